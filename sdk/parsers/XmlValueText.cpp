@@ -16,22 +16,14 @@ Narrow readCutToByte(const std::string& text)
 
 } // namespace
 
-bool convertXmlText(const std::string& text, std::string& value)
+std::int8_t xmlTextToByte(const std::string& text)
 {
-    value = text;
-    return true;
+    return readCutToByte<std::int16_t, std::int8_t>(text);
 }
 
-bool convertXmlText(const std::string& text, std::int8_t& value)
+std::uint8_t xmlTextToUByte(const std::string& text)
 {
-    value = readCutToByte<std::int16_t, std::int8_t>(text);
-    return true;
-}
-
-bool convertXmlText(const std::string& text, std::uint8_t& value)
-{
-    value = readCutToByte<std::uint16_t, std::uint8_t>(text);
-    return true;
+    return readCutToByte<std::uint16_t, std::uint8_t>(text);
 }
 
 std::string xmlConversionError(const std::string& text, const std::string& what)
