@@ -1,5 +1,8 @@
 #pragma once
 
+// Block, units, percent and error values convert through these operators.
+#include "parsers/ValueTextOperators.h"
+
 #include <cstdint>
 #include <locale>
 #include <sstream>
