@@ -63,6 +63,13 @@ TEST(XmlDocumentTest, LenientFormsParseFromText)
     EXPECT_EQ(a.line(), 1);
 }
 
+TEST(XmlDocumentTest, LinesCountWindowsLineEnds)
+{
+    XmlDocument doc = XmlDocument::parse("<A>\r\n<B/>\r\n\r\n<C/>\r\n</A>\r\n");
+    EXPECT_EQ(doc.firstChild("A").firstChild("B").line(), 2);
+    EXPECT_EQ(doc.firstChild("A").firstChild("C").line(), 4);
+}
+
 TEST(XmlDocumentTest, UnreadableDocumentsFail)
 {
     struct Case {
