@@ -3,7 +3,6 @@
 #include "objects/KstException.h"
 #include "platform/NumberText.h"
 
-
 namespace Kst {
 
 const char* const parserStatusTexts[7] = {
