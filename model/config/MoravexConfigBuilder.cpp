@@ -1,0 +1,609 @@
+#include "config/MoravexConfigBuilder.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace
+{
+
+const Json::Value& nullValue()
+{
+    static const Json::Value null;
+    return null;
+}
+
+// Member lookups that never add members and never throw on a wrong type.
+const Json::Value& field(const Json::Value& v, const std::string& key)
+{
+    if (!v.isObject())
+        return nullValue();
+    const Json::Value* found = v.find(key.data(), key.data() + key.size());
+    return found ? *found : nullValue();
+}
+
+const Json::Value& element(const Json::Value& v, Json::ArrayIndex i)
+{
+    if (!v.isArray() || i >= v.size())
+        return nullValue();
+    return v[i];
+}
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string replaceAll(std::string text, char what, const std::string& with)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == what)
+            out += with;
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct CrossoverDigits
+{
+    int format = 0;
+    int mains = 0;
+    int ways = 0;
+    int subFormat = 0;
+    int subs = 0;
+};
+
+CrossoverDigits splitCode(int code)
+{
+    CrossoverDigits d;
+    d.format = code / 10000 % 10;
+    d.mains = code / 1000 % 10;
+    d.ways = code / 100 % 10;
+    d.subFormat = code / 10 % 10;
+    d.subs = code % 10;
+    return d;
+}
+
+int crossoverInputs(const CrossoverDigits& d)
+{
+    return d.format + (d.subFormat == 4 ? 1 : 0);
+}
+
+int crossoverOutputs(const CrossoverDigits& d)
+{
+    return d.mains * d.ways + d.subs;
+}
+
+// A one-digit count after a fixed prefix ("Mains=2"); -1 when the word does not read.
+int countAfterPrefix(const Json::Value& word, const std::string& prefix)
+{
+    if (!word.isString())
+        return -1;
+    const std::string text = word.asString();
+    if (text.size() != prefix.size() + 1 || text.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    return text.back() - '0';
+}
+
+int wordIndex(const Json::Value& word, const std::vector<std::string>& words)
+{
+    if (!word.isString())
+        return -1;
+    const std::string text = word.asString();
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::mutex g_instanceMutex;
+MoravexConfigBuilder* g_instance = nullptr;
+
+} // namespace
+
+const std::string MoravexConfigBuilder::kOutCrossoverZq8 = "Out_CrossoverZq8";
+const std::string MoravexConfigBuilder::kOutCrossoverIIR = "Out_CrossoverIIR";
+const std::string MoravexConfigBuilder::kOutCrossoverFIR = "Out_CrossoverFIR";
+const std::string MoravexConfigBuilder::kOutPeqOrmun = "Out_PEQ_Ormun";
+const std::string MoravexConfigBuilder::kOutput = "Output";
+const std::string MoravexConfigBuilder::kInputRouter = "InputRouter";
+
+MoravexConfigBuilder::MoravexConfigBuilder()
+    : m_columnLayout(Json::objectValue)
+{
+}
+
+MoravexConfigBuilder& MoravexConfigBuilder::instance()
+{
+    std::lock_guard<std::mutex> guard(g_instanceMutex);
+    if (!g_instance)
+        g_instance = new MoravexConfigBuilder();
+    return *g_instance;
+}
+
+void MoravexConfigBuilder::destroyInstance()
+{
+    std::lock_guard<std::mutex> guard(g_instanceMutex);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+std::unique_lock<std::recursive_mutex> MoravexConfigBuilder::lockSession() const
+{
+    return std::unique_lock<std::recursive_mutex>(m_session);
+}
+
+// ---------------------------------------------------------------- templates
+
+std::string MoravexConfigBuilder::templatesPath(const std::string& dataFolder)
+{
+    return dataFolder + "/xml/Objects/Moravex/MoravexConfigBuilderTemplates.json";
+}
+
+bool MoravexConfigBuilder::loadTemplates(const std::string& filePath, std::string* error)
+{
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot open " + filePath;
+        return false;
+    }
+    Json::CharReaderBuilder reader;
+    Json::Value parsed;
+    std::string errs;
+    if (!Json::parseFromStream(reader, in, &parsed, &errs)) {
+        if (error)
+            *error = errs;
+        return false;
+    }
+    setTemplates(parsed);
+    return true;
+}
+
+void MoravexConfigBuilder::setTemplates(const Json::Value& templates)
+{
+    auto session = lockSession();
+    m_templates = templates;
+}
+
+void MoravexConfigBuilder::setBuildMode(const std::string& mode)
+{
+    auto session = lockSession();
+    m_buildMode = mode;
+}
+
+std::string MoravexConfigBuilder::buildMode() const
+{
+    auto session = lockSession();
+    return m_buildMode;
+}
+
+std::string MoravexConfigBuilder::lastFailure() const
+{
+    auto session = lockSession();
+    return m_failure;
+}
+
+std::string MoravexConfigBuilder::lastError() const
+{
+    auto session = lockSession();
+    return m_error;
+}
+
+bool MoravexConfigBuilder::copyTemplate(Json::Value& target, const std::string& itemType) const
+{
+    target = Json::Value(Json::objectValue);
+    const Json::Value& tpl = field(m_templates, itemType);
+    if (!tpl.isObject())
+        return false;
+    target = tpl;
+    return true;
+}
+
+Json::Value MoravexConfigBuilder::defaultConfig() const
+{
+    const Json::Value& def = field(m_templates, ".default");
+    return def.isObject() ? def : Json::Value();
+}
+
+int MoravexConfigBuilder::itemSpan(const Json::Value& item) const
+{
+    if (item.isNull())
+        return 1;
+    if (!item.isArray() || item.empty())
+        return -1;
+    const std::string type = item[0].isString() ? item[0].asString() : std::string();
+    if (contains(type, "Mid_Mixer") || contains(type, "Mid_Router") || contains(type, "In_Mixer")
+        || contains(type, "In_Router") || type == kOutput)
+        return 1;
+    if (type == kOutCrossoverZq8 || type == kOutCrossoverIIR || type == kOutCrossoverFIR) {
+        int inputs = 0;
+        int outputs = 0;
+        itemCrossoverChannels(item, inputs, outputs);
+        return outputs;
+    }
+    return element(item, 1).asInt();
+}
+
+bool MoravexConfigBuilder::setNumChans(Json::Value& object, int n)
+{
+    if (!field(field(object, "Attributes"), "NumChans").isNumeric())
+        return false;
+    object["Attributes"]["NumChans"] = n;
+    return true;
+}
+
+std::string MoravexConfigBuilder::rowText(int row)
+{
+    return std::to_string(row);
+}
+
+bool MoravexConfigBuilder::applyNamePattern(Json::Value& object, std::string& name, int row) const
+{
+    if (!object.isObject() || !object.isMember(".builder"))
+        return true;
+    const Json::Value& pattern = field(object[".builder"], "NamePattern");
+    if (!pattern.isString())
+        return false;
+    name = replaceAll(pattern.asString(), '#', rowText(row));
+    object.removeMember(".builder");
+    return true;
+}
+
+// ---------------------------------------------------------------- crossover code
+
+const Json::Value& MoravexConfigBuilder::crossoverTypeTable(const std::string& type) const
+{
+    if (type == kOutCrossoverZq8)
+        return field(m_templates, ".crossoverZq8Types");
+    if (type == kOutCrossoverIIR)
+        return field(m_templates, ".crossoverIIRTypes");
+    if (type == kOutCrossoverFIR)
+        return field(m_templates, ".crossoverFIRTypes");
+    throw std::runtime_error("unsupported crossoverType");
+}
+
+const Json::Value& MoravexConfigBuilder::crossoverTypeEntry(const std::string& type,
+                                                            const std::string& variant) const
+{
+    const Json::Value& entry = field(crossoverTypeTable(type), variant);
+    if (!entry.isArray())
+        throw std::runtime_error("unsupported crossoverSecondaryType");
+    return entry;
+}
+
+int MoravexConfigBuilder::crossoverVariantCode(const std::string& type, const std::string& variant) const
+{
+    static const std::vector<std::string> formats = {"", "Mono", "Stereo", "LCR"};
+    static const std::vector<std::string> ways = {"", "Fullrange", "2-Way", "3-Way", "4-Way", "5-Way", "6-Way"};
+    static const std::vector<std::string> subFormats = {"None", "Mono", "Stereo", "LCR", "Aux Fed"};
+
+    const Json::Value& entry = crossoverTypeEntry(type, variant);
+    const int d1 = wordIndex(element(entry, 0), formats);
+    if (d1 < 1)
+        return 0;
+    const int d2 = countAfterPrefix(element(entry, 1), "Mains=");
+    if (d2 < 1 || d2 > 6)
+        return 0;
+    const int d3 = wordIndex(element(entry, 2), ways);
+    if (d3 < 1)
+        return 0;
+    const int d4 = wordIndex(element(entry, 3), subFormats);
+    if (d4 < 0)
+        return 0;
+    const int d5 = countAfterPrefix(element(entry, 4), "Subs=");
+    if (d5 < 0 || d5 > 3)
+        return 0;
+    return d1 * 10000 + d2 * 1000 + d3 * 100 + d4 * 10 + d5;
+}
+
+int MoravexConfigBuilder::crossoverCode(int mainFormat, int mainOutputs, int speakerMode, bool subInUse,
+                                        bool auxFed, int subOutputs)
+{
+    static const int subFormatDigit[5] = {1, 1, 1, 2, 3};
+    static const int subCountDigit[5] = {1, 2, 3, 2, 3};
+
+    const int d1 = mainFormat + 1;
+    const int d2 = mainFormat != 0 ? mainFormat + 1 : mainOutputs + 1;
+    const int d3 = speakerMode + 1;
+    int d4 = 0;
+    int d5 = 0;
+    if (subInUse) {
+        // The sub tables have five entries; anything else names no code.
+        if (subOutputs < 0 || subOutputs > 4)
+            return 0;
+        d4 = auxFed ? 4 : subFormatDigit[subOutputs];
+        d5 = subCountDigit[subOutputs];
+    }
+    return d1 * 10000 + d2 * 1000 + d3 * 100 + d4 * 10 + d5;
+}
+
+std::string MoravexConfigBuilder::crossoverVariantForCode(const std::string& type, int code) const
+{
+    if (type != kOutCrossoverIIR)
+        return std::string();
+    // Searched afresh each time so a change of templates is always seen; the
+    // last variant in key order wins, as a later one would replace an earlier.
+    std::string found;
+    const Json::Value& table = crossoverTypeTable(type);
+    if (!table.isObject())
+        return found;
+    for (const std::string& variant : table.getMemberNames()) {
+        try {
+            if (crossoverVariantCode(type, variant) == code && code != 0)
+                found = variant;
+        } catch (const std::exception&) {
+        }
+    }
+    return found;
+}
+
+bool MoravexConfigBuilder::availableCrossoverTypes(const Json::Value& /*config*/, const std::string& type,
+                                                   int /*column*/, int row, std::vector<std::string>& out) const
+{
+    const int limit = 7 - row;
+    out.clear();
+    try {
+        const Json::Value& table = crossoverTypeTable(type);
+        std::map<int, std::string> kept;
+        const bool ordered = type == kOutCrossoverIIR || type == kOutCrossoverZq8;
+        int running = 0;
+        if (table.isObject()) {
+            for (const std::string& variant : table.getMemberNames()) {
+                const int order = ordered ? crossoverOrder(type, variant) : running + 1;
+                int inputs = 0;
+                int outputs = 0;
+                crossoverChannels(type, variant, inputs, outputs);
+                if (outputs <= limit) {
+                    kept[order] = variant;
+                    ++running;
+                }
+            }
+        }
+        for (const auto& entry : kept)
+            out.push_back(entry.second);
+        return true;
+    } catch (...) {
+        out.clear();
+        return false;
+    }
+}
+
+void MoravexConfigBuilder::crossoverTypeObject(const std::string& type, const std::string& variant,
+                                               Json::Value& out)
+{
+    out = Json::Value(Json::objectValue);
+    if (type == kOutCrossoverIIR)
+        out[".type"] = "IIR " + variant;
+    else if (type == kOutCrossoverZq8)
+        out[".type"] = "Zq8 " + variant;
+}
+
+int MoravexConfigBuilder::crossoverOrder(const std::string& type, const std::string& variant) const
+{
+    Json::Value object;
+    crossoverTypeObject(type, variant, object);
+    const Json::Value n = nameEntry("n", object);
+    return n.isNumeric() ? n.asInt() : 0;
+}
+
+// ---------------------------------------------------------------- crossover tables
+
+bool MoravexConfigBuilder::makeZq8Crossover(Json::Value& object, std::string& name, int row,
+                                            const std::string& typeName, int& outputs) const
+{
+    const bool copied = copyTemplate(object, kOutCrossoverZq8);
+    const Json::Value& entry = field(field(m_templates, ".crossoverZq8Types"), typeName);
+    if (!entry.isArray())
+        return false;
+    object[".info"] = typeName;
+    object[".type"] = "Zq8 " + typeName;
+    if (!applyNamePattern(object, name, row))
+        return false;
+    if (!field(object, "Attributes").isObject())
+        return false;
+    Json::Value& attributes = object["Attributes"];
+    attributes["NumSlots"] = element(entry, 0);
+    attributes["NumBands"] = element(entry, 1);
+    attributes["MonoSub"] = element(entry, 2);
+    outputs = element(entry, 0).asInt() * element(entry, 1).asInt() + element(entry, 2).asInt();
+    return copied;
+}
+
+bool MoravexConfigBuilder::makeIirCrossover(Json::Value& object, std::string& name, int row,
+                                            const std::string& typeName, int& outputs) const
+{
+    const bool copied = copyTemplate(object, kOutCrossoverIIR);
+    const Json::Value& entry = field(field(m_templates, ".crossoverIIRTypes"), typeName);
+    if (!entry.isArray())
+        return false;
+    object[".type"] = "IIR " + typeName;
+    if (!applyNamePattern(object, name, row))
+        return false;
+    if (!field(object, "Attributes").isObject())
+        return false;
+
+    const int code = crossoverVariantCode(kOutCrossoverIIR, typeName);
+    if (code == 0)
+        return false; // an entry that does not read as a crossover makes no crossover
+    const CrossoverDigits d = splitCode(code);
+    const int F = d.format, M = d.mains, W = d.ways, S = d.subFormat, N = d.subs;
+    const int cabByN = M > F;
+    const int cabByBand = !(M > F);
+    const int subByN = (S == 1 || S == 4) && (N == 2 || N == 3);
+    const int subByFormat = N != 0 && subByN == 0;
+    const int subSumMono = S == 1 && F > 1;
+    const int subSumStereo = S == 2 && F > 2;
+    const int subNoSum = S == F;
+    const int auxSub = S == 4;
+    const int cutMain = F == 1 && S > 0 && S != 4;
+    const int cutSub = F > 1 && S > 0 && S != 4;
+
+    // Entries the DSP cannot realise are refused rather than half-configured.
+    const bool sumsOk = subNoSum == 0 || subByN != subByFormat;
+    const bool cabsOk = cabByN != cabByBand;
+    const bool oneSumOk = S == 0 || subSumMono + subSumStereo + subNoSum + auxSub == 1;
+    if (!sumsOk || !cabsOk || !oneSumOk)
+        return false;
+
+    Json::Value& attributes = object["Attributes"];
+    attributes["Format"] = F;
+    attributes["NumMainCabinets"] = M;
+    attributes["NumBands"] = W;
+    attributes["SubFormat"] = S;
+    attributes["NumSubCabinets"] = N;
+    attributes["CabByN"] = cabByN;
+    attributes["CabByBand"] = cabByBand;
+    attributes["SubByN"] = subByN;
+    attributes["SubByFormat"] = subByFormat;
+    attributes["SubSumMono"] = subSumMono;
+    attributes["SubSumStereo"] = subSumStereo;
+    attributes["SubNoSum"] = subNoSum;
+    attributes["AuxSub"] = auxSub;
+    attributes["CutMain"] = cutMain;
+    attributes["CutSub"] = cutSub;
+
+    outputs = crossoverOutputs(d);
+    object[".info"] = rowText(crossoverInputs(d)) + "x" + rowText(outputs);
+    return copied;
+}
+
+void MoravexConfigBuilder::crossoverChannels(const std::string& itemType, const std::string& typeName,
+                                             int& inputs, int& outputs) const
+{
+    if (itemType == kOutCrossoverZq8) {
+        const Json::Value& entry = field(crossoverTypeTable(itemType), typeName);
+        const int slots = element(entry, 0).asInt();
+        inputs = slots;
+        outputs = slots * element(entry, 1).asInt() + element(entry, 2).asInt();
+        return;
+    }
+    if (itemType == kOutCrossoverIIR) {
+        const int code = crossoverVariantCode(itemType, typeName);
+        if (code == 0) {
+            inputs = 0;
+            outputs = 0;
+            return;
+        }
+        const CrossoverDigits d = splitCode(code);
+        inputs = crossoverInputs(d);
+        outputs = crossoverOutputs(d);
+        return;
+    }
+    if (itemType == kOutCrossoverFIR)
+        return;
+    throw SilentFailure();
+}
+
+void MoravexConfigBuilder::itemCrossoverChannels(const Json::Value& item, int& inputs, int& outputs) const
+{
+    inputs = 0;
+    outputs = 0;
+    crossoverChannels(element(item, 0).asString(), element(item, 1).asString(), inputs, outputs);
+}
+
+std::string MoravexConfigBuilder::autoEqCrossoverType(const std::string& iirTypeName)
+{
+    static const std::map<std::string, std::string> substitutes = {
+        {"Mono Fullrange with Aux Fed Sub", "Mono Fullrange with Mono Sub"},
+        {"Mono x2 Fullrange", "Stereo Fullrange"},
+        {"Mono x2 Fullrange with Mono Sub", "Stereo Fullrange with Mono Sub"},
+        {"Mono x2 Fullrange with Aux Fed Sub", "Stereo Fullrange with Mono Sub"},
+        {"Stereo Fullrange with Aux Fed Sub", "Stereo Fullrange with Mono Sub"},
+        {"Mono x2 Fullrange with Mono x2 Subs", "Stereo Fullrange with Stereo Subs"},
+        {"Mono x2 Fullrange with Aux Fed Sub x2", "Stereo Fullrange with Stereo Subs"},
+        {"Stereo Fullrange with Mono x2 Subs", "Stereo Fullrange with Stereo Subs"},
+        {"Stereo Fullrange with Aux Fed Sub x2", "Stereo Fullrange with Stereo Subs"},
+        {"Mono x3 Fullrange", "LCR Fullrange"},
+        {"Mono x3 Fullrange with Mono Sub", "LCR Fullrange with Mono Sub"},
+        {"Mono x3 Fullrange with Aux Fed Sub", "LCR Fullrange with Mono Sub"},
+        {"LCR Fullrange with Aux Fed Sub", "LCR Fullrange with Mono Sub"},
+        {"Mono x3 Fullrange with Mono x2 Subs", "LCR Fullrange with Stereo Subs"},
+        {"Mono x3 Fullrange with Aux Fed Sub x2", "LCR Fullrange with Stereo Subs"},
+        {"LCR Fullrange with Mono x2 Subs", "LCR Fullrange with Stereo Subs"},
+        {"LCR Fullrange with Aux Fed Sub x2", "LCR Fullrange with Stereo Subs"},
+        {"Mono x3 Fullrange with Mono x3 Subs", "LCR Fullrange with LCR Subs"},
+        {"Mono x3 Fullrange with Aux Fed Sub x3", "LCR Fullrange with LCR Subs"},
+        {"LCR Fullrange with Mono x3 Subs", "LCR Fullrange with LCR Subs"},
+        {"LCR Fullrange with Aux Fed Sub x3", "LCR Fullrange with LCR Subs"},
+        {"Mono 2-Way with Aux Fed Sub", "Mono 2-Way with Mono Sub"},
+        {"Mono x2 2-Way", "Stereo 2-Way"},
+        {"Mono x2 2-Way with Mono Sub", "Stereo 2-Way with Mono Sub"},
+        {"Mono x2 2-Way with Aux Fed Sub", "Stereo 2-Way with Mono Sub"},
+        {"Stereo 2-Way with Aux Fed Sub", "Stereo 2-Way with Mono Sub"},
+        {"Mono x2 2-Way with Mono x2 Subs", "Stereo 2-Way with Stereo Subs"},
+        {"Mono x2 2-Way with Aux Fed Sub x2", "Stereo 2-Way with Stereo Subs"},
+        {"Stereo 2-Way with Mono x2 Subs", "Stereo 2-Way with Stereo Subs"},
+        {"Stereo 2-Way with Aux Fed Sub x2", "Stereo 2-Way with Stereo Subs"},
+        {"Mono x3 2-Way", "LCR 2-Way"},
+        {"Mono 3-Way with Aux Fed Sub", "Mono 3-Way with Mono Sub"},
+        {"Mono x2 3-Way", "Stereo 3-Way"},
+    };
+    const auto it = substitutes.find(iirTypeName);
+    return it == substitutes.end() ? iirTypeName : it->second;
+}
+
+// ---------------------------------------------------------------- copy and paste
+
+bool MoravexConfigBuilder::listContains(const Json::Value& list, const std::string& text)
+{
+    if (!list.isArray())
+        return false;
+    for (const Json::Value& item : list) {
+        if (item.isString() && item.asString() == text)
+            return true;
+    }
+    return false;
+}
+
+bool MoravexConfigBuilder::copyPasteCompatible(const std::string& typeA, const std::string& typeB) const
+{
+    if (typeA == typeB)
+        return true;
+    const Json::Value& groups = field(m_templates, ".copyPasteCompatibility");
+    if (!groups.isArray())
+        return false;
+    for (const Json::Value& group : groups) {
+        if (listContains(group, typeA) && listContains(group, typeB))
+            return true;
+    }
+    return false;
+}
+
+Json::Value MoravexConfigBuilder::copyPasteTypeGroup(const std::string& itemType) const
+{
+    const Json::Value& groups = field(m_templates, ".copyPasteTypeCompatibility");
+    if (!groups.isArray())
+        return Json::Value();
+    for (const Json::Value& group : groups) {
+        if (listContains(group, itemType))
+            return group;
+    }
+    return Json::Value();
+}
+
+// ---------------------------------------------------------------- names
+
+void MoravexConfigBuilder::setNameVariant(const std::string& key)
+{
+    auto session = lockSession();
+    m_nameVariant = key;
+}
+
+Json::Value MoravexConfigBuilder::nameEntry(const std::string& form, const Json::Value& object) const
+{
+    const Json::Value& type = field(object, ".type");
+    if (!type.isString())
+        return Json::Value();
+    const Json::Value& entry = field(field(m_templates, ".names"), type.asString());
+    if (!entry.isObject())
+        return Json::Value();
+    Json::Value result = field(entry, form);
+    const Json::Value& override = field(entry, m_nameVariant);
+    if (override.isObject() && !field(override, form).isNull())
+        result = field(override, form);
+    return result;
+}

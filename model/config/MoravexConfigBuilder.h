@@ -1,0 +1,105 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Turns a BuilderConfig (the JSON description of the signal chain) into the
+// objects, wires and screen grids of a configuration, and answers the
+// questions the editors ask about BuilderConfig documents.
+//
+// One builder serves the whole process but is used from two threads (model
+// and GUI): a caller holds lockSession() across everything that belongs to
+// one build (set mode, build, read the texts) so builds never interleave.
+class MoravexConfigBuilder
+{
+public:
+    // A failure that carries no message; a build reports it as
+    // "Unclassified failure.".
+    class SilentFailure : public std::exception
+    {
+    public:
+        const char* what() const noexcept override { return ""; }
+    };
+
+    MoravexConfigBuilder();
+
+    static MoravexConfigBuilder& instance();
+    static void destroyInstance();
+
+    // Held for a whole build session; the builder's own entry points take
+    // the same (recursive) lock, so holding it around them is safe.
+    std::unique_lock<std::recursive_mutex> lockSession() const;
+
+    // ----- templates and the BuilderConfig document
+    static std::string templatesPath(const std::string& dataFolder);
+    bool loadTemplates(const std::string& filePath, std::string* error = nullptr);
+    void setTemplates(const Json::Value& templates);
+    const Json::Value& templates() const { return m_templates; }
+
+    void setBuildMode(const std::string& mode);
+    std::string buildMode() const;
+    std::string lastFailure() const;
+    std::string lastError() const;
+
+    bool copyTemplate(Json::Value& target, const std::string& itemType) const;
+    Json::Value defaultConfig() const;
+    int itemSpan(const Json::Value& item) const;
+    static bool setNumChans(Json::Value& object, int n);
+
+    // ----- crossover types and the five-digit code
+    const Json::Value& crossoverTypeTable(const std::string& type) const;
+    const Json::Value& crossoverTypeEntry(const std::string& type, const std::string& variant) const;
+    int crossoverVariantCode(const std::string& type, const std::string& variant) const;
+    static int crossoverCode(int mainFormat, int mainOutputs, int speakerMode, bool subInUse, bool auxFed,
+                             int subOutputs);
+    std::string crossoverVariantForCode(const std::string& type, int code) const;
+    bool availableCrossoverTypes(const Json::Value& config, const std::string& type, int column, int row,
+                                 std::vector<std::string>& out) const;
+    static void crossoverTypeObject(const std::string& type, const std::string& variant, Json::Value& out);
+    int crossoverOrder(const std::string& type, const std::string& variant) const;
+
+    // ----- crossover type tables
+    bool makeZq8Crossover(Json::Value& object, std::string& name, int row, const std::string& typeName,
+                          int& outputs) const;
+    bool makeIirCrossover(Json::Value& object, std::string& name, int row, const std::string& typeName,
+                          int& outputs) const;
+    void crossoverChannels(const std::string& itemType, const std::string& typeName, int& inputs,
+                           int& outputs) const;
+    void itemCrossoverChannels(const Json::Value& item, int& inputs, int& outputs) const;
+    static std::string autoEqCrossoverType(const std::string& iirTypeName);
+
+    // ----- copy-paste compatibility
+    static bool listContains(const Json::Value& list, const std::string& text);
+    bool copyPasteCompatible(const std::string& typeA, const std::string& typeB) const;
+    Json::Value copyPasteTypeGroup(const std::string& itemType) const;
+
+    // ----- display names (the part the crossover tables need)
+    void setNameVariant(const std::string& key);
+    Json::Value nameEntry(const std::string& form, const Json::Value& object) const;
+
+    // Item-type and fixed-object names compared by the editing operations.
+    static const std::string kOutCrossoverZq8;
+    static const std::string kOutCrossoverIIR;
+    static const std::string kOutCrossoverFIR;
+    static const std::string kOutPeqOrmun;
+    static const std::string kOutput;
+    static const std::string kInputRouter;
+
+private:
+    static std::string rowText(int row);
+    bool applyNamePattern(Json::Value& object, std::string& name, int row) const;
+
+    mutable std::recursive_mutex m_session;
+    Json::Value m_templates;
+    Json::Value m_columnLayout;
+    std::string m_buildMode;
+    std::string m_failure;
+    std::string m_error;
+    std::string m_nameVariant = "fp";
+    Json::Value m_namesConfig;
+};
