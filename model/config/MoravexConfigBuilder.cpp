@@ -585,12 +585,415 @@ Json::Value MoravexConfigBuilder::copyPasteTypeGroup(const std::string& itemType
     return Json::Value();
 }
 
+// ---------------------------------------------------------------- item lookup
+
+namespace
+{
+
+// Replaces elements [from, to) of an array with the given items.
+void replaceRange(Json::Value& array, Json::ArrayIndex from, Json::ArrayIndex to,
+                  const std::vector<Json::Value>& with)
+{
+    Json::Value result(Json::arrayValue);
+    for (Json::ArrayIndex i = 0; i < from && i < array.size(); ++i)
+        result.append(array[i]);
+    for (const Json::Value& item : with)
+        result.append(item);
+    for (Json::ArrayIndex i = to; i < array.size(); ++i)
+        result.append(array[i]);
+    array.swap(result);
+}
+
+bool isFixedColumn(int columnIndex)
+{
+    return columnIndex == 0 || columnIndex == 1 || columnIndex == 5 || columnIndex == 6 || columnIndex == 8
+           || columnIndex == 14;
+}
+
+const int kCrossoverColumn = 8;
+const int kOutputEqColumn = 9;
+const int kAutoEqColumn = 6;
+const int kOutputColumn = 14;
+
+} // namespace
+
+Json::Value& MoravexConfigBuilder::column(Json::Value& config, int columnIndex) const
+{
+    const Json::Value& columns = field(config, "Columns");
+    if (!columns.isArray() || columnIndex < 0 || static_cast<Json::ArrayIndex>(columnIndex) >= columns.size())
+        throw SilentFailure();
+    return config["Columns"][columnIndex];
+}
+
+const Json::Value& MoravexConfigBuilder::column(const Json::Value& config, int columnIndex) const
+{
+    const Json::Value& columns = field(config, "Columns");
+    if (!columns.isArray() || columnIndex < 0 || static_cast<Json::ArrayIndex>(columnIndex) >= columns.size())
+        throw SilentFailure();
+    return columns[columnIndex];
+}
+
+int MoravexConfigBuilder::findItemIndex(const Json::Value& config, int columnIndex, int row) const
+{
+    const Json::Value& columns = field(config, "Columns");
+    if (!columns.isArray())
+        throw std::runtime_error("columns is not an array");
+    if (columnIndex < 0 || static_cast<Json::ArrayIndex>(columnIndex) >= columns.size())
+        throw std::runtime_error("no item found at path");
+    const Json::Value& items = columns[columnIndex];
+    Json::ArrayIndex index = 1;
+    int64_t startRow = 1; // wide: a hostile span must not overflow the walk
+    while (startRow < row) {
+        const int span = itemSpan(element(items, index));
+        if (span < 0)
+            throw std::runtime_error("bad item at path");
+        startRow += span;
+        ++index;
+    }
+    if (items.isArray() && index < items.size() && startRow == row)
+        return static_cast<int>(index);
+    throw std::runtime_error("no item found at path");
+}
+
+Json::Value& MoravexConfigBuilder::itemAt(Json::Value& config, int columnIndex, int row) const
+{
+    const int index = findItemIndex(config, columnIndex, row);
+    return config["Columns"][columnIndex][index];
+}
+
+const Json::Value& MoravexConfigBuilder::itemAt(const Json::Value& config, int columnIndex, int row) const
+{
+    const int index = findItemIndex(config, columnIndex, row);
+    return config["Columns"][columnIndex][index];
+}
+
+int MoravexConfigBuilder::itemRow(const Json::Value& config, int columnIndex, int itemIndex) const
+{
+    const Json::Value& items = column(config, columnIndex);
+    int row = 1;
+    for (int i = 1; i < itemIndex; ++i)
+        row += itemSpan(element(items, static_cast<Json::ArrayIndex>(i)));
+    return row;
+}
+
+std::string MoravexConfigBuilder::itemType(const Json::Value& config, int columnIndex, int row) const
+{
+    try {
+        const Json::Value& type = element(itemAt(config, columnIndex, row), 0);
+        return type.isString() ? type.asString() : std::string();
+    } catch (...) {
+        return std::string();
+    }
+}
+
+std::string MoravexConfigBuilder::crossoverVariantAt(const Json::Value& config, int columnIndex, int row) const
+{
+    if (columnIndex != kCrossoverColumn)
+        return std::string();
+    try {
+        const Json::Value& variant = element(itemAt(config, columnIndex, row), 1);
+        return variant.isString() ? variant.asString() : std::string();
+    } catch (...) {
+        return std::string();
+    }
+}
+
+bool MoravexConfigBuilder::isLinked(const Json::Value& config, int columnIndex, int row, int* span) const
+{
+    int found = 0;
+    if (!isFixedColumn(columnIndex)) {
+        try {
+            found = itemSpan(itemAt(config, columnIndex, row));
+        } catch (...) {
+            found = 0;
+        }
+    }
+    if (span)
+        *span = found;
+    return found > 1;
+}
+
+bool MoravexConfigBuilder::rowLimitHolds(int columnIndex, int row, int span)
+{
+    if (row < 1 || span < 1)
+        return false;
+    if (columnIndex >= 1 && columnIndex <= 4)
+        return row + span < 5;
+    if (columnIndex >= 5 && columnIndex <= 14)
+        return row + span < 8;
+    return false;
+}
+
+bool MoravexConfigBuilder::canLinkItems(const Json::Value& config, int columnIndex, int row, int span) const
+{
+    if (isFixedColumn(columnIndex) || !rowLimitHolds(columnIndex, row, span))
+        return false;
+    try {
+        const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(findItemIndex(config, columnIndex, row));
+        const Json::Value& items = column(config, columnIndex);
+        bool sameType = true;
+        int covered = 0;
+        for (Json::ArrayIndex i = first; covered < span; ++i) {
+            if (i >= items.size() || items[i].isNull())
+                return false;
+            if (element(items[i], 0) != element(items[first], 0))
+                sameType = false;
+            const int itemRows = itemSpan(items[i]);
+            if (itemRows < 0)
+                return false;
+            covered += itemRows;
+        }
+        return columnIndex == kOutputEqColumn || sameType;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfigBuilder::linkItems(Json::Value& config, int columnIndex, int row, int span,
+                                     bool protectAutoEq) const
+{
+    if (span <= 0 || (columnIndex == kAutoEqColumn && protectAutoEq))
+        return false;
+    if (columnIndex == 0 || columnIndex == kOutputColumn || columnIndex == 1 || columnIndex == 5)
+        return false;
+    if (columnIndex == kCrossoverColumn)
+        return mergeCrossovers(config, row, span);
+    if (!rowLimitHolds(columnIndex, row, span))
+        return false;
+    try {
+        const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(findItemIndex(config, columnIndex, row));
+        Json::Value& items = column(config, columnIndex);
+        Json::Value linked = items[first];
+        if (!linked.isArray())
+            return false;
+        linked[1] = span;
+        bool sameType = true;
+        int covered = 0;
+        int lastRows = 0;
+        Json::ArrayIndex i = first;
+        for (; covered < span; ++i) {
+            if (i >= items.size() || items[i].isNull())
+                return false;
+            if (element(items[i], 0) != element(items[first], 0))
+                sameType = false;
+            lastRows = itemSpan(items[i]);
+            if (lastRows < 0)
+                return false;
+            covered += lastRows;
+        }
+        if (columnIndex == kOutputEqColumn)
+            linked[0] = kOutPeqOrmun;
+        else if (!sameType)
+            return false;
+        if (covered == span) {
+            replaceRange(items, first, i, {linked});
+            return true;
+        }
+        // The last item reaches past the wanted end: split it, then try again.
+        if (!unlinkItem(config, columnIndex, row + covered - lastRows, protectAutoEq))
+            return false;
+        return linkItems(config, columnIndex, row, span, protectAutoEq);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfigBuilder::mergeCrossovers(Json::Value& config, int row, int span) const
+{
+    try {
+        const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(findItemIndex(config, kCrossoverColumn, row));
+        Json::Value& items = column(config, kCrossoverColumn);
+        Json::Value merged = items[first];
+        if (!merged.isArray())
+            return false;
+        merged[1] = span;
+        int sum = 0;
+        Json::ArrayIndex i = first;
+        for (; sum < span; ++i) {
+            if (i >= items.size())
+                return false;
+            int inputs = 0;
+            int outputs = 0;
+            itemCrossoverChannels(items[i], inputs, outputs);
+            sum += outputs;
+        }
+        replaceRange(items, first, i, {merged});
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfigBuilder::unlinkItem(Json::Value& config, int columnIndex, int row, bool protectAutoEq) const
+{
+    if (columnIndex == kAutoEqColumn && protectAutoEq)
+        return false;
+    if (columnIndex == kCrossoverColumn)
+        return splitCrossover(config, row);
+    try {
+        findItemIndex(config, columnIndex, row);
+    } catch (...) {
+        // No item starts here: split the one whose span covers the row, but
+        // report that the asked-for item was not split.
+        for (int above = row - 1; above >= 1; --above) {
+            try {
+                findItemIndex(config, columnIndex, above);
+            } catch (...) {
+                continue;
+            }
+            splitItem(config, columnIndex, above);
+            break;
+        }
+        return false;
+    }
+    return splitItem(config, columnIndex, row);
+}
+
+bool MoravexConfigBuilder::splitItem(Json::Value& config, int columnIndex, int row) const
+{
+    try {
+        const Json::ArrayIndex index = static_cast<Json::ArrayIndex>(findItemIndex(config, columnIndex, row));
+        Json::Value& items = column(config, columnIndex);
+        const int span = itemSpan(items[index]);
+        if (span <= 1)
+            return false;
+        Json::Value piece = items[index];
+        piece[1] = 1;
+        if (columnIndex == kOutputEqColumn)
+            piece[0] = kOutPeqOrmun;
+        replaceRange(items, index, index + 1, std::vector<Json::Value>(static_cast<size_t>(span), piece));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfigBuilder::splitCrossover(Json::Value& config, int row) const
+{
+    try {
+        const Json::ArrayIndex index = static_cast<Json::ArrayIndex>(findItemIndex(config, kCrossoverColumn, row));
+        Json::Value& items = column(config, kCrossoverColumn);
+        int inputs = 0;
+        int outputs = 0;
+        itemCrossoverChannels(items[index], inputs, outputs);
+        if (outputs <= 1)
+            return false;
+        Json::Value single(Json::arrayValue);
+        single.append(kOutCrossoverIIR);
+        single.append("Mono Fullrange");
+        replaceRange(items, index, index + 1, std::vector<Json::Value>(static_cast<size_t>(outputs), single));
+        for (int r = row; r < row + outputs; ++r)
+            setOutputName(config, r, defaultOutputName(r));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- input router
+
+int MoravexConfigBuilder::inputSource(const Json::Value& config, int input) const
+{
+    if (input < 1 || input > 7)
+        return -1;
+    const Json::Value& router = itemAt(config, 0, 1);
+    return element(element(router, 1), static_cast<Json::ArrayIndex>(input - 1)).asInt();
+}
+
+void MoravexConfigBuilder::setInputSource(Json::Value& config, int input, int source) const
+{
+    if (input < 1 || input > 7 || source < 0 || source > 14)
+        return;
+    Json::Value& router = itemAt(config, 0, 1);
+    if (!element(router, 1).isArray() || router[1].size() < static_cast<Json::ArrayIndex>(input))
+        return;
+    router[1][input - 1] = source;
+}
+
+std::string MoravexConfigBuilder::sourceName(int source) const
+{
+    const std::string key = "Source" + std::to_string(source + 1) + "Name";
+    const Json::Value& name = field(field(field(m_templates, kInputRouter), "Attributes"), key);
+    return name.isString() ? name.asString() : std::string();
+}
+
+std::string MoravexConfigBuilder::inputSourceName(const Json::Value& config, int input) const
+{
+    if (input < 1 || input > 7)
+        return std::string();
+    try {
+        return sourceName(inputSource(config, input));
+    } catch (...) {
+        return "InputSlot" + std::to_string(input);
+    }
+}
+
+std::vector<int> MoravexConfigBuilder::inputRouterSwapOptions(const Json::Value& config, int input,
+                                                              bool excludeUsed) const
+{
+    std::vector<int> options = {input - 1, 7, 8, 9, 10, 11, 12, 13, 14};
+    if (!excludeUsed)
+        return options;
+    for (int other = 1; other <= 7; ++other) {
+        if (other == input)
+            continue;
+        const int used = inputSource(config, other);
+        for (auto it = options.begin(); it != options.end(); ++it) {
+            if (*it == used) {
+                options.erase(it);
+                break;
+            }
+        }
+    }
+    return options;
+}
+
 // ---------------------------------------------------------------- names
+
+namespace
+{
+
+void replaceFirst(std::string& text, char what, const std::string& with)
+{
+    const size_t at = text.find(what);
+    if (at != std::string::npos)
+        text.replace(at, 1, with);
+}
+
+// Text of a scalar placeholder value; "ERROR" when it does not read as text.
+std::string placeholderText(const Json::Value& value)
+{
+    if (value.isNull())
+        return std::string();
+    if (value.isString() || value.isNumeric() || value.isBool())
+        return value.asString();
+    return "ERROR";
+}
+
+std::vector<std::string> stringElements(const Json::Value& list)
+{
+    std::vector<std::string> out;
+    if (!list.isArray())
+        return out;
+    for (const Json::Value& item : list) {
+        if (item.isString())
+            out.push_back(item.asString());
+    }
+    return out;
+}
+
+} // namespace
 
 void MoravexConfigBuilder::setNameVariant(const std::string& key)
 {
     auto session = lockSession();
     m_nameVariant = key;
+}
+
+void MoravexConfigBuilder::setNamesBuilderConfig(const Json::Value& config)
+{
+    auto session = lockSession();
+    m_namesConfig = config;
 }
 
 Json::Value MoravexConfigBuilder::nameEntry(const std::string& form, const Json::Value& object) const
@@ -606,4 +1009,169 @@ Json::Value MoravexConfigBuilder::nameEntry(const std::string& form, const Json:
     if (override.isObject() && !field(override, form).isNull())
         result = field(override, form);
     return result;
+}
+
+std::string MoravexConfigBuilder::objectName(const std::string& form, const Json::Value& object) const
+{
+    const Json::Value value = nameEntry(form, object);
+    if (!value.isString())
+        return std::string();
+    std::string text = value.asString();
+    const std::string info = placeholderText(field(object, ".info"));
+    if (text.find('#') != std::string::npos)
+        replaceFirst(text, '#', info);
+
+    const std::string type = field(object, ".type").asString();
+    if (text.find('*') == std::string::npos)
+        return text;
+    if (type == "OutputName") {
+        const Json::Value& outputName = field(field(object, "Attributes"), "OutputName");
+        replaceFirst(text, '*', outputName.isNull() ? std::string("ERROR") : placeholderText(outputName));
+    } else if (type == "FixedInputRoute") {
+        const int input = info.empty() ? -1 : info[0] - '0';
+        if (form == "long") {
+            if (m_namesConfig.isNull())
+                return std::string();
+            replaceFirst(text, '*', inputSourceName(m_namesConfig, input));
+        } else if (form == "short") {
+            replaceFirst(text, '*', info.substr(0, 1));
+        }
+    }
+    return text;
+}
+
+std::string MoravexConfigBuilder::longName(const Json::Value& object) const
+{
+    return objectName("long", object);
+}
+
+std::string MoravexConfigBuilder::shortName(const Json::Value& object) const
+{
+    return objectName("short", object);
+}
+
+void MoravexConfigBuilder::displayNames(std::vector<std::string>& out, const std::vector<std::string>& itemTypes) const
+{
+    out.clear();
+    for (const std::string& type : itemTypes) {
+        const std::string name = longName(field(m_templates, type));
+        out.push_back(name.empty() ? type : name);
+    }
+}
+
+std::string MoravexConfigBuilder::crossoverLabel(const Json::Value& object, bool keepStars) const
+{
+    std::string label = objectName("xover", object);
+    if (!keepStars)
+        label = replaceAll(label, '*', std::string());
+    return label;
+}
+
+void MoravexConfigBuilder::crossoverTypeLabels(const std::string& type, std::vector<std::string>& out,
+                                               const std::vector<std::string>& variants) const
+{
+    if (type != kOutCrossoverIIR) {
+        out = variants;
+        return;
+    }
+    out.clear();
+    for (const std::string& variant : variants) {
+        Json::Value object;
+        crossoverTypeObject(type, variant, object);
+        out.push_back(crossoverLabel(object, false));
+    }
+}
+
+std::string MoravexConfigBuilder::wizardCrossoverLabel(int code, const std::string& mainSpeaker,
+                                                       const std::string& subSpeaker) const
+{
+    const std::string variant = crossoverVariantForCode(kOutCrossoverIIR, code);
+    if (variant.empty())
+        return std::string();
+    Json::Value object;
+    crossoverTypeObject(kOutCrossoverIIR, variant, object);
+    std::string label = crossoverLabel(object, true);
+    replaceFirst(label, '*', " " + mainSpeaker);
+    replaceFirst(label, '*', " " + subSpeaker);
+    return label;
+}
+
+std::string MoravexConfigBuilder::crossoverImage(const std::string& type, const std::string& variant) const
+{
+    Json::Value object;
+    crossoverTypeObject(type, variant, object);
+    return objectName("imgCC", object);
+}
+
+std::string MoravexConfigBuilder::crossoverSpeakerImage(const std::string& type, const std::string& variant) const
+{
+    Json::Value object;
+    crossoverTypeObject(type, variant, object);
+    return objectName("imgSS", object);
+}
+
+std::string MoravexConfigBuilder::crossoverBandName(const Json::Value& object, int band) const
+{
+    const Json::Value bands = nameEntry("bands", object);
+    if (!bands.isArray() || band < 1 || static_cast<Json::ArrayIndex>(band) > bands.size())
+        return std::string();
+    const Json::Value& name = bands[band - 1];
+    return name.isString() ? name.asString() : std::string();
+}
+
+std::string MoravexConfigBuilder::variantBandName(const std::string& type, const std::string& variant,
+                                                  int band) const
+{
+    Json::Value object;
+    crossoverTypeObject(type, variant, object);
+    return crossoverBandName(object, band);
+}
+
+std::string MoravexConfigBuilder::crossoverOutputName(const std::string& type, const std::string& variant,
+                                                      int output) const
+{
+    if (type != kOutCrossoverIIR)
+        return std::string();
+    const Json::Value& outputs = field(field(field(m_templates, ".names"), "IIR " + variant), "outputs");
+    if (!outputs.isArray() || output < 1 || static_cast<Json::ArrayIndex>(output) > outputs.size())
+        return std::string();
+    const Json::Value& name = outputs[output - 1];
+    return name.isString() ? name.asString() : std::string();
+}
+
+void MoravexConfigBuilder::recommendedOutputNames(std::vector<std::string>& out) const
+{
+    out = stringElements(field(m_templates, ".recommendedOutputNames"));
+}
+
+void MoravexConfigBuilder::recommendedInputNames(std::vector<std::string>& out) const
+{
+    out = stringElements(field(m_templates, ".recommendedInputNames"));
+}
+
+std::string MoravexConfigBuilder::defaultOutputName(int row)
+{
+    return "Output " + rowText(row);
+}
+
+std::string MoravexConfigBuilder::outputName(const Json::Value& config, int row) const
+{
+    if (row < 1 || row > 6)
+        return std::string();
+    const Json::Value& item = itemAt(config, kOutputColumn, row);
+    if (!item.isArray())
+        return std::string();
+    const Json::Value& name = element(item, 1);
+    return name.isString() ? name.asString() : std::string();
+}
+
+void MoravexConfigBuilder::setOutputName(Json::Value& config, int row, const std::string& name) const
+{
+    if (row < 1 || row > 6)
+        return;
+    Json::Value& item = itemAt(config, kOutputColumn, row);
+    Json::Value output(Json::arrayValue);
+    output.append(kOutput);
+    output.append(name);
+    item = output;
 }

@@ -78,9 +78,49 @@ public:
     bool copyPasteCompatible(const std::string& typeA, const std::string& typeB) const;
     Json::Value copyPasteTypeGroup(const std::string& itemType) const;
 
-    // ----- display names (the part the crossover tables need)
+    // ----- item lookup, spans and linking (edit the caller's BuilderConfig)
+    Json::Value& column(Json::Value& config, int columnIndex) const;
+    const Json::Value& column(const Json::Value& config, int columnIndex) const;
+    int findItemIndex(const Json::Value& config, int columnIndex, int row) const;
+    Json::Value& itemAt(Json::Value& config, int columnIndex, int row) const;
+    const Json::Value& itemAt(const Json::Value& config, int columnIndex, int row) const;
+    int itemRow(const Json::Value& config, int columnIndex, int itemIndex) const;
+    std::string itemType(const Json::Value& config, int columnIndex, int row) const;
+    std::string crossoverVariantAt(const Json::Value& config, int columnIndex, int row) const;
+    bool isLinked(const Json::Value& config, int columnIndex, int row, int* span = nullptr) const;
+    bool canLinkItems(const Json::Value& config, int columnIndex, int row, int span) const;
+    bool linkItems(Json::Value& config, int columnIndex, int row, int span, bool protectAutoEq) const;
+    bool unlinkItem(Json::Value& config, int columnIndex, int row, bool protectAutoEq) const;
+
+    // ----- input-router sources
+    int inputSource(const Json::Value& config, int input) const;
+    void setInputSource(Json::Value& config, int input, int source) const;
+    std::string sourceName(int source) const;
+    std::string inputSourceName(const Json::Value& config, int input) const;
+    std::vector<int> inputRouterSwapOptions(const Json::Value& config, int input, bool excludeUsed) const;
+
+    // ----- display names, crossover labels and output names
     void setNameVariant(const std::string& key);
+    void setNamesBuilderConfig(const Json::Value& config);
     Json::Value nameEntry(const std::string& form, const Json::Value& object) const;
+    std::string objectName(const std::string& form, const Json::Value& object) const;
+    std::string longName(const Json::Value& object) const;
+    std::string shortName(const Json::Value& object) const;
+    void displayNames(std::vector<std::string>& out, const std::vector<std::string>& itemTypes) const;
+    std::string crossoverLabel(const Json::Value& object, bool keepStars) const;
+    void crossoverTypeLabels(const std::string& type, std::vector<std::string>& out,
+                             const std::vector<std::string>& variants) const;
+    std::string wizardCrossoverLabel(int code, const std::string& mainSpeaker, const std::string& subSpeaker) const;
+    std::string crossoverImage(const std::string& type, const std::string& variant) const;
+    std::string crossoverSpeakerImage(const std::string& type, const std::string& variant) const;
+    std::string crossoverBandName(const Json::Value& object, int band) const;
+    std::string variantBandName(const std::string& type, const std::string& variant, int band) const;
+    std::string crossoverOutputName(const std::string& type, const std::string& variant, int output) const;
+    void recommendedOutputNames(std::vector<std::string>& out) const;
+    void recommendedInputNames(std::vector<std::string>& out) const;
+    static std::string defaultOutputName(int row);
+    std::string outputName(const Json::Value& config, int row) const;
+    void setOutputName(Json::Value& config, int row, const std::string& name) const;
 
     // Item-type and fixed-object names compared by the editing operations.
     static const std::string kOutCrossoverZq8;
@@ -92,6 +132,10 @@ public:
 
 private:
     static std::string rowText(int row);
+    static bool rowLimitHolds(int columnIndex, int row, int span);
+    bool mergeCrossovers(Json::Value& config, int row, int span) const;
+    bool splitCrossover(Json::Value& config, int row) const;
+    bool splitItem(Json::Value& config, int columnIndex, int row) const;
     bool applyNamePattern(Json::Value& object, std::string& name, int row) const;
 
     mutable std::recursive_mutex m_session;
