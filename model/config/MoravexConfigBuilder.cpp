@@ -1,6 +1,9 @@
 #include "config/MoravexConfigBuilder.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
+#include <new>
 #include <map>
 #include <sstream>
 
@@ -98,6 +101,11 @@ int wordIndex(const Json::Value& word, const std::vector<std::string>& words)
     }
     return -1;
 }
+
+const int kCrossoverColumn = 8;
+const int kOutputEqColumn = 9;
+const int kAutoEqColumn = 6;
+const int kOutputColumn = 14;
 
 std::mutex g_instanceMutex;
 MoravexConfigBuilder* g_instance = nullptr;
@@ -585,6 +593,599 @@ Json::Value MoravexConfigBuilder::copyPasteTypeGroup(const std::string& itemType
     return Json::Value();
 }
 
+// ---------------------------------------------------------------- the build
+
+namespace
+{
+
+// Fails a build with one of its own texts.
+[[noreturn]] void failBuild(const char* text)
+{
+    throw std::runtime_error(text);
+}
+
+bool truncatesTo(const Json::Value& v, double wanted)
+{
+    return v.isNumeric() && std::trunc(v.asDouble()) == wanted;
+}
+
+bool isText(const Json::Value& v, const char* wanted)
+{
+    return v.isString() && v.asString() == wanted;
+}
+
+std::string styled(const Json::Value& v)
+{
+    Json::StyledWriter writer;
+    return writer.write(v);
+}
+
+} // namespace
+
+bool MoravexConfigBuilder::buildConfig(Json::Value& output, const Json::Value& config)
+{
+    auto session = lockSession();
+    m_failure.clear();
+    m_error.clear();
+    try {
+        if (!m_templates.isObject())
+            failBuild("Templates do not exist.");
+        if (!truncatesTo(field(m_templates, ".version"), 19))
+            failBuild("Templates are wrong version.");
+        if (!config.isObject())
+            failBuild("Unexpected format for builder config.");
+        if (!isText(field(config, "Format"), "BuilderConfig"))
+            failBuild("Format must be BuilderConfig");
+        if (!isText(field(config, "Device"), "Moravex"))
+            failBuild("Device must be Moravex.");
+        if (!truncatesTo(field(config, "Version"), 5))
+            failBuild("Unsupported builder config version.");
+
+        // Built aside so the caller may pass the same value as config and output.
+        Json::Value built(Json::objectValue);
+        addFixedObjects(built);
+        layoutColumns(built, config);
+        buildGridsDisplay(built["gridsDisplay"]);
+        buildGridsOA(built["gridsOA"]);
+        buildWires(built);
+        if (!validateWires(built))
+            failBuild("Wiring is invalid.");
+        if (!validateGrids(built))
+            failBuild("Grids are invalid.");
+        built[".builderConfig"] = config;
+        output.swap(built);
+        return true;
+    } catch (const std::bad_alloc&) {
+        m_failure = "Unclassified failure.";
+    } catch (const std::runtime_error& e) {
+        m_failure = *e.what() ? e.what() : "Unclassified failure.";
+    } catch (const Json::Exception& e) {
+        m_failure = *e.what() ? e.what() : "Unclassified failure.";
+    } catch (...) {
+        m_failure = "Unclassified failure.";
+    }
+    output = Json::Value();
+    return false;
+}
+
+// ---------------------------------------------------------------- column layout
+
+namespace
+{
+
+const char* const kMidColumns[] = {"Column_Mid_Mixer", "Column_Mid_AutoEQ", "Column_Mid_Insert"};
+
+bool isMidColumn(const std::string& name)
+{
+    for (const char* mid : kMidColumns) {
+        if (name == mid)
+            return true;
+    }
+    return false;
+}
+
+// Shortest decimal text of a gain ("-120", "0", "-4.5"), whatever the locale.
+std::string gainText(double gain)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, gain);
+    return std::string(buffer, result.ptr);
+}
+
+Json::Value& objectMember(Json::Value& object, const char* key)
+{
+    Json::Value& member = object[key];
+    if (!member.isObject())
+        member = Json::Value(Json::objectValue);
+    return member;
+}
+
+// No column has more than six rows; a longer span is malformed.
+const int kMaxSpan = 6;
+
+} // namespace
+
+bool MoravexConfigBuilder::addFixedObjects(Json::Value& output) const
+{
+    static const char* const normal[] = {"SignalGenerator", "RTARouter", "RTA", "MidMeters"};
+    static const char* const viraRi[] = {"FindChirpGain", "LevelAssist", "ViraRI", "AutoEQMixer"};
+    static const char* const always[] = {"InputMeters", "InputGains", "Meters123", "MetersABC",
+                                         "OutputMeters", "Inputs1", "Inputs2", "Inputs3",
+                                         "Outputs1", "Outputs2", "Outputs3"};
+    for (const char* name : viraRiMode() ? viraRi : normal)
+        addFixedObject(output, name);
+    for (const char* name : always)
+        addFixedObject(output, name);
+    return true;
+}
+
+bool MoravexConfigBuilder::addFixedObject(Json::Value& output, const std::string& name) const
+{
+    Json::Value object;
+    const bool copied = copyTemplate(object, name);
+    object.removeMember(".builder");
+    output[name] = object;
+    return copied;
+}
+
+bool MoravexConfigBuilder::makeItemObject(Json::Value& object, std::string& name, const std::string& itemType,
+                                          int row, int channels) const
+{
+    const bool copied = copyTemplate(object, itemType);
+    if (!applyNamePattern(object, name, row))
+        return false;
+    if (channels > 0) {
+        if (!field(object, "Attributes").isObject())
+            return false;
+        object["Attributes"]["NumChans"] = channels;
+    }
+    return copied;
+}
+
+bool MoravexConfigBuilder::makeMixer(Json::Value& object, std::string& name, const std::string& itemType, int row,
+                                     int itemNumber) const
+{
+    if (!makeItemObject(object, name, itemType, row, 0))
+        return false;
+    int inputs = field(field(object, "Attributes"), "NumInputs").asInt();
+    const bool mixer = contains(itemType, "Mixer");
+    if (!mixer)
+        inputs = 0;
+    // Inputs 1 to 14 in the usual case; sized to the mixer so a larger one stays in bounds.
+    std::vector<double> gains(static_cast<size_t>(std::max(14, inputs)), -120.0);
+    if (inputs > 0)
+        gains[static_cast<size_t>(inputs - 1)] = 0.0;
+    if (mixer)
+        gains[static_cast<size_t>((itemNumber - 1) % 3)] = 0.0;
+    for (int i = 1; i <= inputs; ++i) {
+        Json::Value& values = objectMember(object, "SVValues");
+        values["Output_1_Input_" + std::to_string(i) + "_Gain"] = gainText(gains[static_cast<size_t>(i - 1)]);
+    }
+    return true;
+}
+
+bool MoravexConfigBuilder::layoutColumns(Json::Value& output, const Json::Value& config)
+{
+    m_columnLayout = Json::Value(Json::objectValue);
+    const Json::Value& columns = field(config, "Columns");
+    if (!columns.isArray())
+        return false;
+    for (const Json::Value& items : columns) {
+        if (!items.isArray() || items.empty() || !items[0].isString())
+            return false;
+        const std::string columnName = items[0].asString();
+        if (viraRiMode() && isMidColumn(columnName))
+            continue;
+        Json::Value& layout = m_columnLayout[columnName];
+        layout = Json::Value(Json::arrayValue);
+        int row = 1;
+        int itemNumber = 1;
+        for (Json::ArrayIndex k = 1; k < items.size(); ++k, ++itemNumber) {
+            const Json::Value& item = items[k];
+            if (item.isNull()) {
+                layout.append("EMPTY");
+                ++row;
+                continue;
+            }
+            if (!item.isArray() || item.empty() || !item[0].isString())
+                return false;
+            const std::string type = item[0].asString();
+            Json::Value object;
+            std::string name;
+            // Items that make no named object with a class would leave the
+            // configuration with nameless or classless objects: stop there.
+            if (columnName == "Column_InputRouter") {
+                if (!makeItemObject(object, name, kInputRouter, row, 0))
+                    return false;
+                const Json::Value& sources = element(itemAt(config, 0, 1), 1);
+                Json::Value& attributes = objectMember(object, "Attributes");
+                for (int slot = 1; slot <= 7; ++slot)
+                    attributes["Slot" + std::to_string(slot) + "Source"] =
+                        element(sources, static_cast<Json::ArrayIndex>(slot - 1));
+                output[name] = object;
+                row += 6;
+            } else if (columnName == "Column_Output") {
+                if (!makeItemObject(object, name, kOutput, row, 0))
+                    return false;
+                object[".info"] = rowText(row);
+                objectMember(object, "Attributes")["OutputName"] = element(itemAt(config, kOutputColumn, row), 1);
+                output[name] = object;
+                layout.append(name);
+                ++row;
+            } else if (columnName == "Column_In_Mixer" || columnName == "Column_Mid_Mixer") {
+                if (!makeMixer(object, name, type, row, itemNumber))
+                    return false;
+                output[name] = object;
+                layout.append(name);
+                ++row;
+            } else {
+                int span = 1;
+                if (type == kOutCrossoverZq8 || type == kOutCrossoverIIR) {
+                    if (!element(item, 1).isString())
+                        return false;
+                    std::string variant = item[1].asString();
+                    bool made = false;
+                    if (type == kOutCrossoverZq8) {
+                        made = makeZq8Crossover(object, name, row, variant, span);
+                    } else {
+                        if (viraRiMode())
+                            variant = autoEqCrossoverType(variant);
+                        made = makeIirCrossover(object, name, row, variant, span);
+                    }
+                    if (!made)
+                        return false;
+                } else {
+                    if (!element(item, 1).isNumeric())
+                        return false;
+                    span = item[1].asInt();
+                    if (span < 0 || span > kMaxSpan)
+                        return false;
+                    if (!makeItemObject(object, name, type, row, span))
+                        return false;
+                    if (type == "In_Hwl")
+                        objectMember(object, "Attributes")["ProcessDelay"] = 2 * itemNumber - 2;
+                }
+                output[name] = object;
+                layout.append(name);
+                for (int linked = 1; linked < span; ++linked)
+                    layout.append("LINKED");
+                row += span;
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- wires and grids
+
+const Json::Value& MoravexConfigBuilder::layoutList(const std::string& columnName) const
+{
+    static const Json::Value empty(Json::arrayValue);
+    const Json::Value& list = field(m_columnLayout, columnName);
+    return list.isArray() ? list : empty;
+}
+
+bool MoravexConfigBuilder::addWire(Json::Value& wires, const std::string& source, int sourceOutput,
+                                   const std::string& destination, int destinationInput)
+{
+    Json::Value from(Json::arrayValue);
+    from.append(source);
+    from.append(sourceOutput);
+    Json::Value to(Json::arrayValue);
+    to.append(destination);
+    to.append(destinationInput);
+    Json::Value wire(Json::arrayValue);
+    wire.append(from);
+    wire.append(to);
+    wires.append(wire);
+    return true;
+}
+
+void MoravexConfigBuilder::appendGridCell(Json::Value& row, const std::string& name)
+{
+    if (!row.isArray())
+        row = Json::Value(Json::arrayValue);
+    row.append(name);
+}
+
+void MoravexConfigBuilder::appendColumnRow(Json::Value& row, const Json::Value& layoutList, bool keepEmptyAndLinked)
+{
+    if (!row.isArray())
+        row = Json::Value(Json::arrayValue);
+    if (!layoutList.isArray())
+        return;
+    for (const Json::Value& cell : layoutList) {
+        const std::string text = cell.asString();
+        if (!keepEmptyAndLinked && (text == "EMPTY" || text == "LINKED"))
+            continue;
+        row.append(cell);
+    }
+}
+
+namespace
+{
+
+Json::Value grid(const std::string& name)
+{
+    Json::Value g(Json::objectValue);
+    g["Name"] = name;
+    g["Map"] = Json::Value(Json::arrayValue);
+    return g;
+}
+
+Json::Value cells(std::initializer_list<const char*> names)
+{
+    Json::Value row(Json::arrayValue);
+    for (const char* name : names)
+        row.append(name);
+    return row;
+}
+
+} // namespace
+
+bool MoravexConfigBuilder::buildGridsDisplay(Json::Value& grids) const
+{
+    grids = Json::Value(Json::arrayValue);
+    if (viraRiMode())
+        return true;
+
+    Json::Value in = grid("in");
+    in["Map"].append(cells({"InputRouter"}));
+    for (const char* column : {"Column_In_Mixer", "Column_In_Hwl", "Column_In_Insert1", "Column_In_Insert2"}) {
+        Json::Value row;
+        appendColumnRow(row, layoutList(column), true);
+        in["Map"].append(row);
+    }
+    grids.append(in);
+
+    Json::Value rta = grid("rta");
+    rta["Map"].append(cells({"RTA"}));
+    grids.append(rta);
+
+    Json::Value out = grid("out");
+    for (const char* column : {"Column_Mid_Mixer", "Column_Mid_AutoEQ", "Column_Mid_Insert", "Column_Out_Crossover",
+                               "Column_Out_PEQ", "Column_Out_Limiter", "Column_Out_Delay", "Column_Output"}) {
+        Json::Value row;
+        appendColumnRow(row, layoutList(column), true);
+        out["Map"].append(row);
+    }
+    grids.append(out);
+    return true;
+}
+
+bool MoravexConfigBuilder::buildGridsOA(Json::Value& grids) const
+{
+    Json::Value oa = grid("POMap");
+    Json::Value& map = oa["Map"];
+    auto columnRow = [&](const char* column) {
+        Json::Value row;
+        appendColumnRow(row, layoutList(column), false);
+        map.append(row);
+    };
+
+    map.append(cells({"InputRouter", "Output1", "Output2", "Output3", "Output4", "Output5", "Output6"}));
+    if (viraRiMode())
+        map.append(cells({"InputMeters", "Meters123", "MetersABC", "OutputMeters"}));
+    else
+        map.append(cells({"SignalGenerator", "RTARouter", "RTA", "InputMeters", "Meters123", "MetersABC", "MidMeters",
+                          "OutputMeters"}));
+    map.append(cells({"Inputs1"}));
+    map.append(cells({"InputGains"}));
+    for (const char* column : {"Column_In_Mixer", "Column_In_Hwl", "Column_In_Insert1", "Column_In_Insert2"})
+        columnRow(column);
+    map.append(cells({"Outputs1"}));
+    map.append(cells({"Inputs2"}));
+    if (viraRiMode()) {
+        map.append(cells({"FindChirpGain", "LevelAssist", "ViraRI"}));
+        map.append(cells({"AutoEQMixer"}));
+    } else {
+        for (const char* column : kMidColumns)
+            columnRow(column);
+    }
+    map.append(cells({"Outputs2"}));
+    map.append(cells({"Inputs3"}));
+    columnRow("Column_Out_Crossover");
+    columnRow("Column_Out_PEQ");
+    for (const char* column : {"Column_Out_ZoneGain", "Column_Out_Gain"}) {
+        if (!layoutList(column).empty())
+            columnRow(column);
+    }
+    columnRow("Column_Out_Limiter");
+    columnRow("Column_Out_Delay");
+    map.append(cells({"Outputs3"}));
+
+    grids = Json::Value(Json::arrayValue);
+    grids.append(oa);
+    return true;
+}
+
+bool MoravexConfigBuilder::buildWires(Json::Value& output) const
+{
+    Json::Value wires(Json::arrayValue);
+    for (int k = 0; k <= 6; ++k)
+        addWire(wires, "InputGains", k, "InputMeters", k);
+
+    const Json::Value& inMixers = layoutList("Column_In_Mixer");
+    for (Json::ArrayIndex i = 0; i < inMixers.size(); ++i) {
+        if (inMixers[i].asString() != "EMPTY")
+            addWire(wires, inMixers[i].asString(), 0, "Outputs1", static_cast<int>(i) + 3);
+    }
+    for (int k = 0; k <= 2; ++k)
+        addWire(wires, "Inputs2", 3 + k, "Meters123", k);
+    for (int k = 0; k <= 2; ++k)
+        addWire(wires, "Inputs2", k, "MetersABC", k);
+
+    if (!viraRiMode()) {
+        for (int k = 0; k <= 14; ++k)
+            addWire(wires, "Inputs2", k, "RTARouter", k);
+        addWire(wires, "RTARouter", 0, "RTA", 0);
+        addWire(wires, "SignalGenerator", 0, "Outputs2", 6);
+
+        const Json::Value& midMixers = layoutList("Column_Mid_Mixer");
+        for (const Json::Value& cell : midMixers) {
+            const std::string name = cell.asString();
+            if (name == "EMPTY")
+                continue;
+            const Json::Value& type = field(field(output, name), ".type");
+            const std::string typeText = type.isString() ? type.asString() : std::string();
+            int first = 0;
+            int inputs = 0;
+            if (typeText == "MidMixerABC" || typeText == "MidRouterABC") {
+                first = 0;
+                inputs = 4;
+            } else if (typeText == "MidMixer123" || typeText == "MidRouter123") {
+                first = 3;
+                inputs = 4;
+            } else if (typeText == "MidMixerInputs" || typeText == "FixedInputRoute") {
+                first = 6;
+                inputs = 8;
+            } else {
+                continue;
+            }
+            for (int k = 0; k <= inputs - 2; ++k)
+                addWire(wires, "Inputs2", first + k, name, k);
+            addWire(wires, "Inputs2", 13, name, inputs - 1);
+        }
+        for (Json::ArrayIndex i = 0; i < midMixers.size(); ++i) {
+            if (midMixers[i].asString() != "EMPTY")
+                addWire(wires, midMixers[i].asString(), 0, "MidMeters", static_cast<int>(i));
+        }
+    } else {
+        addWire(wires, "Inputs2", 14, "FindChirpGain", 0);
+        addWire(wires, "Inputs2", 14, "LevelAssist", 0);
+        addWire(wires, "Inputs2", 14, "ViraRI", 0);
+    }
+
+    const Json::Value& delays = layoutList("Column_Out_Delay");
+    int meter = 0;
+    for (Json::ArrayIndex i = 0; i < delays.size(); ++i) {
+        const std::string name = delays[i].asString();
+        if (name == "EMPTY" || name == "LINKED")
+            continue;
+        int channels = 1;
+        for (Json::ArrayIndex next = i + 1; next < delays.size() && delays[next].asString() == "LINKED"; ++next)
+            ++channels;
+        for (int k = 0; k < channels; ++k)
+            addWire(wires, name, k, "OutputMeters", meter++);
+    }
+
+    for (int k = 0; k <= 7; ++k)
+        addWire(wires, "Inputs1", k, "Outputs1", 8 + k);
+
+    output["wires"] = wires;
+    return true;
+}
+
+// ---------------------------------------------------------------- validation
+
+bool MoravexConfigBuilder::validateWires(const Json::Value& output)
+{
+    if (!output.isObject()) {
+        m_error += "expected config to be an object\n";
+        return false;
+    }
+    const Json::Value& wires = field(output, "wires");
+    if (!wires.isArray()) {
+        m_error += "expected wires to be an array\n";
+        return false;
+    }
+    for (const Json::Value& wire : wires) {
+        auto fail = [&](const char* what) {
+            m_error += styled(wire) + what;
+            return false;
+        };
+        if (!wire.isArray())
+            return fail(" expected array\n");
+        if (wire.size() != 2)
+            return fail(" expected array size=2\n");
+        const Json::Value& src = wire[0];
+        const Json::Value& dest = wire[1];
+        if (!src.isArray())
+            return fail(" expected array for src\n");
+        if (!element(src, 0).isString())
+            return fail(" expected string for src[0]\n");
+        if (!element(src, 1).isNumeric())
+            return fail(" expected number for src[1]\n");
+        if (!dest.isArray())
+            return fail(" expected array for dest\n");
+        if (!element(dest, 0).isString())
+            return fail(" expected string for dest[0]\n");
+        if (!element(dest, 1).isNumeric())
+            return fail(" expected number for dest[1]\n");
+        const Json::Value& srcObject = field(output, src[0].asString());
+        const Json::Value& destObject = field(output, dest[0].asString());
+        if (!srcObject.isObject())
+            return fail(" src PO not found\n");
+        if (!destObject.isObject())
+            return fail(" dest PO not found\n");
+        const Json::Value& srcProperties = field(srcObject, "Properties");
+        const Json::Value& destProperties = field(destObject, "Properties");
+        if (!srcProperties.isObject())
+            return fail(" src PO DSP not set\n");
+        if (!destProperties.isObject())
+            return fail(" dest PO DSP not set\n");
+        const Json::Value& srcDsp = field(srcProperties, "DSP");
+        const Json::Value& destDsp = field(destProperties, "DSP");
+        if (!srcDsp.isString())
+            return fail(" src PO DSP not set\n");
+        if (!destDsp.isString())
+            return fail(" dest PO DSP not set\n");
+        if (srcDsp.asString() != destDsp.asString())
+            return fail(" src and dest DSP don't match\n");
+        if (srcDsp.asString().empty())
+            return fail(" DSP is empty string\n");
+    }
+    return true;
+}
+
+bool MoravexConfigBuilder::validateGrids(const Json::Value& output)
+{
+    if (!output.isObject()) {
+        m_error += "expected config to be an object\n";
+        return false;
+    }
+    for (const std::string key : {"gridsOA", "gridsDisplay"}) {
+        const Json::Value& grids = field(output, key);
+        if (!grids.isArray()) {
+            m_error += "expected " + key + " to be an array\n";
+            return false;
+        }
+        for (const Json::Value& g : grids) {
+            if (!g.isObject()) {
+                m_error += "expected " + key + " to contain only objects\n";
+                return false;
+            }
+            if (!field(g, "Name").isString()) {
+                m_error += styled(g) + "expected " + key + "'s grids to have a 'Name'\n";
+                return false;
+            }
+            const Json::Value& map = field(g, "Map");
+            if (!map.isArray()) {
+                m_error += styled(g) + "expected " + key + "'s grids to have a 'Map'\n";
+                return false;
+            }
+            for (const Json::Value& row : map) {
+                if (!row.isArray()) {
+                    m_error += key + styled(g) + " expected array\n";
+                    return false;
+                }
+                for (const Json::Value& cell : row) {
+                    if (!cell.isString()) {
+                        m_error += key + styled(g) + " expected string for grid item";
+                        return false;
+                    }
+                    const std::string name = cell.asString();
+                    if (name != "LINKED" && name != "EMPTY" && !field(output, name).isObject()) {
+                        m_error += key + styled(g) + name + " po does not exist";
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- item lookup
 
 namespace
@@ -610,10 +1211,6 @@ bool isFixedColumn(int columnIndex)
            || columnIndex == 14;
 }
 
-const int kCrossoverColumn = 8;
-const int kOutputEqColumn = 9;
-const int kAutoEqColumn = 6;
-const int kOutputColumn = 14;
 
 } // namespace
 

@@ -78,6 +78,30 @@ public:
     bool copyPasteCompatible(const std::string& typeA, const std::string& typeB) const;
     Json::Value copyPasteTypeGroup(const std::string& itemType) const;
 
+    // ----- the build
+    bool buildConfig(Json::Value& output, const Json::Value& config);
+
+    // ----- column layout into processing objects
+    bool addFixedObjects(Json::Value& output) const;
+    bool addFixedObject(Json::Value& output, const std::string& name) const;
+    bool makeItemObject(Json::Value& object, std::string& name, const std::string& itemType, int row,
+                        int channels) const;
+    bool layoutColumns(Json::Value& output, const Json::Value& config);
+    const Json::Value& columnLayout() const { return m_columnLayout; }
+
+    // ----- wires and grids
+    static bool addWire(Json::Value& wires, const std::string& source, int sourceOutput,
+                        const std::string& destination, int destinationInput);
+    static void appendGridCell(Json::Value& row, const std::string& name);
+    static void appendColumnRow(Json::Value& row, const Json::Value& layoutList, bool keepEmptyAndLinked);
+    bool buildGridsDisplay(Json::Value& grids) const;
+    bool buildGridsOA(Json::Value& grids) const;
+    bool buildWires(Json::Value& output) const;
+
+    // ----- validation (append their findings to the error text)
+    bool validateWires(const Json::Value& output);
+    bool validateGrids(const Json::Value& output);
+
     // ----- item lookup, spans and linking (edit the caller's BuilderConfig)
     Json::Value& column(Json::Value& config, int columnIndex) const;
     const Json::Value& column(const Json::Value& config, int columnIndex) const;
@@ -132,6 +156,10 @@ public:
 
 private:
     static std::string rowText(int row);
+    bool viraRiMode() const { return m_buildMode == "ViraRI"; }
+    const Json::Value& layoutList(const std::string& columnName) const;
+    bool makeMixer(Json::Value& object, std::string& name, const std::string& itemType, int row,
+                   int itemNumber) const;
     static bool rowLimitHolds(int columnIndex, int row, int span);
     bool mergeCrossovers(Json::Value& config, int row, int span) const;
     bool splitCrossover(Json::Value& config, int row) const;
