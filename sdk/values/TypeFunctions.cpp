@@ -149,6 +149,9 @@ bool readBlockItem(std::istream& in, ByteString& item)
     return !in.fail();
 }
 
+// Largest block a stream can carry (16-bit byte count).
+constexpr std::size_t MaxBlockTextBytes = 65535;
+
 void parseBlockText(const std::string& text, ByteString& result)
 {
     std::istringstream in(text);
@@ -168,9 +171,15 @@ void parseBlockText(const std::string& text, ByteString& result)
             if (in.peek() != ']')
                 break;
             in.get();
+            // A block never holds more than its stream form can carry, so a
+            // repeat count from outside cannot make us allocate gigabytes.
+            if (!item.empty() && count > (MaxBlockTextBytes - bytes.size()) / item.size())
+                break;
             for (unsigned int i = 0; i < count; ++i)
                 bytes += item;
         } else {
+            if (bytes.size() + item.size() > MaxBlockTextBytes)
+                break;
             bytes += item;
         }
     }
@@ -195,7 +204,13 @@ void parseBigBlockText(const std::string& text, ByteString& result)
             if (in.fail() || in.peek() != ']')
                 break;
             in.get();
-            bytes.append(count, byte);
+            try {
+                bytes.append(count, byte);
+            } catch (const std::bad_alloc&) {
+                break; // text conversions never throw; stop at what fits
+            } catch (const std::length_error&) {
+                break;
+            }
         } else {
             bytes += byte;
         }

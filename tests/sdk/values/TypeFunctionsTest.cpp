@@ -223,6 +223,22 @@ TEST(TypeFunctionsTest, BlockParser)
     }
 }
 
+// A repeat count from outside must not allocate past what a block can hold.
+TEST(TypeFunctionsTest, BlockParserStopsAtTheBlockLimit)
+{
+    OxaBlock huge;
+    fromString(huge, "1 [4000000000]");
+    EXPECT_EQ(huge.size(), 0u);
+
+    OxaBlock full;
+    fromString(full, "(Word) 1 [32767] 9");
+    EXPECT_EQ(full.size(), 65535u);
+
+    OxaBlock over;
+    fromString(over, "(Word) 1 [32767] 9 9");
+    EXPECT_EQ(over.size(), 65535u);
+}
+
 TEST(TypeFunctionsTest, BigBlockParser)
 {
     struct Case
