@@ -126,6 +126,30 @@ TEST_F(TormelTest, ReadsTextsOfTheirOwnForms)
         EXPECT_EQ(law(c.law).fromString(c.text), c.value) << c.law << " '" << c.text << "'";
 }
 
+struct StatusCase
+{
+    const char* law;
+    const char* text;
+    bool readable;
+};
+
+TEST_F(TormelTest, ReportsTextsWithoutAValueOfTheirForm)
+{
+    const std::vector<StatusCase> cases = {
+        {"TormelTimeSpan", "1:30", true},   {"TormelTimeSpan", "abc", false},  {"TormelHex", "0x1f", true},
+        {"TormelHex", "zz", false},         {"TormelIPAddress", "10.1", true}, {"TormelIPAddress", "", false},
+        {"TormelUnsignedLong", "7", true},  {"TormelUnsignedLong", "x", false}, {"TormelRealTimeClock", "60", true},
+        {"TormelPan", "Centre", true},      {"TormelPan", "25L", true},        {"TormelPan", "Left", true},
+        {"TormelPan", "xyz", false},        {"TormelPan", "zL", false},        {"TormelDecibels", "-3dB", true},
+        {"TormelDecibels", "loud", false},
+    };
+    for (const StatusCase& c : cases) {
+        int value = 12345;
+        EXPECT_EQ(law(c.law).parseString(c.text, value), c.readable) << c.law << " '" << c.text << "'";
+        EXPECT_EQ(value, law(c.law).fromString(c.text)) << c.law << " '" << c.text << "'";
+    }
+}
+
 TEST_F(TormelTest, PanNamesTheEndsOnlyWhenTheOutFlagsAskForThem)
 {
     const ControlLaw<int>& pan = law("TormelPan");

@@ -167,6 +167,31 @@ TEST_F(ZelTest, ReadsDisplayTexts)
         EXPECT_NEAR(law<ControlLaw<float>>(c.law).fromString(c.text), c.value, 0.01) << c.law << " '" << c.text << "'";
 }
 
+struct StatusCase
+{
+    const char* law;
+    const char* text;
+    bool readable;
+};
+
+TEST_F(ZelTest, ReportsTextsWithoutAValue)
+{
+    const std::vector<StatusCase> cases = {
+        {"zelRatio", "Inf:1", true},        {"zelRatio", "4:1", true},         {"zelRatio", "abc", false},
+        {"zelDelay", "3.43 m", true},       {"zelDelay", "10ms/11.27ft/3.43m", true},
+        {"zelDelay", "soon", false},        {"zelRecallList", "All Presets", true},
+        {"zelRecallList", "1 to 4", true},  {"zelRecallList", "abc", false},   {"zelLongTime", "90 s", true},
+        {"zelLongTime", "1m 30s", true},    {"zelLongTime", "90", false},      {"zelCrossOverFrequency", "Out", true},
+        {"zelCrossOverFrequency", "1k", true},
+    };
+    for (const StatusCase& c : cases) {
+        float value = 12345.0f;
+        const auto& l = law<ControlLaw<float>>(c.law);
+        EXPECT_EQ(l.parseString(c.text, value), c.readable) << c.law << " '" << c.text << "'";
+        EXPECT_EQ(value, l.fromString(c.text)) << c.law << " '" << c.text << "'";
+    }
+}
+
 TEST_F(ZelTest, OutTextsAreMatchedAsWholeTexts)
 {
     auto law = std::make_unique<Zel>(noneUnits(), -10.0f, 10.0f, OutValue<float>(), OutValue<float>(10.0f, "inf"));
