@@ -1,5 +1,8 @@
 #include "NamedLawsTestSupport.h"
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -86,6 +89,45 @@ protected:
         }
     }
 };
+
+// Every operation takes any input: NaN, infinities, huge numbers and step
+// counts saturate instead of reaching an undefined conversion or a long walk.
+template <typename T>
+void exercise(const ControlLaw<T>& law)
+{
+    const T lo = law.minimum();
+    const T hi = law.maximum();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double x : {std::nan(""), inf, -inf, 1e300, -1e300, 4294967296.0, -2147483649.0}) {
+        T value = law.fromDisplay(x);
+        value = law.fromPosition(x, lo, hi, value);
+        law.toString(value, lo, hi, true, true, consoleFormat());
+        law.toPosition(value, lo, hi);
+        for (int steps : {INT_MAX, INT_MIN, 1, -1}) {
+            T stepped = value;
+            law.bump(steps, lo, hi, true, true, stepped);
+            law.limit(lo, hi, true, true, stepped);
+            law.validate(lo, hi, true, true, stepped);
+            law.toString(stepped, lo, hi, false, false, consoleFormat());
+        }
+    }
+    for (const char* text : {"", "nan", "inf", "-inf", "1e999", "-1e999", "99999999999999999999", ":::", "0x"})
+        law.fromString(text);
+}
+
+TEST_F(LawRoundTripTest, ExtremeInputsStayDefined)
+{
+    for (const auto& entry : ControlLawRegistry::byType()) {
+        ControlLawBase* law = entry.second;
+        SCOPED_TRACE(entry.first);
+        if (auto* l = dynamic_cast<ControlLaw<int>*>(law))
+            exercise(*l);
+        else if (auto* l = dynamic_cast<ControlLaw<float>*>(law))
+            exercise(*l);
+        else if (auto* l = dynamic_cast<ControlLaw<unsigned char>*>(law))
+            exercise(*l);
+    }
+}
 
 TEST_F(LawRoundTripTest, DisplayTextsReadBackToTheSameText)
 {
