@@ -1,0 +1,7 @@
+#include "objects/AttributeException.h"
+
+namespace Kst {
+
+AttributeException::~AttributeException() = default;
+
+} // namespace Kst

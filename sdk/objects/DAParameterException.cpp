@@ -1,0 +1,7 @@
+#include "objects/DAParameterException.h"
+
+namespace Kst {
+
+DAParameterException::~DAParameterException() = default;
+
+} // namespace Kst

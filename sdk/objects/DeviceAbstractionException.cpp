@@ -1,0 +1,7 @@
+#include "objects/DeviceAbstractionException.h"
+
+namespace Kst {
+
+DeviceAbstractionException::~DeviceAbstractionException() = default;
+
+} // namespace Kst

@@ -1,0 +1,12 @@
+#include "objects/OxaValueTypeException.h"
+
+namespace Kst {
+
+OxaValueTypeException::OxaValueTypeException()
+    : KstException("OxaValue type missmatch")
+{
+}
+
+OxaValueTypeException::~OxaValueTypeException() = default;
+
+} // namespace Kst

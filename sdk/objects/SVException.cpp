@@ -1,0 +1,7 @@
+#include "objects/SVException.h"
+
+namespace Kst {
+
+SVException::~SVException() = default;
+
+} // namespace Kst

@@ -1,0 +1,12 @@
+#include "objects/SocketException.h"
+
+namespace Kst {
+
+SocketException::SocketException()
+    : KstException("Socket exception")
+{
+}
+
+SocketException::~SocketException() = default;
+
+} // namespace Kst

@@ -1,0 +1,12 @@
+#include "objects/UnknownTypeException.h"
+
+namespace Kst {
+
+UnknownTypeException::UnknownTypeException()
+    : KstException("Unknown Oxanet type")
+{
+}
+
+UnknownTypeException::~UnknownTypeException() = default;
+
+} // namespace Kst
