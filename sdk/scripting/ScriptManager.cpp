@@ -194,8 +194,9 @@ int luaGetSv(lua_State* state)
     double units = 0.0;
     try {
         if (SVBase* sv = svArgument(state, object)) {
-            const InternalAddress requester;
-            units = sv->getControlLawBase()->valueToDisplay(sv->getOxaValue(requester, true));
+            const OxaValue value = sv->getOxaValue(InternalAddress(), true);
+            const ControlLawBase* law = sv->getControlLawBase();
+            units = law ? law->valueToDisplay(value) : value.toDouble();
         }
     } catch (const std::exception& e) {
         reportException(e);
