@@ -17,6 +17,7 @@
 #include "objects/ParentPoAlreadySetException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "objects/SVVisitor.h"
+#include "scripting/ScriptManager.h"
 #include "values/OxaStringOStream.h"
 
 #include <exception>
@@ -96,6 +97,9 @@ OxaObject::OxaObject(UWord classId)
 
 OxaObject::~OxaObject()
 {
+    // Scripts must not keep a handle to an object that is gone.
+    ScriptManager::getInstance().removeScriptedObject(this);
+
     for (auto& entry : m_svs)
         delete entry.second;
     m_svs.clear();
