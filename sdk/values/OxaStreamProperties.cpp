@@ -1,0 +1,66 @@
+#include "values/OxaStreamProperties.h"
+
+#include "objects/OxaStreamVersionException.h"
+#include "values/OxaStream.h"
+
+namespace Kst {
+
+OxaStreamProperties::OxaStreamProperties() = default;
+
+OxaStreamProperties::OxaStreamProperties(const PropertyMap& properties)
+    : m_properties(properties)
+{
+}
+
+OxaStreamProperties::~OxaStreamProperties() = default;
+
+void OxaStreamProperties::write(OxaStream& stream)
+{
+    m_properties[OxaStream::PropertyFormatVersion] = OxaStream::CurrentFormatVersion;
+    stream.writeULong(1);
+    stream.writeULong(static_cast<ULong>(m_properties.size()));
+    for (const auto& property : m_properties) {
+        stream.writeULong(property.first);
+        stream.writeULong(property.second);
+    }
+}
+
+void OxaStreamProperties::read(OxaStream& stream)
+{
+    const ULong marker = stream.readULong();
+    if (marker != 0) {
+        m_properties.clear();
+        const ULong count = stream.readULong();
+        for (ULong i = 0; i < count; ++i) {
+            const ULong id = stream.readULong();
+            const ULong value = stream.readULong();
+            m_properties[id] = value;
+        }
+    }
+    // An absent version answers PropertyAbsent and so fails too.
+    if (get(OxaStream::PropertyFormatVersion) > OxaStream::CurrentFormatVersion)
+        throw OxaStreamVersionException();
+}
+
+ULong OxaStreamProperties::get(ULong id) const
+{
+    auto it = m_properties.find(id);
+    return it == m_properties.end() ? OxaStream::PropertyAbsent : it->second;
+}
+
+ULong OxaStreamProperties::getProperty(ULong id) const
+{
+    const ULong value = get(id);
+    if (value != OxaStream::PropertyAbsent)
+        return value;
+    switch (id) {
+    case OxaStream::PropertyFormatVersion:
+        return OxaStream::CurrentFormatVersion;
+    case OxaStream::PropertyStringEncoding:
+        return 0;
+    default:
+        return OxaStream::PropertyAbsent;
+    }
+}
+
+} // namespace Kst

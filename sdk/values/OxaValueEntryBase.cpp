@@ -1,0 +1,7 @@
+#include "values/OxaValueEntryBase.h"
+
+namespace Kst {
+
+OxaValueEntryBase::~OxaValueEntryBase() = default;
+
+} // namespace Kst
