@@ -1,6 +1,6 @@
 #include "objects/AccessTable.h"
 
-#include "values/OxaStream.h"
+#include "values/ContainerSerializers.h"
 
 namespace Kst {
 
@@ -70,30 +70,14 @@ void AccessTable::removeUser(UWord userId)
 
 void AccessTable::write(OxaStream& stream) const
 {
-    stream.writeULong(static_cast<ULong>(m_objectRights.size()));
-    for (ULong rights : m_objectRights)
-        stream.writeULong(rights);
-    stream.writeULong(static_cast<ULong>(m_svRights.size()));
-    for (const auto& entry : m_svRights) {
-        stream << entry.first;
-        stream.writeULong(entry.second);
-    }
+    serializeVector(stream, m_objectRights);
+    serializeMap(stream, m_svRights);
 }
 
 void AccessTable::read(OxaStream& stream)
 {
-    // Nothing is reserved from the counts: a corrupt count ends in a read error.
-    m_objectRights.clear();
-    m_svRights.clear();
-    const ULong users = stream.readULong();
-    for (ULong i = 0; i < users; ++i)
-        m_objectRights.push_back(stream.readULong());
-    const ULong entries = stream.readULong();
-    for (ULong i = 0; i < entries; ++i) {
-        AccessKey key;
-        stream >> key;
-        m_svRights[key] = stream.readULong();
-    }
+    deserializeVector(stream, m_objectRights);
+    deserializeMap(stream, m_svRights);
 }
 
 } // namespace Kst

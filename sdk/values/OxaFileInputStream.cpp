@@ -34,6 +34,9 @@ OxaFileInputStream::~OxaFileInputStream()
 
 void OxaFileInputStream::readBytes(void* destination, ULong n)
 {
+    // A zero-length read at the end of the file must not trip the stream's failure bits.
+    if (n == 0)
+        return;
     try {
         m_file.read(static_cast<char*>(destination), static_cast<std::streamsize>(n));
     } catch (const std::ios_base::failure&) {

@@ -50,6 +50,8 @@ void OxaFileOutputStream::readBytes(void*, ULong)
 
 void OxaFileOutputStream::writeBytes(const void* source, ULong n)
 {
+    if (n == 0)
+        return;
     try {
         m_file.write(static_cast<const char*>(source), static_cast<std::streamsize>(n));
     } catch (const std::ios_base::failure&) {

@@ -28,7 +28,9 @@ void OxaMemoryStream::writeTo(OxaStream& other) const
 void OxaMemoryStream::readFrom(OxaStream& other, ULong n)
 {
     clear();
-    m_bytes.reserve(n);
+    // The count may come from the other stream's data; reserve no more than a
+    // modest amount up front and let a short source end in its own read error.
+    m_bytes.reserve(n < 65536u ? n : 65536u);
     for (ULong i = 0; i < n; ++i)
         m_bytes.push_back(other.readUByte());
 }

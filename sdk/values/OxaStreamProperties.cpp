@@ -1,7 +1,7 @@
 #include "values/OxaStreamProperties.h"
 
 #include "objects/OxaStreamVersionException.h"
-#include "values/OxaStream.h"
+#include "values/ContainerSerializers.h"
 
 namespace Kst {
 
@@ -18,25 +18,14 @@ void OxaStreamProperties::write(OxaStream& stream)
 {
     m_properties[OxaStream::PropertyFormatVersion] = OxaStream::CurrentFormatVersion;
     stream.writeULong(1);
-    stream.writeULong(static_cast<ULong>(m_properties.size()));
-    for (const auto& property : m_properties) {
-        stream.writeULong(property.first);
-        stream.writeULong(property.second);
-    }
+    serializeMap(stream, m_properties);
 }
 
 void OxaStreamProperties::read(OxaStream& stream)
 {
     const ULong marker = stream.readULong();
-    if (marker != 0) {
-        m_properties.clear();
-        const ULong count = stream.readULong();
-        for (ULong i = 0; i < count; ++i) {
-            const ULong id = stream.readULong();
-            const ULong value = stream.readULong();
-            m_properties[id] = value;
-        }
-    }
+    if (marker != 0)
+        deserializeMap(stream, m_properties);
     // An absent version answers PropertyAbsent and so fails too.
     if (get(OxaStream::PropertyFormatVersion) > OxaStream::CurrentFormatVersion)
         throw OxaStreamVersionException();

@@ -1,5 +1,6 @@
 #include "values/OxanetOutputStream.h"
 
+#include "objects/OxaStreamReadException.h"
 #include "values/OxaBlock.h"
 #include "values/OxaString.h"
 
@@ -11,6 +12,11 @@ OxanetOutputStream::OxanetOutputStream(std::ostream& target)
 }
 
 OxanetOutputStream::~OxanetOutputStream() = default;
+
+void OxanetOutputStream::readBytes(void*, ULong)
+{
+    throw OxaStreamReadException();
+}
 
 // Bytes print as numbers, never as characters.
 void OxanetOutputStream::writeByte(Byte value)

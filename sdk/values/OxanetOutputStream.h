@@ -13,6 +13,9 @@ public:
     explicit OxanetOutputStream(std::ostream& target);
     ~OxanetOutputStream() override;
 
+    // Output only: every read fails instead of yielding undefined values.
+    void readBytes(void* destination, ULong n) override;
+
     void writeByte(Byte value) override;
     void writeUByte(UByte value) override;
     void writeWord(Word value) override;

@@ -5,6 +5,7 @@
 #include "objects/OxaStreamWriteException.h"
 #include "values/OxaFileInputStream.h"
 #include "values/OxaFileOutputStream.h"
+#include "values/OxaBlock.h"
 #include "values/OxaString.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,12 @@ TEST_F(OxaFileStreamTest, RoundTripWithHeader)
         out.writeULong(258);
         out.writeString(OxaString("ab"));
         EXPECT_EQ(out.getWriteCount(), 24u + 4u + 8u);
+        out.writeBlock(OxaBlock()); // an empty last field
         EXPECT_THROW(out.readUByte(), OxaStreamReadException);
         out.close();
     }
     std::vector<UByte> expected = ulongs({1, 2, 0, 11, 1, 1, 258});
-    for (UByte b : {0x00, 0x06, 0x00, 0x61, 0x00, 0x62, 0x00, 0x00})
+    for (UByte b : {0x00, 0x06, 0x00, 0x61, 0x00, 0x62, 0x00, 0x00, 0x00, 0x00})
         expected.push_back(b);
     EXPECT_EQ(fileBytes(file), expected);
 
@@ -69,7 +71,10 @@ TEST_F(OxaFileStreamTest, RoundTripWithHeader)
     OxaString text;
     in.readString(text);
     EXPECT_EQ(text, "ab");
-    EXPECT_EQ(in.getReadCount(), 36u);
+    OxaBlock block("x");
+    in.readBlock(block);
+    EXPECT_TRUE(block.empty());
+    EXPECT_EQ(in.getReadCount(), 38u);
     EXPECT_EQ(thrownText<OxaStreamReadException>([&] { in.readUByte(); }), "Stream read error");
     EXPECT_EQ(thrownText<OxaStreamWriteException>([&] { in.writeUByte(1); }), "Stream write error");
 }

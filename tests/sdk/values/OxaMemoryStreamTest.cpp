@@ -91,6 +91,11 @@ TEST(OxaMemoryStream, CopiesBetweenStreams)
     EXPECT_EQ(part.getWriteCount(), 1u);
     EXPECT_EQ(part.readUByte(), 8);
     EXPECT_THROW(part.readFrom(source, 2), OxaStreamReadException);
+    EXPECT_EQ(bytesOf(part), (std::vector<UByte>{6})); // what came before the short read
+
+    OxaMemoryStream huge(100);
+    EXPECT_THROW(huge.readFrom(source, 0xFFFFFFF0u), OxaStreamReadException);
+    EXPECT_LE(huge.getBytes().capacity(), 65536u);
 }
 
 TEST(OxaMemoryStream, PlainDefaults)

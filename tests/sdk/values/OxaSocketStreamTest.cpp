@@ -31,7 +31,8 @@ public:
         std::vector<UByte> chunk = chunks.front();
         chunks.pop_front();
         const std::size_t n = std::min(size, chunk.size());
-        std::memcpy(destination, chunk.data(), n);
+        if (n != 0)
+            std::memcpy(destination, chunk.data(), n);
         return n;
     }
     void write(const void* source, std::size_t size) override

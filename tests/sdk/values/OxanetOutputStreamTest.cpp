@@ -1,4 +1,6 @@
+#include "objects/OxaStreamReadException.h"
 #include "values/OxanetOutputStream.h"
+#include "values/OxaBigBlock.h"
 #include "values/OxaBlock.h"
 #include "values/OxaString.h"
 
@@ -29,4 +31,22 @@ TEST(OxanetOutputStream, PrintsOneLinePerValue)
               "OxaByte -5\nOxaUByte 200\nOxaWord -2\nOxaUWord 65535\nOxaLong -7\nOxaULong 4294967295\n"
               "OxaLong64 -9000000000\nOxaULong64 18000000000\nOxaFloat32 1.5\nOxaFloat64 0.25\n"
               "OxaString abc\nOxaBlock 3bytes\n");
+}
+
+TEST(OxanetOutputStream, BigBlockPrintsItsCountAndOnlyCountsTheBytes)
+{
+    std::ostringstream text;
+    OxanetOutputStream out(text);
+    const unsigned char bytes[] = {7, 8, 9, 10};
+    out.writeBigBlock(OxaBigBlock(bytes, 4));
+    EXPECT_EQ(text.str(), "OxaULong 4\n");
+    EXPECT_EQ(out.getWriteCount(), 4u);
+}
+
+TEST(OxanetOutputStream, ReadsFail)
+{
+    std::ostringstream text;
+    OxanetOutputStream out(text);
+    EXPECT_THROW(out.readULong(), OxaStreamReadException);
+    EXPECT_THROW(out.readUByte(), OxaStreamReadException);
 }
