@@ -1,0 +1,132 @@
+#include "parsers/CParser.h"
+
+#include "objects/KstException.h"
+#include "platform/NumberText.h"
+
+namespace Kst {
+
+const char* const parserStatusTexts[7] = {
+    "Success",
+    "XML Parser Class error",
+    "TICPP error",
+    "CVal error",
+    "No data to compile",
+    "No fitting solution found",
+    "Compile aborted",
+};
+
+namespace {
+
+[[noreturn]] void throwInvalidBool(const std::string& name, const std::string& text)
+{
+    throw KstException("Invalid boolean statement for xml attribute: " + name + ", value: \"" + text +
+                       "\" (should equal \"true\" or \"false\")\n");
+}
+
+bool parseBool(const std::string& name, const std::string& text)
+{
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    throwInvalidBool(name, text);
+}
+
+template <typename Sink>
+void forEachToken(const std::string& text, const std::string& delimiters, Sink sink)
+{
+    std::string::size_type start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        std::string::size_type end = text.find_first_of(delimiters, start);
+        sink(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = text.find_first_not_of(delimiters, end);
+    }
+}
+
+} // namespace
+
+CParser::~CParser() = default;
+
+void CParser::vGetBoolAttribute(const XmlElement& element, const std::string& name, bool& value, bool required,
+                                bool falseWhenAbsent)
+{
+    std::string text;
+    element.getAttribute(name, text, required);
+    if (text.empty() && !required) {
+        if (falseWhenAbsent)
+            value = false;
+        return;
+    }
+    value = parseBool(name, text);
+}
+
+void CParser::vGetBoolAttribute(const XmlElement& element, const std::string& name, bool& value, bool defaultValue)
+{
+    value = getBoolAttribute(element, name, defaultValue);
+}
+
+bool CParser::getBoolAttribute(const XmlElement& element, const std::string& name, bool defaultValue)
+{
+    const std::string* text = element.findAttributeText(name);
+    if (!text || text->empty())
+        return defaultValue;
+    return parseBool(name, *text);
+}
+
+void CParser::vTokenizeString(const std::string& context, const std::string& text, std::vector<ULong>& result,
+                              const std::string& delimiters)
+{
+    forEachToken(text, delimiters, [&](const std::string& token) {
+        if (token == "0") {
+            result.push_back(0);
+            return;
+        }
+        const int value = NumberText::parseCInteger(token.c_str());
+        if (value == 0)
+            throw KstException("XML parser error in " + context + ": CParser::vTokenizeString() can't parse \"" +
+                               token + "\" to integer");
+        result.push_back(static_cast<ULong>(value));
+    });
+}
+
+void CParser::vTokenizeString(const std::string& text, std::vector<std::string>& result,
+                              const std::string& delimiters)
+{
+    forEachToken(text, delimiters, [&](const std::string& token) { result.push_back(token); });
+}
+
+void CParser::checkKeyword(const std::string& keyword)
+{
+    if (keyword.find_first_of(" \t\r\n") != std::string::npos)
+        throw KstException("Keyword \"" + keyword + "\" is not ANSI C keyword compatible (contains whitespace)\n");
+    if (!keyword.empty() && keyword[0] >= '0' && keyword[0] <= '9')
+        throw KstException("Keyword \"" + keyword +
+                           "\" is not ANSI C keyword compatible (leads with a numerical character)\n");
+}
+
+int CParser::hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+void getXmlLocation(const XmlElement& element, std::string& text)
+{
+    text = "@ LINE : " + std::to_string(element.line());
+}
+
+std::string getXmlLocation(const XmlElement& element)
+{
+    std::string text;
+    getXmlLocation(element, text);
+    return text;
+}
+
+} // namespace Kst
