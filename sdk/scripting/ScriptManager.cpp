@@ -252,6 +252,8 @@ int luaStartSensorRead(lua_State* state)
     return 0;
 }
 
+bool fitsLuaNumber(ScriptManager::ObjectHandle handle);
+
 int luaFindPO(lua_State* state)
 {
     Node* node = ScriptManager::getNode(state);
@@ -264,14 +266,22 @@ int luaFindPO(lua_State* state)
     try {
         const InternalAddress requester;
         OxaObject* object = node->getVD(vdId, requester)->getObject(objectId, requester);
-        manager->registerFoundObject(object);
         handle = ScriptManager::handleOf(object);
+        if (!fitsLuaNumber(handle))
+            return 0;
+        manager->registerFoundObject(object);
     } catch (const std::exception& e) {
         reportException(e);
         return 0;
     }
     lua_pushnumber(state, static_cast<lua_Number>(handle));
     return 1;
+}
+
+// A handle must come back unchanged from a Lua number.
+bool fitsLuaNumber(ScriptManager::ObjectHandle handle)
+{
+    return static_cast<ScriptManager::ObjectHandle>(static_cast<lua_Number>(handle)) == handle;
 }
 
 int luaPrint(lua_State* state)
@@ -524,6 +534,10 @@ bool ScriptManager::pushQrtFunction(const char* name)
 void ScriptManager::addScriptedObject(OxaObject* object, bool scripted)
 {
     const ObjectHandle handle = handleOf(object);
+    if (!fitsLuaNumber(handle)) {
+        std::cout << "Script manager: object handle out of range of a Lua number" << std::endl;
+        return;
+    }
     if (!m_objects.emplace(handle, object).second || !m_vm.fOk())
         return;
     CLuaRestoreStack restore(m_vm);
