@@ -196,9 +196,11 @@ void OxaObject::addChild(OxaObject* child)
         throw BadObjectException(static_cast<Long>(child->getId()));
     if (hasObjectNamed(child->getName(), internalRequester, true))
         throw BadObjectException(child->getName());
+    // A child that belongs elsewhere is refused before it is entered, so no
+    // object ever has two owners.
+    child->setParent(this);
     m_childrenById[child->getId()] = child;
     m_childrenByName[child->getName()] = child;
-    child->setParent(this);
     onChildAdded(child);
     notifyChildAdded(this, child, false);
 }
@@ -1034,9 +1036,8 @@ void OxaObject::onCallbackEnabled(ObjectCallback* callback, bool enabled)
 
 void OxaObject::onChildCallbackEnabled(OxaObject* object, ObjectCallback* callback, bool enabled)
 {
-    OxaObject* parent = getParent();
-    if (parent->getId() != m_id)
-        parent->onChildCallbackEnabled(object, callback, enabled);
+    if (m_parent && m_parent->getId() != m_id)
+        m_parent->onChildCallbackEnabled(object, callback, enabled);
 }
 
 void OxaObject::onParameterChange(ULong daId, ULong parameterId, const DAParameterIndex& index,

@@ -181,6 +181,14 @@ TEST_F(ObjectTree, ASecondChildWithTheSameIdIsRefused)
     delete second;
 }
 
+TEST_F(ObjectTree, AChildOfAnotherParentIsRefused)
+{
+    OxaObject other(9, 1700, "Other", nullptr);
+    EXPECT_THROW(other.addChild(band), ParentPoAlreadySetException);
+    EXPECT_FALSE(other.hasObject(6, internal));
+    EXPECT_FALSE(other.hasObjectNamed("Band1", internal, true));
+}
+
 TEST_F(ObjectTree, ASecondChildWithTheSameNameIsRefused)
 {
     OxaObject* second = makeObject(8, "Band1");
