@@ -422,7 +422,7 @@ public:
     virtual VariableMap getVariables() { return m_definition->getVariables(); }
 
     // SV attributes by code.
-    virtual OxaValue getAttribute(UWord code)
+    OxaValue getAttribute(UWord code) override
     {
         switch (code) {
         case AttributeInstanceName:
@@ -449,7 +449,7 @@ public:
 
     // A value of the wrong type is ignored. Every accepted change needs the
     // requester's write right and is announced to the owner.
-    virtual void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester)
+    void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester) override
     {
         if (code == 0 || code > AttributeInstanceFlags)
             throw BadAttributeException(code);

@@ -75,6 +75,19 @@ public:
     virtual void write(OxaStream& stream);
     virtual void read(OxaStream& stream);
 
+    // SV attributes by code; the typed SV answers them. Without one every
+    // code is unknown.
+    virtual OxaValue getAttribute(UWord code);
+    virtual void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester);
+    // By the exact names "Min", "Max", "Instance_Name", "Flags", "Default",
+    // "Instance_Flags"; any other name is BadAttributeException.
+    virtual OxaValue getAttributeByName(const OxaString& name);
+    // "Default" also sets the value to the new default.
+    virtual void setAttributeByName(const OxaString& name, const OxaValue& value, const GlobalAddress& requester);
+    // One attribute as a tagged value.
+    virtual void writeAttribute(OxaStream& stream, UWord code);
+    virtual void readAttribute(OxaStream& stream, UWord code, const GlobalAddress& requester);
+
     UWord getId() const { return m_id; }
 
     // An empty name is a name; an empty alias is no alias.
