@@ -15,8 +15,9 @@
 #include "objects/ParentPoAlreadySetException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "objects/SVVisitor.h"
+#include "scripting/ScriptManager.h"
 #include "definitions/OxaObjectStructure.h"
-#include "statevars/AttributeBase.h"
+#include "statevars/Attribute.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "values/FastOxaValue.h"
@@ -38,19 +39,14 @@ const InternalAddress internal;
 // An ordinary user: holds only the rights the access tables grant.
 const InternalAddress user2(2);
 
-class TextAttribute : public AttributeBase
+// A text attribute as the object core builds them.
+class TextAttribute : public Attribute<OxaString>
 {
 public:
     TextAttribute(UWord id, const OxaString& name, const OxaString& value)
-        : AttributeBase(id, name)
-        , m_value(value)
+        : Attribute<OxaString>(id, name, OxaString(), OxaString(), value, nullptr)
     {
     }
-    OxaType getType() override { return OxaType::String; }
-    OxaValue getOxaValue() override { return OxaValue(m_value); }
-
-private:
-    OxaString m_value;
 };
 
 // Counts how often the flag setters and the tick reach it.
@@ -537,4 +533,15 @@ TEST_F(ObjectTree, ParameterChangesTravelUpUnlessTheParameterIsASensor)
     EXPECT_TRUE(vd.nodeLog.empty());
     da->setParameterDouble(0x12670001, 3.0, DAParameterIndex(0, 0));
     EXPECT_EQ((std::vector<std::string>{"node parameter 6 1 308740097"}), vd.nodeLog);
+}
+
+TEST(OxaObject, ADestroyedObjectLeavesTheScriptRegistry)
+{
+    ScriptManager& scripts = ScriptManager::getInstance();
+    auto* object = new OxaObject(4, 1700, "Gain", nullptr);
+    const ScriptManager::ObjectHandle handle = ScriptManager::handleOf(object);
+    scripts.registerFoundObject(object);
+    EXPECT_EQ(object, scripts.findObject(handle));
+    delete object;
+    EXPECT_EQ(nullptr, scripts.findObject(handle));
 }
