@@ -1,5 +1,7 @@
 #include "objects/Scene.h"
 
+#include "objects/DefaultValuesScene.h"
+
 #include "objects/Node.h"
 #include "objects/VD.h"
 #include "support/ByteBufferStream.h"
@@ -13,6 +15,17 @@ using KstTest::FakeFloatSV;
 namespace {
 
 const InternalAddress internal;
+
+// Answers its default through the SV attribute code 6.
+class DefaultedSV : public FakeFloatSV
+{
+public:
+    DefaultedSV(OxaObject* owner, UWord svId)
+        : FakeFloatSV(owner, svId)
+    {
+    }
+    OxaValue getAttribute(UWord code) override { return code == 6 ? OxaValue(-3.0f) : OxaValue(); }
+};
 
 struct Tree
 {
@@ -82,4 +95,17 @@ TEST(SceneTest, RecordRoundTrip)
     EXPECT_EQ(3, read.getNumber());
     typedef std::map<LocalSVAddress, OxaValue> Entries;
     EXPECT_TRUE(static_cast<const Entries&>(scene) == static_cast<const Entries&>(read));
+}
+
+TEST(SceneTest, DefaultValuesSceneTakesTheDefault)
+{
+    Tree tree;
+    DefaultedSV* sv = new DefaultedSV(tree.object, 8);
+    tree.object->addSv(sv);
+    sv->setValue(12.0f, internal, false);
+    DefaultValuesScene scene("Defaults", 1);
+    scene.addSv(sv);
+    ASSERT_EQ(1u, scene.size());
+    EXPECT_EQ(OxaValue(-3.0f), scene.begin()->second);
+    EXPECT_EQ(LocalSVAddress(2, 10, 8), scene.begin()->first);
 }
