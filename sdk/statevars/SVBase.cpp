@@ -200,16 +200,6 @@ UWord svAttributeCode(const OxaString& name)
 
 } // namespace
 
-OxaValue SVBase::getAttribute(UWord code)
-{
-    throw BadAttributeException(code);
-}
-
-void SVBase::setAttribute(UWord code, const OxaValue&, const GlobalAddress&)
-{
-    throw BadAttributeException(code);
-}
-
 OxaValue SVBase::getAttributeByName(const OxaString& name)
 {
     return getAttribute(svAttributeCode(name));

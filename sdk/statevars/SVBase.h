@@ -110,10 +110,6 @@ public:
     virtual void reapplyLimits(const GlobalAddress& requester) = 0;
     virtual ULong getMemorySize() = 0;
 
-    // SV attributes by code; the typed SV answers them. Without one every
-    // code is unknown.
-    virtual OxaValue getAttribute(UWord code);
-    virtual void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester);
     // By the exact names "Min", "Max", "Instance_Name", "Flags", "Default",
     // "Instance_Flags"; any other name is BadAttributeException.
     virtual OxaValue getAttributeByName(const OxaString& name);
