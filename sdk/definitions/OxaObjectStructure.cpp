@@ -4,7 +4,7 @@
 #include "definitions/EnumDefinition.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/OxaObjectDefinition.h"
-#include "definitions/SVDefinitionBase.h"
+#include "definitions/SVDefinition.h"
 #include "objects/BadSVException.h"
 #include "objects/KstException.h"
 #include "objects/OxaObject.h"
@@ -129,6 +129,26 @@ bool OxaObjectStructure::hasSvName(const OxaString& name)
 {
     int id = 0;
     return m_compactNames && getIdFromName(name, id);
+}
+
+void OxaObjectStructure::writeSv(OxaStream& stream, SVBase& sv)
+{
+    ISVDefinitionBase* definition = definitionOf(sv);
+    stream.writeULong(static_cast<ULong>(definition ? definition->getIndex() : 0));
+    stream.writeUWord(sv.getId());
+    sv.write(stream);
+}
+
+SVBase* OxaObjectStructure::readSv(OxaStream& stream)
+{
+    const int index = static_cast<int>(stream.readULong());
+    const UWord svId = stream.readUWord();
+    SVDefinitionBase* definition = dynamic_cast<SVDefinitionBase*>(findByIndex(index));
+    if (!definition)
+        throw KstException("Serialization error : SV definition not found.");
+    std::unique_ptr<SVBase> sv(definition->createSV(svId));
+    sv->read(stream);
+    return sv.release();
 }
 
 void OxaObjectStructure::writeTo(OxaStream& stream) const

@@ -39,6 +39,8 @@ public:
     void getSvName(UWord svId, OxaString& name) override;
     UWord getSvId(const OxaString& name) override;
     bool hasSvName(const OxaString& name) override;
+    void writeSv(OxaStream& stream, SVBase& sv) override;
+    SVBase* readSv(OxaStream& stream) override;
     void writeTo(OxaStream& stream) const override;
     void readAndAttach(OxaStream& stream, OxaObject* owner) override;
 

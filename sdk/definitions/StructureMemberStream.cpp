@@ -5,6 +5,7 @@
 #include "definitions/MemberGroup.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectDefinition.h"
+#include "definitions/SVDefinition.h"
 #include "objects/OxaStreamReadException.h"
 #include "values/OxaStream.h"
 
@@ -16,13 +17,17 @@ void writeStructureMember(OxaStream& stream, const StructureMember& member)
 {
     const int type = member.getType();
     stream.writeULong(static_cast<ULong>(type));
-    if (type >= MemberType::Structure && type <= MemberType::PropertyInstance)
+    if (type == MemberType::SVDefinition)
+        writeSVDefinition(stream, static_cast<const SVDefinitionBase&>(member));
+    else if (type >= MemberType::Structure && type <= MemberType::PropertyInstance)
         member.write(stream);
 }
 
 StructureMember* readStructureMember(OxaStream& stream)
 {
     const ULong type = stream.readULong();
+    if (type == MemberType::SVDefinition)
+        return readSVDefinition(stream);
     std::unique_ptr<StructureMember> member;
     switch (type) {
     case MemberType::Group:
