@@ -17,6 +17,7 @@
 #include "objects/ParentPoAlreadySetException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "objects/SVVisitor.h"
+#include "scripting/ScriptManager.h"
 #include "values/OxaStringOStream.h"
 
 #include <exception>
@@ -96,6 +97,9 @@ OxaObject::OxaObject(UWord classId)
 
 OxaObject::~OxaObject()
 {
+    // Scripts must not keep a handle to an object that is gone.
+    ScriptManager::getInstance().removeScriptedObject(this);
+
     for (auto& entry : m_svs)
         delete entry.second;
     m_svs.clear();
@@ -196,10 +200,20 @@ void OxaObject::addChild(OxaObject* child)
         throw BadObjectException(static_cast<Long>(child->getId()));
     if (hasObjectNamed(child->getName(), internalRequester, true))
         throw BadObjectException(child->getName());
+    // A child that belongs elsewhere is refused before it is entered, so no
+    // object ever has two owners.
+    child->setParent(this);
     m_childrenById[child->getId()] = child;
     m_childrenByName[child->getName()] = child;
-    child->setParent(this);
-    onChildAdded(child);
+    try {
+        onChildAdded(child);
+    } catch (...) {
+        // An index above refused the child: the tree stays as it was.
+        m_childrenById.erase(child->getId());
+        m_childrenByName.erase(child->getName());
+        child->m_parent = nullptr;
+        throw;
+    }
     notifyChildAdded(this, child, false);
 }
 
@@ -254,9 +268,17 @@ void OxaObject::changeChildId(ULong oldId, ULong newId)
     m_childrenById.erase(found);
     m_childrenById[newId] = child;
     child->m_id = newId;
+    try {
+        onChildIdChanged(oldId, newId);
+    } catch (...) {
+        // An index above refused the new id: the child keeps its old one.
+        m_childrenById.erase(newId);
+        m_childrenById[oldId] = child;
+        child->m_id = oldId;
+        throw;
+    }
     // The cached addresses below this object name the old id until refreshed.
     updateAddress();
-    onChildIdChanged(oldId, newId);
 }
 
 void OxaObject::renameChild(const OxaString& oldName, const OxaString& newName)
@@ -1034,9 +1056,8 @@ void OxaObject::onCallbackEnabled(ObjectCallback* callback, bool enabled)
 
 void OxaObject::onChildCallbackEnabled(OxaObject* object, ObjectCallback* callback, bool enabled)
 {
-    OxaObject* parent = getParent();
-    if (parent->getId() != m_id)
-        parent->onChildCallbackEnabled(object, callback, enabled);
+    if (m_parent && m_parent->getId() != m_id)
+        m_parent->onChildCallbackEnabled(object, callback, enabled);
 }
 
 void OxaObject::onParameterChange(ULong daId, ULong parameterId, const DAParameterIndex& index,
