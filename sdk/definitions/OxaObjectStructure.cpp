@@ -8,6 +8,8 @@
 #include "objects/BadSVException.h"
 #include "objects/KstException.h"
 #include "objects/OxaObject.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VD.h"
 #include "values/InternalAddress.h"
 #include "values/OxaMemoryStream.h"
 
@@ -220,9 +222,23 @@ void OxaObjectStructure::referenceDA(int daId, const OxaString& name, const OxaS
         getOwner()->addDA(static_cast<ULong>(daId), name, da, false);
 }
 
-void OxaObjectStructure::createChildObject(bool begin, const OxaString&, OxaObjectDefinition&)
+// The nested object takes the first id after its owner's that its virtual
+// device does not hold yet.
+void OxaObjectStructure::createChildObject(bool begin, const OxaString& name, OxaObjectDefinition& definition)
 {
     m_inObject = begin;
+    if (begin)
+        return;
+    OxaObject* object = getOwner();
+    VD* vd = nullptr;
+    for (OxaObject* level = object; !vd; level = level->getParent())
+        vd = dynamic_cast<VD*>(level);
+    ULong childId = object->getId() + 1;
+    while (vd->hasObject(childId, InternalAddress()))
+        ++childId;
+    std::unique_ptr<OxaObject> child(OxaObjectFactory::createObject(childId, definition.getClassId(), name, true));
+    object->addChild(child.get());
+    child.release();
 }
 
 void OxaObjectStructure::addEnumItem(const OxaString& text, EnumDefinition&)

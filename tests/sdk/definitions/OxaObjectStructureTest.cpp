@@ -13,6 +13,9 @@
 #include "objects/DuplicateSVException.h"
 #include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VD.h"
+#include "definitions/OxaObjectDefinition.h"
 #include "objects/OxaStreamReadException.h"
 #include "values/InternalAddress.h"
 
@@ -442,4 +445,51 @@ TEST(OxaObjectStructureTest, UnknownValueTypeIsAStreamError)
     stream.writeULong(3);
     stream.writeUByte(13);
     EXPECT_THROW(readStructureMember(stream), OxaStreamReadException);
+}
+
+TEST(OxaObjectStructureTest, NestedObjectTakesTheFirstFreeIdAfterItsOwner)
+{
+    OxaObjectFactory::registerStructure(1799, "NestedMeter", OxaObjectStructure());
+    {
+        VD vd(1, 1110, "Preset", nullptr);
+        OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
+        vd.addChild(owner);
+        vd.addChild(new OxaObject(5, 1700, "Gain5", nullptr));
+        owner->addChild(new OxaObject(6, 1700, "Gain6", nullptr));
+
+        OxaObjectStructure structure;
+        MemberGroup* group = channels(1, 0, 1);
+        OxaObjectDefinition* nested = new OxaObjectDefinition(1799, "Meter");
+        nested->addChild(floatSv(3, "Peak"));
+        group->addChild(nested);
+        structure.addChild(group);
+        structure.populate(owner, nullptr, LocalObjectAddress(), nullptr, nullptr);
+
+        OxaObject* child = owner->getObjectByName("Channel_1_Meter", InternalAddress(), true);
+        EXPECT_EQ(7u, child->getId());
+        EXPECT_EQ(1799, child->getClassId());
+        EXPECT_EQ(owner, child->getParent());
+        // Members inside the nested definition belong to the owner.
+        EXPECT_EQ("Channel_1_Peak", owner->getSv(3, InternalAddress())->getName());
+        EXPECT_FALSE(structure.isInObject());
+    }
+    OxaObjectFactory::unregisterStructure(1799);
+}
+
+TEST(OxaObjectStructureTest, NestedObjectOfAnUnknownClassFails)
+{
+    VD vd(1, 1110, "Preset", nullptr);
+    OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
+    vd.addChild(owner);
+    OxaObjectStructure structure;
+    structure.setLocation("IN FILE : nested.xml");
+    OxaObjectDefinition* nested = new OxaObjectDefinition(1798, "Missing");
+    nested->setLocation("@ LINE : 3");
+    structure.addChild(nested);
+    try {
+        structure.populate(owner, nullptr, LocalObjectAddress(), nullptr, nullptr);
+        FAIL();
+    } catch (const KstException& e) {
+        EXPECT_STREQ("Unknown processing object type = 1798\n@ LINE : 3\nIN FILE : nested.xml", e.what());
+    }
 }
