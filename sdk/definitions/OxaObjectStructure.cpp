@@ -10,6 +10,8 @@
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VD.h"
+#include "statevars/Attribute.h"
+#include "statevars/IAttributeDefinition.h"
 #include "values/InternalAddress.h"
 #include "values/OxaMemoryStream.h"
 
@@ -151,6 +153,30 @@ SVBase* OxaObjectStructure::readSv(OxaStream& stream)
     std::unique_ptr<SVBase> sv(definition->createSV(svId));
     sv->read(stream);
     return sv.release();
+}
+
+void OxaObjectStructure::writeAttribute(OxaStream& stream, const AttributeBase& attribute) const
+{
+    const IAttributeDefinition* definition = attribute.getDefinition();
+    if (!definition) {
+        stream.writeUByte(0);
+        stream.writeUByte(static_cast<UByte>(attribute.getType()));
+        attribute.write(stream);
+        return;
+    }
+    stream.writeUByte(1);
+    stream.writeULong(static_cast<ULong>(definition->getIndex()));
+    stream.writeUWord(attribute.getId());
+    attribute.write(stream);
+}
+
+AttributeBase* OxaObjectStructure::readAttribute(OxaStream& stream)
+{
+    if (stream.readUByte() == 0)
+        return Kst::readAttribute(stream);
+    // No member of this tree creates attributes from a stored index.
+    stream.readULong();
+    throw KstException("Serialization error : Attribute definition not found.");
 }
 
 void OxaObjectStructure::writeTo(OxaStream& stream) const

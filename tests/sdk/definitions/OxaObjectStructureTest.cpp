@@ -1,5 +1,6 @@
 #include "DefinitionTestSupport.h"
 #include "support/FakeVD.h"
+#include "statevars/Attribute.h"
 
 #include "definitions/EnumDefinition.h"
 #include "definitions/IfDefinition.h"
@@ -491,5 +492,42 @@ TEST(OxaObjectStructureTest, NestedObjectOfAnUnknownClassFails)
         FAIL();
     } catch (const KstException& e) {
         EXPECT_STREQ("Unknown processing object type = 1798\n@ LINE : 3\nIN FILE : nested.xml", e.what());
+    }
+}
+
+TEST(OxaObjectStructureTest, StandaloneAttributesRoundTrip)
+{
+    OxaObjectStructure structure;
+    Attribute<int> attribute(3, "NumChans", 1, 8, 4, nullptr);
+    OxaMemoryStream stream;
+    structure.writeAttribute(stream, attribute);
+    EXPECT_EQ(0, stream.getBytes()[0]);
+    std::unique_ptr<AttributeBase> copy(structure.readAttribute(stream));
+    EXPECT_EQ(3, copy->getId());
+    EXPECT_EQ("NumChans", copy->getName());
+    EXPECT_EQ(4, copy->getOxaValue().getValue<int>());
+    EXPECT_EQ(8, copy->getMaxOxaValue().getValue<int>());
+}
+
+TEST(OxaObjectStructureTest, AttributesWithADefinitionAreStoredByIndex)
+{
+    class Definition : public IAttributeDefinition
+    {
+    public:
+        int getIndex() const override { return 9; }
+        OxaValue getAttributeValue(const OxaString&, const OxaValue& fallback) const override { return fallback; }
+        PropertyMap getAttributeValues() const override { return PropertyMap(); }
+    } definition;
+    OxaObjectStructure structure;
+    Attribute<int> attribute(3, "NumChans", 1, 8, 4, &definition);
+    OxaMemoryStream stream;
+    structure.writeAttribute(stream, attribute);
+    const std::vector<UByte> head(stream.getBytes().begin(), stream.getBytes().begin() + 7);
+    EXPECT_EQ((std::vector<UByte>{1, 0, 0, 0, 9, 0, 3}), head);
+    try {
+        structure.readAttribute(stream);
+        FAIL();
+    } catch (const KstException& e) {
+        EXPECT_STREQ("Serialization error : Attribute definition not found.", e.what());
     }
 }
