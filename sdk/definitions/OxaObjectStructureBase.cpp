@@ -1,0 +1,16 @@
+#include "definitions/OxaObjectStructureBase.h"
+
+#include "objects/ParentPoNotSetException.h"
+
+namespace Kst {
+
+OxaObjectStructureBase::~OxaObjectStructureBase() = default;
+
+OxaObject* OxaObjectStructureBase::getOwner() const
+{
+    if (!m_owner)
+        throw ParentPoNotSetException();
+    return m_owner;
+}
+
+} // namespace Kst

@@ -1,0 +1,7 @@
+#include "laws/LogControlLaw.h"
+
+namespace Kst {
+
+template class LogControlLaw<float>;
+
+} // namespace Kst
