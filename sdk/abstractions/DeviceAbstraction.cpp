@@ -4,15 +4,12 @@
 #include "objects/BadDAParameterException.h"
 #include "objects/DuplicateDAParameterException.h"
 #include "objects/KstException.h"
+#include "objects/OxaObject.h"
 #include "objects/OxaStreamReadException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "values/OxaStream.h"
 #include "values/TypeFunctions.h"
 
-#if __has_include("objects/OxaObject.h")
-#include "objects/OxaObject.h"
-#define KST_DA_HAS_OBJECT 1
-#endif
 #if __has_include("definitions/DeviceAbstractionDefinition.h")
 #include "definitions/DeviceAbstractionDefinition.h"
 #define KST_DA_HAS_DEFINITION 1
@@ -406,14 +403,7 @@ void DeviceAbstraction::parameterChanged(DAParameterBase* parameter, const DAPar
 
 void DeviceAbstraction::notifyParentPO(DAParameterBase* parameter, const DAParameterIndex& index)
 {
-    OxaObject* object = getParentPO();
-#ifdef KST_DA_HAS_OBJECT
-    object->onParameterChange(m_id, parameter->getId(), index, parameter);
-#else
-    (void)object;
-    (void)parameter;
-    (void)index;
-#endif
+    getParentPO()->onParameterChange(m_id, parameter->getId(), index, parameter);
 }
 
 } // namespace Kst

@@ -97,6 +97,10 @@ public:
     void setSlotIndex(ULong index) { m_slotIndex = index; }
     void setNumberIndex(ULong index) { m_numberIndex = index; }
 
+protected:
+    // Stores the flags as given: no re-limiting, no notification.
+    void storeInstanceFlags(UWord flags) { m_instanceFlags = flags; }
+
 private:
     void changeInstanceFlags(UWord flags, const GlobalAddress& requester);
 

@@ -1,0 +1,7 @@
+#include "laws/zelSnapRow.h"
+
+namespace Kst {
+
+const zelSnapTable zelEmptySnapTable;
+
+} // namespace Kst
