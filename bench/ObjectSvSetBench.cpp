@@ -26,6 +26,9 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The replacement pair allocates with malloc and frees with free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -35,6 +38,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -61,6 +65,7 @@ private:
 void BM_SetFloatSvWithThreeCallbacks(benchmark::State& state)
 {
     KstTest::FakeVD vd(1, "Preset");
+    vd.recording = false;
     auto* object = new Kst::OxaObject(5, 1700, "Gain1", nullptr);
     vd.addChild(object);
     object->addSv(new KstTest::FakeFloatSV(object, 3), "Level");

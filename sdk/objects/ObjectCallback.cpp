@@ -8,8 +8,14 @@ ObjectCallback::ObjectCallback() = default;
 
 ObjectCallback::~ObjectCallback()
 {
-    if (m_object)
+    if (!m_object)
+        return;
+    try {
         m_object->removeCallback(this);
+    } catch (...) {
+        // A destructor must not fail; the callback has left its object
+        // whatever the observers above it answered.
+    }
 }
 
 void ObjectCallback::svChanged(OxaObject*, SVBase*, bool, const GlobalAddress&) {}

@@ -17,6 +17,7 @@
 #include "objects/ParentPoAlreadySetException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "objects/SVVisitor.h"
+#include "scripting/ScriptManager.h"
 #include "values/OxaStringOStream.h"
 
 #include <exception>
@@ -96,6 +97,9 @@ OxaObject::OxaObject(UWord classId)
 
 OxaObject::~OxaObject()
 {
+    // Scripts must not keep a handle to an object that is gone.
+    ScriptManager::getInstance().removeScriptedObject(this);
+
     for (auto& entry : m_svs)
         delete entry.second;
     m_svs.clear();
@@ -196,9 +200,11 @@ void OxaObject::addChild(OxaObject* child)
         throw BadObjectException(static_cast<Long>(child->getId()));
     if (hasObjectNamed(child->getName(), internalRequester, true))
         throw BadObjectException(child->getName());
+    // A child that belongs elsewhere is refused before it is entered, so no
+    // object ever has two owners.
+    child->setParent(this);
     m_childrenById[child->getId()] = child;
     m_childrenByName[child->getName()] = child;
-    child->setParent(this);
     onChildAdded(child);
     notifyChildAdded(this, child, false);
 }
@@ -1034,9 +1040,8 @@ void OxaObject::onCallbackEnabled(ObjectCallback* callback, bool enabled)
 
 void OxaObject::onChildCallbackEnabled(OxaObject* object, ObjectCallback* callback, bool enabled)
 {
-    OxaObject* parent = getParent();
-    if (parent->getId() != m_id)
-        parent->onChildCallbackEnabled(object, callback, enabled);
+    if (m_parent && m_parent->getId() != m_id)
+        m_parent->onChildCallbackEnabled(object, callback, enabled);
 }
 
 void OxaObject::onParameterChange(ULong daId, ULong parameterId, const DAParameterIndex& index,

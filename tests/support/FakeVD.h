@@ -95,11 +95,14 @@ public:
 
     void record(const std::string& line)
     {
+        if (!recording)
+            return;
         nodeLog.push_back(line);
         if (sharedLog)
             sharedLog->push_back(line);
     }
 
+    bool recording = true;
     std::vector<std::string> nodeLog;
     std::vector<std::string>* sharedLog = nullptr;
     std::vector<Kst::ULong> removed;

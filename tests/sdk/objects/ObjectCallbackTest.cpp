@@ -465,14 +465,19 @@ TEST(ObjectCallback, DestroyedObjectsHandCallbacksToTheirOwnersAndDetachTheRest)
     delete loose;
 }
 
-TEST(ObjectCallback, ALooseObjectTakesCallbacks)
+TEST(ObjectCallback, ObjectsOutsideATreeTakeCallbacks)
 {
     std::vector<std::string> log;
-    OxaObject object(4, 1700, "Gain", nullptr);
+    OxaObject parent(4, 1700, "Gain", nullptr);
+    OxaObject child(5, 1700, "Band", nullptr);
+    child.setParent(&parent);
     {
-        Recorder a(log, "A");
-        object.addCallback(&a);
+        Recorder a(log, "A"), b(log, "B");
+        parent.addCallback(&a);
+        child.addCallback(&b);
         a.setEnabled(false);
+        b.setEnabled(false);
     }
-    EXPECT_TRUE(object.getCallbacks().empty());
+    EXPECT_TRUE(parent.getCallbacks().empty());
+    EXPECT_TRUE(child.getCallbacks().empty());
 }

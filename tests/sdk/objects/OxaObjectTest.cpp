@@ -15,6 +15,7 @@
 #include "objects/ParentPoAlreadySetException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "objects/SVVisitor.h"
+#include "scripting/ScriptManager.h"
 #include "definitions/OxaObjectStructure.h"
 #include "statevars/Attribute.h"
 #include "support/FakeFloatSV.h"
@@ -174,6 +175,14 @@ TEST_F(ObjectTree, ASecondChildWithTheSameIdIsRefused)
     EXPECT_EQ("Object not found. Object id = 6", messageOf<BadObjectException>([&] { gain->addChild(second); }));
     EXPECT_THROW(second->getParent(), ParentPoNotSetException);
     delete second;
+}
+
+TEST_F(ObjectTree, AChildOfAnotherParentIsRefused)
+{
+    OxaObject other(9, 1700, "Other", nullptr);
+    EXPECT_THROW(other.addChild(band), ParentPoAlreadySetException);
+    EXPECT_FALSE(other.hasObject(6, internal));
+    EXPECT_FALSE(other.hasObjectNamed("Band1", internal, true));
 }
 
 TEST_F(ObjectTree, ASecondChildWithTheSameNameIsRefused)
@@ -524,4 +533,15 @@ TEST_F(ObjectTree, ParameterChangesTravelUpUnlessTheParameterIsASensor)
     EXPECT_TRUE(vd.nodeLog.empty());
     da->setParameterDouble(0x12670001, 3.0, DAParameterIndex(0, 0));
     EXPECT_EQ((std::vector<std::string>{"node parameter 6 1 308740097"}), vd.nodeLog);
+}
+
+TEST(OxaObject, ADestroyedObjectLeavesTheScriptRegistry)
+{
+    ScriptManager& scripts = ScriptManager::getInstance();
+    auto* object = new OxaObject(4, 1700, "Gain", nullptr);
+    const ScriptManager::ObjectHandle handle = ScriptManager::handleOf(object);
+    scripts.registerFoundObject(object);
+    EXPECT_EQ(object, scripts.findObject(handle));
+    delete object;
+    EXPECT_EQ(nullptr, scripts.findObject(handle));
 }
