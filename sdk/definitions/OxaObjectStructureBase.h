@@ -39,6 +39,10 @@ public:
     // The id the structure derives for an SV name; BadSVException otherwise.
     virtual UWord getSvId(const OxaString& name) = 0;
     virtual bool hasSvName(const OxaString& name) = 0;
+    // An SV of the owner by its definition index.
+    virtual void writeSv(OxaStream& stream, SVBase& sv) = 0;
+    // A new SV owned by the caller.
+    virtual SVBase* readSv(OxaStream& stream) = 0;
     virtual void writeTo(OxaStream& stream) const = 0;
     virtual void readAndAttach(OxaStream& stream, OxaObject* owner) = 0;
 

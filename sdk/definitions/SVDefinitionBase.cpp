@@ -3,7 +3,12 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
+#include "laws/ControlLawBase.h"
+#include "laws/ControlLawRegistry.h"
+#include "objects/BadSVTypeException.h"
 #include "objects/KstException.h"
+
+#include <iostream>
 
 namespace Kst {
 
@@ -46,6 +51,24 @@ void SVDefinitionBase::instantiate(OxaObjectStructure& structure, MemberIds ids,
 int SVDefinitionBase::getType() const
 {
     return MemberType::SVDefinition;
+}
+
+void SVDefinitionBase::resolveControlLaw(int valueType)
+{
+    m_controlLaw = nullptr;
+    ControlLawBase* law = nullptr;
+    try {
+        law = Kst::getControlLaw(m_controlLawId);
+    } catch (const BadSVTypeException&) {
+        return;
+    }
+    if (law && law->getType() != valueType) {
+        std::cout << "SV definition " << m_svId << " " << m_name << ": control law " << m_controlLawId
+                  << " is of value type " << law->getType() << ", not " << valueType << "; the built-in law is used"
+                  << std::endl;
+        return;
+    }
+    m_controlLaw = law;
 }
 
 void SVDefinitionBase::setEnumList(const EnumList& texts)

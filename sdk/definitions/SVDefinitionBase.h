@@ -50,6 +50,12 @@ public:
     bool hasEnumList() const { return m_hasEnumList; }
 
 protected:
+    // Looks the law id up in the registry. A missing law leaves it null; a law
+    // of another value type is refused (reported) so that the built-in law
+    // of the definition's type stands in.
+    void resolveControlLaw(int valueType);
+    ControlLawBase* resolvedControlLaw() const { return m_controlLaw; }
+
     UWord m_svId = 0;
     UWord m_controlLawId = 0;
     OxaString m_name;
@@ -58,12 +64,9 @@ protected:
     UWord m_instanceFlags = InstanceEnabled | InstanceUseMinOut | InstanceUseMaxOut;
     bool m_hasEnumList = false;
     EnumList m_enumList;
-};
 
-// The value type (UByte), then the definition.
-void writeSVDefinition(OxaStream& stream, const SVDefinitionBase& definition);
-// A new definition owned by the caller; OxaStreamReadException for a value
-// type that names no type.
-SVDefinitionBase* readSVDefinition(OxaStream& stream);
+private:
+    ControlLawBase* m_controlLaw = nullptr;
+};
 
 } // namespace Kst

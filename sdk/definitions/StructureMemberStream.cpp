@@ -16,6 +16,7 @@
 #include "definitions/OutputDefinition.h"
 #include "definitions/OxaObjectDefinition.h"
 #include "definitions/PropertyInstanceDefinition.h"
+#include "definitions/SVDefinition.h"
 #include "definitions/ToDADefinition.h"
 #include "definitions/ToOutputDefinition.h"
 #include "objects/OxaStreamReadException.h"
@@ -29,7 +30,9 @@ void writeStructureMember(OxaStream& stream, const StructureMember& member)
 {
     const int type = member.getType();
     stream.writeULong(static_cast<ULong>(type));
-    if (type == MemberType::DAParameterValue)
+    if (type == MemberType::SVDefinition)
+        writeSVDefinition(stream, static_cast<const SVDefinitionBase&>(member));
+    else if (type == MemberType::DAParameterValue)
         writeDAParameterValueDefinition(stream, static_cast<const DAParameterValueDefinitionBase&>(member));
     else if (type == MemberType::PropertyInstance)
         writePropertyInstanceDefinition(stream, static_cast<const PropertyInstanceDefinitionBase&>(member));
@@ -40,6 +43,8 @@ void writeStructureMember(OxaStream& stream, const StructureMember& member)
 StructureMember* readStructureMember(OxaStream& stream)
 {
     const ULong type = stream.readULong();
+    if (type == MemberType::SVDefinition)
+        return readSVDefinition(stream);
     if (type == MemberType::DAParameterValue)
         return readDAParameterValueDefinition(stream);
     if (type == MemberType::PropertyInstance)

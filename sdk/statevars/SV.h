@@ -72,7 +72,7 @@ public:
         return hasInstanceName() ? SVBase::getName() : m_definition->getNameForId(getId());
     }
     OxaType getType() override { return typeOf(m_value); }
-    virtual ISVDefinition<T>* getDefinition() { return m_definition; }
+    ISVDefinition<T>* getDefinition() override { return m_definition; }
 
     // The definition's flags after the owner's filter; not stored.
     ULong getFlags() override
@@ -182,36 +182,36 @@ public:
     }
 
     // Units, position and text.
-    virtual void setValueUnits(double units, const GlobalAddress& requester, bool notify)
+    void setValueUnits(double units, const GlobalAddress& requester, bool notify) override
     {
         setValue(getControlLaw()->fromDisplay(units), requester, notify);
     }
 
-    virtual void bumpValueUnits(double delta, const GlobalAddress& requester, bool notify)
+    void bumpValueUnits(double delta, const GlobalAddress& requester, bool notify) override
     {
         const double units = getValueUnits(requester, notify) + delta;
         setValue(getControlLaw()->fromDisplay(units), requester, notify);
     }
 
-    virtual double getValueUnits(const GlobalAddress& requester, bool notify)
+    double getValueUnits(const GlobalAddress& requester, bool notify) override
     {
         ControlLaw<T>* law = getControlLaw();
         return law->toDisplay(getValue(requester, notify));
     }
 
     // A fraction of the range; types without a range keep their value.
-    virtual void setValuePercent(double fraction, const GlobalAddress& requester, bool notify)
+    void setValuePercent(double fraction, const GlobalAddress& requester, bool notify) override
     {
         setValue(getControlLaw()->fromPosition(fraction, getMin(), getMax(), m_value), requester, notify);
     }
 
-    virtual void bumpValuePercent(double delta, const GlobalAddress& requester, bool notify)
+    void bumpValuePercent(double delta, const GlobalAddress& requester, bool notify) override
     {
         const double fraction = getValuePercent(requester, notify) + delta;
         setValue(getControlLaw()->fromPosition(fraction, getMin(), getMax(), m_value), requester, notify);
     }
 
-    virtual double getValuePercent(const GlobalAddress& requester, bool notify)
+    double getValuePercent(const GlobalAddress& requester, bool notify) override
     {
         ControlLaw<T>* law = getControlLaw();
         const T max = getMax();
@@ -221,7 +221,7 @@ public:
 
     // An enum text selects its index; other text goes through the law. Text
     // that the law cannot read is refused and the value stays.
-    virtual void setValueString(const OxaString& text, const GlobalAddress& requester, bool notify)
+    void setValueString(const OxaString& text, const GlobalAddress& requester, bool notify) override
     {
         std::size_t index = 0;
         if (findEnumIndex(text, index)) {
@@ -234,7 +234,7 @@ public:
         setValue(value, requester, notify);
     }
 
-    virtual void bumpValueString(const OxaString& text, const GlobalAddress& requester, bool notify)
+    void bumpValueString(const OxaString& text, const GlobalAddress& requester, bool notify) override
     {
         const double units = getValueUnits(requester, notify);
         ControlLaw<T>* law = getControlLaw();
@@ -245,8 +245,8 @@ public:
     }
 
     // An enum text by display value, else the law's text.
-    virtual OxaString getValueString(const GlobalAddress& requester, const ControlLawStringFormat& format,
-                                     bool notify)
+    OxaString getValueString(const GlobalAddress& requester, const ControlLawStringFormat& format,
+                             bool notify) override
     {
         ControlLaw<T>* law = getControlLaw();
         const T value = getValue(requester, notify);
@@ -259,14 +259,14 @@ public:
         return law->toString(value, getMin(), getMax(), useMinOut(), useMaxOut(), format);
     }
 
-    virtual void stepValue(int steps, const GlobalAddress& requester, bool notify)
+    void stepValue(int steps, const GlobalAddress& requester, bool notify) override
     {
         T value = m_value;
         getControlLaw()->bump(steps, getMin(), getMax(), useMinOut(), useMaxOut(), value);
         setValue(value, requester, notify);
     }
 
-    virtual bool isAtMinOut()
+    bool isAtMinOut() override
     {
         ControlLaw<T>* law = getControlLaw();
         if (!law->hasMinOutValue())
@@ -274,7 +274,7 @@ public:
         return getValue(InternalAddress(), true) == law->minOutValue();
     }
 
-    virtual bool isAtMaxOut()
+    bool isAtMaxOut() override
     {
         ControlLaw<T>* law = getControlLaw();
         if (!law->hasMaxOutValue())
@@ -284,7 +284,7 @@ public:
 
     // Conversions of values other than the stored one; a value of another
     // type gives 0 or the empty text.
-    virtual double toPercent(const OxaValue& value)
+    double toPercent(const OxaValue& value) override
     {
         ControlLaw<T>* law = getControlLaw();
         if (static_cast<int>(value.getType()) != law->getType())
@@ -294,7 +294,7 @@ public:
         return law->toPosition(value.template getValue<T>(), min, max);
     }
 
-    virtual OxaString toString(const OxaValue& value, const ControlLawStringFormat& format)
+    OxaString toString(const OxaValue& value, const ControlLawStringFormat& format) override
     {
         ControlLaw<T>* law = getControlLaw();
         if (static_cast<int>(value.getType()) != law->getType())
@@ -309,7 +309,7 @@ public:
         return law->valueToString(value, getMin(), getMax(), useMinOut(), useMaxOut(), format);
     }
 
-    virtual double toUnits(const OxaValue& value)
+    double toUnits(const OxaValue& value) override
     {
         ControlLaw<T>* law = getControlLaw();
         if (static_cast<int>(value.getType()) != law->getType())
@@ -317,7 +317,7 @@ public:
         return law->valueToDisplay(value);
     }
 
-    virtual OxaValue percentToOxaValue(double fraction)
+    OxaValue percentToOxaValue(double fraction) override
     {
         ControlLaw<T>* law = getControlLaw();
         const T def = getDefault();
@@ -326,9 +326,9 @@ public:
         return OxaValue(law->fromPosition(fraction, min, max, def));
     }
 
-    virtual OxaValue unitsToOxaValue(double units) { return OxaValue(getControlLaw()->fromDisplay(units)); }
+    OxaValue unitsToOxaValue(double units) override { return OxaValue(getControlLaw()->fromDisplay(units)); }
 
-    virtual OxaValue stringToOxaValue(const OxaString& text)
+    OxaValue stringToOxaValue(const OxaString& text) override
     {
         std::size_t index = 0;
         if (findEnumIndex(text, index))
@@ -337,14 +337,14 @@ public:
     }
 
     // Enum texts: the override's, else the definition's (or its law's).
-    virtual const EnumList& getEnumList()
+    const EnumList& getEnumList() override
     {
         return m_override ? m_override->enumList() : m_definition->getEnumList();
     }
 
     // Keeps an own list only when it differs from the definition's or an
     // override exists already. Nothing is notified.
-    virtual void setEnumList(const EnumList& list)
+    void setEnumList(const EnumList& list) override
     {
         if (m_override || !(list == m_definition->getEnumList())) {
             const EnumList copy = list; // list may be the override's own
@@ -415,14 +415,14 @@ public:
     }
 
     // Script variables of the definition.
-    virtual OxaValue getVariable(const OxaString& name, const OxaValue& defaultValue)
+    OxaValue getVariable(const OxaString& name, const OxaValue& defaultValue) override
     {
         return m_definition->findVariable(name, defaultValue);
     }
-    virtual VariableMap getVariables() { return m_definition->getVariables(); }
+    VariableMap getVariables() override { return m_definition->getVariables(); }
 
     // SV attributes by code.
-    virtual OxaValue getAttribute(UWord code)
+    OxaValue getAttribute(UWord code) override
     {
         switch (code) {
         case AttributeInstanceName:
@@ -449,7 +449,7 @@ public:
 
     // A value of the wrong type is ignored. Every accepted change needs the
     // requester's write right and is announced to the owner.
-    virtual void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester)
+    void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester) override
     {
         if (code == 0 || code > AttributeInstanceFlags)
             throw BadAttributeException(code);
@@ -517,14 +517,14 @@ public:
     }
 
     // The value as a tagged value, read like any notified read.
-    virtual void writeValue(OxaStream& stream)
+    void writeValue(OxaStream& stream) override
     {
         const T value = getValue(InternalAddress(), true);
         stream << getType();
         stream << value;
     }
 
-    virtual void readValue(OxaStream& stream, const GlobalAddress& requester)
+    void readValue(OxaStream& stream, const GlobalAddress& requester) override
     {
         OxaValue value;
         value.read(stream);
@@ -533,7 +533,7 @@ public:
 
     // The object, an instance name and an override; not the alias or the
     // contents of text and block values.
-    virtual ULong getMemorySize()
+    ULong getMemorySize() override
     {
         ULong size = static_cast<ULong>(sizeof(*this));
         if (hasInstanceName())
