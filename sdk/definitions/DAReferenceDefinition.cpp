@@ -29,6 +29,36 @@ DAReferenceDefinition::DAReferenceDefinition(ULong id, const OxaString& typeName
 
 DAReferenceDefinition::~DAReferenceDefinition() = default;
 
+void DAReferenceDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info,
+                                        bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    const ULong daId = instanceId(ids);
+    const OxaString name = composeInstanceName(info);
+
+    OxaString referencedName;
+    if (m_referenceIsScript) {
+        evaluateText(m_reference, referencedName);
+    } else {
+        MemberInfo referenceInfo(info);
+        referenceInfo.setPrefix(MemberInfo::Leaf, m_reference);
+        referenceInfo.composeName(referencedName);
+    }
+
+    structure.referenceDA(daId, name, referencedName, *this);
+
+    // A reference that finds nothing leaves the name unregistered; later
+    // members fail on it far from here, so say where it came from.
+    if (!structure.getOwner()->hasDA(daId)) {
+        std::ostringstream text;
+        text << "Device abstraction reference not resolved: " << name << " -> \"" << referencedName << "\"";
+        if (!getLocation().empty())
+            text << ' ' << getLocation();
+        objectOutput(ObjectOutputHandler::XMLCategory, 0, text.str());
+    }
+}
+
 int DAReferenceDefinition::getType() const
 {
     return MemberType::DAReference;

@@ -16,6 +16,9 @@ public:
                           bool referenceIsScript);
     ~DAReferenceDefinition() override;
 
+    // Registers the referenced DA; its children are not expanded. A reference
+    // that finds no DA registers nothing and is reported.
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     void write(OxaStream& stream) const override;
     void read(OxaStream& stream) override;

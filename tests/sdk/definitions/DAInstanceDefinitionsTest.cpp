@@ -13,12 +13,17 @@
 #include "objects/OxaStreamReadException.h"
 #include "objects/UnknownTypeException.h"
 #include "parsers/DAParser.h"
+#include "support/FakeVD.h"
+#include "definitions/MemberGroup.h"
+#include "definitions/OxaObjectStructure.h"
+#include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,7 +167,7 @@ TEST(DAInstanceDefinitionsTest, TypedFactoriesCoverEveryValueType)
 class QuietObject : public OxaObject
 {
 public:
-    QuietObject() : OxaObject(1700) {}
+    explicit QuietObject(ULong id = 4) : OxaObject(id, 1700, "Quiet", nullptr) {}
     void onParameterChange(ULong, ULong, const DAParameterIndex&, DAParameterBase*) override { ++changes; }
     int changes = 0;
 };
@@ -234,6 +239,95 @@ TEST_F(GainDA, ScriptedValuesTakeTheNumericOrTheTextPath)
     m_da->setParameterDouble(gainId(1), 4.0, DAParameterIndex());
     fixed.applyScriptValue(*m_da, gainId(1), DAParameterIndex());
     EXPECT_EQ(m_da->getParameterDouble(gainId(1), DAParameterIndex()), 4.0);
+}
+
+// Collects the diagnostic lines while it is installed.
+class OutputLines : public ObjectOutputHandler
+{
+public:
+    OutputLines() : m_previous(setObjectOutputHandler(this)) {}
+    ~OutputLines() override { setObjectOutputHandler(m_previous); }
+    void print(std::int32_t category, std::uint32_t, const std::string& text) override
+    {
+        lines.push_back(std::to_string(category) + " " + text);
+    }
+    std::vector<std::string> lines;
+
+private:
+    ObjectOutputHandler* m_previous;
+};
+
+// A parent object holding device abstractions and a child populated from a
+// structure that borrows them.
+class BorrowedDA : public testing::Test
+{
+protected:
+    BorrowedDA() : m_vd(1, "Preset"), m_parent(*new QuietObject()), m_child(*new OxaObject(5, 1700, "Child", nullptr))
+    {
+        m_vd.addChild(&m_parent);
+        m_parent.addChild(&m_child);
+        for (const char* name : {"da_Mixer", "Channel_1_da_Gain", "Channel_2_da_Gain"}) {
+            DeviceAbstraction* da =
+                m_factory.createDeviceAbstractionByTypeName("DSPSinks", m_nextId, name, nullptr, nullptr, nullptr);
+            m_parent.addDA(m_nextId++, name, da, true);
+        }
+    }
+
+    void populate(StructureMember* member)
+    {
+        m_structure.addChild(member);
+        m_structure.populate(&m_child, &m_factory, LocalObjectAddress(), nullptr, nullptr);
+    }
+
+    DeviceAbstractionFactory m_factory;
+    KstTest::FakeVD m_vd;
+    OxaObject& m_parent;
+    OxaObject& m_child;
+    OxaObjectStructure m_structure;
+    ULong m_nextId = 1;
+};
+
+TEST_F(BorrowedDA, ReferenceRegistersTheParentsDAUnderItsOwnIdAndName)
+{
+    OutputLines output;
+    populate(new DAReferenceDefinition(4, OxaString(""), "da_Mix", "da_Mixer", false));
+    EXPECT_EQ(m_child.getDA(4), m_parent.getDA(1));
+    EXPECT_EQ(m_child.getDAId("da_Mix"), 4u);
+    EXPECT_TRUE(output.lines.empty());
+
+    // The child only borrowed it.
+    m_parent.removeChild(5);
+    EXPECT_EQ(m_parent.getDA(1)->getName(), "da_Mixer");
+}
+
+TEST_F(BorrowedDA, ScriptedAndGroupedReferences)
+{
+    m_structure.addChild(new DAReferenceDefinition(4, 107, "da_Mix", "'da_' .. 'Mixer'", true));
+    // The reference gets the group levels its own name gets.
+    auto* group = new MemberGroup(0, 0, "Channel", 2, StartDelta(0, 1), StartDelta(10, 1), StartDelta(0, 1),
+                                  StartDelta(0, 0));
+    group->addChild(new DAReferenceDefinition(0, OxaString(""), "da_Own", "da_Gain", false));
+    populate(group);
+    EXPECT_EQ(m_child.getDA(4), m_parent.getDA(1));
+    EXPECT_EQ(m_child.getDAId("Channel_1_da_Own"), 10u);
+    EXPECT_EQ(m_child.getDA(10), m_parent.getDA(2));
+    EXPECT_EQ(m_child.getDAId("Channel_2_da_Own"), 11u);
+    EXPECT_EQ(m_child.getDA(11), m_parent.getDA(3));
+}
+
+TEST(DAReferenceDefinitionTest, UnresolvedReferenceIsReportedWithItsLocation)
+{
+    OutputLines output;
+    OxaObject object(5, 1700, "Alone", nullptr);
+    OxaObjectStructure structure;
+    auto* reference = new DAReferenceDefinition(4, OxaString(""), "da_Mix", "da_Nowhere", false);
+    reference->setLocation("@ LINE : 31");
+    structure.addChild(reference);
+    structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
+    EXPECT_FALSE(object.hasDA(4));
+    EXPECT_FALSE(object.hasDAName("da_Mix"));
+    ASSERT_EQ(output.lines.size(), 1u);
+    EXPECT_EQ(output.lines[0], "4 Device abstraction reference not resolved: da_Mix -> \"da_Nowhere\" @ LINE : 31");
 }
 
 } // namespace
