@@ -5,6 +5,7 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/OxaObjectDefinition.h"
 #include "definitions/SVDefinition.h"
+#include "objects/BadObjectException.h"
 #include "objects/BadSVException.h"
 #include "objects/KstException.h"
 #include "objects/OxaObject.h"
@@ -232,11 +233,13 @@ DeviceAbstraction* OxaObjectStructure::findDAInAncestors(const OxaString& name) 
     for (OxaObject* object = owner(); object;) {
         if (object->hasDAName(name))
             return object->getDAByName(name);
+        OxaObject* parent = nullptr;
         try {
-            object = object->getParent();
+            parent = object->getParent();
         } catch (const KstException&) {
-            object = nullptr;
         }
+        // A virtual device is its own parent: the walk ends there.
+        object = parent == object ? nullptr : parent;
     }
     return nullptr;
 }
@@ -257,8 +260,13 @@ void OxaObjectStructure::createChildObject(bool begin, const OxaString& name, Ox
         return;
     OxaObject* object = getOwner();
     VD* vd = nullptr;
-    for (OxaObject* level = object; !vd; level = level->getParent())
+    for (OxaObject* level = object; level && !vd;) {
         vd = dynamic_cast<VD*>(level);
+        OxaObject* parent = level->getParent();
+        level = parent == level ? nullptr : parent;
+    }
+    if (!vd)
+        throw BadObjectException(static_cast<Long>(object->getId()));
     ULong childId = object->getId() + 1;
     while (vd->hasObject(childId, InternalAddress()))
         ++childId;

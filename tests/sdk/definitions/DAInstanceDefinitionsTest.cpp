@@ -315,6 +315,15 @@ TEST_F(BorrowedDA, ScriptedAndGroupedReferences)
     EXPECT_EQ(m_child.getDA(11), m_parent.getDA(3));
 }
 
+// The walk up the tree ends at the virtual device, which is its own parent.
+TEST_F(BorrowedDA, UnresolvedReferenceUnderAVirtualDeviceEnds)
+{
+    OutputLines output;
+    populate(new DAReferenceDefinition(4, OxaString(""), "da_Mix", "da_Nowhere", false));
+    EXPECT_FALSE(m_child.hasDA(4));
+    EXPECT_EQ(output.lines.size(), 1u);
+}
+
 TEST(DAReferenceDefinitionTest, UnresolvedReferenceIsReportedWithItsLocation)
 {
     OutputLines output;
