@@ -146,9 +146,10 @@ OxaObject::~OxaObject()
     }
 }
 
+// A detached object ends the context chain instead of failing the lookup.
 ScriptVariableContext* OxaObject::getParentContext()
 {
-    return getParent();
+    return m_parent;
 }
 
 void OxaObject::fillAddress(NetObjectAddress& address)

@@ -33,6 +33,9 @@ public:
 
     Kst::Device* getDevice() override { return nullptr; }
 
+    // Like a virtual device, the script context chain ends here.
+    Kst::ScriptVariableContext* getParentContext() override { return nullptr; }
+
     void onChildAdded(Kst::OxaObject*) override {}
     void onChildRemoved(Kst::OxaObject* child) override { removed.push_back(child->getId()); }
     void onChildIdChanged(Kst::ULong, Kst::ULong) override {}

@@ -275,6 +275,16 @@ TEST(OxaObject, ParentIsSetOnce)
     EXPECT_EQ(&b, a.getParent());
 }
 
+// Script name lookups climb the contexts; a detached object ends the climb.
+TEST(OxaObject, ParentContextOfADetachedObjectIsNone)
+{
+    OxaObject a(1, 1700, "A", nullptr);
+    OxaObject b(2, 1700, "B", nullptr);
+    EXPECT_EQ(nullptr, a.getParentContext());
+    a.setParent(&b);
+    EXPECT_EQ(&b, a.getParentContext());
+}
+
 TEST(OxaObject, AnObjectWithoutParentKeepsAZeroAddress)
 {
     OxaObject a(4, 1700, "A", nullptr);
