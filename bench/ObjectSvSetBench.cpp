@@ -1,0 +1,93 @@
+#include "objects/ObjectCallback.h"
+#include "objects/OxaObject.h"
+#include "values/InternalAddress.h"
+
+#include "../tests/support/FakeFloatSV.h"
+#include "../tests/support/FakeVD.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+} // namespace
+
+// Counts heap allocations so the benchmark can report allocations per set.
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+// The replacement pair allocates with malloc and frees with free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+class CountingCallback : public Kst::ObjectCallback
+{
+public:
+    CountingCallback(bool keyed, Kst::UWord svId)
+        : m_keyed(keyed)
+        , m_svId(svId)
+    {
+    }
+    void svChanged(Kst::OxaObject*, Kst::SVBase*, bool, const Kst::GlobalAddress&) override { ++calls; }
+    bool hasSvId() override { return m_keyed; }
+    Kst::UWord getSvId() override { return m_svId; }
+    long calls = 0;
+
+private:
+    bool m_keyed;
+    Kst::UWord m_svId;
+};
+
+// A float SV of an active object under its root, with two generic callbacks
+// and one keyed to the SV, set through the object's typed setter.
+void BM_SetFloatSvWithThreeCallbacks(benchmark::State& state)
+{
+    KstTest::FakeVD vd(1, "Preset");
+    vd.recording = false;
+    auto* object = new Kst::OxaObject(5, 1700, "Gain1", nullptr);
+    vd.addChild(object);
+    object->addSv(new KstTest::FakeFloatSV(object, 3), "Level");
+    vd.setActive(true);
+    CountingCallback a(false, 0), b(false, 0), c(true, 3);
+    object->addCallback(&a);
+    object->addCallback(&b);
+    object->addCallback(&c);
+    const Kst::InternalAddress requester;
+
+    float value = 0.0f;
+    object->setSvValue<float>(3, value, requester);
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        value += 0.25f;
+        object->setSvValue<float>(3, value, requester);
+    }
+    const long allocations = g_allocations.load() - before;
+    state.counters["allocs_per_set"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(c.calls);
+}
+BENCHMARK(BM_SetFloatSvWithThreeCallbacks);
+
+} // namespace

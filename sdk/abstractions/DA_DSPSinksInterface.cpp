@@ -1,0 +1,19 @@
+#include "abstractions/DA_DSPSinksInterface.h"
+
+#include "abstractions/DAParameterDefinition.h"
+
+namespace Kst {
+
+DA_DSPSinksInterface::DA_DSPSinksInterface()
+    : DeviceAbstractionInterface(65003, "DSPSinks")
+{
+    PropertyMap properties;
+    properties["channels"] = OxaValue(static_cast<ULong>(1));
+    setDefaultProperties(properties);
+    addParameterDefinition(new DAParameterDefinition<OxaString>(0xFDEB0001, "o_sinks", 0x20, "", "", "", 1, 1, "channels", ""));
+    addParameterDefinition(new DAParameterDefinition<OxaString>(0xFDEB0002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
+}
+
+DA_DSPSinksInterface::~DA_DSPSinksInterface() = default;
+
+} // namespace Kst

@@ -1,0 +1,18 @@
+#include "abstractions/DA_DSPSourcesInterface.h"
+
+#include "abstractions/DAParameterDefinition.h"
+
+namespace Kst {
+
+DA_DSPSourcesInterface::DA_DSPSourcesInterface()
+    : DeviceAbstractionInterface(65002, "DSPSources")
+{
+    PropertyMap properties;
+    properties["channels"] = OxaValue(static_cast<ULong>(1));
+    setDefaultProperties(properties);
+    addParameterDefinition(new DAParameterDefinition<OxaString>(0xFDEA0001, "i_sources", 0x10, "", "", "", 1, 1, "channels", ""));
+}
+
+DA_DSPSourcesInterface::~DA_DSPSourcesInterface() = default;
+
+} // namespace Kst

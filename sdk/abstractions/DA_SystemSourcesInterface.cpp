@@ -1,0 +1,18 @@
+#include "abstractions/DA_SystemSourcesInterface.h"
+
+#include "abstractions/DAParameterDefinition.h"
+
+namespace Kst {
+
+DA_SystemSourcesInterface::DA_SystemSourcesInterface()
+    : DeviceAbstractionInterface(65000, "SystemSources")
+{
+    PropertyMap properties;
+    properties["channels"] = OxaValue(static_cast<ULong>(1));
+    setDefaultProperties(properties);
+    addParameterDefinition(new DAParameterDefinition<OxaString>(0xFDE80001, "o_sources", 0x20, "", "", "", 1, 1, "channels", ""));
+}
+
+DA_SystemSourcesInterface::~DA_SystemSourcesInterface() = default;
+
+} // namespace Kst

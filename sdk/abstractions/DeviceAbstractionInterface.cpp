@@ -1,0 +1,77 @@
+#include "abstractions/DeviceAbstractionInterface.h"
+
+#include "abstractions/DAParameterBase.h"
+#include "abstractions/DAParameterDefinition.h"
+#include "abstractions/DeviceAbstraction.h"
+#include "objects/DuplicateDAParameterException.h"
+#include "values/OxaStream.h"
+
+#include <memory>
+
+namespace Kst {
+
+DeviceAbstractionInterface::DeviceAbstractionInterface(ULong interfaceId, const OxaString& name)
+    : m_interfaceId(interfaceId), m_name(name)
+{
+}
+
+DeviceAbstractionInterface::~DeviceAbstractionInterface()
+{
+    for (auto& entry : m_definitions)
+        delete entry.second;
+}
+
+void DeviceAbstractionInterface::addParameterDefinition(DAParameterDefinitionBase* definition)
+{
+    const ULong id = definition->getId();
+    if (m_definitions.count(id))
+        throw DuplicateDAParameterException(id);
+    m_definitions[id] = definition;
+}
+
+void DeviceAbstractionInterface::createParameters(DeviceAbstraction& da) const
+{
+    for (const auto& entry : m_definitions) {
+        std::unique_ptr<DAParameterBase> parameter(entry.second->createParameter());
+        da.addParameter(parameter.get());
+        parameter.release();
+    }
+}
+
+void DeviceAbstractionInterface::setDefaultProperties(const PropertyMap& properties)
+{
+    m_defaultProperties = properties;
+}
+
+void DeviceAbstractionInterface::getDefaultProperties(PropertyMap& out) const
+{
+    out = m_defaultProperties;
+}
+
+void DeviceAbstractionInterface::write(OxaStream& stream) const
+{
+    stream.writeULong(static_cast<ULong>(m_definitions.size()));
+    stream.writeULong(m_interfaceId);
+    stream.writeString(m_name);
+    for (const auto& entry : m_definitions) {
+        stream.writeUByte(static_cast<UByte>(entry.second->getType()));
+        entry.second->write(stream);
+    }
+    writePropertyMap(stream, m_defaultProperties);
+}
+
+void DeviceAbstractionInterface::read(OxaStream& stream)
+{
+    const ULong count = stream.readULong();
+    m_interfaceId = stream.readULong();
+    stream.readString(m_name);
+    for (ULong i = 0; i < count; ++i) {
+        std::unique_ptr<DAParameterDefinitionBase> definition(createEmptyDAParameterDefinition(stream.readUByte()));
+        definition->read(stream);
+        addParameterDefinition(definition.get());
+        definition.release();
+    }
+    readPropertyMap(stream, m_defaultProperties);
+}
+
+} // namespace Kst

@@ -1,0 +1,7 @@
+#include "objects/ObjectCallbackOwner.h"
+
+namespace Kst {
+
+ObjectCallbackOwner::~ObjectCallbackOwner() = default;
+
+} // namespace Kst

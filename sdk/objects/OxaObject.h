@@ -1,0 +1,311 @@
+#pragma once
+
+#include "definitions/ScriptVariableContext.h"
+#include "objects/AccessTable.h"
+#include "objects/BadAttributeTypeException.h"
+#include "objects/BadSVTypeException.h"
+#include "objects/OxaValueTypeException.h"
+#include "values/FastOxaValue.h"
+#include "values/GlobalAddress.h"
+#include "values/InternalAddress.h"
+#include "values/LocalObjectAddress.h"
+#include "values/NetObjectAddress.h"
+#include "values/ObjectOutput.h"
+#include "values/OxaString.h"
+#include "values/OxaType.h"
+#include "values/OxaValue.h"
+#include "statevars/AttributeBase.h"
+#include "statevars/SVBase.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Kst {
+
+class DAParameterBase;
+class DAParameterIndex;
+class Device;
+class DeviceAbstraction;
+class ObjectCallback;
+class OxaObjectStructureBase;
+class SVVisitor;
+
+// The processing object: a node of a device model's tree that owns state
+// variables, attributes, device abstractions and child objects, and through
+// which every read, change and notification of them passes.
+class OxaObject : public ScriptVariableContext
+{
+public:
+    // Right masks of the access table.
+    static constexpr ULong RightSee = 0x1;
+    static constexpr ULong RightChangeAttributes = 0x2;
+    static constexpr ULong RightReadSv = 0x10000;
+    static constexpr ULong RightWriteSv = 0x20000;
+
+    typedef std::vector<std::pair<ULong, OxaObject*>> ObjectList;
+    typedef std::vector<std::pair<UWord, SVBase*>> SvList;
+    typedef std::vector<std::pair<UWord, AttributeBase*>> AttributeList;
+    typedef std::vector<std::pair<ULong, DeviceAbstraction*>> DAList;
+
+    // One registered callback with the key it was filed under; the key is
+    // taken once at registration because it must not change meanwhile.
+    struct CallbackEntry
+    {
+        bool hasSvId;
+        UWord svId;
+        ObjectCallback* callback;
+    };
+    struct CallbackOrder
+    {
+        bool operator()(const CallbackEntry& a, const CallbackEntry& b) const
+        {
+            if (a.hasSvId != b.hasSvId)
+                return !a.hasSvId;
+            return a.svId < b.svId;
+        }
+    };
+    // Generic callbacks first, then keyed ones by SV id; equal keys keep
+    // the order in which they were added.
+    typedef std::multiset<CallbackEntry, CallbackOrder> CallbackSet;
+    typedef std::pair<CallbackSet::iterator, CallbackSet::iterator> CallbackRange;
+
+    // The object keeps its own copy of the structure; the caller keeps its.
+    OxaObject(ULong objectId, UWord classId, const OxaString& name, const OxaObjectStructureBase* structure);
+    // For an object about to be read from a stream.
+    explicit OxaObject(UWord classId);
+    OxaObject(const OxaObject&) = delete;
+    OxaObject& operator=(const OxaObject&) = delete;
+    ~OxaObject() override;
+
+    // Script variable context: lookups continue at the parent.
+    ScriptVariableContext* getParentContext() override;
+
+    // Identity and address.
+    ULong getId() const { return m_id; }
+    UWord getClassId() const { return m_classId; }
+    const OxaString& getName() const { return m_name; }
+    const NetObjectAddress& getObjectAddress() const { return m_address; }
+    virtual void fillAddress(NetObjectAddress& address);
+    virtual LocalObjectAddress getAddress();
+    void updateAddress();
+    virtual Device* getDevice();
+
+    // Tree.
+    OxaObject* getParent() const;
+    void setParent(OxaObject* parent);
+    void addChild(OxaObject* child);
+    void removeChild(ULong objectId);
+    void deleteChildren();
+    virtual void changeChildId(ULong oldId, ULong newId);
+    virtual void renameChild(const OxaString& oldName, const OxaString& newName);
+    void rename(const OxaString& newName);
+    void changeId(ULong newId);
+    virtual void onChildAdded(OxaObject* child);
+    virtual void onChildRemoved(OxaObject* child);
+    virtual void onChildIdChanged(ULong oldId, ULong newId);
+    virtual void onChildRenamed(const OxaString& oldName, const OxaString& newName);
+
+    // Paths as consoles write them: \\VD\Object\Child.
+    virtual void writePath(std::ostream& stream);
+    static OxaString getPath(OxaObject& object);
+    static OxaString getSvPath(OxaObject& object, UWord svId);
+    static OxaString getAttributePath(OxaObject& object, UWord attributeId);
+
+    // Lookup of children; a hidden child fails like a missing one.
+    virtual OxaObject* getObject(ULong objectId, const GlobalAddress& requester);
+    virtual OxaObject* getObjectByName(const OxaString& name, const GlobalAddress& requester, bool exact);
+    virtual bool hasObject(ULong objectId, const GlobalAddress& requester);
+    virtual bool hasObjectNamed(const OxaString& name, const GlobalAddress& requester, bool exact);
+    void listObjects(ObjectList& target, const GlobalAddress& requester);
+
+    // State variables. On success the object owns the SV; on failure
+    // nothing is entered and the caller keeps it.
+    void addSv(SVBase* sv);
+    void addSv(SVBase* sv, const OxaString& name);
+    void addSvAlias(SVBase* sv, const OxaString& alias);
+    virtual SVBase* getSv(UWord svId, const GlobalAddress& requester);
+    virtual bool hasSv(UWord svId, const GlobalAddress& requester);
+    virtual UWord getSvId(const OxaString& name, const GlobalAddress& requester, bool exact);
+    virtual bool hasSvNamed(const OxaString& name, const GlobalAddress& requester, bool exact);
+    void listSvs(SvList& target, const GlobalAddress& requester);
+    void listSensorSvs(SvList& target, const GlobalAddress& requester);
+    virtual void visitSvs(SVVisitor& visitor);
+
+    // Attributes (no rights check on lookup).
+    virtual void addAttributeObject(AttributeBase* attribute);
+    virtual AttributeBase* getAttribute(UWord attributeId);
+    virtual UWord getAttributeId(const OxaString& name);
+    virtual bool hasAttribute(UWord attributeId);
+    virtual bool hasAttributeNamed(const OxaString& name);
+    void listAttributes(AttributeList& target, const GlobalAddress& requester);
+
+    // Device abstractions.
+    void addDA(ULong daId, const OxaString& name, DeviceAbstraction* da, bool owned);
+    DeviceAbstraction* getDA(ULong daId);
+    ULong getDAId(const OxaString& name);
+    DeviceAbstraction* getDAByName(const OxaString& name);
+    DeviceAbstraction* getDAOfType(ULong daId, ULong interfaceId);
+    bool hasDA(ULong daId);
+    bool hasDAName(const OxaString& name);
+    void listDAs(DAList& target);
+
+    // Access rights: user 1 and the object acting on itself hold every right.
+    virtual ULong getAccessRights(const GlobalAddress& requester);
+    virtual bool hasAccessRights(const GlobalAddress& requester, ULong mask);
+    virtual ULong getSvAccessRights(const GlobalAddress& requester, UWord svId);
+    virtual bool hasSvAccessRights(const GlobalAddress& requester, UWord svId, ULong mask);
+    AccessTable& getAccessTable() { return m_accessTable; }
+
+    // Flags and tick; the setters reach the whole subtree.
+    virtual bool isActive();
+    virtual void setActive(bool active);
+    virtual bool isRecalling();
+    virtual void setRecalling(bool recalling);
+    virtual void tick(ULong elapsedMs);
+
+    // Hooks of the SV read and flag paths; the base changes nothing.
+    virtual void onSvEvent(UWord svId, SVBase* sv);
+    virtual void onFilterEvent(SVBase* sv, ULong& flags);
+    virtual void readSensor(SVBase* sv);
+
+    // Typed access to SV and attribute values.
+    template <class T>
+    T getSvValue(UWord svId, const GlobalAddress& requester);
+    template <class T>
+    void setSvValue(UWord svId, const T& value, const GlobalAddress& requester);
+    template <class T>
+    T getAttributeValue(UWord attributeId);
+
+    // Callbacks.
+    void addCallback(ObjectCallback* callback);
+    void removeCallback(ObjectCallback* callback);
+    CallbackRange findSvCallbacks(UWord svId);
+    const CallbackSet& getCallbacks() const { return m_callbacks; }
+
+    // Notification walks over this object's own callbacks.
+    void notifySvChanged(OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source);
+    void notifyValidateSv(OxaObject* object, SVBase* sv, OxaValue& value, const GlobalAddress& requester);
+    void notifySvAttributeChanged(OxaObject* object, SVBase* sv, UWord code, const GlobalAddress& requester);
+    void notifyAttributeChanged(OxaObject* object, AttributeBase* attribute, const GlobalAddress& requester);
+    void notifyObjectEvent(OxaObject* object, ULong first, ULong second);
+    void notifyChildAdded(OxaObject* object, OxaObject* child, bool flag);
+
+    // Propagation: own callbacks, then up the tree.
+    virtual void onSvChange(SVBase* sv, bool changed, const GlobalAddress& source);
+    virtual void onChildSvChange(OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source);
+    virtual void validateSvChange(SVBase* sv, OxaValue& value, const GlobalAddress& requester);
+    virtual void validateChildSvChange(OxaObject* object, SVBase* sv, OxaValue& value, const GlobalAddress& requester);
+    virtual bool isSvLocked(SVBase* sv, const GlobalAddress& requester);
+    virtual bool isChildSvLocked(OxaObject* object, SVBase* sv, const GlobalAddress& requester);
+    virtual void onSvAttributeChange(SVBase* sv, UWord code, const GlobalAddress& requester);
+    virtual void onChildSvAttributeChange(OxaObject* object, SVBase* sv, UWord code, const GlobalAddress& requester);
+    virtual void onAttributeChange(UWord attributeId, AttributeBase* attribute, const GlobalAddress& requester);
+    virtual void onChildAttributeChange(OxaObject* object, UWord attributeId, AttributeBase* attribute,
+                                        const GlobalAddress& requester);
+    virtual void onObjectEvent(ULong first, ULong second);
+    virtual void onChildObjectEvent(OxaObject* object, ULong first, ULong second);
+    virtual void onCallbackEnabled(ObjectCallback* callback, bool enabled);
+    virtual void onChildCallbackEnabled(OxaObject* object, ObjectCallback* callback, bool enabled);
+    virtual void onParameterChange(ULong daId, ULong parameterId, const DAParameterIndex& index,
+                                   DAParameterBase* parameter);
+    virtual void parameterChanged(OxaObject* object, ULong daId, ULong parameterId, const DAParameterIndex& index,
+                                  DAParameterBase* parameter);
+
+protected:
+    OxaObjectStructureBase* getStructure() const { return m_structure.get(); }
+    std::ostream& getObjectOutput() { return m_output; }
+    // The self entry of a virtual device is skipped by every walk.
+    bool isSelf(const OxaObject* child) const { return child == this; }
+    const std::map<ULong, OxaObject*>& getChildrenById() const { return m_childrenById; }
+    // Asks the enabled generic callbacks whether the SV is locked for the
+    // requester; the first that says so answers.
+    bool queryGenericLocks(OxaObject* object, SVBase* sv, const GlobalAddress& requester);
+
+private:
+    struct WalkCursor;
+    friend struct WalkCursor;
+
+    SVBase* findSv(UWord svId);
+    bool isAllPowerful(const GlobalAddress& requester) const;
+    // Walks the callbacks from start while the key matches; call returns
+    // true to stop. With collect set, a throwing callback does not stop the
+    // walk and the first exception is stored there.
+    template <class Match, class Call>
+    void walk(CallbackSet::iterator (OxaObject::*start)(UWord), UWord svId, Match inRange, bool skipDisabled,
+              std::exception_ptr* collect, Call call);
+    CallbackSet::iterator genericBegin(UWord);
+    CallbackSet::iterator keyedBegin(UWord svId);
+    CallbackSet::iterator wholeBegin(UWord);
+    void invalidateCallbackCaches();
+
+    ULong m_id;
+    UWord m_classId;
+    OxaString m_name;
+    std::map<ULong, DeviceAbstraction*> m_das;
+    std::vector<DeviceAbstraction*> m_ownedDas;
+    std::map<UWord, SVBase*> m_svs;
+    std::map<OxaString, UWord> m_svNames;
+    std::map<UWord, AttributeBase*> m_attributes;
+    std::map<OxaString, UWord> m_attributeNames;
+    std::map<OxaString, ULong> m_daNames;
+    std::map<ULong, OxaObject*> m_childrenById;
+    std::map<OxaString, OxaObject*> m_childrenByName;
+    ObjectOutput m_output;
+    std::unique_ptr<OxaObjectStructureBase> m_structure;
+    OxaObject* m_parent = nullptr;
+    bool m_active = false;
+    bool m_recalling = false;
+    AccessTable m_accessTable;
+    NetObjectAddress m_address;
+
+    CallbackSet m_callbacks;
+    std::recursive_mutex m_callbackLock;
+    CallbackRange m_keyedCache;
+    bool m_keyedCacheValid = false;
+    WalkCursor* m_walks = nullptr;
+
+    std::map<UWord, SVBase*>::iterator m_svCache;
+    bool m_svCacheValid = false;
+};
+
+template <class T>
+T OxaObject::getSvValue(UWord svId, const GlobalAddress& requester)
+{
+    SVBase* sv = getSv(svId, requester);
+    try {
+        return sv->getOxaValue(requester, true).template getValue<T>();
+    } catch (const OxaValueTypeException&) {
+        throw BadSVTypeException(svId);
+    }
+}
+
+template <class T>
+void OxaObject::setSvValue(UWord svId, const T& value, const GlobalAddress& requester)
+{
+    // A missing SV is reported alike for every requester; the SV checks the
+    // write right itself.
+    SVBase* sv = getSv(svId, InternalAddress());
+    try {
+        sv->setOxaValue(FastOxaValue<T>(value), requester, true);
+    } catch (const OxaValueTypeException&) {
+        throw BadSVTypeException(svId);
+    }
+}
+
+template <class T>
+T OxaObject::getAttributeValue(UWord attributeId)
+{
+    AttributeBase* attribute = getAttribute(attributeId);
+    try {
+        return attribute->getOxaValue().template getValue<T>();
+    } catch (const OxaValueTypeException&) {
+        throw BadAttributeTypeException(attributeId);
+    }
+}
+
+} // namespace Kst

@@ -1,0 +1,7 @@
+#include "objects/SVVisitor.h"
+
+namespace Kst {
+
+SVVisitor::~SVVisitor() = default;
+
+} // namespace Kst

@@ -1,0 +1,211 @@
+#include "scripting/GlobalScript.h"
+
+namespace Kst {
+
+const char* const GlobalScriptName = "GlobalScript.lua";
+
+const char* const GlobalScriptText = R"lua(
+QRT = {}
+QRT.NumObjectClasses = 0
+QRT.NumDeviceAbstractionClasses = 0
+QRT.NumObjects = 0
+QRT.NumDeviceAbstractions = 0
+
+-- Every expression runs with this table as its globals. A name it does not
+-- hold is looked up in the evaluation's context chain, then in bit, then in
+-- math, then among the real globals.
+QRT.ExpressionEnvironment = {}
+QRT.ExpressionEnvironmentMt = { _G = _G }
+do
+    local getVariable, bitLibrary, mathLibrary, globals = CgetVariable, bit, math, _G
+    QRT.ExpressionEnvironmentMt.__index = function(environment, name)
+        local value = getVariable(name)
+        if value ~= nil then return value end
+        value = bitLibrary[name]
+        if value ~= nil then return value end
+        value = mathLibrary[name]
+        if value ~= nil then return value end
+        return globals[name]
+    end
+end
+setmetatable(QRT.ExpressionEnvironment, QRT.ExpressionEnvironmentMt)
+
+function QRT.Print(...)
+    local parts = {}
+    for i = 1, select("#", ...) do
+        parts[i] = tostring((select(i, ...)))
+    end
+    Cprint(table.concat(parts))
+end
+print = QRT.Print
+
+QRT.ObjectMetatable = {
+    setSv = CsetSv,
+    enableSv = CenableSv,
+    getSv = CgetSv,
+    setParameter = CsetParameter,
+    getParameter = CgetParameter,
+    startSensorRead = CstartSensorRead,
+    bind = Cbind,
+}
+QRT.ObjectMetatable.__index = QRT.ObjectMetatable
+
+QRT.DeviceAbstractionMetatable = {
+    createByteControl = CcreateByteControl,
+    createFloatControl = CcreateFloatControl,
+    setFloatCoeff = CsetFloatCoeff,
+    get = CgetParameter,
+}
+QRT.DeviceAbstractionMetatable.__index = QRT.DeviceAbstractionMetatable
+
+QRT.ObjectClasses = {}
+QRT.DeviceAbstractionClasses = {}
+
+function QRT.AddObjectClass(classID)
+    if QRT.ObjectClasses[classID] == nil then
+        local class = {}
+        class.__index = class
+        setmetatable(class, QRT.ObjectMetatable)
+        QRT.ObjectClasses[classID] = class
+        QRT.NumObjectClasses = QRT.NumObjectClasses + 1
+        return class
+    end
+end
+
+function QRT.AddDeviceAbstractionClass(classID)
+    if QRT.DeviceAbstractionClasses[classID] == nil then
+        local class = {}
+        class.__index = class
+        setmetatable(class, QRT.DeviceAbstractionMetatable)
+        QRT.DeviceAbstractionClasses[classID] = class
+        QRT.NumDeviceAbstractionClasses = QRT.NumDeviceAbstractionClasses + 1
+        return class
+    end
+end
+
+QRT.ObjectInstances = {}
+QRT.DeviceAbstractionInstances = {}
+
+function QRT.AddObject(classID, objectID)
+    local object = { id = objectID, events = {} }
+    setmetatable(object, QRT.ObjectMetatable)
+    QRT.ObjectInstances[objectID] = object
+    QRT.NumObjects = QRT.NumObjects + 1
+    return object
+end
+
+function QRT.AddScriptedObject(classID, objectID)
+    local object = { id = objectID, events = {} }
+    setmetatable(object, QRT.ObjectClasses[classID])
+    QRT.ObjectInstances[objectID] = object
+    QRT.NumObjects = QRT.NumObjects + 1
+    return object
+end
+
+function QRT.RemoveObject(objectID)
+    QRT.ObjectInstances[objectID] = nil
+    QRT.NumObjects = QRT.NumObjects - 1
+end
+
+function QRT.AddScriptedDeviceAbstraction(classID, ccID)
+    local da = { id = ccID }
+    setmetatable(da, QRT.DeviceAbstractionClasses[classID])
+    QRT.DeviceAbstractionInstances[ccID] = da
+    QRT.NumDeviceAbstractions = QRT.NumDeviceAbstractions + 1
+    return da
+end
+
+function QRT.RemoveScriptedDeviceAbstraction(ccID)
+    QRT.DeviceAbstractionInstances[ccID] = nil
+    QRT.NumDeviceAbstractions = QRT.NumDeviceAbstractions - 1
+end
+
+function QRT.CallObjectInit(objectId)
+    local object = QRT.ObjectInstances[objectId]
+    object:init()
+end
+
+function QRT.CallObjectOnSvChange(objectId, sv, value)
+    local object = QRT.ObjectInstances[objectId]
+    object:onSvChange(sv, value)
+end
+
+function QRT.CallObjectValidateSvChange(objectId, sv, value)
+    local object = QRT.ObjectInstances[objectId]
+    return object:validateSvChange(sv, value)
+end
+
+function QRT.CallObjectOnParameterChange(objectId, da, parameter, indexx, indexy, value)
+    local object = QRT.ObjectInstances[objectId]
+    object:onParameterChange(da, parameter, indexx, indexy, value)
+end
+
+function QRT.GetObjectFunctions(classId)
+    local class = QRT.ObjectClasses[classId]
+    return class.init, class.validateSvChange, class.onSvChange, class.onParameterChange
+end
+
+function QRT.CallDeviceAbstractionInit(daId)
+    local da = QRT.DeviceAbstractionInstances[daId]
+    da:init()
+end
+
+function QRT.CallDeviceAbstractionCalculate(daId)
+    local da = QRT.DeviceAbstractionInstances[daId]
+    da:calculate()
+end
+
+function QRT.Find(vd, object)
+    local handle = CfindPO(vd, object)
+    if handle ~= nil then
+        local instance = QRT.ObjectInstances[handle]
+        if instance == nil then
+            instance = QRT.AddObject(nil, handle)
+        end
+        return instance
+    end
+end
+
+function QRT.TriggerEvents(object, sv)
+    local instance = QRT.ObjectInstances[object]
+    if instance ~= nil then
+        local events = instance.events[sv]
+        if events ~= nil then
+            for _, event in ipairs(events) do
+                event(instance, sv)
+            end
+        end
+    end
+end
+
+function QRT.AddEvent(object, sv, event)
+    local events = object.events[sv]
+    if events == nil then
+        events = {}
+        object.events[sv] = events
+    end
+    for _, existing in ipairs(events) do
+        if existing == event then
+            print("Duplicate event")
+            return
+        end
+    end
+    print("Event inserted")
+    table.insert(events, event)
+end
+
+function QRT.RemoveEvent(object, sv, event)
+    local events = object.events[sv]
+    if events ~= nil then
+        for i, existing in ipairs(events) do
+            if existing == event then
+                table.remove(events, i)
+                print("Event removed")
+                return
+            end
+        end
+    end
+end
+)lua";
+
+} // namespace Kst

@@ -1,0 +1,257 @@
+#include "abstractions/DAParameterDefinition.h"
+#include "abstractions/DeviceAbstraction.h"
+#include "abstractions/DeviceAbstractionInterface.h"
+#include "objects/BadDAParameterException.h"
+#include "objects/BadDAParameterIndexException.h"
+#include "objects/BadDAParameterTypeException.h"
+#include "objects/DuplicateDAParameterException.h"
+#include "objects/KstException.h"
+#include "objects/OxaStreamReadException.h"
+#include "objects/ParentPoNotSetException.h"
+#include "support/ByteBufferStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <list>
+#include <memory>
+
+using namespace Kst;
+
+namespace {
+
+const ULong Gain = (107u << 16) + 1;
+const ULong Mute = (107u << 16) + 3;
+const ULong Level = (107u << 16) + 4;
+const ULong Out = (107u << 16) + 5;
+const DAParameterIndex Origin(0, 0);
+
+class CountingDA : public DeviceAbstraction
+{
+public:
+    using DeviceAbstraction::DeviceAbstraction;
+    void calculate() override { ++calculations; }
+    int calculations = 0;
+};
+
+class GainInterface : public DeviceAbstractionInterface
+{
+public:
+    GainInterface() : DeviceAbstractionInterface(107, "zelGainDA")
+    {
+        addParameterDefinition(
+            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
+        addParameterDefinition(new DAParameterDefinition<unsigned char>(Mute, "p_Mute", 0, 0, 1, 0, 1, 1, "", ""));
+        addParameterDefinition(new DAParameterDefinition<float>(Level, "s_Level", DAParameterBase::IsSensor, -200,
+                                                                20, 0, 1, 1, "channels", "bands"));
+        addParameterDefinition(new DAParameterDefinition<OxaString>(Out, "o_Out", DAParameterBase::OutPort, "",
+                                                                    "", "", 1, 1, "", ""));
+        PropertyMap properties;
+        properties["channels"] = OxaValue(static_cast<unsigned char>(1));
+        setDefaultProperties(properties);
+    }
+};
+
+} // namespace
+
+TEST(DeviceAbstraction, ParametersByIdNameAndFlags)
+{
+    GainInterface interface;
+    CountingDA da(2, "da_Gain", &interface, nullptr);
+    EXPECT_EQ(da.getParameterId("p_Mute"), Mute);
+    try {
+        da.getParameterId("p_Missing");
+        FAIL() << "no exception";
+    } catch (const BadDAParameterException& e) {
+        EXPECT_STREQ(e.what(), "Control not found. Control ID = 0");
+    }
+    try {
+        da.findParameter(Gain + 1);
+        FAIL() << "no exception";
+    } catch (const BadDAParameterException& e) {
+        EXPECT_STREQ(e.what(), "Control not found. Control ID = 7012354");
+    }
+    EXPECT_EQ(da.getParameter<float>(Gain)->getName(), "p_Gain");
+    EXPECT_THROW(da.getParameter<double>(Gain), BadDAParameterTypeException);
+    EXPECT_THROW(da.setParameterValue<double>(Gain, 1.0, Origin), BadDAParameterTypeException);
+    EXPECT_THROW(da.setParameterDoubleByName("p_Missing", 1, Origin), BadDAParameterException);
+
+    DeviceAbstraction::ParameterList out;
+    da.getParametersByFlags(DAParameterBase::OutPort, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out.front()->getName(), "o_Out");
+    da.getParametersByFlags(0, out);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out.back()->getName(), "lock");
+    const DAParameterBase* lock = out.back();
+    EXPECT_EQ(lock->getType(), OxaType::ULong);
+    EXPECT_EQ(lock->getFlags(), DAParameterBase::AlwaysUpdate);
+    EXPECT_EQ(lock->getConnectionType(), 0u);
+
+    auto duplicate = std::make_unique<DAParameter<int>>(Mute, "again", 0, 0, 0, 1, 0, 1, 1, "", "");
+    EXPECT_THROW(da.addParameter(duplicate.get()), DuplicateDAParameterException);
+    EXPECT_EQ(da.findParameter(Mute)->getName(), "p_Mute");
+}
+
+TEST(DeviceAbstraction, WithoutProcessingObjectWritesStoreThenRaise)
+{
+    GainInterface interface;
+    CountingDA da(2, "da_Gain", &interface, nullptr);
+    EXPECT_THROW(da.getParentPO(), ParentPoNotSetException);
+    EXPECT_THROW(da.setParameterDouble(Gain, -6, Origin), ParentPoNotSetException);
+    EXPECT_EQ(da.getParameterDouble(Gain, Origin), -6.0);
+    EXPECT_EQ(da.calculations, 1);
+    // an unchanged write of an ordinary parameter notifies nothing
+    EXPECT_NO_THROW(da.setParameterDouble(Gain, -6, Origin));
+    EXPECT_EQ(da.calculations, 1);
+    EXPECT_TRUE(da.isParameterModified(Gain, Origin, true));
+    EXPECT_FALSE(da.isParameterModified(Gain, Origin, false));
+    EXPECT_THROW(da.setParameterDouble(Gain, 1, DAParameterIndex(1, 0)), BadDAParameterIndexException);
+    EXPECT_THROW(da.setParameterOxaValue(Gain, OxaValue(1.0), Origin), BadDAParameterTypeException);
+    EXPECT_EQ(da.getParameterDouble(Gain, Origin), -6.0);
+}
+
+TEST(DeviceAbstraction, SensorReadMarksAndUpdates)
+{
+    GainInterface interface;
+    CountingDA da(2, "da_Gain", &interface, nullptr);
+    EXPECT_EQ(da.getParameterDouble(Level, Origin), 0.0);
+    EXPECT_TRUE(da.isParameterModified(Level, Origin, false));
+    EXPECT_EQ(da.calculations, 1);
+    da.clearParameterModified(Level, Origin);
+    da.requestSensorReadById(Level, Origin);
+    EXPECT_TRUE(da.isParameterModified(Level, Origin, true));
+    EXPECT_EQ(da.calculations, 2);
+    // a read out of range still requests, then fails
+    EXPECT_THROW(da.getParameterOxaValue(Level, DAParameterIndex(0, 1)), BadDAParameterIndexException);
+    EXPECT_EQ(da.calculations, 3);
+    // non-sensor: no request
+    da.requestSensorReadById(Gain, Origin);
+    EXPECT_EQ(da.getParameterString(Mute, Origin), "0");
+    EXPECT_EQ(da.calculations, 3);
+}
+
+TEST(DeviceAbstraction, DimensionPropertiesSizeParameters)
+{
+    struct Case
+    {
+        const char* what;
+        bool set;
+        OxaValue channels;
+        ULong width;
+    };
+    const Case cases[] = {{"UByte 4", true, OxaValue(static_cast<unsigned char>(4)), 4},
+                          {"missing", false, OxaValue(), 1},
+                          {"2.7", true, OxaValue(2.7), 2},
+                          {"0.5", true, OxaValue(0.5), 1},
+                          {"text", true, OxaValue(OxaString("8")), 1}};
+    for (const Case& c : cases) {
+        GainInterface interface;
+        CountingDA da(2, "da_Gain", &interface, nullptr);
+        if (c.set)
+            da.setProperty("channels", c.channels);
+        else
+            da.setProperties(PropertyMap());
+        da.setProperty("bands", OxaValue(3));
+        da.applyDimensionProperties();
+        EXPECT_EQ(da.findParameter(Gain)->getWidth(), c.width) << c.what;
+        EXPECT_EQ(da.findParameter(Gain)->getHeight(), 1u) << c.what;
+        EXPECT_EQ(da.findParameter(Level)->getWidth(), c.width) << c.what;
+        EXPECT_EQ(da.findParameter(Level)->getHeight(), 3u) << c.what;
+        EXPECT_EQ(da.findParameter(Mute)->getWidth(), 1u) << c.what;
+        EXPECT_EQ(da.calculations, 0) << c.what;
+    }
+}
+
+TEST(DeviceAbstraction, DimensionPropertiesRejectBadSizes)
+{
+    const double bad[] = {-1.0, std::nan(""), std::numeric_limits<double>::infinity(), 4294967296.0, 2000000.0};
+    for (const double channels : bad) {
+        GainInterface interface;
+        CountingDA da(2, "da_Gain", &interface, nullptr);
+        da.setProperty("bands", OxaValue(2));
+        da.setProperty("channels", OxaValue(channels));
+        EXPECT_THROW(da.applyDimensionProperties(), KstException) << channels;
+        EXPECT_EQ(da.findParameter(Gain)->getWidth(), 1u) << channels;
+        EXPECT_EQ(da.findParameter(Level)->getHeight(), 1u) << channels;
+    }
+    // each side fits but together they are too many elements
+    GainInterface interface;
+    CountingDA da(2, "da_Gain", &interface, nullptr);
+    da.setProperty("channels", OxaValue(2048));
+    da.setProperty("bands", OxaValue(2048));
+    EXPECT_THROW(da.applyDimensionProperties(), KstException);
+    EXPECT_EQ(da.findParameter(Gain)->getWidth(), 1u);
+}
+
+TEST(DeviceAbstraction, PropertiesMergeAndReplace)
+{
+    GainInterface interface;
+    CountingDA da(2, "da_Gain", &interface, nullptr);
+    PropertyMap more;
+    more["bands"] = OxaValue(5);
+    more["channels"] = OxaValue(2);
+    da.mergeProperties(more);
+    EXPECT_EQ(da.getProperty("channels", OxaValue()).toDouble(), 2.0);
+    EXPECT_EQ(da.getProperty("bands", OxaValue()).toDouble(), 5.0);
+    EXPECT_EQ(da.getProperty("none", OxaValue(7)).toDouble(), 7.0);
+    PropertyMap all;
+    da.getProperties(all);
+    EXPECT_EQ(all.size(), 2u);
+    PropertyMap only;
+    only["x"] = OxaValue(1);
+    da.setProperties(only);
+    da.getProperties(all);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.count("x"), 1u);
+}
+
+TEST(DeviceAbstraction, StreamRoundTrip)
+{
+    GainInterface interface;
+    CountingDA original(2, "da_Gain", &interface, nullptr);
+    original.setProperty("channels", OxaValue(static_cast<unsigned char>(2)));
+    original.applyDimensionProperties();
+    original.getParameter<float>(Gain)->setValue(-12.5f, DAParameterIndex(1, 0));
+    original.getParameter<unsigned int>(DeviceAbstraction::LockParameterId)->setValue(2, Origin);
+    ByteBufferStream stream;
+    original.write(stream);
+
+    CountingDA copy(2, nullptr);
+    copy.read(stream);
+    EXPECT_EQ(stream.remaining(), 0u);
+    EXPECT_EQ(copy.getId(), 2u);
+    EXPECT_EQ(copy.getName(), "da_Gain");
+    EXPECT_EQ(copy.getInterfaceId(), 107u);
+    ASSERT_EQ(copy.getParameters().size(), original.getParameters().size());
+    for (const auto& entry : original.getParameters()) {
+        DAParameterBase* other = copy.findParameter(entry.first);
+        EXPECT_EQ(other->getType(), entry.second->getType());
+        EXPECT_EQ(other->getName(), entry.second->getName());
+        EXPECT_EQ(other->getWidth(), entry.second->getWidth());
+        EXPECT_EQ(other->getFlags(), entry.second->getFlags());
+    }
+    EXPECT_EQ(copy.getParameter<float>(Gain)->getValue(DAParameterIndex(1, 0)), -12.5f);
+    EXPECT_EQ(copy.getLockCount(), 2u);
+    EXPECT_TRUE(copy.isLocked());
+    EXPECT_EQ(copy.getProperty("channels", OxaValue()).getType(), OxaType::UByte);
+}
+
+TEST(DeviceAbstraction, ReadOfMalformedStreamKeepsALockParameter)
+{
+    // no parameters, interface 107, name "x", no properties: no lock parameter in the stream
+    ByteBufferStream empty = ByteBufferStream::fromHex("00 00 00 00 00 00 00 6B 00 00 00 01 78 00 00 00 00");
+    CountingDA da(1, nullptr);
+    da.read(empty);
+    EXPECT_EQ(da.getParameters().size(), 1u);
+    EXPECT_EQ(da.findParameter(DeviceAbstraction::LockParameterId)->getType(), OxaType::ULong);
+    EXPECT_FALSE(da.isLocked());
+
+    // one parameter announced, unknown type code 13
+    ByteBufferStream broken =
+        ByteBufferStream::fromHex("00 00 00 01 00 00 00 6B 00 00 00 01 78 00 00 00 05 0D");
+    CountingDA other(1, nullptr);
+    EXPECT_ANY_THROW(other.read(broken));
+    EXPECT_NO_THROW(other.findParameter(DeviceAbstraction::LockParameterId));
+}
