@@ -94,6 +94,13 @@ OxaObject* DeviceAbstraction::getParentPO() const
     return m_parentPO;
 }
 
+LocalDAAddress DeviceAbstraction::getAddress() const
+{
+    if (!m_parentPO)
+        return LocalDAAddress(0, 0, m_id);
+    return LocalDAAddress(m_parentPO->getAddress(), m_id);
+}
+
 void DeviceAbstraction::addParameter(DAParameterBase* parameter)
 {
     const ULong parameterId = parameter->getId();

@@ -4,6 +4,7 @@
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterIndex.h"
 #include "values/ContainerSerializers.h"
+#include "values/LocalDAAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 #include "values/OxaValue.h"
@@ -44,6 +45,9 @@ public:
     void setParentPO(OxaObject* object) { m_parentPO = object; }
     // ParentPoNotSetException when none is set.
     OxaObject* getParentPO() const;
+
+    // The processing object's address with the DA id; VD 0, object 0 without one.
+    LocalDAAddress getAddress() const;
 
     static ULong getInterfaceOfParameter(ULong parameterId) { return parameterId >> 16; }
 

@@ -1,6 +1,17 @@
 #include "definitions/OxaObjectStructure.h"
 
+#include "abstractions/DeviceAbstraction.h"
+#include "definitions/EnumDefinition.h"
+#include "definitions/MemberInfo.h"
+#include "definitions/OxaObjectDefinition.h"
+#include "definitions/SVDefinition.h"
 #include "objects/BadSVException.h"
+#include "objects/KstException.h"
+#include "objects/OxaObject.h"
+#include "values/InternalAddress.h"
+#include "values/OxaMemoryStream.h"
+
+#include <memory>
 
 namespace Kst {
 
@@ -8,26 +19,215 @@ OxaObjectStructure::OxaObjectStructure() = default;
 
 OxaObjectStructure::~OxaObjectStructure() = default;
 
+ScriptVariableContext* OxaObjectStructure::getParentContext()
+{
+    return owner();
+}
+
+bool OxaObjectStructure::getMemberInfo(UWord svId, MemberInfo& info)
+{
+    if (!owner() || !owner()->hasSv(svId, InternalAddress()))
+        return false;
+    for (StructureMember* child : getChildren()) {
+        if (child->getMemberInfo(svId, info))
+            return true;
+    }
+    return false;
+}
+
+bool OxaObjectStructure::getIdFromName(const OxaString& name, int& id)
+{
+    for (StructureMember* child : getChildren()) {
+        if (child->getIdFromName(name, id))
+            return true;
+    }
+    return false;
+}
+
+void OxaObjectStructure::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool)
+{
+    instantiateChildren(structure, ids, info);
+}
+
+int OxaObjectStructure::getType() const
+{
+    return MemberType::Structure;
+}
+
+void OxaObjectStructure::write(OxaStream& stream) const
+{
+    writeBase(stream);
+    stream.writeUByte(m_compactNames ? 1 : 0);
+}
+
+void OxaObjectStructure::read(OxaStream& stream)
+{
+    readBase(stream);
+    m_compactNames = stream.readUByte() != 0;
+}
+
 OxaObjectStructureBase* OxaObjectStructure::cloneBase() const
 {
     return clone();
 }
 
+// Copies go through the stream form, so every member carries all its fields.
 OxaObjectStructure* OxaObjectStructure::clone() const
 {
-    return new OxaObjectStructure();
+    OxaMemoryStream stream(100);
+    write(stream);
+    std::unique_ptr<OxaObjectStructure> copy(new OxaObjectStructure());
+    copy->read(stream);
+    return copy.release();
 }
 
-void OxaObjectStructure::getSvName(UWord, OxaString&) {}
+void OxaObjectStructure::attach(OxaObject* object)
+{
+    setOwner(object);
+    m_ownerForScripts = object;
+}
+
+void OxaObjectStructure::populate(OxaObject* object, DeviceAbstractionFactory* factory, const LocalObjectAddress&,
+                                  OxaObjectSettings* settings, DeviceDATable* deviceDAs)
+{
+    attach(object);
+    m_daFactory = factory;
+    m_settings = settings;
+    m_deviceDAs = deviceDAs;
+    int counter = 1;
+    assignIndex(object, counter);
+    MemberInfo info;
+    MemberIds ids;
+    try {
+        instantiate(*this, ids, info, true);
+    } catch (KstException& failure) {
+        failure.addContext(getLocation());
+        throw;
+    }
+    m_settings = nullptr;
+}
+
+void OxaObjectStructure::getSvName(UWord svId, OxaString& name)
+{
+    if (!m_compactNames)
+        return;
+    MemberInfo info;
+    getMemberInfo(svId, info);
+    info.composeName(name);
+}
 
 UWord OxaObjectStructure::getSvId(const OxaString& name)
 {
+    int id = 0;
+    if (m_compactNames && getIdFromName(name, id) && owner()
+        && owner()->hasSv(static_cast<UWord>(id), InternalAddress()))
+        return static_cast<UWord>(id);
     throw BadSVException(name);
 }
 
-bool OxaObjectStructure::hasSvName(const OxaString&)
+bool OxaObjectStructure::hasSvName(const OxaString& name)
 {
-    return false;
+    int id = 0;
+    return m_compactNames && getIdFromName(name, id);
+}
+
+void OxaObjectStructure::writeSv(OxaStream& stream, SVBase& sv)
+{
+    ISVDefinitionBase* definition = definitionOf(sv);
+    stream.writeULong(static_cast<ULong>(definition ? definition->getIndex() : 0));
+    stream.writeUWord(sv.getId());
+    sv.write(stream);
+}
+
+SVBase* OxaObjectStructure::readSv(OxaStream& stream)
+{
+    const int index = static_cast<int>(stream.readULong());
+    const UWord svId = stream.readUWord();
+    SVDefinitionBase* definition = dynamic_cast<SVDefinitionBase*>(findByIndex(index));
+    if (!definition)
+        throw KstException("Serialization error : SV definition not found.");
+    std::unique_ptr<SVBase> sv(definition->createSV(svId));
+    sv->read(stream);
+    return sv.release();
+}
+
+void OxaObjectStructure::writeTo(OxaStream& stream) const
+{
+    write(stream);
+}
+
+void OxaObjectStructure::readAndAttach(OxaStream& stream, OxaObject* object)
+{
+    read(stream);
+    attach(object);
+    int counter = 1;
+    assignIndex(object, counter);
+    m_settings = nullptr;
+}
+
+void OxaObjectStructure::createSv(bool begin, UWord svId, const OxaString& name, const OxaString& alias,
+                                  SVDefinitionBase& definition, MemberInfo& info)
+{
+    OxaObject* object = getOwner();
+    if (begin) {
+        m_inSv = true;
+        m_pendingList.clear();
+        std::unique_ptr<SVBase> sv(m_compactNames ? definition.createSV(svId) : definition.createSV(svId, name, alias));
+        if (m_compactNames) {
+            object->addSv(sv.get());
+        } else {
+            object->addSv(sv.get(), name);
+            if (!alias.empty())
+                object->addSvAlias(sv.get(), alias);
+        }
+        SVBase* added = sv.release();
+        added->setChannelIndex(static_cast<ULong>(info.getChannelIndex()));
+        added->setBandIndex(static_cast<ULong>(info.getBandIndex()));
+        added->setSlotIndex(static_cast<ULong>(info.getSlotIndex()));
+        added->setNumberIndex(static_cast<ULong>(info.getNumberIndex()));
+        m_currentSvId = svId;
+        return;
+    }
+
+    m_inSv = false;
+    SVBase* sv = object->getSv(svId, InternalAddress());
+    if (!m_pendingList.empty() || definition.hasEnumList()) {
+        if (!definition.hasEnumList())
+            definition.setEnumList(m_pendingList);
+        definition.applyEnumList(*sv, m_pendingList);
+        m_pendingList.clear();
+    }
+}
+
+DeviceAbstraction* OxaObjectStructure::findDAInAncestors(const OxaString& name) const
+{
+    for (OxaObject* object = owner(); object;) {
+        if (object->hasDAName(name))
+            return object->getDAByName(name);
+        try {
+            object = object->getParent();
+        } catch (const KstException&) {
+            object = nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void OxaObjectStructure::referenceDA(int daId, const OxaString& name, const OxaString& referencedName,
+                                     StructureMember&)
+{
+    if (DeviceAbstraction* da = findDAInAncestors(referencedName))
+        getOwner()->addDA(static_cast<ULong>(daId), name, da, false);
+}
+
+void OxaObjectStructure::createChildObject(bool begin, const OxaString&, OxaObjectDefinition&)
+{
+    m_inObject = begin;
+}
+
+void OxaObjectStructure::addEnumItem(const OxaString& text, EnumDefinition&)
+{
+    m_pendingList.push_back(text);
 }
 
 } // namespace Kst

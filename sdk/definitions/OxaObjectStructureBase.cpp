@@ -4,6 +4,8 @@
 
 namespace Kst {
 
+OxaObjectStructureBase::OxaObjectStructureBase() = default;
+
 OxaObjectStructureBase::~OxaObjectStructureBase() = default;
 
 OxaObject* OxaObjectStructureBase::getOwner() const

@@ -1,25 +1,50 @@
 #pragma once
 
+#include "values/LocalDAAddress.h"
+#include "values/LocalObjectAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
+#include <map>
+
 namespace Kst {
 
+class AttributeBase;
+class DeviceAbstraction;
+class DeviceAbstractionFactory;
 class OxaObject;
+class OxaObjectSettings;
+class OxaStream;
+class SVBase;
+
+// The device's device abstractions that objects may share, by object and DA id.
+typedef std::map<LocalDAAddress, DeviceAbstraction*> DeviceDATable;
 
 // The side of a class structure that objects and factories use.
 class OxaObjectStructureBase
 {
 public:
+    OxaObjectStructureBase();
+    OxaObjectStructureBase(const OxaObjectStructureBase&) = delete;
+    OxaObjectStructureBase& operator=(const OxaObjectStructureBase&) = delete;
     virtual ~OxaObjectStructureBase();
 
     // A new deep copy owned by the caller.
     virtual OxaObjectStructureBase* cloneBase() const = 0;
+    // Creates the members of the object from the definition tree.
+    virtual void populate(OxaObject* owner, DeviceAbstractionFactory* factory, const LocalObjectAddress& address,
+                          OxaObjectSettings* settings, DeviceDATable* deviceDAs) = 0;
     // Writes the name the structure derives for an SV id, when it derives names.
     virtual void getSvName(UWord svId, OxaString& name) = 0;
     // The id the structure derives for an SV name; BadSVException otherwise.
     virtual UWord getSvId(const OxaString& name) = 0;
     virtual bool hasSvName(const OxaString& name) = 0;
+    // An SV of the owner by its definition index.
+    virtual void writeSv(OxaStream& stream, SVBase& sv) = 0;
+    // A new SV owned by the caller.
+    virtual SVBase* readSv(OxaStream& stream) = 0;
+    virtual void writeTo(OxaStream& stream) const = 0;
+    virtual void readAndAttach(OxaStream& stream, OxaObject* owner) = 0;
 
     // The object being populated or read; ParentPoNotSetException when none.
     OxaObject* getOwner() const;

@@ -205,7 +205,15 @@ void OxaObject::addChild(OxaObject* child)
     child->setParent(this);
     m_childrenById[child->getId()] = child;
     m_childrenByName[child->getName()] = child;
-    onChildAdded(child);
+    try {
+        onChildAdded(child);
+    } catch (...) {
+        // An index above refused the child: the tree stays as it was.
+        m_childrenById.erase(child->getId());
+        m_childrenByName.erase(child->getName());
+        child->m_parent = nullptr;
+        throw;
+    }
     notifyChildAdded(this, child, false);
 }
 
@@ -260,9 +268,17 @@ void OxaObject::changeChildId(ULong oldId, ULong newId)
     m_childrenById.erase(found);
     m_childrenById[newId] = child;
     child->m_id = newId;
+    try {
+        onChildIdChanged(oldId, newId);
+    } catch (...) {
+        // An index above refused the new id: the child keeps its old one.
+        m_childrenById.erase(newId);
+        m_childrenById[oldId] = child;
+        child->m_id = oldId;
+        throw;
+    }
     // The cached addresses below this object name the old id until refreshed.
     updateAddress();
-    onChildIdChanged(oldId, newId);
 }
 
 void OxaObject::renameChild(const OxaString& oldName, const OxaString& newName)

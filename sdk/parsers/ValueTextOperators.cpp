@@ -101,4 +101,15 @@ std::istream& operator>>(std::istream& in, OxaError& value)
     return in;
 }
 
+std::string commaSeparatedText(const OxaBlock& block)
+{
+    std::string text;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (i != 0)
+            text += ',';
+        text += std::to_string(static_cast<unsigned>(static_cast<unsigned char>(block[i])));
+    }
+    return text;
+}
+
 } // namespace Kst

@@ -10,6 +10,7 @@
 #include "values/OxaUnits.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace Kst {
 
@@ -28,5 +29,9 @@ std::istream& operator>>(std::istream& in, OxaBlock& value);
 std::istream& operator>>(std::istream& in, OxaUnits& value);
 std::istream& operator>>(std::istream& in, OxaPercent& value);
 std::istream& operator>>(std::istream& in, OxaError& value);
+
+// Block bytes in decimal joined by "," ("1,2,3"), as definition-check
+// messages show them; the stream operator of OxaBlock separates by blanks.
+std::string commaSeparatedText(const OxaBlock& block);
 
 } // namespace Kst

@@ -1,5 +1,7 @@
 #include "statevars/AttributeBase.h"
 
+#include "values/OxaStream.h"
+
 namespace Kst {
 
 AttributeBase::AttributeBase(UWord attributeId, const OxaString& name)
@@ -10,7 +12,7 @@ AttributeBase::AttributeBase(UWord attributeId, const OxaString& name)
 
 AttributeBase::~AttributeBase() = default;
 
-OxaString AttributeBase::getName()
+OxaString AttributeBase::getName() const
 {
     return m_name;
 }
@@ -20,19 +22,26 @@ void AttributeBase::setEnumList(const std::vector<OxaString>& texts)
     m_enumTexts = texts;
 }
 
-ULong AttributeBase::getEnumCount()
+ULong AttributeBase::getEnumCount() const
 {
     return static_cast<ULong>(m_enumTexts.size());
 }
 
-OxaString AttributeBase::getEnumString(ULong index)
+OxaString AttributeBase::getEnumString(ULong index) const
 {
     return index < m_enumTexts.size() ? m_enumTexts[index] : OxaString();
 }
 
-UWord AttributeBase::getId()
+UWord AttributeBase::getId() const
 {
     return m_id;
+}
+
+OxaStream& operator<<(OxaStream& stream, const AttributeBase& attribute)
+{
+    stream.writeUByte(static_cast<UByte>(attribute.getType()));
+    attribute.write(stream);
+    return stream;
 }
 
 } // namespace Kst

@@ -5,12 +5,15 @@
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace Kst {
 
 class ControlLawBase;
+class ControlLawStringFormat;
+class ISVDefinitionBase;
 class OutValueBase;
 class GlobalAddress;
 class OxaObject;
@@ -52,6 +55,7 @@ public:
     virtual OxaString getName();
     virtual OxaString getAlias();
     virtual OxaType getType() = 0;
+    virtual ISVDefinitionBase* getDefinition() = 0;
     // The control law's out values at the two ends of its range.
     virtual const OutValueBase& getMinOutValue();
     virtual const OutValueBase& getMaxOutValue();
@@ -66,14 +70,45 @@ public:
     virtual bool useMaxOut();
     // No rights check and no re-limiting; the owner hears of a change.
     virtual void setEnabled(bool enabled, const GlobalAddress& requester);
+    // Engineering units, a fraction of the range, law steps.
+    virtual void setValueUnits(double units, const GlobalAddress& requester, bool notify) = 0;
+    virtual void bumpValueUnits(double delta, const GlobalAddress& requester, bool notify) = 0;
+    virtual double getValueUnits(const GlobalAddress& requester, bool notify) = 0;
+    virtual void setValuePercent(double fraction, const GlobalAddress& requester, bool notify) = 0;
+    virtual void bumpValuePercent(double delta, const GlobalAddress& requester, bool notify) = 0;
+    virtual double getValuePercent(const GlobalAddress& requester, bool notify) = 0;
     virtual void setOxaValue(const OxaValue& value, const GlobalAddress& requester, bool notify) = 0;
+    virtual void stepValue(int steps, const GlobalAddress& requester, bool notify) = 0;
     virtual void previewOxaValue(OxaValue& value, const GlobalAddress& requester) = 0;
-    virtual OxaValue getOxaValue(const GlobalAddress& requester, bool notify) = 0;
-    virtual const std::vector<OxaValue>& getLawValueList();
-    virtual void reapplyLimits(const GlobalAddress& requester) = 0;
+    virtual OxaValue getVariable(const OxaString& name, const OxaValue& defaultValue) = 0;
+    virtual std::map<OxaString, OxaValue> getVariables() = 0;
     // The base record; the typed records begin with it.
     virtual void write(OxaStream& stream);
     virtual void read(OxaStream& stream);
+    virtual void writeValue(OxaStream& stream) = 0;
+    virtual void readValue(OxaStream& stream, const GlobalAddress& requester) = 0;
+    virtual OxaValue getOxaValue(const GlobalAddress& requester, bool notify) = 0;
+    virtual OxaValue getAttribute(UWord code) = 0;
+    virtual void setAttribute(UWord code, const OxaValue& value, const GlobalAddress& requester) = 0;
+    // Text: an enum entry, else the control law's text.
+    virtual void setValueString(const OxaString& text, const GlobalAddress& requester, bool notify) = 0;
+    virtual void bumpValueString(const OxaString& text, const GlobalAddress& requester, bool notify) = 0;
+    virtual OxaString getValueString(const GlobalAddress& requester, const ControlLawStringFormat& format,
+                                     bool notify) = 0;
+    virtual bool isAtMinOut() = 0;
+    virtual bool isAtMaxOut() = 0;
+    virtual const std::vector<OxaString>& getEnumList() = 0;
+    virtual void setEnumList(const std::vector<OxaString>& texts) = 0;
+    // Conversions of values other than the stored one.
+    virtual double toPercent(const OxaValue& value) = 0;
+    virtual OxaString toString(const OxaValue& value, const ControlLawStringFormat& format) = 0;
+    virtual double toUnits(const OxaValue& value) = 0;
+    virtual OxaValue percentToOxaValue(double fraction) = 0;
+    virtual OxaValue unitsToOxaValue(double units) = 0;
+    virtual OxaValue stringToOxaValue(const OxaString& text) = 0;
+    virtual const std::vector<OxaValue>& getLawValueList();
+    virtual void reapplyLimits(const GlobalAddress& requester) = 0;
+    virtual ULong getMemorySize() = 0;
 
     UWord getId() const { return m_id; }
 
@@ -96,6 +131,10 @@ public:
     void setBandIndex(ULong index) { m_bandIndex = index; }
     void setSlotIndex(ULong index) { m_slotIndex = index; }
     void setNumberIndex(ULong index) { m_numberIndex = index; }
+
+protected:
+    // Stores the flags as given: no re-limiting, no notification.
+    void storeInstanceFlags(UWord flags) { m_instanceFlags = flags; }
 
 private:
     void changeInstanceFlags(UWord flags, const GlobalAddress& requester);

@@ -8,6 +8,8 @@
 #include "values/OxaValue.h"
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace KstTest {
 
@@ -78,6 +80,45 @@ public:
 
     void reapplyLimits(const Kst::GlobalAddress&) override { ++reapplyCount; }
 
+    // The rest of the interface is not used by the object core's tests.
+    Kst::ISVDefinitionBase* getDefinition() override { return nullptr; }
+    void setValueUnits(double, const Kst::GlobalAddress&, bool) override {}
+    void bumpValueUnits(double, const Kst::GlobalAddress&, bool) override {}
+    double getValueUnits(const Kst::GlobalAddress&, bool) override { return m_value; }
+    void setValuePercent(double, const Kst::GlobalAddress&, bool) override {}
+    void bumpValuePercent(double, const Kst::GlobalAddress&, bool) override {}
+    double getValuePercent(const Kst::GlobalAddress&, bool) override { return 0.0; }
+    void stepValue(int, const Kst::GlobalAddress&, bool) override {}
+    Kst::OxaValue getVariable(const Kst::OxaString&, const Kst::OxaValue& defaultValue) override
+    {
+        return defaultValue;
+    }
+    std::map<Kst::OxaString, Kst::OxaValue> getVariables() override { return {}; }
+    void writeValue(Kst::OxaStream&) override {}
+    void readValue(Kst::OxaStream&, const Kst::GlobalAddress&) override {}
+    Kst::OxaValue getAttribute(Kst::UWord) override { return Kst::OxaValue(); }
+    void setAttribute(Kst::UWord, const Kst::OxaValue&, const Kst::GlobalAddress&) override {}
+    void setValueString(const Kst::OxaString&, const Kst::GlobalAddress&, bool) override {}
+    void bumpValueString(const Kst::OxaString&, const Kst::GlobalAddress&, bool) override {}
+    Kst::OxaString getValueString(const Kst::GlobalAddress&, const Kst::ControlLawStringFormat&, bool) override
+    {
+        return Kst::OxaString();
+    }
+    bool isAtMinOut() override { return false; }
+    bool isAtMaxOut() override { return false; }
+    const std::vector<Kst::OxaString>& getEnumList() override { return m_enumTexts; }
+    void setEnumList(const std::vector<Kst::OxaString>& texts) override { m_enumTexts = texts; }
+    double toPercent(const Kst::OxaValue&) override { return 0.0; }
+    Kst::OxaString toString(const Kst::OxaValue&, const Kst::ControlLawStringFormat&) override
+    {
+        return Kst::OxaString();
+    }
+    double toUnits(const Kst::OxaValue&) override { return 0.0; }
+    Kst::OxaValue percentToOxaValue(double) override { return Kst::OxaValue(m_value); }
+    Kst::OxaValue unitsToOxaValue(double) override { return Kst::OxaValue(m_value); }
+    Kst::OxaValue stringToOxaValue(const Kst::OxaString&) override { return Kst::OxaValue(m_value); }
+    Kst::ULong getMemorySize() override { return sizeof(*this); }
+
     float value() const { return m_value; }
     void setClassFlags(Kst::ULong flags) { m_classFlags = flags; }
 
@@ -85,6 +126,7 @@ public:
 
 private:
     Kst::OxaObject* m_owner;
+    std::vector<Kst::OxaString> m_enumTexts;
     Kst::ControlLawBase* m_law = nullptr;
     Kst::ULong m_classFlags;
     float m_value = 0.0f;

@@ -7,6 +7,7 @@
 #include "objects/DuplicateDAParameterException.h"
 #include "objects/KstException.h"
 #include "objects/OxaStreamReadException.h"
+#include "objects/OxaObject.h"
 #include "objects/ParentPoNotSetException.h"
 #include "support/ByteBufferStream.h"
 
@@ -254,4 +255,124 @@ TEST(DeviceAbstraction, ReadOfMalformedStreamKeepsALockParameter)
     CountingDA other(1, nullptr);
     EXPECT_ANY_THROW(other.read(broken));
     EXPECT_NO_THROW(other.findParameter(DeviceAbstraction::LockParameterId));
+}
+
+namespace {
+
+// Records what its device abstractions report.
+class RecordingObject : public OxaObject
+{
+public:
+    RecordingObject() : OxaObject(6, 1701, "Gain1", nullptr) {}
+    void onParameterChange(ULong daId, ULong parameterId, const DAParameterIndex& index, DAParameterBase*) override
+    {
+        reports.push_back({daId, parameterId, index.x, index.y});
+    }
+    struct Report
+    {
+        ULong daId;
+        ULong parameterId;
+        ULong x;
+        ULong y;
+        bool operator==(const Report& o) const
+        {
+            return daId == o.daId && parameterId == o.parameterId && x == o.x && y == o.y;
+        }
+    };
+    std::vector<Report> reports;
+};
+
+class OwnedDA : public ::testing::Test
+{
+protected:
+    void SetUp() override { da.setParentPO(&object); }
+    GainInterface interface;
+    RecordingObject object;
+    CountingDA da{2, "da_Gain", &interface, nullptr};
+};
+
+} // namespace
+
+TEST_F(OwnedDA, ChangedWritesUpdateAndNotifyOnce)
+{
+    da.setParameterDouble(Gain, -6, Origin);
+    EXPECT_EQ(da.calculations, 1);
+    EXPECT_EQ(object.reports, (std::vector<RecordingObject::Report>{{2, Gain, 0, 0}}));
+    da.setParameterDouble(Gain, -6, Origin);
+    da.setParameterValue<unsigned char>(Mute, 0, Origin);
+    EXPECT_EQ(da.calculations, 1);
+    EXPECT_EQ(object.reports.size(), 1u);
+    EXPECT_TRUE(da.isParameterModified(Gain, Origin, false));
+
+    da.setParameterString(Mute, "1", Origin);
+    da.setParameterOxaValue(Gain, OxaValue(3.0f), Origin);
+    EXPECT_EQ(da.calculations, 3);
+    EXPECT_EQ(object.reports.size(), 3u);
+    EXPECT_EQ(da.getParameterDoubleByName("p_Mute", Origin), 1);
+}
+
+TEST_F(OwnedDA, SensorWritesNotifyWithoutUpdate)
+{
+    da.setParameterDouble(Level, 1, Origin);
+    da.setParameterDouble(Level, 1, Origin);
+    EXPECT_EQ(da.calculations, 0);
+    EXPECT_EQ(object.reports.size(), 2u);
+}
+
+TEST_F(OwnedDA, LockDefersOneCalculation)
+{
+    da.lock();
+    da.lock();
+    EXPECT_EQ(da.getLockCount(), 2u);
+    EXPECT_TRUE(da.isLocked());
+    da.setParameterDouble(Gain, 1, Origin);
+    da.setParameterDouble(Gain, 2, Origin);
+    EXPECT_EQ(da.calculations, 0);
+    EXPECT_TRUE(da.isUpdatePending());
+    da.unlock();
+    EXPECT_EQ(da.calculations, 0);
+    da.unlock();
+    EXPECT_EQ(da.calculations, 1);
+    EXPECT_FALSE(da.isUpdatePending());
+    const std::size_t reports = object.reports.size();
+    EXPECT_EQ(reports, 6u); // two locks, two writes, two unlocks
+    da.unlock();
+    EXPECT_EQ(object.reports.size(), reports);
+    EXPECT_EQ(da.calculations, 1);
+
+    // writing the count directly releases every lock at once
+    da.lock();
+    da.lock();
+    da.setParameterDouble(Gain, 3, Origin);
+    da.setParameterDoubleByName("lock", 0, Origin);
+    EXPECT_EQ(da.calculations, 2);
+    EXPECT_FALSE(da.isLocked());
+}
+
+TEST_F(OwnedDA, TouchReportsEveryElement)
+{
+    da.setProperty("channels", OxaValue(2));
+    da.applyDimensionProperties();
+    da.lock();
+    da.setParameterDouble(Gain, 1, Origin);
+    object.reports.clear();
+    da.calculations = 0;
+    da.setParameterDouble(DeviceAbstraction::LockParameterId, 0, Origin);
+    object.reports.clear();
+    da.calculations = 0;
+    da.touchAllParameters();
+    // Gain 2 elements, Mute 1, Level 2, Out 1, lock 1
+    EXPECT_EQ(object.reports.size(), 7u);
+    EXPECT_EQ(object.reports[1], (RecordingObject::Report{2, Gain, 1, 0}));
+    EXPECT_EQ(object.reports.back(), (RecordingObject::Report{2, DeviceAbstraction::LockParameterId, 0, 0}));
+    EXPECT_EQ(da.calculations, 4); // the ordinary elements; sensors and the unlocked lock run none
+}
+
+TEST_F(OwnedDA, AddressFollowsTheProcessingObject)
+{
+    const LocalDAAddress address = da.getAddress();
+    EXPECT_EQ(address.getParameterId(), 2u);
+    EXPECT_EQ(address.getObjectId(), object.getAddress().getObjectId());
+    CountingDA loose(7, "x", &interface, nullptr);
+    EXPECT_EQ(loose.getAddress(), LocalDAAddress(0, 0, 7));
 }

@@ -17,7 +17,7 @@
 #include "objects/SVVisitor.h"
 #include "scripting/ScriptManager.h"
 #include "definitions/OxaObjectStructure.h"
-#include "statevars/AttributeBase.h"
+#include "statevars/Attribute.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "values/FastOxaValue.h"
@@ -39,19 +39,14 @@ const InternalAddress internal;
 // An ordinary user: holds only the rights the access tables grant.
 const InternalAddress user2(2);
 
-class TextAttribute : public AttributeBase
+// A text attribute as the object core builds them.
+class TextAttribute : public Attribute<OxaString>
 {
 public:
     TextAttribute(UWord id, const OxaString& name, const OxaString& value)
-        : AttributeBase(id, name)
-        , m_value(value)
+        : Attribute<OxaString>(id, name, OxaString(), OxaString(), value, nullptr)
     {
     }
-    OxaType getType() override { return OxaType::String; }
-    OxaValue getOxaValue() override { return OxaValue(m_value); }
-
-private:
-    OxaString m_value;
 };
 
 // Counts how often the flag setters and the tick reach it.

@@ -1,0 +1,53 @@
+#include "definitions/BindingDefinition.h"
+
+#include "definitions/MemberInfo.h"
+#include "definitions/MemberType.h"
+#include "definitions/OxaObjectStructure.h"
+#include "objects/OxaObject.h"
+#include "values/InternalAddress.h"
+#include "values/OxaStream.h"
+
+namespace Kst {
+
+BindingDefinition::BindingDefinition() = default;
+
+BindingDefinition::BindingDefinition(const OxaString& svName, const OxaString& daName,
+                                     const OxaString& parameterName, bool rawCopy, bool onChange,
+                                     const DAParameterIndex& index, const OxaString& script)
+    : m_svName(svName), m_daName(daName), m_parameterName(parameterName), m_rawCopy(rawCopy), m_onChange(onChange),
+      m_index(index), m_script(script)
+{
+}
+
+BindingDefinition::~BindingDefinition() = default;
+
+int BindingDefinition::getType() const
+{
+    return MemberType::Binding;
+}
+
+void BindingDefinition::write(OxaStream& stream) const
+{
+    writeBase(stream);
+    stream.writeString(m_svName);
+    stream.writeString(m_daName);
+    stream.writeString(m_parameterName);
+    stream.writeUByte(m_rawCopy ? 1 : 0);
+    stream.writeUByte(m_onChange ? 1 : 0);
+    m_index.write(stream);
+    stream.writeString(m_script);
+}
+
+void BindingDefinition::read(OxaStream& stream)
+{
+    readBase(stream);
+    stream.readString(m_svName);
+    stream.readString(m_daName);
+    stream.readString(m_parameterName);
+    m_rawCopy = stream.readUByte() != 0;
+    m_onChange = stream.readUByte() != 0;
+    m_index.read(stream);
+    stream.readString(m_script);
+}
+
+} // namespace Kst

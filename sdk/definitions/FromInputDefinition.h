@@ -1,0 +1,30 @@
+#pragma once
+
+#include "definitions/StructureMember.h"
+#include "values/OxaString.h"
+#include "values/OxaType.h"
+
+namespace Kst {
+
+// A layout element naming the object input a layout chain starts from.
+class FromInputDefinition : public StructureMember
+{
+public:
+    FromInputDefinition();
+    FromInputDefinition(const OxaString& name, ULong portType);
+    ~FromInputDefinition() override;
+
+    int getType() const override;
+    OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
+    void write(OxaStream& stream) const override;
+    void read(OxaStream& stream) override;
+
+    const OxaString& getName() const { return m_name; }
+    ULong getPortType() const { return m_portType; }
+
+private:
+    OxaString m_name;
+    ULong m_portType = 0;
+};
+
+} // namespace Kst

@@ -1,0 +1,35 @@
+#include "definitions/OutputDefinition.h"
+
+#include "definitions/MemberInfo.h"
+#include "definitions/MemberType.h"
+#include "definitions/OxaObjectStructure.h"
+#include "values/OxaStream.h"
+
+namespace Kst {
+
+OutputDefinition::OutputDefinition() = default;
+
+OutputDefinition::OutputDefinition(const OxaString& name, ULong portType) : m_name(name), m_portType(portType) {}
+
+OutputDefinition::~OutputDefinition() = default;
+
+int OutputDefinition::getType() const
+{
+    return MemberType::Output;
+}
+
+void OutputDefinition::write(OxaStream& stream) const
+{
+    writeBase(stream);
+    stream.writeString(m_name);
+    stream.writeULong(m_portType);
+}
+
+void OutputDefinition::read(OxaStream& stream)
+{
+    readBase(stream);
+    stream.readString(m_name);
+    m_portType = stream.readULong();
+}
+
+} // namespace Kst

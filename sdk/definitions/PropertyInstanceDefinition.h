@@ -1,0 +1,78 @@
+#pragma once
+
+#include "definitions/OxaObjectStructure.h"
+#include "definitions/PropertyInstanceDefinitionBase.h"
+#include "values/OxaBigBlock.h"
+#include "values/OxaBlock.h"
+#include "values/OxaError.h"
+#include "values/OxaPercent.h"
+#include "values/OxaStream.h"
+#include "values/OxaUnits.h"
+#include "values/OxaValue.h"
+#include "values/TypeFunctions.h"
+
+namespace Kst {
+
+// A scripted property of type T: the script's result is converted to T, so
+// the element's type fixes the property's type.
+template <typename T>
+class PropertyInstanceDefinition : public PropertyInstanceDefinitionBase
+{
+public:
+    PropertyInstanceDefinition() : m_value() {}
+    PropertyInstanceDefinition(const OxaString& name, const T& value, const OxaString& script)
+        : PropertyInstanceDefinitionBase(name, true, script), m_value(value)
+    {
+    }
+
+    OxaType getValueType() const override { return typeOf(m_value); }
+
+    void write(OxaStream& stream) const override
+    {
+        writeBase(stream);
+        writeFields(stream);
+        stream << m_value;
+    }
+
+    void read(OxaStream& stream) override
+    {
+        readBase(stream);
+        readFields(stream);
+        stream >> m_value;
+    }
+
+    // Travels with the stream form only; expansion uses the script.
+    const T& getValue() const { return m_value; }
+
+private:
+    T m_value;
+};
+
+extern template class PropertyInstanceDefinition<signed char>;
+extern template class PropertyInstanceDefinition<unsigned char>;
+extern template class PropertyInstanceDefinition<short>;
+extern template class PropertyInstanceDefinition<unsigned short>;
+extern template class PropertyInstanceDefinition<int>;
+extern template class PropertyInstanceDefinition<unsigned int>;
+extern template class PropertyInstanceDefinition<float>;
+extern template class PropertyInstanceDefinition<double>;
+extern template class PropertyInstanceDefinition<OxaBlock>;
+extern template class PropertyInstanceDefinition<OxaString>;
+extern template class PropertyInstanceDefinition<long long>;
+extern template class PropertyInstanceDefinition<unsigned long long>;
+extern template class PropertyInstanceDefinition<OxaBigBlock>;
+extern template class PropertyInstanceDefinition<OxaUnits>;
+extern template class PropertyInstanceDefinition<OxaPercent>;
+extern template class PropertyInstanceDefinition<OxaError>;
+
+// An empty property instance of the given value-type code, owned by the
+// caller and filled by read; UnknownTypeException for a code that names no type.
+PropertyInstanceDefinitionBase* createEmptyPropertyInstanceDefinition(UByte typeCode);
+
+// The member with its value-type code ahead, as a tree stream carries it.
+void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDefinitionBase& definition);
+// A new member owned by the caller; OxaStreamReadException for a value-type
+// code that names no type.
+PropertyInstanceDefinitionBase* readPropertyInstanceDefinition(OxaStream& stream);
+
+} // namespace Kst

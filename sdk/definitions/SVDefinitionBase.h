@@ -1,0 +1,72 @@
+#pragma once
+
+#include "definitions/DefinitionBase.h"
+
+#include <vector>
+
+namespace Kst {
+
+class ControlLawBase;
+class SVBase;
+
+// The untyped part of a state-variable definition: ids, names, law, flags
+// and enum texts shared by every SV created from it.
+class SVDefinitionBase : public DefinitionBase
+{
+public:
+    typedef std::vector<OxaString> EnumList;
+
+    // Class flags.
+    static constexpr ULong FlagDeveloper = 0x1;
+    static constexpr ULong FlagSensor = 0x2;
+    static constexpr ULong FlagEvent = 0x4;
+    static constexpr ULong FlagModified = 0x8;
+    static constexpr ULong FlagInPreset = 0x10000;
+    static constexpr ULong Flag20000 = 0x20000;
+    static constexpr ULong FlagInCurrent = 0x40000;
+    // Instance flags.
+    static constexpr UWord InstanceEnabled = 0x1;
+    static constexpr UWord InstanceUseMinOut = 0x2;
+    static constexpr UWord InstanceUseMaxOut = 0x4;
+
+    // Empty definition to be read from a stream: in preset, instance flags 7.
+    SVDefinitionBase();
+    SVDefinitionBase(UWord svId, UWord controlLawId, const OxaString& name, const OxaString& alias, ULong flags,
+                     UWord instanceFlags);
+    ~SVDefinitionBase() override;
+
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
+    int getType() const override;
+
+    // New SVs owned by the caller, holding the definition's default.
+    virtual SVBase* createSV(UWord svId, const OxaString& name, const OxaString& alias) = 0;
+    virtual SVBase* createSV(UWord svId) = 0;
+    virtual UByte getValueType() const = 0;
+    virtual ControlLawBase* getControlLawBase() const = 0;
+    // Gives an SV made by this definition the enum texts of its own population.
+    virtual void applyEnumList(SVBase& sv, const EnumList& texts) = 0;
+
+    void setEnumList(const EnumList& texts);
+    bool hasEnumList() const { return m_hasEnumList; }
+
+protected:
+    // Looks the law id up in the registry. A missing law leaves it null; a law
+    // of another value type is refused (reported) so that the built-in law
+    // of the definition's type stands in.
+    void resolveControlLaw(int valueType);
+    ControlLawBase* resolvedControlLaw() const { return m_controlLaw; }
+
+    UWord m_svId = 0;
+    UWord m_controlLawId = 0;
+    OxaString m_name;
+    OxaString m_alias;
+    ULong m_flags = FlagInPreset;
+    UWord m_instanceFlags = InstanceEnabled | InstanceUseMinOut | InstanceUseMaxOut;
+    bool m_hasEnumList = false;
+    EnumList m_enumList;
+
+private:
+    ControlLawBase* m_controlLaw = nullptr;
+};
+
+} // namespace Kst

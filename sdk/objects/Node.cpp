@@ -1,0 +1,413 @@
+#include "objects/Node.h"
+
+#include "objects/BadVDException.h"
+#include "objects/ObjectCallback.h"
+#include "objects/OxaObject.h"
+#include "objects/ParentDeviceNotSetException.h"
+#include "objects/Scene.h"
+#include "objects/SecurityException.h"
+#include "objects/VD.h"
+#include "objects/VDFactory.h"
+#include "statevars/Attribute.h"
+#include "statevars/SecretAttribute.h"
+#include "statevars/SVBase.h"
+
+#include <exception>
+
+namespace Kst {
+
+namespace {
+
+const unsigned int allPermissions = 0xFFFFFFFFu;
+
+void enableSvs(OxaObject* object, bool enabled, bool recursive, const GlobalAddress& internal)
+{
+    OxaObject::SvList svs;
+    object->listSvs(svs, internal);
+    for (const OxaObject::SvList::value_type& sv : svs)
+        sv.second->setEnabled(enabled, internal);
+    if (!recursive)
+        return;
+    OxaObject::ObjectList children;
+    object->listObjects(children, internal);
+    for (const OxaObject::ObjectList::value_type& child : children) {
+        if (child.second != object)
+            enableSvs(child.second, enabled, true, internal);
+    }
+}
+
+} // namespace
+
+Node::Node(UWord nodeAddress, UWord nodeVDClassId)
+    : m_nodeAddress(nodeAddress)
+    , m_nodeVDClassId(nodeVDClassId)
+    , m_moraeTable(OxaType::UWord)
+{
+    for (VD*& entry : m_vdTable)
+        entry = nullptr;
+    m_moraeTable.setNode(this);
+}
+
+Node::~Node()
+{
+    // The table must not call back into a node being destroyed.
+    m_moraeTable.setNode(nullptr);
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        delete entry.second;
+    m_vdsById.clear();
+    m_vdsByName.clear();
+}
+
+OxaString Node::getTypeName() const
+{
+    return "Node";
+}
+
+Device* Node::getDevice()
+{
+    if (!m_device)
+        throw ParentDeviceNotSetException();
+    return m_device;
+}
+
+void Node::fillAddress(NetObjectAddress& address)
+{
+    address.setNodeAddress(m_nodeAddress);
+    address.setObjectAddress(LocalObjectAddress(0, 0));
+}
+
+void Node::startup()
+{
+    if (!hasVD(0, m_internal)) {
+        VD* vd = VDFactory::createVD(0, m_nodeVDClassId, "Node");
+        try {
+            addVD(vd);
+        } catch (const BadVDException&) {
+            delete vd;
+            throw;
+        }
+    }
+    createAttributes();
+}
+
+void Node::createAttributes()
+{
+    VD* vd = getNodeVD();
+    auto add = [vd](AttributeBase* attribute) {
+        try {
+            vd->addAttributeObject(attribute);
+        } catch (...) {
+            delete attribute;
+            throw;
+        }
+    };
+    typedef unsigned char U8;
+    typedef unsigned short U16;
+    typedef unsigned int U32;
+    const OxaString empty;
+    add(new Attribute<OxaBlock>(3, "Serial_Number", OxaBlock(), OxaBlock(), OxaBlock("UNKNOWN_SERIAL_NUMBER"),
+                                nullptr));
+    add(new Attribute<OxaString>(4, "Software_Version", empty, empty, OxaString("UNKNOWN"), nullptr));
+    add(new Attribute<U16>(5, "Access_Rights", 0, 65535, 0, nullptr));
+    add(new Attribute<U8>(6, "Hop_Count", 0, 255, 8, nullptr));
+    add(new Attribute<U16>(7, "Morae_Table_Size", 0, 65535, 64, nullptr));
+    add(new Attribute<OxaString>(8, "User_Name_A", empty, empty, OxaString("A"), nullptr));
+    add(new Attribute<OxaString>(9, "User_Name_B", empty, empty, OxaString("B"), nullptr));
+    add(new Attribute<OxaString>(10, "User_Name_C", empty, empty, OxaString("C"), nullptr));
+    add(new Attribute<OxaString>(11, "User_Name_D", empty, empty, OxaString("D"), nullptr));
+    add(new SecretAttribute(12, "User_Password_A"));
+    add(new SecretAttribute(13, "User_Password_B"));
+    add(new SecretAttribute(14, "User_Password_C"));
+    add(new SecretAttribute(15, "User_Password_D"));
+    add(new Attribute<U8>(16, "Address_Mode", 0, 255, 1, nullptr));
+    add(new SecretAttribute(17, "Administrator_Password"));
+    add(new Attribute<U32>(18, "User_Function_Permissions A", 0, allPermissions, allPermissions, nullptr));
+    add(new Attribute<U32>(19, "User_Function_Permissions B", 0, allPermissions, allPermissions, nullptr));
+    add(new Attribute<U32>(20, "User_Function_Permissions C", 0, allPermissions, allPermissions, nullptr));
+    add(new Attribute<U32>(21, "User_Function_Permissions D", 0, allPermissions, allPermissions, nullptr));
+    add(new Attribute<OxaBlock>(22, "Configuration_State", OxaBlock(), OxaBlock(), OxaBlock(), nullptr));
+    add(new Attribute<U32>(23, "Node_State", 0, allPermissions, 0, nullptr));
+}
+
+void Node::onSvChange(VD*, OxaObject*, SVBase*, bool, const GlobalAddress&) {}
+
+void Node::onAttributeChange(VD*, OxaObject*, UWord, AttributeBase*, const GlobalAddress&) {}
+
+void Node::onSvAttributeChange(VD*, OxaObject*, SVBase*, UWord, const GlobalAddress&) {}
+
+void Node::onParameterChange(VD*, OxaObject*, ULong, ULong, const DAParameterIndex&, DAParameterBase*) {}
+
+void Node::onObjectEvent(VD*, OxaObject*, ULong, ULong) {}
+
+void Node::onCallbackEnabled(VD*, OxaObject*, ObjectCallback*, bool) {}
+
+void Node::onDeviceEvent() {}
+
+ULong Node::countEnabledCallbacks(OxaObject* object, ObjectCallback* callback)
+{
+    const bool keyed = callback->hasSvId();
+    const UWord svId = keyed ? callback->getSvId() : 0;
+    ULong count = 0;
+    for (const OxaObject::CallbackEntry& entry : object->getCallbacks()) {
+        if (!entry.callback->isEnabled() || entry.hasSvId != keyed)
+            continue;
+        if (!keyed || entry.svId == svId)
+            ++count;
+    }
+    return count;
+}
+
+void Node::visitSvs(SVVisitor& visitor)
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->visitSvs(visitor);
+}
+
+void Node::recallScene(Scene& scene, const GlobalAddress& requester)
+{
+    setActive(false);
+    try {
+        for (Scene::value_type& entry : scene) {
+            const LocalSVAddress& address = entry.first;
+            SVBase* sv = getVD(address.getVdNumber(), requester)
+                             ->getObject(address.getObjectId(), requester)
+                             ->getSv(address.getSvId(), requester);
+            sv->setOxaValue(entry.second, requester, true);
+        }
+    } catch (...) {
+        setActive(true);
+        throw;
+    }
+    setActive(true);
+}
+
+void Node::storeScene(Scene& scene)
+{
+    for (Scene::value_type& entry : scene) {
+        SVBase* sv = getSv(entry.first, m_internal);
+        entry.second = sv->getOxaValue(m_internal, true);
+    }
+}
+
+void Node::setActive(bool active)
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->setActive(active);
+}
+
+void Node::tick(ULong elapsedMs)
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->tick(elapsedMs);
+    if (m_processor)
+        m_processor->tick(elapsedMs);
+}
+
+bool Node::processJsonRPC(Console& console, const OxaString& request)
+{
+    if (!m_processor)
+        return false;
+    m_processor->process(console, request);
+    return true;
+}
+
+void Node::setNodeAddress(UWord nodeAddress)
+{
+    m_nodeAddress = nodeAddress;
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->updateAddress();
+}
+
+void Node::checkNodeWrite(const GlobalAddress& requester) const
+{
+    if (!getVD(0, requester)->hasAccessRights(requester, OxaObject::RightWriteSv))
+        throw SecurityException("user cannot change node");
+}
+
+void Node::setNodeAddress(UWord nodeAddress, const GlobalAddress& requester)
+{
+    checkNodeWrite(requester);
+    setNodeAddress(nodeAddress);
+}
+
+void Node::setActive(bool active, const GlobalAddress& requester)
+{
+    checkNodeWrite(requester);
+    setActive(active);
+}
+
+bool Node::addMoraeEntry(UWord recallId, const MoraeTable::Entry& entry, const GlobalAddress& requester)
+{
+    checkNodeWrite(requester);
+    return m_moraeTable.addEntry(recallId, entry);
+}
+
+bool Node::removeMoraeEntry(UWord recallId, const MoraeTable::Entry& entry, const GlobalAddress& requester)
+{
+    checkNodeWrite(requester);
+    return m_moraeTable.removeEntry(recallId, entry);
+}
+
+void Node::clearMoraeTable(const GlobalAddress& requester)
+{
+    checkNodeWrite(requester);
+    m_moraeTable.clear();
+}
+
+void Node::setMoraeKeyType(OxaType keyType, const GlobalAddress& requester)
+{
+    checkNodeWrite(requester);
+    m_moraeTable.setKeyType(keyType);
+}
+
+void Node::addVD(VD* vd)
+{
+    const UByte vdId = vd->getVDId();
+    if (m_vdTable[vdId])
+        throw BadVDException(vdId);
+    m_vdsById[vdId] = vd;
+    m_vdsByName[vd->getName()] = vd;
+    m_vdTable[vdId] = vd;
+    vd->setNode(this);
+}
+
+void Node::destroyVD(VD* vd)
+{
+    const UByte vdId = vd->getVDId();
+    m_vdsById.erase(vdId);
+    m_vdTable[vdId] = nullptr;
+    const std::map<OxaString, VD*>::iterator byName = m_vdsByName.find(vd->getName());
+    if (byName != m_vdsByName.end() && byName->second == vd)
+        m_vdsByName.erase(byName);
+    delete vd;
+}
+
+void Node::removeVD(UByte vdId)
+{
+    VD* vd = m_vdTable[vdId];
+    if (!vd)
+        throw BadVDException(vdId);
+    std::exception_ptr failure;
+    try {
+        vd->deleteAllObjects();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    destroyVD(vd);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool Node::hasVD(UByte vdId, const GlobalAddress& requester) const
+{
+    VD* vd = m_vdTable[vdId];
+    return vd && vd->hasAccessRights(requester, OxaObject::RightSee);
+}
+
+VD* Node::getVD(UByte vdId, const GlobalAddress& requester) const
+{
+    if (!hasVD(vdId, requester))
+        throw BadVDException(vdId);
+    return m_vdTable[vdId];
+}
+
+VD* Node::getNodeVD() const
+{
+    return getVD(0, m_internal);
+}
+
+VD* Node::getVDByName(const OxaString& name, const GlobalAddress& requester, bool exact) const
+{
+    if (exact) {
+        const std::map<OxaString, VD*>::const_iterator found = m_vdsByName.find(name);
+        if (found != m_vdsByName.end() && found->second->hasAccessRights(requester, OxaObject::RightSee))
+            return found->second;
+        throw BadVDException(name);
+    }
+    OxaString wanted = name;
+    wanted.toLower();
+    for (const std::map<OxaString, VD*>::value_type& entry : m_vdsByName) {
+        OxaString candidate = entry.first;
+        candidate.toLower();
+        if (candidate == wanted && entry.second->hasAccessRights(requester, OxaObject::RightSee))
+            return entry.second;
+    }
+    throw BadVDException(name);
+}
+
+bool Node::hasVDNamed(const OxaString& name, const GlobalAddress& requester, bool exact) const
+{
+    try {
+        getVDByName(name, requester, exact);
+        return true;
+    } catch (const BadVDException&) {
+        return false;
+    }
+}
+
+void Node::listVDs(std::vector<UByte>& target, const GlobalAddress& requester) const
+{
+    target.clear();
+    for (const std::map<UByte, VD*>::value_type& entry : m_vdsById) {
+        if (entry.second->hasAccessRights(requester, OxaObject::RightSee))
+            target.push_back(entry.first);
+    }
+}
+
+OxaObject* Node::getObject(const LocalObjectAddress& address, const GlobalAddress& requester) const
+{
+    return getVD(address.getVdNumber(), requester)->getObject(address.getObjectId(), requester);
+}
+
+bool Node::hasObject(const LocalObjectAddress& address, const GlobalAddress& requester) const
+{
+    return hasVD(address.getVdNumber(), requester)
+        && m_vdTable[address.getVdNumber()]->hasObject(address.getObjectId(), requester);
+}
+
+SVBase* Node::getSv(const LocalSVAddress& address, const GlobalAddress& requester) const
+{
+    return getObject(address.getObjectAddress(), requester)->getSv(address.getSvId(), requester);
+}
+
+bool Node::hasSv(const LocalSVAddress& address, const GlobalAddress& requester) const
+{
+    return hasObject(address.getObjectAddress(), requester)
+        && getObject(address.getObjectAddress(), requester)->hasSv(address.getSvId(), requester);
+}
+
+AttributeBase* Node::getAttribute(const LocalAttributeAddress& address, const GlobalAddress& requester) const
+{
+    return getObject(address.getObjectAddress(), requester)->getAttribute(address.getAttributeId());
+}
+
+bool Node::hasAttribute(const LocalAttributeAddress& address) const
+{
+    return hasObject(address.getObjectAddress(), m_internal)
+        && getObject(address.getObjectAddress(), m_internal)->hasAttribute(address.getAttributeId());
+}
+
+bool Node::hasDA(const LocalDAAddress& address) const
+{
+    return hasObject(address.getObjectAddress(), m_internal)
+        && getObject(address.getObjectAddress(), m_internal)->hasDA(address.getParameterId());
+}
+
+DeviceAbstraction* Node::getDA(const LocalDAAddress& address) const
+{
+    return getObject(address.getObjectAddress(), m_internal)->getDA(address.getParameterId());
+}
+
+void Node::setAllSvsEnabled(bool enabled, bool recursive)
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        enableSvs(entry.second, enabled, recursive, m_internal);
+}
+
+void Node::deleteAllObjects()
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->deleteAllObjects();
+}
+
+} // namespace Kst

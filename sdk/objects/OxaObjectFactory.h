@@ -1,0 +1,71 @@
+#pragma once
+
+#include "values/OxaString.h"
+#include "values/OxaType.h"
+
+#include <map>
+
+namespace Kst {
+
+class OxaObject;
+class OxaObjectStructure;
+
+// The registry of processing-object classes by class id: the creator of the
+// class implemented in code, the class structure from its definition and
+// the class name. Each instance is the creator of one class; a class id
+// without a creator still gives a plain object built from its structure.
+class OxaObjectFactory
+{
+public:
+    typedef std::map<UWord, OxaObjectFactory*> CreatorMap;
+    typedef std::map<UWord, OxaObjectStructure*> StructureMap;
+    typedef std::map<OxaString, UWord> ClassNameMap;
+
+    explicit OxaObjectFactory(bool ownedByRegistry);
+    OxaObjectFactory(const OxaObjectFactory&) = delete;
+    OxaObjectFactory& operator=(const OxaObjectFactory&) = delete;
+    virtual ~OxaObjectFactory();
+
+    virtual OxaObject* create(ULong objectId, UWord classId, const OxaString& name,
+                              const OxaObjectStructure* structure) = 0;
+    virtual OxaObject* createEmpty(UWord classId) = 0;
+    virtual OxaObjectStructure* newStructure() = 0;
+
+    bool isOwnedByRegistry() const { return m_ownedByRegistry; }
+
+    // BadProcessingObjectTypeException (class id) when the class id's entry
+    // holds no creator.
+    static OxaObject* createObjectWithStructure(ULong objectId, UWord classId, const OxaString& name,
+                                                const OxaObjectStructure* structure);
+    // Strict creation refuses a class id without a registered structure.
+    static OxaObject* createObject(ULong objectId, UWord classId, const OxaString& name, bool strict);
+    static OxaObject* createEmptyObject(UWord classId);
+    static OxaObjectStructure* createStructure(UWord classId);
+
+    // Keeps a copy; the caller keeps its structure.
+    static void registerStructure(UWord classId, const OxaString& className, const OxaObjectStructure& structure);
+    static void unregisterStructure(UWord classId);
+    // The registered structure, or null.
+    static const OxaObjectStructure* getStructure(UWord classId);
+    // BadProcessingObjectTypeException (name) for an unknown name.
+    static UWord classIdFromName(const OxaString& className);
+    // The first name, in name order, registered for the class id; empty when none.
+    static OxaString classNameFromId(UWord classId);
+    // Destroys the creators owned by the registry and every structure; the
+    // class names stay.
+    static void clearRegistry();
+
+    static CreatorMap& creators();
+    static StructureMap& structures();
+    static ClassNameMap& classNames();
+
+private:
+    static const OxaObjectStructure& defaultStructure();
+    // The creator entry: null with found false when there is none; an
+    // entry without creator throws.
+    static OxaObjectFactory* findCreator(UWord classId, bool& found);
+
+    bool m_ownedByRegistry;
+};
+
+} // namespace Kst

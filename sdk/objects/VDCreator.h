@@ -1,0 +1,31 @@
+#pragma once
+
+#include "definitions/OxaObjectStructure.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VDFactory.h"
+
+namespace Kst {
+
+// The creator of the virtual-device class T. Its class name goes to the
+// processing-object registry, where class names are looked up; the VD's
+// own structure is registered later by the definition parser.
+template <class T>
+class VDCreator : public VDFactory
+{
+public:
+    VDCreator(UWord classId, const OxaString& className)
+    {
+        creators()[classId] = this;
+        OxaObjectFactory::registerStructure(classId, className, OxaObjectStructure());
+    }
+    ~VDCreator() = default;
+
+    VD* create(UByte vdId, UWord classId, const OxaString& name, const OxaObjectStructure* structure) override
+    {
+        return new T(vdId, classId, name, structure);
+    }
+
+    VD* createEmpty(UWord classId) override { return new T(classId); }
+};
+
+} // namespace Kst

@@ -1,0 +1,7 @@
+#include "statevars/ISVDefinitionBase.h"
+
+namespace Kst {
+
+ISVDefinitionBase::~ISVDefinitionBase() = default;
+
+} // namespace Kst

@@ -1,0 +1,445 @@
+#include "DefinitionTestSupport.h"
+#include "support/FakeVD.h"
+
+#include "definitions/EnumDefinition.h"
+#include "definitions/IfDefinition.h"
+#include "definitions/MemberGroup.h"
+#include "definitions/OxaObjectStructure.h"
+#include "definitions/SVDefinition.h"
+#include "definitions/StructureMemberStream.h"
+#include "laws/BuiltInControlLaws.h"
+#include "laws/ControlLawRegistry.h"
+#include "objects/BadSVException.h"
+#include "objects/DuplicateSVException.h"
+#include "objects/OwnerNotSetException.h"
+#include "objects/OxaObject.h"
+#include "objects/OxaStreamReadException.h"
+#include "values/InternalAddress.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kst;
+using DefinitionTest::VersionedStream;
+
+namespace {
+
+MemberGroup* channels(int count, ULong svStart, ULong svStep, const OxaString& name = "Channel")
+{
+    return new MemberGroup(MemberGroup::PerChannel, 0, name, count, StartDelta(svStart, svStep), StartDelta(),
+                           StartDelta(), StartDelta());
+}
+
+SVDefinition<float>* floatSv(UWord id, const OxaString& name, const OxaString& alias = OxaString())
+{
+    return new SVDefinition<float>(id, 0, name, alias, SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 1.5f);
+}
+
+// The structure of the examples: one plain SV, then four channels of two.
+std::unique_ptr<OxaObjectStructure> gainStructure()
+{
+    std::unique_ptr<OxaObjectStructure> structure(new OxaObjectStructure());
+    structure->setLocation("IN FILE : gain.xml");
+    structure->addChild(floatSv(1, "Level"));
+    MemberGroup* group = channels(4, 100, 10);
+    group->addChild(floatSv(2, "Gain", "G"));
+    group->addChild(new SVDefinition<int>(3, 0, "Mute", "", SVDefinitionBase::FlagInPreset, 7, 0, 1, 0));
+    structure->addChild(group);
+    return structure;
+}
+
+// An object under a virtual device, populated from the structure.
+struct Populated
+{
+    explicit Populated(OxaObjectStructure& structure, ULong objectId = 5)
+        : vd(1, "Preset"), object(*new OxaObject(objectId, 1700, "Gain" + std::to_string(objectId), nullptr))
+    {
+        vd.addChild(&object);
+        structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
+    }
+
+    std::vector<UWord> ids()
+    {
+        OxaObject::SvList svs;
+        object.listSvs(svs, InternalAddress());
+        std::vector<UWord> result;
+        for (const auto& entry : svs)
+            result.push_back(entry.first);
+        return result;
+    }
+
+    OxaString name(UWord id) { return object.getSv(id, InternalAddress())->getName(); }
+
+    KstTest::FakeVD vd;
+    OxaObject& object;
+};
+
+// A copy of the structure that derives SV names instead of storing them.
+std::unique_ptr<OxaObjectStructure> withCompactNames(const OxaObjectStructure& structure)
+{
+    OxaMemoryStream stream;
+    structure.writeTo(stream);
+    std::vector<UByte> bytes = stream.getBytes();
+    bytes.back() = 1;
+    OxaMemoryStream compact;
+    compact.writeBytes(bytes.data(), static_cast<ULong>(bytes.size()));
+    std::unique_ptr<OxaObjectStructure> copy(new OxaObjectStructure());
+    copy->read(compact);
+    return copy;
+}
+
+} // namespace
+
+TEST(OxaObjectStructureTest, EmptyStructurePopulatesNothing)
+{
+    OxaObjectStructure structure;
+    EXPECT_EQ(0, structure.getType());
+    Populated populated(structure);
+    EXPECT_TRUE(populated.ids().empty());
+    EXPECT_EQ(&populated.object, structure.getOwner());
+    EXPECT_EQ(&populated.object, structure.getParentContext());
+}
+
+TEST(OxaObjectStructureTest, GroupsGiveIdsAndNames)
+{
+    std::unique_ptr<OxaObjectStructure> structure = gainStructure();
+    Populated populated(*structure);
+    EXPECT_EQ((std::vector<UWord>{1, 102, 103, 112, 113, 122, 123, 132, 133}), populated.ids());
+    EXPECT_EQ("Level", populated.name(1));
+    EXPECT_EQ("Channel_1_Gain", populated.name(102));
+    EXPECT_EQ("Channel_4_Mute", populated.name(133));
+    EXPECT_EQ(112, populated.object.getSvId("Channel_2_G", InternalAddress(), true));
+    EXPECT_FLOAT_EQ(1.5f, populated.object.getSvValue<float>(112, InternalAddress()));
+}
+
+TEST(OxaObjectStructureTest, SvIdsWrapAt16Bits)
+{
+    OxaObjectStructure structure;
+    MemberGroup* group = channels(1, 65530, 1);
+    group->addChild(floatSv(10, "Gain"));
+    structure.addChild(group);
+    Populated populated(structure);
+    EXPECT_EQ((std::vector<UWord>{4}), populated.ids());
+}
+
+TEST(OxaObjectStructureTest, DuplicateSvIdNamesMemberAndFile)
+{
+    OxaObjectStructure structure;
+    structure.setLocation("IN FILE : dup.xml");
+    structure.addChild(floatSv(7, "First"));
+    SVDefinition<float>* second = floatSv(7, "Second");
+    second->setLocation("@ LINE : 12");
+    structure.addChild(second);
+    OxaObject object(5, 1700, "Gain1", nullptr);
+    try {
+        structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
+        FAIL();
+    } catch (const DuplicateSVException& e) {
+        EXPECT_STREQ("SV already exists. SV id = 7\n@ LINE : 12\nIN FILE : dup.xml", e.what());
+    }
+    // What was made before the failure stays.
+    EXPECT_TRUE(object.hasSv(7, InternalAddress()));
+}
+
+TEST(OxaObjectStructureTest, EnumChildrenGiveTheTextsOfTheirPopulation)
+{
+    OxaObjectStructure structure;
+    SVDefinition<int>* mode = new SVDefinition<int>(1, 0, "Mode", "", SVDefinitionBase::FlagInPreset, 7, 0, 2, 0);
+    mode->addChild(new EnumDefinition("Off", false));
+    EnumDefinition* hidden = new EnumDefinition("Hidden", false);
+    hidden->setCondition("0");
+    mode->addChild(hidden);
+    mode->addChild(new EnumDefinition("\"O\" .. \"n\"", true));
+    structure.addChild(mode);
+    Populated populated(structure);
+    SV<int>* sv = static_cast<SV<int>*>(populated.object.getSv(1, InternalAddress()));
+    EXPECT_EQ((std::vector<OxaString>{"Off", "On"}), sv->getEnumList());
+    EXPECT_TRUE(mode->hasEnumList());
+    EXPECT_EQ((std::vector<OxaString>{"Off", "On"}), mode->getEnumList());
+}
+
+TEST(OxaObjectStructureTest, ConditionsSeeTheDefinitionId)
+{
+    OxaObjectStructure structure;
+    MemberGroup* group = channels(2, 100, 10);
+    SVDefinition<float>* seven = floatSv(7, "Seven");
+    seven->setCondition("id == 7");
+    group->addChild(seven);
+    SVDefinition<float>* eight = floatSv(8, "Eight");
+    eight->setCondition("id == 7");
+    group->addChild(eight);
+    structure.addChild(group);
+    Populated populated(structure);
+    EXPECT_EQ((std::vector<UWord>{107, 117}), populated.ids());
+}
+
+TEST(OxaObjectStructureTest, AliasIsComposedLikeTheName)
+{
+    OxaObjectStructure structure;
+    MemberGroup* group = channels(2, 0, 10);
+    group->addChild(floatSv(1, "Gain", "Level"));
+    group->addChild(floatSv(2, "Trim"));
+    structure.addChild(group);
+    Populated populated(structure);
+    EXPECT_EQ(11, populated.object.getSvId("Channel_2_Level", InternalAddress(), true));
+    EXPECT_EQ("", populated.object.getSv(12, InternalAddress())->getAlias());
+}
+
+TEST(OxaObjectStructureTest, CloneWritesTheSameStreamAndPopulatesAlike)
+{
+    std::unique_ptr<OxaObjectStructure> original = gainStructure();
+    std::unique_ptr<OxaObjectStructure> copy(original->clone());
+    OxaMemoryStream first;
+    original->writeTo(first);
+    OxaMemoryStream second;
+    copy->writeTo(second);
+    EXPECT_EQ(first.getBytes(), second.getBytes());
+
+    Populated a(*original);
+    Populated b(*copy);
+    EXPECT_EQ(a.ids(), b.ids());
+    for (UWord id : a.ids())
+        EXPECT_EQ(a.name(id), b.name(id));
+}
+
+TEST(OxaObjectStructureTest, StoredSvsComeBackThroughTheirDefinitions)
+{
+    std::unique_ptr<OxaObjectStructure> structure = gainStructure();
+    Populated populated(*structure);
+    populated.object.setSvValue<float>(122, -3.25f, InternalAddress());
+
+    OxaMemoryStream stream;
+    for (UWord id : populated.ids())
+        structure->writeSv(stream, *populated.object.getSv(id, InternalAddress()));
+
+    std::unique_ptr<OxaObjectStructure> copy(structure->clone());
+    OxaMemoryStream structureStream;
+    copy->writeTo(structureStream);
+    OxaObjectStructure attached;
+    OxaObject reader(6, 1700, "Gain2", nullptr);
+    attached.readAndAttach(structureStream, &reader);
+    EXPECT_EQ(&reader, attached.getOwner());
+    for (UWord id : populated.ids()) {
+        std::unique_ptr<SVBase> sv(attached.readSv(stream));
+        EXPECT_EQ(id, sv->getId());
+        EXPECT_EQ(populated.object.getSv(id, InternalAddress())->getOxaValue(InternalAddress(), false),
+                  sv->getOxaValue(InternalAddress(), false));
+    }
+    EXPECT_EQ(stream.size(), stream.getReadPosition());
+}
+
+TEST(OxaObjectStructureTest, UnknownDefinitionIndexIsASerializationError)
+{
+    OxaObjectStructure structure;
+    OxaObject object(5, 1700, "Gain1", nullptr);
+    structure.readAndAttach(*std::unique_ptr<OxaMemoryStream>([] {
+        OxaObjectStructure empty;
+        OxaMemoryStream* s = new OxaMemoryStream();
+        empty.writeTo(*s);
+        return s;
+    }()), &object);
+    OxaMemoryStream stream;
+    stream.writeULong(3);
+    stream.writeUWord(1);
+    try {
+        structure.readSv(stream);
+        FAIL();
+    } catch (const KstException& e) {
+        EXPECT_STREQ("Serialization error : SV definition not found.", e.what());
+    }
+}
+
+TEST(OxaObjectStructureTest, WithoutCompactNamesNothingIsDerived)
+{
+    std::unique_ptr<OxaObjectStructure> structure = gainStructure();
+    Populated populated(*structure);
+    OxaString name = "untouched";
+    structure->getSvName(102, name);
+    EXPECT_EQ("untouched", name);
+    EXPECT_FALSE(structure->hasSvName("Channel_1_Gain"));
+    try {
+        structure->getSvId("Channel_1_Gain");
+        FAIL();
+    } catch (const BadSVException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Channel_1_Gain"));
+    }
+}
+
+TEST(OxaObjectStructureTest, CompactNamesAreDerivedBothWays)
+{
+    std::unique_ptr<OxaObjectStructure> structure = withCompactNames(*gainStructure());
+    ASSERT_TRUE(structure->hasCompactNames());
+    Populated populated(*structure);
+    EXPECT_FALSE(populated.object.getSv(112, InternalAddress())->hasInstanceName());
+
+    struct Case
+    {
+        UWord id;
+        const char* name;
+    };
+    for (const Case& c : {Case{1, "Level"}, Case{102, "Channel_1_Gain"}, Case{133, "Channel_4_Mute"}}) {
+        OxaString name;
+        structure->getSvName(c.id, name);
+        EXPECT_EQ(c.name, name);
+        EXPECT_EQ(c.name, populated.name(c.id));
+        EXPECT_TRUE(structure->hasSvName(c.name));
+        EXPECT_EQ(c.id, structure->getSvId(c.name));
+    }
+    // Past the last repetition, or an SV the object does not hold.
+    EXPECT_THROW(structure->getSvId("Channel_5_Gain"), BadSVException);
+    OxaString name = "untouched";
+    structure->getSvName(142, name);
+    EXPECT_EQ("", name);
+}
+
+TEST(OxaObjectStructureTest, ZeroIdStepAnswersNoMemberInfo)
+{
+    OxaObjectStructure structure;
+    MemberGroup* group = channels(2, 100, 0);
+    group->addChild(floatSv(1, "Gain"));
+    structure.addChild(group);
+    MemberInfo info;
+    EXPECT_FALSE(group->getMemberInfo(101, info));
+}
+
+TEST(OxaObjectStructureTest, DerivedMemberInfoOfTheDefinition)
+{
+    std::unique_ptr<SVDefinition<float>> definition(floatSv(5, "Gain"));
+    MemberInfo info;
+    EXPECT_TRUE(definition->getMemberInfo(5, info));
+    EXPECT_EQ("Gain", info.getPrefix(MemberInfo::Leaf));
+    EXPECT_FALSE(definition->getMemberInfo(6, info));
+
+    int id = 0;
+    EXPECT_TRUE(definition->getIdFromName("Input_2_Gain", id));
+    EXPECT_EQ(5, id);
+    EXPECT_FALSE(definition->getIdFromName("Input_2_Trim", id));
+    std::unique_ptr<SVDefinition<float>> unnamed(floatSv(9, ""));
+    EXPECT_TRUE(unnamed->getIdFromName("anything", id));
+    EXPECT_EQ(9, id);
+}
+
+TEST(OxaObjectStructureTest, DefinitionAnswersItsIdToScripts)
+{
+    std::unique_ptr<SVDefinition<float>> definition(floatSv(7, "Gain"));
+    EXPECT_TRUE(definition->hasVariable("id"));
+    EXPECT_FALSE(definition->hasVariable("ID"));
+    EXPECT_EQ(OxaType::UWord, definition->getVariable("id").getType());
+    EXPECT_EQ(7, definition->getVariable("id").toDouble());
+}
+
+TEST(OxaObjectStructureTest, OwnerIsNeededForOwnerAndDerivedNames)
+{
+    std::unique_ptr<SVDefinition<float>> definition(floatSv(7, "Gain"));
+    EXPECT_THROW(definition->getOwner(), OwnerNotSetException);
+    EXPECT_THROW(definition->getNameForId(7), OwnerNotSetException);
+}
+
+TEST(OxaObjectStructureTest, DefaultDefinitionFlags)
+{
+    SVDefinition<OxaUnits> definition;
+    EXPECT_EQ(0x10000u, definition.getFlags());
+    EXPECT_EQ(7, definition.getInstanceFlags());
+    EXPECT_TRUE(definition.isInPreset());
+    EXPECT_FALSE(definition.isSensor());
+    EXPECT_EQ(125, definition.getValueType());
+}
+
+TEST(OxaObjectStructureTest, LawsAreResolvedByIdAndType)
+{
+    registerBuiltInControlLaws();
+    std::unique_ptr<SVDefinition<unsigned char>> matching(
+        new SVDefinition<unsigned char>(1, 1501, "A", "", 0, 7, 0, 10, 0));
+    EXPECT_EQ(getControlLaw(1501), matching->getControlLawBase());
+
+    std::unique_ptr<SVDefinition<unsigned char>> missing(
+        new SVDefinition<unsigned char>(1, 4711, "B", "", 0, 7, 0, 10, 0));
+    EXPECT_EQ(defaultControlLaw<unsigned char>(), missing->getControlLaw());
+    EXPECT_TRUE(missing->getEnumList().empty());
+
+    testing::internal::CaptureStdout();
+    std::unique_ptr<SVDefinition<float>> mismatched(new SVDefinition<float>(3, 1501, "C", "", 0, 7, 0, 10, 0));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(defaultControlLaw<float>(), mismatched->getControlLaw());
+    EXPECT_NE(std::string::npos, output.find("control law 1501")) << output;
+}
+
+TEST(OxaObjectStructureTest, DefinitionStreamRoundTrip)
+{
+    std::unique_ptr<SVDefinition<short>> definition(
+        new SVDefinition<short>(9, 4711, "Gain", "G", 0x50002, 3, -5, 5, 2));
+    definition->setCondition("Chan > 1");
+    definition->setLocation("@ LINE : 9");
+    definition->setVariable("Colour", OxaValue(OxaString("red")));
+    definition->addChild(new EnumDefinition("Off", false));
+    definition->setEnumList({"Off", "On"});
+    int counter = 4;
+    definition->assignIndex(nullptr, counter);
+
+    OxaMemoryStream stream;
+    writeStructureMember(stream, *definition);
+    std::unique_ptr<StructureMember> member(readStructureMember(stream));
+    SVDefinition<short>* copy = dynamic_cast<SVDefinition<short>*>(member.get());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(4, copy->getIndex());
+    EXPECT_EQ(9, copy->getId());
+    EXPECT_EQ(4711, copy->getControlLawId());
+    EXPECT_EQ("Gain", copy->getName());
+    EXPECT_EQ("G", copy->getAlias());
+    EXPECT_EQ(0x50002u, copy->getFlags());
+    EXPECT_EQ(3, copy->getInstanceFlags());
+    EXPECT_EQ((std::vector<OxaString>{"Off", "On"}), copy->getEnumList());
+    EXPECT_EQ(-5, copy->getMin());
+    EXPECT_EQ(5, copy->getMax());
+    EXPECT_EQ(2, copy->getDefault());
+    EXPECT_EQ("Chan > 1", copy->getCondition());
+    EXPECT_EQ("@ LINE : 9", copy->getLocation());
+    EXPECT_EQ("red", copy->findVariable("Colour", OxaValue(0)).toString());
+    ASSERT_EQ(1u, copy->getChildren().size());
+    EXPECT_EQ(MemberType::Enum, copy->getChildren()[0]->getType());
+
+    OxaMemoryStream again;
+    writeStructureMember(again, *copy);
+    EXPECT_EQ(stream.getBytes(), again.getBytes());
+}
+
+TEST(OxaObjectStructureTest, OldDefinitionStreamsKeepDefaultInstanceFlags)
+{
+    SVDefinition<int> definition(1, 0, "A", "", 0, 2, 0, 1, 0);
+    OxaMemoryStream current;
+    definition.write(current);
+    const std::vector<UByte>& bytes = current.getBytes();
+    // Base (4 x ULong), index, id, law, name, alias, class flags: the instance flags follow.
+    const std::size_t flagsAt = 16 + 4 + 2 + 2 + 5 + 4 + 4;
+    VersionedStream version8(8);
+    std::vector<UByte> withoutMaps(bytes.begin(), bytes.end());
+    // min attribute: id 2, name 4, three Longs 12, enum count 4, map count 4; drop both map counts.
+    const std::size_t minAt = flagsAt + 2 + 1 + 4;
+    const std::size_t mapOfMin = minAt + 2 + 4 + 12 + 4;
+    const std::size_t mapOfMax = mapOfMin + 4 + 2 + 4 + 12 + 4;
+    withoutMaps.erase(withoutMaps.begin() + mapOfMax, withoutMaps.begin() + mapOfMax + 4);
+    withoutMaps.erase(withoutMaps.begin() + mapOfMin, withoutMaps.begin() + mapOfMin + 4);
+    version8.writeBytes(withoutMaps.data(), static_cast<ULong>(withoutMaps.size()));
+    SVDefinition<int> from8;
+    from8.read(version8);
+    EXPECT_EQ(2, from8.getInstanceFlags());
+    EXPECT_EQ(1, from8.getMax());
+    EXPECT_EQ(version8.size(), version8.getReadPosition());
+
+    // Version 4 has no instance flags either: the default 7 stays.
+    VersionedStream version4(4);
+    withoutMaps.erase(withoutMaps.begin() + flagsAt, withoutMaps.begin() + flagsAt + 2);
+    version4.writeBytes(withoutMaps.data(), static_cast<ULong>(withoutMaps.size()));
+    SVDefinition<int> from4;
+    from4.read(version4);
+    EXPECT_EQ(7, from4.getInstanceFlags());
+    EXPECT_EQ(1, from4.getMax());
+    EXPECT_EQ(version4.size(), version4.getReadPosition());
+}
+
+TEST(OxaObjectStructureTest, UnknownValueTypeIsAStreamError)
+{
+    OxaMemoryStream stream;
+    stream.writeULong(3);
+    stream.writeUByte(13);
+    EXPECT_THROW(readStructureMember(stream), OxaStreamReadException);
+}

@@ -1,0 +1,186 @@
+#include "objects/VD.h"
+
+#include "objects/BadObjectException.h"
+#include "objects/Node.h"
+#include "objects/ObjectCallback.h"
+#include "objects/ParentNodeNotSetException.h"
+#include "support/FakeFloatSV.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Kst;
+using KstTest::FakeFloatSV;
+
+namespace {
+
+const InternalAddress internal;
+const InternalAddress stranger(2);
+
+struct Event
+{
+    VD* vd;
+    OxaObject* object;
+};
+
+class RecordingNode : public Node
+{
+public:
+    RecordingNode()
+        : Node(7, 1110)
+    {
+    }
+    void onSvChange(VD* vd, OxaObject* object, SVBase*, bool, const GlobalAddress&) override
+    {
+        svChanges.push_back({vd, object});
+    }
+    std::vector<Event> svChanges;
+};
+
+class CountingCallback : public ObjectCallback
+{
+public:
+    void svChanged(OxaObject*, SVBase*, bool, const GlobalAddress&) override { ++changes; }
+    int changes = 0;
+};
+
+OxaObject* object(ULong id, const char* name)
+{
+    return new OxaObject(id, 1700, name, nullptr);
+}
+
+} // namespace
+
+TEST(VDTest, IsItsOwnParentAndObjectZero)
+{
+    VD vd(3, 1110, "Preset", nullptr);
+    EXPECT_EQ(&vd, vd.getParent());
+    EXPECT_EQ(&vd, vd.getObject(0, internal));
+    EXPECT_EQ("\\\\Preset", OxaObject::getPath(vd));
+    EXPECT_EQ(nullptr, vd.getParentContext());
+    EXPECT_THROW(vd.getNode(), ParentNodeNotSetException);
+}
+
+TEST(VDTest, FindsObjectsAtAnyDepthUntilRemoved)
+{
+    RecordingNode node;
+    VD* vd = new VD(1, 1110, "Main", nullptr);
+    node.addVD(vd);
+    OxaObject* parent = object(10, "Parent");
+    vd->addChild(parent);
+    OxaObject* child = object(11, "Child");
+    parent->addChild(child);
+    child->addChild(object(12, "Grandchild"));
+
+    EXPECT_EQ(child, vd->getObject(11, internal));
+    EXPECT_TRUE(vd->hasObject(12, internal));
+    EXPECT_EQ(LocalObjectAddress(1, 11), child->getAddress());
+
+    // Removal takes the whole subtree out of the index.
+    parent->removeChild(11);
+    EXPECT_FALSE(vd->hasObject(11, internal));
+    EXPECT_FALSE(vd->hasObject(12, internal));
+    EXPECT_THROW(vd->getObject(12, internal), BadObjectException);
+
+    parent->addChild(object(13, "Other"));
+    parent->deleteChildren();
+    EXPECT_FALSE(vd->hasObject(13, internal));
+    EXPECT_TRUE(vd->hasObject(10, internal));
+}
+
+TEST(VDTest, RefusesAnIdAlreadyInTheTree)
+{
+    VD vd(1, 1110, "Main", nullptr);
+    OxaObject* parent = object(10, "Parent");
+    vd.addChild(parent);
+    OxaObject* first = object(11, "First");
+    parent->addChild(first);
+
+    OxaObject* other = object(20, "Other");
+    vd.addChild(other);
+    OxaObject* duplicate = object(11, "Duplicate");
+    EXPECT_THROW(other->addChild(duplicate), BadObjectException);
+    // Nothing changed: the first keeps its entry, the refused one is free.
+    EXPECT_EQ(first, vd.getObject(11, internal));
+    EXPECT_FALSE(other->hasObject(11, internal));
+    EXPECT_THROW(duplicate->getParent(), std::exception);
+    delete duplicate;
+
+    // An id change onto an id in use is refused as well.
+    OxaObject* movable = object(30, "Movable");
+    other->addChild(movable);
+    EXPECT_THROW(movable->changeId(11), BadObjectException);
+    EXPECT_EQ(30u, movable->getId());
+    EXPECT_EQ(movable, vd.getObject(30, internal));
+    EXPECT_EQ(first, vd.getObject(11, internal));
+}
+
+TEST(VDTest, IdChangeMovesTheEntryAndRenameKeepsIt)
+{
+    RecordingNode node;
+    VD* vd = new VD(1, 1110, "Main", nullptr);
+    node.addVD(vd);
+    OxaObject* parent = object(10, "Parent");
+    vd->addChild(parent);
+    OxaObject* child = object(11, "Child");
+    parent->addChild(child);
+
+    child->rename("Renamed");
+    EXPECT_EQ(child, vd->getObject(11, internal));
+    child->changeId(15);
+    EXPECT_EQ(child, vd->getObject(15, internal));
+    EXPECT_FALSE(vd->hasObject(11, internal));
+}
+
+TEST(VDTest, HiddenVDHidesEverything)
+{
+    VD vd(1, 1110, "Main", nullptr);
+    vd.addChild(object(10, "Parent"));
+    EXPECT_THROW(vd.getObject(0, stranger), BadObjectException);
+    EXPECT_THROW(vd.getObject(10, stranger), BadObjectException);
+    EXPECT_FALSE(vd.hasObject(0, stranger));
+
+    vd.getAccessTable().setObjectRights(2, OxaObject::RightSee);
+    EXPECT_EQ(&vd, vd.getObject(0, stranger));
+    // The object itself still hides from the stranger.
+    EXPECT_THROW(vd.getObject(10, stranger), BadObjectException);
+}
+
+TEST(VDTest, SvChangesReachTheNodeOnce)
+{
+    RecordingNode node;
+    VD* vd = new VD(1, 1110, "Main", nullptr);
+    node.addVD(vd);
+    OxaObject* child = object(10, "Child");
+    vd->addChild(child);
+    FakeFloatSV* childSv = new FakeFloatSV(child, 1);
+    child->addSv(childSv);
+    FakeFloatSV* ownSv = new FakeFloatSV(vd, 2);
+    vd->addSv(ownSv);
+    CountingCallback callback;
+    vd->addCallback(&callback);
+
+    childSv->setValue(1.0f, internal, true);
+    ownSv->setValue(2.0f, internal, true);
+
+    ASSERT_EQ(2u, node.svChanges.size());
+    EXPECT_EQ(vd, node.svChanges[0].vd);
+    EXPECT_EQ(child, node.svChanges[0].object);
+    EXPECT_EQ(vd, node.svChanges[1].vd);
+    EXPECT_EQ(vd, node.svChanges[1].object);
+    EXPECT_EQ(2, callback.changes);
+    vd->removeCallback(&callback);
+}
+
+TEST(VDTest, AddressCarriesNodeAndVD)
+{
+    RecordingNode node;
+    VD* vd = new VD(4, 1110, "Main", nullptr);
+    node.addVD(vd);
+    NetObjectAddress address;
+    vd->fillAddress(address);
+    EXPECT_EQ(7, address.getNodeAddress());
+    EXPECT_EQ(LocalObjectAddress(4, 0), address.getObjectAddress());
+}
