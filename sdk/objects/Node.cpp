@@ -3,6 +3,7 @@
 #include "objects/BadVDException.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaObject.h"
+#include "objects/Device.h"
 #include "objects/ParentDeviceNotSetException.h"
 #include "objects/Scene.h"
 #include "objects/SecurityException.h"
@@ -129,19 +130,50 @@ void Node::createAttributes()
     add(new Attribute<U32>(23, "Node_State", 0, allPermissions, 0, nullptr));
 }
 
-void Node::onSvChange(VD*, OxaObject*, SVBase*, bool, const GlobalAddress&) {}
+// The events go on to the device; a node without one ends the chain.
+void Node::onSvChange(VD* vd, OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source)
+{
+    if (m_device)
+        m_device->onSvChange(vd, object, sv, changed, source);
+}
 
-void Node::onAttributeChange(VD*, OxaObject*, UWord, AttributeBase*, const GlobalAddress&) {}
+void Node::onAttributeChange(VD* vd, OxaObject* object, UWord attributeId, AttributeBase* attribute,
+                             const GlobalAddress& requester)
+{
+    if (m_device)
+        m_device->onAttributeChange(vd, object, attributeId, attribute, requester);
+}
 
-void Node::onSvAttributeChange(VD*, OxaObject*, SVBase*, UWord, const GlobalAddress&) {}
+void Node::onSvAttributeChange(VD* vd, OxaObject* object, SVBase* sv, UWord code, const GlobalAddress& requester)
+{
+    if (m_device)
+        m_device->onSvAttributeChange(vd, object, sv, code, requester);
+}
 
-void Node::onParameterChange(VD*, OxaObject*, ULong, ULong, const DAParameterIndex&, DAParameterBase*) {}
+void Node::onParameterChange(VD* vd, OxaObject* object, ULong daId, ULong parameterId, const DAParameterIndex& index,
+                             DAParameterBase* parameter)
+{
+    if (m_device)
+        m_device->onParameterChange(vd, object, daId, parameterId, index, parameter);
+}
 
-void Node::onObjectEvent(VD*, OxaObject*, ULong, ULong) {}
+void Node::onObjectEvent(VD* vd, OxaObject* object, ULong first, ULong second)
+{
+    if (m_device)
+        m_device->onObjectEvent(vd, object, first, second);
+}
 
-void Node::onCallbackEnabled(VD*, OxaObject*, ObjectCallback*, bool) {}
+void Node::onCallbackEnabled(VD* vd, OxaObject* object, ObjectCallback* callback, bool enabled)
+{
+    if (m_device)
+        m_device->onCallbackEnabled(vd, object, callback, enabled, countEnabledCallbacks(object, callback));
+}
 
-void Node::onDeviceEvent() {}
+void Node::onDeviceEvent()
+{
+    if (m_device)
+        m_device->onDeviceEvent();
+}
 
 ULong Node::countEnabledCallbacks(OxaObject* object, ObjectCallback* callback)
 {

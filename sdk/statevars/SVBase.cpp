@@ -1,6 +1,7 @@
 #include "statevars/SVBase.h"
 
 #include "laws/ControlLawBase.h"
+#include "objects/BadAttributeException.h"
 #include "objects/OxaObject.h"
 #include "values/InternalAddress.h"
 #include "values/OxaStream.h"
@@ -174,6 +175,54 @@ void SVBase::read(OxaStream& stream)
         m_slotIndex = stream.readULong();
         m_numberIndex = stream.readULong();
     }
+}
+
+namespace {
+
+// Codes of the SV attributes that have names, in the order names are tried.
+struct SvAttributeName
+{
+    const char* name;
+    UWord code;
+};
+const SvAttributeName svAttributeNames[] = {
+    {"Min", 2}, {"Max", 3}, {"Instance_Name", 1}, {"Flags", 5}, {"Default", 6}, {"Instance_Flags", 10},
+};
+
+UWord svAttributeCode(const OxaString& name)
+{
+    for (const SvAttributeName& entry : svAttributeNames) {
+        if (name == entry.name)
+            return entry.code;
+    }
+    throw BadAttributeException(name);
+}
+
+} // namespace
+
+OxaValue SVBase::getAttributeByName(const OxaString& name)
+{
+    return getAttribute(svAttributeCode(name));
+}
+
+void SVBase::setAttributeByName(const OxaString& name, const OxaValue& value, const GlobalAddress& requester)
+{
+    const UWord code = svAttributeCode(name);
+    setAttribute(code, value, requester);
+    if (code == 6)
+        setOxaValue(value, requester, true);
+}
+
+void SVBase::writeAttribute(OxaStream& stream, UWord code)
+{
+    getAttribute(code).write(stream);
+}
+
+void SVBase::readAttribute(OxaStream& stream, UWord code, const GlobalAddress& requester)
+{
+    OxaValue value;
+    value.read(stream);
+    setAttribute(code, value, requester);
 }
 
 } // namespace Kst

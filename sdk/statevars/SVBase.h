@@ -110,6 +110,15 @@ public:
     virtual void reapplyLimits(const GlobalAddress& requester) = 0;
     virtual ULong getMemorySize() = 0;
 
+    // By the exact names "Min", "Max", "Instance_Name", "Flags", "Default",
+    // "Instance_Flags"; any other name is BadAttributeException.
+    virtual OxaValue getAttributeByName(const OxaString& name);
+    // "Default" also sets the value to the new default.
+    virtual void setAttributeByName(const OxaString& name, const OxaValue& value, const GlobalAddress& requester);
+    // One attribute as a tagged value.
+    virtual void writeAttribute(OxaStream& stream, UWord code);
+    virtual void readAttribute(OxaStream& stream, UWord code, const GlobalAddress& requester);
+
     UWord getId() const { return m_id; }
 
     // An empty name is a name; an empty alias is no alias.

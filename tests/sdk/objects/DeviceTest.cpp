@@ -1,0 +1,221 @@
+#include "abstractions/DeviceAbstraction.h"
+#include "objects/Device.h"
+#include "objects/DeviceListener.h"
+#include "objects/NoDAFactoryException.h"
+#include "objects/Node.h"
+#include "objects/ObjectCallback.h"
+#include "objects/OxaInterface.h"
+#include "objects/OxaObject.h"
+#include "objects/UserTable.h"
+#include "objects/VD.h"
+#include "support/FakeFloatSV.h"
+#include "values/InternalAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Kst;
+using KstTest::FakeFloatSV;
+
+namespace {
+
+const InternalAddress internal;
+
+struct Listener : DeviceListener
+{
+    Listener(std::vector<std::string>& log, const char* name) : log(log), name(name) {}
+    void svChanged(Device* device, VD* vd, OxaObject* object, SVBase* sv, bool changed,
+                   const GlobalAddress&) override
+    {
+        log.push_back(name + " " + device->getName() + " " + std::to_string(vd->getVDId()) + " "
+                      + std::to_string(object->getId()) + " " + std::to_string(sv->getId()) + (changed ? " changed" : " same"));
+    }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+// A device with VD 1 "Preset" holding object 5 with the float SV 3.
+class DeviceTree : public ::testing::Test
+{
+protected:
+    DeviceTree()
+        : device(1, 0, 0x5678, "DEV1")
+    {
+        vd = new VD(1, 1110, "Preset", nullptr);
+        device.getNode().addVD(vd);
+        gain = new OxaObject(5, 1700, "Gain1", nullptr);
+        vd->addChild(gain);
+        level = new FakeFloatSV(gain, 3);
+        gain->addSv(level);
+    }
+
+    Device device;
+    VD* vd;
+    OxaObject* gain;
+    FakeFloatSV* level;
+};
+
+TEST(DeviceTest, NewDevice)
+{
+    Device device(1, 7, 0x5678, "DEV1");
+    EXPECT_EQ(device.getId(), 1u);
+    EXPECT_EQ(device.getName(), "DEV1");
+    EXPECT_EQ(device.getNode().getNodeAddress(), 7);
+    EXPECT_EQ(device.getNode().getNodeVDClassId(), 0x5678);
+    EXPECT_EQ(device.getNode().getDevice(), &device);
+    EXPECT_EQ(device.getInterface().getDevice(), &device);
+    EXPECT_TRUE(device.getDeviceAbstractions().empty());
+
+    DeviceAbstractionFactory& own = device.getDAFactory();
+    DeviceAbstractionFactory other;
+    device.setDAFactory(&other);
+    EXPECT_EQ(&device.getDAFactory(), &other);
+    device.setDAFactory(nullptr);
+    EXPECT_THROW(device.getDAFactory(), NoDAFactoryException);
+    device.setDAFactory(&own);
+    EXPECT_EQ(&device.getDAFactory(), &own);
+}
+
+TEST(DeviceTest, DefaultUserTableIsSharedAndKnowsTheBuiltInUser)
+{
+    Device first(1, 0, 0x5678, "DEV1");
+    Device second(2, 0, 0x5678, "DEV2");
+    UserTable& table = first.getUserTable();
+    EXPECT_EQ(&table, &first.getUserTable());
+    EXPECT_EQ(&table, &second.getUserTable());
+    User& builtIn = table.getUser(UserTable::BuiltInUserId);
+    EXPECT_TRUE(builtIn.login(UserTable::getBuiltInCredential()));
+    builtIn.logout();
+
+    UserTable own;
+    first.setUserTable(&own);
+    EXPECT_EQ(&first.getUserTable(), &own);
+    EXPECT_EQ(&second.getUserTable(), &table);
+}
+
+TEST_F(DeviceTree, SvChangesReachTheListenersInOrder)
+{
+    std::vector<std::string> log;
+    Listener a(log, "a");
+    Listener b(log, "b");
+    device.addListener(&a);
+    device.addListener(&b);
+    level->setValue(2.0f, internal, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a DEV1 1 5 3 changed", "b DEV1 1 5 3 changed"}));
+
+    log.clear();
+    device.removeListener(&a);
+    level->setValue(2.0f, internal, true);
+    EXPECT_EQ(log, std::vector<std::string>{"b DEV1 1 5 3 same"});
+
+    log.clear();
+    device.addListener(&b);
+    level->setValue(3.0f, internal, true);
+    EXPECT_EQ(log.size(), 2u);
+
+    log.clear();
+    device.removeListener(&b);
+    device.removeListener(&a); // not registered: nothing happens
+    level->setValue(4.0f, internal, true);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DeviceTree, ListenerRemovedDuringDeliveryIsNotCalledAgain)
+{
+    std::vector<std::string> log;
+    struct Remover : DeviceListener
+    {
+        void svChanged(Device* device, VD*, OxaObject*, SVBase*, bool, const GlobalAddress&) override
+        {
+            device->removeListener(victim);
+            ++calls;
+        }
+        DeviceListener* victim = nullptr;
+        int calls = 0;
+    } remover;
+    std::unique_ptr<Listener> victim(new Listener(log, "v"));
+    remover.victim = victim.get();
+    device.addListener(&remover);
+    device.addListener(victim.get());
+    level->setValue(2.0f, internal, true);
+    victim.reset();
+    level->setValue(3.0f, internal, true);
+    EXPECT_EQ(remover.calls, 2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DeviceTree, CallbackEnabledCountsKeyMates)
+{
+    struct Recording : Device
+    {
+        Recording() : Device(1, 0, 0x5678, "DEV1") {}
+        void onCallbackEnabled(VD*, OxaObject*, ObjectCallback*, bool enabled, ULong count) override
+        {
+            seen.emplace_back(enabled, count);
+        }
+        std::vector<std::pair<bool, ULong>> seen;
+    } recording;
+    VD* preset = new VD(1, 1110, "Preset", nullptr);
+    recording.getNode().addVD(preset);
+    ObjectCallback first;
+    ObjectCallback second;
+    preset->addCallback(&first);
+    preset->addCallback(&second);
+    recording.seen.clear();
+    second.setEnabled(false);
+    first.setEnabled(false);
+    ASSERT_EQ(recording.seen.size(), 2u);
+    EXPECT_EQ(recording.seen[0], std::make_pair(false, ULong(1)));
+    EXPECT_EQ(recording.seen[1], std::make_pair(false, ULong(0)));
+    preset->removeCallback(&first);
+    preset->removeCallback(&second);
+}
+
+TEST_F(DeviceTree, TickReachesTheObjects)
+{
+    struct Ticking : OxaObject
+    {
+        Ticking() : OxaObject(9, 1700, "Tick", nullptr) {}
+        void tick(ULong elapsedMs) override { total += elapsedMs; }
+        ULong total = 0;
+    };
+    auto* ticking = new Ticking();
+    vd->addChild(ticking);
+    device.tick(50);
+    device.tick(50);
+    EXPECT_EQ(ticking->total, 100u);
+}
+
+TEST(DeviceTest, CreatesPlainObjectsWhenForced)
+{
+    Device device(1, 0, 0x5678, "DEV1");
+    std::unique_ptr<OxaObject> object(device.createObject(1999));
+    EXPECT_EQ(object->getClassId(), 1999);
+    device.setForceGenericObjects(true);
+    std::unique_ptr<OxaObject> generic(device.createObject(1999));
+    EXPECT_EQ(generic->getClassId(), 0);
+    std::unique_ptr<VD> vd(device.createVD(1110));
+    EXPECT_EQ(vd->getClassId(), 0);
+}
+
+TEST(DeviceTest, DestroysEveryRegisteredDAOnce)
+{
+    static int destroyed = 0;
+    struct Counted : DeviceAbstraction
+    {
+        explicit Counted(ULong id) : DeviceAbstraction(id, nullptr) {}
+        ~Counted() override { ++destroyed; }
+    };
+    destroyed = 0;
+    {
+        Device device(1, 0, 0x5678, "DEV1");
+        device.getDeviceAbstractions()[LocalDAAddress(1, 5, 1)] = new Counted(1);
+        device.getDeviceAbstractions()[LocalDAAddress(1, 6, 1)] = new Counted(1);
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
+} // namespace
