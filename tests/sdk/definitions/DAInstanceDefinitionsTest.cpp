@@ -199,6 +199,41 @@ TEST_F(GainDA, FixedValueNeedsTheParameterType)
     EXPECT_EQ(m_da->getParameterDouble(gainId(3), DAParameterIndex()), 0.0);
 
     EXPECT_THROW(gain.apply(*m_da, gainId(1), DAParameterIndex(2, 0)), BadDAParameterIndexException);
+    EXPECT_EQ(m_owner.changes, 1);
+}
+
+TEST_F(GainDA, ScriptedValuesTakeTheNumericOrTheTextPath)
+{
+    struct Case {
+        const char* script;
+        ULong parameter;
+        OxaString expected;
+    };
+    const Case cases[] = {
+        {"0.0", 100, ""},      // a number empties a text parameter
+        {"'abc'", 100, "abc"}, // a text is set as text
+        {"2*3", 1, "6"},
+        {"true", 1, "1"},
+        {"'-7.5'", 1, "-7.5"},
+        {"nil", 100, ""},
+        {"id-20", 1, "-8"},    // the enclosing DA definition answers its id
+        {"no_such_name +", 1, "0"},
+    };
+    DeviceAbstractionDefinition parent(12, OxaString("zelGainDA"), "da_Gain");
+    for (const Case& c : cases) {
+        auto* value = new DAParameterValueDefinition<float>("da_Gain", "p", DAParameterIndex(), 99.0f, c.script);
+        parent.addChild(value);
+        m_da->setParameterString(gainId(c.parameter), "seed", DAParameterIndex(1, 0));
+        m_da->setParameterDouble(gainId(c.parameter), 5.0, DAParameterIndex(1, 0));
+        value->apply(*m_da, gainId(c.parameter), DAParameterIndex(1, 0));
+        EXPECT_EQ(m_da->getParameterString(gainId(c.parameter), DAParameterIndex(1, 0)), c.expected) << c.script;
+    }
+
+    // Without a script nothing happens.
+    DAParameterValueDefinition<float> fixed("da_Gain", "p_Gain", DAParameterIndex(), 1.0f);
+    m_da->setParameterDouble(gainId(1), 4.0, DAParameterIndex());
+    fixed.applyScriptValue(*m_da, gainId(1), DAParameterIndex());
+    EXPECT_EQ(m_da->getParameterDouble(gainId(1), DAParameterIndex()), 4.0);
 }
 
 } // namespace

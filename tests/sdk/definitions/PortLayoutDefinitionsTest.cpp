@@ -7,6 +7,7 @@
 #include "definitions/ToDADefinition.h"
 #include "definitions/ToOutputDefinition.h"
 
+#include "DefinitionTestSupport.h"
 #include "abstractions/DAParameterIndex.h"
 #include "definitions/MemberType.h"
 #include "definitions/StructureMemberStream.h"
@@ -20,20 +21,6 @@
 namespace {
 
 using namespace Kst;
-
-// A stream that answers an older format version.
-class VersionedStream : public OxaMemoryStream
-{
-public:
-    explicit VersionedStream(ULong version) : m_version(version) {}
-    ULong getProperty(ULong id) const override
-    {
-        return id == PropertyFormatVersion ? m_version : OxaMemoryStream::getProperty(id);
-    }
-
-private:
-    ULong m_version;
-};
 
 template <typename Member>
 std::unique_ptr<Member> roundTrip(const Member& member, OxaStream& stream)
@@ -151,7 +138,7 @@ TEST(PortLayoutDefinitionsTest, OlderStreamsCarryNoIndexScripts)
         member.writeBase(stream);
         fields(stream);
     };
-    VersionedStream stream(10);
+    DefinitionTest::VersionedStream stream(10);
     writeOld(stream, FromDADefinition(), [](OxaStream& s) {
         s.writeString("da_A");
         s.writeString("o_Out");
