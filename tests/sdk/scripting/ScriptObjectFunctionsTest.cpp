@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Kst;
 
@@ -37,6 +39,37 @@ public:
     OxaValue getOxaValue(const GlobalAddress&, bool) override { return OxaValue(current); }
     void reapplyLimits(const GlobalAddress&) override {}
 
+    // Not reached by the script functions.
+    ISVDefinitionBase* getDefinition() override { return nullptr; }
+    void setValueUnits(double, const GlobalAddress&, bool) override {}
+    void bumpValueUnits(double, const GlobalAddress&, bool) override {}
+    double getValueUnits(const GlobalAddress&, bool) override { return current; }
+    void setValuePercent(double, const GlobalAddress&, bool) override {}
+    void bumpValuePercent(double, const GlobalAddress&, bool) override {}
+    double getValuePercent(const GlobalAddress&, bool) override { return 0.0; }
+    void stepValue(int, const GlobalAddress&, bool) override {}
+    OxaValue getVariable(const OxaString&, const OxaValue& defaultValue) override { return defaultValue; }
+    std::map<OxaString, OxaValue> getVariables() override { return {}; }
+    void writeValue(OxaStream&) override {}
+    void readValue(OxaStream&, const GlobalAddress&) override {}
+    OxaValue getAttribute(UWord) override { return OxaValue(); }
+    void setAttribute(UWord, const OxaValue&, const GlobalAddress&) override {}
+    void setValueString(const OxaString&, const GlobalAddress&, bool) override {}
+    void bumpValueString(const OxaString&, const GlobalAddress&, bool) override {}
+    OxaString getValueString(const GlobalAddress&, const ControlLawStringFormat&, bool) override { return {}; }
+    bool isAtMinOut() override { return false; }
+    bool isAtMaxOut() override { return false; }
+    const std::vector<OxaString>& getEnumList() override { return enumTexts; }
+    void setEnumList(const std::vector<OxaString>& texts) override { enumTexts = texts; }
+    double toPercent(const OxaValue&) override { return 0.0; }
+    OxaString toString(const OxaValue&, const ControlLawStringFormat&) override { return {}; }
+    double toUnits(const OxaValue&) override { return 0.0; }
+    OxaValue percentToOxaValue(double) override { return OxaValue(current); }
+    OxaValue unitsToOxaValue(double) override { return OxaValue(current); }
+    OxaValue stringToOxaValue(const OxaString&) override { return OxaValue(current); }
+    ULong getMemorySize() override { return sizeof(*this); }
+
+    std::vector<OxaString> enumTexts;
     OxaValue last;
     bool lastNotify = false;
     int sets = 0;
