@@ -6,7 +6,6 @@
 #include "scripting/LuaApi.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/SVBase.h"
-#include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "values/OxaUnits.h"
 #include "values/OxaValue.h"
@@ -23,12 +22,16 @@ using namespace Kst;
 namespace {
 
 // Records what the script functions hand to an SV.
-class RecordingSV : public KstTest::FakeFloatSV
+class RecordingSV : public SVBase
 {
 public:
-    RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : KstTest::FakeFloatSV(owner, id, flags) {}
+    RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : SVBase(id, 7), m_owner(owner), m_flags(flags) {}
 
+    UWord getControlLawId() override { return 0; }
+    ControlLawBase* getControlLawBase() override { return nullptr; }
+    OxaObject* getOwner() override { return m_owner; }
     OxaType getType() override { return OxaType::Float64; }
+    ULong getFlags() override { return m_flags; }
     void setOxaValue(const OxaValue& value, const GlobalAddress&, bool notify) override
     {
         last = value;
@@ -75,6 +78,9 @@ public:
     int sets = 0;
     double current = 0.0;
 
+private:
+    OxaObject* m_owner;
+    ULong m_flags;
 };
 
 const ULong Gain = (107u << 16) + 1;
