@@ -6,27 +6,32 @@
 #include "scripting/LuaApi.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/SVBase.h"
-#include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "values/OxaUnits.h"
 #include "values/OxaValue.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Kst;
 
 namespace {
 
 // Records what the script functions hand to an SV.
-class RecordingSV : public KstTest::FakeFloatSV
+class RecordingSV : public SVBase
 {
 public:
-    RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : KstTest::FakeFloatSV(owner, id, flags) {}
+    RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : SVBase(id, 7), m_owner(owner), m_flags(flags) {}
 
+    UWord getControlLawId() override { return 0; }
+    ControlLawBase* getControlLawBase() override { return nullptr; }
+    OxaObject* getOwner() override { return m_owner; }
     OxaType getType() override { return OxaType::Float64; }
+    ULong getFlags() override { return m_flags; }
     void setOxaValue(const OxaValue& value, const GlobalAddress&, bool notify) override
     {
         last = value;
@@ -37,11 +42,45 @@ public:
     OxaValue getOxaValue(const GlobalAddress&, bool) override { return OxaValue(current); }
     void reapplyLimits(const GlobalAddress&) override {}
 
+    // Not reached by the script functions.
+    ISVDefinitionBase* getDefinition() override { return nullptr; }
+    void setValueUnits(double, const GlobalAddress&, bool) override {}
+    void bumpValueUnits(double, const GlobalAddress&, bool) override {}
+    double getValueUnits(const GlobalAddress&, bool) override { return current; }
+    void setValuePercent(double, const GlobalAddress&, bool) override {}
+    void bumpValuePercent(double, const GlobalAddress&, bool) override {}
+    double getValuePercent(const GlobalAddress&, bool) override { return 0.0; }
+    void stepValue(int, const GlobalAddress&, bool) override {}
+    OxaValue getVariable(const OxaString&, const OxaValue& defaultValue) override { return defaultValue; }
+    std::map<OxaString, OxaValue> getVariables() override { return {}; }
+    void writeValue(OxaStream&) override {}
+    void readValue(OxaStream&, const GlobalAddress&) override {}
+    OxaValue getAttribute(UWord) override { return OxaValue(); }
+    void setAttribute(UWord, const OxaValue&, const GlobalAddress&) override {}
+    void setValueString(const OxaString&, const GlobalAddress&, bool) override {}
+    void bumpValueString(const OxaString&, const GlobalAddress&, bool) override {}
+    OxaString getValueString(const GlobalAddress&, const ControlLawStringFormat&, bool) override { return {}; }
+    bool isAtMinOut() override { return false; }
+    bool isAtMaxOut() override { return false; }
+    const std::vector<OxaString>& getEnumList() override { return enumTexts; }
+    void setEnumList(const std::vector<OxaString>& texts) override { enumTexts = texts; }
+    double toPercent(const OxaValue&) override { return 0.0; }
+    OxaString toString(const OxaValue&, const ControlLawStringFormat&) override { return {}; }
+    double toUnits(const OxaValue&) override { return 0.0; }
+    OxaValue percentToOxaValue(double) override { return OxaValue(current); }
+    OxaValue unitsToOxaValue(double) override { return OxaValue(current); }
+    OxaValue stringToOxaValue(const OxaString&) override { return OxaValue(current); }
+    ULong getMemorySize() override { return sizeof(*this); }
+
+    std::vector<OxaString> enumTexts;
     OxaValue last;
     bool lastNotify = false;
     int sets = 0;
     double current = 0.0;
 
+private:
+    OxaObject* m_owner;
+    ULong m_flags;
 };
 
 const ULong Gain = (107u << 16) + 1;
