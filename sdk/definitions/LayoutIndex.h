@@ -1,0 +1,25 @@
+#pragma once
+
+#include "values/OxaType.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Kst {
+
+// A parameter index component from a layout element's index script: the
+// number truncated toward zero, keeping the low 32 bits (-1 gives
+// 4294967295). A number beyond the 64-bit range saturates, and one that is
+// not a number at all gives 0.
+inline ULong layoutIndexFromNumber(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return ULong(INT64_MAX);
+    if (value <= -9223372036854775808.0)
+        return ULong(INT64_MIN);
+    return ULong(std::int64_t(value));
+}
+
+} // namespace Kst
