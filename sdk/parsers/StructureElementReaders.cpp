@@ -15,6 +15,7 @@
 #include "definitions/ToOutputDefinition.h"
 #include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
+#include "parsers/CAttributeParser.h"
 #include "parsers/CParser.h"
 #include "values/OxaBlock.h"
 
@@ -243,6 +244,61 @@ void readObject(const XmlElement& element, StructureMember& parent)
     } catch (const std::exception& error) {
         rethrowWithLocation(error, element);
     }
+}
+
+namespace {
+
+bool readAttributeElement(const XmlElement& element, StructureMember& parent)
+{
+    const std::string word = element.name();
+    if (word == "ByteAttribute")
+        CAttributeParser::readAttribute<signed char>(element, parent);
+    else if (word == "UByteAttribute")
+        CAttributeParser::readAttribute<unsigned char>(element, parent);
+    else if (word == "WordAttribute")
+        CAttributeParser::readAttribute<short>(element, parent);
+    else if (word == "UWordAttribute")
+        CAttributeParser::readAttribute<unsigned short>(element, parent);
+    else if (word == "LongAttribute")
+        CAttributeParser::readAttribute<int>(element, parent);
+    else if (word == "ULongAttribute")
+        CAttributeParser::readAttribute<unsigned int>(element, parent);
+    else if (word == "Long64Attribute")
+        CAttributeParser::readAttribute<long long>(element, parent);
+    else if (word == "ULong64Attribute")
+        CAttributeParser::readAttribute<unsigned long long>(element, parent);
+    else if (word == "Float32Attribute")
+        CAttributeParser::readAttribute<float>(element, parent);
+    else if (word == "Float64Attribute")
+        CAttributeParser::readAttribute<double>(element, parent);
+    else if (word == "StringAttribute")
+        CAttributeParser::readAttribute<OxaString>(element, parent);
+    else if (word == "BlockAttribute")
+        CAttributeParser::readAttribute<OxaBlock>(element, parent);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool readStructureElement(const XmlElement& element, StructureMember& parent, const MemberReader& readMembers)
+{
+    const std::string word = element.name();
+    if (word == "Layout" || word == "PerChannel" || word == "PerBand" || word == "PerSlot" || word == "Loop" ||
+        word == "If")
+        readContainer(element, parent, readMembers);
+    else if (word == "FromInput" || word == "ToOutput" || word == "FromDA" || word == "LayoutDA" || word == "ToDA")
+        readLayoutSection(element, parent);
+    else if (word == "Input" || word == "Output")
+        readPort(element, parent, word == "Input", readMembers);
+    else if (word == "DeviceAbstraction")
+        readDeviceAbstraction(element, parent);
+    else if (word == "ProcessingObject")
+        readObject(element, parent);
+    else
+        return readParameterValueElement(element, parent, OxaString()) || readAttributeElement(element, parent);
+    return true;
 }
 
 bool readParameterValueElement(const XmlElement& element, StructureMember& parent, const OxaString& daName)

@@ -55,6 +55,12 @@ void readParameterValue(const XmlElement& element, StructureMember& parent, cons
     parent.addChild(member.release());
 }
 
+// Reads the element when it is a container, layout section, port, device
+// abstraction, nested object, parameter value or attribute definition;
+// answers whether it was one. The class reader's dispatcher calls it for
+// every child it does not read itself.
+bool readStructureElement(const XmlElement& element, StructureMember& parent, const MemberReader& readMembers);
+
 // Reads the element when it is one of the parameter-value words; answers
 // whether it was.
 bool readParameterValueElement(const XmlElement& element, StructureMember& parent, const OxaString& daName);

@@ -32,29 +32,10 @@ using namespace Kst;
 // A member dispatcher like the class reader's, over the structural words.
 void readMembers(const XmlElement& element, StructureMember& parent);
 
-MemberReader hooks()
-{
-    return &readMembers;
-}
-
 void readMembers(const XmlElement& element, StructureMember& parent)
 {
-    for (const XmlElement child : element.children()) {
-        const std::string word = child.name();
-        if (word == "Layout" || word == "PerChannel" || word == "PerBand" || word == "PerSlot" || word == "Loop" ||
-            word == "If")
-            readContainer(child, parent, hooks());
-        else if (word == "FromInput" || word == "ToOutput" || word == "FromDA" || word == "LayoutDA" || word == "ToDA")
-            readLayoutSection(child, parent);
-        else if (word == "Input" || word == "Output")
-            readPort(child, parent, word == "Input", hooks());
-        else if (word == "DeviceAbstraction")
-            readDeviceAbstraction(child, parent);
-        else if (word == "ProcessingObject")
-            readObject(child, parent);
-        else
-            readParameterValueElement(child, parent, OxaString());
-    }
+    for (const XmlElement child : element.children())
+        readStructureElement(child, parent, &readMembers);
 }
 
 // Reads the members of a ProcessingObject root given as text.
@@ -214,7 +195,8 @@ TEST(StructureElementReadersTest, PortTypeWords)
 
 TEST(StructureElementReadersTest, PortErrorCarriesEveryEnclosingLine)
 {
-    // A class on line 3, a PerChannel on line 12, a bad port on line 14.
+    // A class on line 3, a PerChannel on line 12, a bad port on line 14; the
+    // class reader adds the class line twice and the file.
     const std::string text = "<Root>\n\n<ProcessingObject>\n\n\n\n\n\n\n\n\n"
                              "<PerChannel>\n\n<Input Name=\"In\" Type=\"Analog\"/>\n</PerChannel>\n"
                              "</ProcessingObject>\n</Root>";
@@ -227,12 +209,13 @@ TEST(StructureElementReadersTest, PortErrorCarriesEveryEnclosingLine)
         } catch (const std::exception& error) {
             KstException outer(error.what());
             outer.addContext(getXmlLocation(root));
+            outer.addContext(getXmlLocation(root));
             outer.addContext("IN FILE : test.xml");
             throw outer;
         }
         FAIL();
     } catch (const KstException& error) {
-        EXPECT_STREQ(error.what(), "Unknown port type: Analog\n@ LINE : 14\n@ LINE : 3\nIN FILE : test.xml");
+        EXPECT_STREQ(error.what(), "Unknown port type: Analog\n@ LINE : 14\n@ LINE : 3\n@ LINE : 3\nIN FILE : test.xml");
     }
     // The group stays in the structure; the failing port was not added.
     EXPECT_EQ(structure.getChildren().at(0)->getChildren().size(), 0u);
@@ -398,6 +381,18 @@ TEST(StructureElementReadersTest, EveryParameterValueWord)
         ASSERT_NE(value, nullptr) << c.word;
         EXPECT_EQ(value->getValueType(), c.type) << c.word;
     }
+}
+
+TEST(StructureElementReadersTest, AttributeDefinitionsAmongMembers)
+{
+    Loaded loaded;
+    load(loaded, "<PerChannel><UByteAttribute ID=\"32768\" Name=\"Mode\" Min=\"0\" Max=\"1\" Default=\"0\"/>"
+                 "</PerChannel>\n<Float64Attribute ID=\"32769\" Name=\"Gain\" Min=\"0\" Max=\"1\" Default=\"0\"/>");
+    const auto& c = loaded.structure.getChildren();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0]->getChildren().at(0)->getType(), MemberType::AttributeDefinition);
+    EXPECT_EQ(c[1]->getType(), MemberType::AttributeDefinition);
+    EXPECT_EQ(c[1]->getLocation(), "@ LINE : 3");
 }
 
 TEST(StructureElementReadersTest, NestedObject)
