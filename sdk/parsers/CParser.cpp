@@ -3,6 +3,8 @@
 #include "objects/KstException.h"
 #include "platform/NumberText.h"
 
+#include <map>
+
 namespace Kst {
 
 const char* const parserStatusTexts[7] = {
@@ -104,6 +106,37 @@ void CParser::checkKeyword(const std::string& keyword)
     if (!keyword.empty() && keyword[0] >= '0' && keyword[0] <= '9')
         throw KstException("Keyword \"" + keyword +
                            "\" is not ANSI C keyword compatible (leads with a numerical character)\n");
+}
+
+void CParser::readProperties(const XmlElement& element, StructureMember& parent)
+{
+    for (const XmlElement child : element.children())
+        readProperty(child, parent);
+}
+
+bool CParser::readProperty(const XmlElement& element, StructureMember& parent)
+{
+    typedef void (*Reader)(const XmlElement&, StructureMember&);
+    static const std::map<std::string, Reader> readers = {
+        {"Property", &readTypedProperty<OxaString>},
+        {"StringProperty", &readTypedProperty<OxaString>},
+        {"ByteProperty", &readTypedProperty<Byte>},
+        {"UByteProperty", &readTypedProperty<UByte>},
+        {"WordProperty", &readTypedProperty<Word>},
+        {"UWordProperty", &readTypedProperty<UWord>},
+        {"LongProperty", &readTypedProperty<Long>},
+        {"ULongProperty", &readTypedProperty<ULong>},
+        {"Long64Property", &readTypedProperty<Long64>},
+        {"ULong64Property", &readTypedProperty<ULong64>},
+        {"Float32Property", &readTypedProperty<Float32>},
+        {"Float64Property", &readTypedProperty<Float64>},
+        {"BlockProperty", &readTypedProperty<OxaBlock>},
+    };
+    const auto found = readers.find(element.name());
+    if (found == readers.end())
+        return false;
+    found->second(element, parent);
+    return true;
 }
 
 int CParser::hexDigitValue(char c)

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "definitions/PropertyInstanceDefinition.h"
+#include "definitions/StructureMember.h"
 #include "parsers/XmlElement.h"
+#include "values/OxaBlock.h"
+#include "values/OxaString.h"
 #include "values/OxaType.h"
+#include "values/OxaValue.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -28,6 +35,26 @@ public:
                                   bool defaultValue);
     // An absent or empty attribute gives defaultValue.
     static bool getBoolAttribute(const XmlElement& element, const std::string& name, bool defaultValue);
+
+    // Reads every property element among the element's children into parent;
+    // other children are skipped.
+    static void readProperties(const XmlElement& element, StructureMember& parent);
+    // Reads the element into parent when it is a property element (Property or
+    // a typed [Type]Property word); answers whether it was one.
+    static bool readProperty(const XmlElement& element, StructureMember& parent);
+    // A property of type T: with a Script attribute a scripted property member
+    // appended to parent, else the element text as a fixed variable of parent.
+    template <typename T>
+    static void readTypedProperty(const XmlElement& element, StructureMember& parent)
+    {
+        const OxaString name(element.attribute<std::string>("Name"));
+        std::string script;
+        if (element.getAttribute("Script", script, false)) {
+            parent.addChild(new PropertyInstanceDefinition<T>(name, T(), OxaString(script)));
+            return;
+        }
+        parent.setVariable(name, OxaValue(element.text<T>()));
+    }
 
     // Splits text at any of the delimiter characters (runs count as one) and
     // appends the tokens as unsigned integers; context names the text in errors.

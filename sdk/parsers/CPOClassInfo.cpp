@@ -1,0 +1,9 @@
+#include "parsers/CPOClassInfo.h"
+
+namespace Kst {
+
+CPOClassInfo::CPOClassInfo() = default;
+
+CPOClassInfo::~CPOClassInfo() = default;
+
+} // namespace Kst

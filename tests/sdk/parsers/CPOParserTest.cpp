@@ -1,0 +1,185 @@
+#include "parsers/CPOParser.h"
+
+#include "PODefinitionTestSupport.h"
+
+#include "definitions/OxaObjectStructure.h"
+#include "definitions/SVDefinition.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VDFactory.h"
+#include "parsers/CPOClassInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace Kst;
+using PODefinitionTest::failureOf;
+
+class CPOParserTest : public PODefinitionTest::ParserFixture
+{
+protected:
+    void SetUp() override
+    {
+        ParserFixture::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("poparser-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(folder);
+        ParserFixture::TearDown();
+    }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = (folder / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string readFailure(CPOClassInfo& info, const std::string& path)
+    {
+        return failureOf([&] { parser.readFile(info, path); });
+    }
+
+    std::filesystem::path folder;
+    CPOParser parser;
+    CPOClassInfo info;
+};
+
+std::string gainClass(const std::string& classId, const std::string& name, const std::string& members = "")
+{
+    return "<?xml version=\"1.0\"?>\n"
+           "<ProcessingObject Version=\"1\" ClassID=\"" +
+           classId + "\" ClassName=\"" + name +
+           "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" + members + "</ProcessingObject>\n";
+}
+
+TEST_F(CPOParserTest, RegistersTheClassWithItsMembers)
+{
+    const std::string path = write("gain.xml", gainClass("1700", "zelGain",
+                                                         "  <StateVariable ClassName='LinearGain' ID='1' Name='Gain'"
+                                                         " Default='0'/>\n"
+                                                         "  <Unknown><StateVariable/></Unknown>\n"
+                                                         "  text between members\n"
+                                                         "  <BlockProperty Name='Raw'>1 2</BlockProperty>\n"
+                                                         "  <Binding StateVariable='Gain' Param='da_Gain'/>\n"));
+    parser.readFile(info, path);
+
+    EXPECT_EQ(1700, info.getClassId());
+    EXPECT_EQ("zelGain", info.getClassName());
+    EXPECT_FALSE(info.isVirtualDevice());
+    EXPECT_EQ(std::vector<ULong>{1700}, info.getUsedClassIds());
+    EXPECT_EQ(1700, OxaObjectFactory::classIdFromName("zelGain"));
+    const OxaObjectStructure* structure = OxaObjectFactory::getStructure(1700);
+    ASSERT_NE(nullptr, structure);
+    EXPECT_EQ(OxaString("IN FILE : " + path), structure->getLocation());
+    ASSERT_EQ(2u, structure->getChildren().size());
+    EXPECT_NE(nullptr, dynamic_cast<SVDefinition<float>*>(structure->getChildren()[0]));
+    EXPECT_EQ(1u, structure->variables().size());
+    EXPECT_EQ(nullptr, VDFactory::getStructure(1700));
+}
+
+TEST_F(CPOParserTest, VirtualDeviceClassesGoToTheirOwnRegistry)
+{
+    parser.readBuffer(info, "<VirtualDevice Version='1' ClassID='1110' ClassName='zelNode'/>");
+    EXPECT_TRUE(info.isVirtualDevice());
+    EXPECT_NE(nullptr, VDFactory::getStructure(1110));
+    EXPECT_EQ(nullptr, OxaObjectFactory::getStructure(1110));
+
+    // A document holding both kinds takes the processing object.
+    parser.readBuffer(info, "<Doc/><VirtualDevice Version='1' ClassID='1111' ClassName='vd'/>"
+                            "<ProcessingObject Version='1' ClassID='1701' ClassName='po'/>");
+    EXPECT_FALSE(info.isVirtualDevice());
+    EXPECT_NE(nullptr, OxaObjectFactory::getStructure(1701));
+    EXPECT_EQ(nullptr, VDFactory::getStructure(1111));
+}
+
+TEST_F(CPOParserTest, VersionMismatch)
+{
+    const std::string path = write("v2.xml", "<ProcessingObject Version=\"2\" ClassID=\"1700\" ClassName=\"x\"/>");
+    EXPECT_EQ("PO xml version mismatch, provided: 2 expected: 1\n\n@ LINE : 1\nIN FILE : " + path,
+              readFailure(info, path));
+    EXPECT_TRUE(info.getUsedClassIds().empty());
+
+    const std::string missing = write("nov.xml", "\n<ProcessingObject ClassID=\"1700\" ClassName=\"x\"/>");
+    EXPECT_EQ("Attribute \"Version\" missing in element \"ProcessingObject\"\n@ LINE : 2\nIN FILE : " + missing,
+              readFailure(info, missing));
+}
+
+TEST_F(CPOParserTest, AClassIdServesOneFileOfARun)
+{
+    const std::string first = write("a.xml", gainClass("1700", "zelGain"));
+    const std::string second = write("b.xml", gainClass("01700", "zelOther"));
+    parser.readFile(info, first);
+    EXPECT_EQ("PO xml class ID already used: zelOther\n@ LINE : 2\nIN FILE : " + second, readFailure(info, second));
+    EXPECT_EQ(1700, OxaObjectFactory::classIdFromName("zelGain"));
+    // The same file again fails with the same record, and replaces with a fresh one.
+    EXPECT_EQ("PO xml class ID already used: zelGain\n@ LINE : 2\nIN FILE : " + first, readFailure(info, first));
+    CPOClassInfo fresh;
+    parser.readFile(fresh, second);
+    EXPECT_EQ(OxaString("IN FILE : " + second), OxaObjectFactory::getStructure(1700)->getLocation());
+    EXPECT_EQ(1700, OxaObjectFactory::classIdFromName("zelOther"));
+}
+
+TEST_F(CPOParserTest, OnChangeScriptBelongsToOneClass)
+{
+    parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1700' ClassName='a'>"
+                            "<OnSvChangeScript>function(sv) end</OnSvChangeScript></ProcessingObject>");
+    EXPECT_EQ("function(sv) end", info.getOnChangeScript());
+    parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1701' ClassName='b'/>");
+    EXPECT_EQ("", info.getOnChangeScript());
+    EXPECT_EQ("Text missing in element \"OnSvChangeScript\"\n@ LINE : 1\n@ LINE : 1", failureOf([&] {
+                  parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1702' ClassName='c'>"
+                                          "<OnSvChangeScript/></ProcessingObject>");
+              }));
+}
+
+TEST_F(CPOParserTest, MemberFailureGrowsOneLinePerLevel)
+{
+    const std::string path = write("bad.xml", gainClass("1700", "zelGain",
+                                                        "  <StateVariable ClassName='LinearGain' ID='1' Name='a'"
+                                                        " Default='0'/>\n"
+                                                        "  <LongStateVariable ClassName='LONG' ID='4' Name='b'"
+                                                        " Default='x'/>\n"));
+    EXPECT_EQ("Could not convert \"x\" to target type (attribute \"Default\" of element \"LongStateVariable\")\n"
+              "@ LINE : 4\n@ LINE : 2\n@ LINE : 2\nIN FILE : " +
+                  path,
+              readFailure(info, path));
+    // The class is not registered; its id stays used.
+    EXPECT_EQ(nullptr, OxaObjectFactory::getStructure(1700));
+    EXPECT_EQ(std::vector<ULong>{1700}, info.getUsedClassIds());
+}
+
+TEST_F(CPOParserTest, FileLevelFailures)
+{
+    const std::string none = write("none.xml", "<Something/>");
+    EXPECT_EQ("Element \"VirtualDevice\" missing in document " + none, readFailure(info, none));
+    const std::string broken = write("broken.xml", "<ProcessingObject Version='1'");
+    // Load errors carry the library's own location and no file line.
+    EXPECT_EQ("Could not load XML file " + broken + ": Error parsing Element. (line 1, column 19)",
+              readFailure(info, broken));
+    EXPECT_EQ(0u, readFailure(info, (folder / "absent.xml").string()).find("Could not load"));
+
+    const std::string wide = write("wide.xml", "<ProcessingObject Version='1' ClassID='70000' ClassName='w'/>");
+    EXPECT_EQ("Could not convert \"70000\" to target type (attribute \"ClassID\" of element \"ProcessingObject\")\n"
+              "@ LINE : 1\n@ LINE : 1\nIN FILE : " +
+                  wide,
+              readFailure(info, wide));
+    EXPECT_EQ("Attribute \"ClassName\" missing in element \"ProcessingObject\"\n@ LINE : 1\n@ LINE : 1",
+              failureOf([&] { parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='5'/>"); }));
+}
+
+TEST_F(CPOParserTest, UnknownClassElementIsRefused)
+{
+    XmlDocument document = XmlDocument::parse("<Other ClassID='1' ClassName='x'/>");
+    EXPECT_EQ("Unknown object type: Other\n@ LINE : 1",
+              failureOf([&] { parser.readClass(info, *document.children().begin(), document); }));
+}
+
+} // namespace
