@@ -1,0 +1,206 @@
+#include "definitions/OxaObjectStructure.h"
+#include "objects/BadProcessingObjectTypeException.h"
+#include "objects/OxaObject.h"
+#include "objects/OxaObjectFactory.h"
+#include "scripting/ObjectScript.h"
+#include "scripting/ScriptManager.h"
+#include "scripting/ScriptedProcessingObject.h"
+#include "scripting/ScriptedProcessingObjectFactory.h"
+#include "support/FakeFloatSV.h"
+#include "support/FakeVD.h"
+#include "values/InternalAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace Kst;
+
+namespace {
+
+// A float SV whose engineering-unit setter stores like the plain setter,
+// so that Lua handlers can change it.
+class UnitsSV : public KstTest::FakeFloatSV
+{
+public:
+    using KstTest::FakeFloatSV::FakeFloatSV;
+    void setValueUnits(double units, const GlobalAddress& requester, bool notify) override
+    {
+        setValue(static_cast<float>(units), requester, notify);
+    }
+};
+
+// Gives the tests the file-based registration the program keeps to itself.
+class FileFactory : public ScriptedProcessingObjectFactory
+{
+public:
+    using ScriptedProcessingObjectFactory::addClassFromFile;
+};
+
+const UWord ScriptedClass = 7301;
+
+class ScriptedProcessingObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(manager().startup());
+        testing::internal::GetCapturedStdout();
+    }
+
+    void TearDown() override
+    {
+        if (object)
+            vd.removeChild(object->getId());
+        factory().removeClass(ScriptedClass);
+        manager().shutdown();
+    }
+
+    static ScriptManager& manager() { return ScriptManager::getInstance(); }
+    static ScriptedProcessingObjectFactory& factory() { return ScriptedProcessingObjectFactory::getInstance(); }
+
+    double lua(const std::string& expression) { return manager().evaluateNumber(expression, nullptr, -1000); }
+
+    // Creates an object of the scripted class with one SV (id 3) in the VD.
+    ScriptedProcessingObject* makeObject()
+    {
+        OxaObject* created = factory().create(4, ScriptedClass, "Scripted", nullptr);
+        object = dynamic_cast<ScriptedProcessingObject*>(created);
+        EXPECT_NE(object, nullptr);
+        vd.addChild(created);
+        sv = new UnitsSV(created, 3);
+        created->addSv(sv, "Level");
+        return object;
+    }
+
+    KstTest::FakeVD vd{1, "Preset"};
+    ScriptedProcessingObject* object = nullptr;
+    UnitsSV* sv = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScriptedProcessingObjectTest, ClassCodeBuildsTheClassTableAndTakesOverTheClassId)
+{
+    factory().addClass(ScriptedClass, "", "");
+    EXPECT_EQ(factory().getClassScript(ScriptedClass), nullptr);
+    EXPECT_EQ(OxaObjectFactory::creators().count(ScriptedClass), 0u);
+
+    factory().addClass(ScriptedClass, "",
+                       "function(self, sv, value) SeenSv = sv SeenValue = value Calls = (Calls or 0) + 1 end");
+    ObjectScript* script = factory().getClassScript(ScriptedClass);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(OxaObjectFactory::creators()[ScriptedClass], &factory());
+    EXPECT_FALSE(script->hasInit());
+    EXPECT_TRUE(script->hasOnSvChange());
+    EXPECT_FALSE(script->hasValidateSvChange());
+    EXPECT_FALSE(script->hasOnParameterChange());
+
+    makeObject();
+    EXPECT_EQ(manager().findObject(ScriptManager::handleOf(object)), object);
+    sv->setValue(2.5f, InternalAddress(), true);
+    EXPECT_EQ(lua("SeenSv"), 3);
+    EXPECT_EQ(lua("SeenValue"), 2.5);
+    EXPECT_EQ(lua("Calls"), 1);
+    sv->setValue(2.5f, InternalAddress(), true); // unchanged: no handler
+    EXPECT_EQ(lua("Calls"), 1);
+    EXPECT_EQ(object->getNestingDepth(), 0);
+}
+
+TEST_F(ScriptedProcessingObjectTest, SixthNestedChangeIsRefusedAndTheDepthUnwinds)
+{
+    factory().addClass(ScriptedClass, "",
+                       "function(self, sv, value) Nested = (Nested or 0) + 1 self:setSv(sv, value + 1) end");
+    makeObject();
+
+    testing::internal::CaptureStdout();
+    sv->setValue(1.0f, InternalAddress(), true);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Recursion detected in onSVChange"), std::string::npos) << output;
+    EXPECT_EQ(lua("Nested"), ScriptedProcessingObject::MaxNesting);
+    EXPECT_EQ(object->getNestingDepth(), 0);
+    // The refused sixth change was stored before its notification failed.
+    EXPECT_EQ(sv->value(), 6.0f);
+
+    testing::internal::CaptureStdout();
+    sv->setValue(100.0f, InternalAddress(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lua("Nested"), 2 * ScriptedProcessingObject::MaxNesting);
+}
+
+TEST_F(ScriptedProcessingObjectTest, BrokenClassCodeStillGivesScriptedObjectsThatRunNoLua)
+{
+    testing::internal::CaptureStdout();
+    factory().addClassScript(ScriptedClass, "QRT.AddObjectClass(7301)\r\nthis is not lua");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(factory().getClassScript(ScriptedClass), nullptr);
+    EXPECT_FALSE(factory().getClassScript(ScriptedClass)->hasOnSvChange());
+    makeObject();
+    sv->setValue(9.0f, InternalAddress(), true);
+    EXPECT_EQ(sv->value(), 9.0f);
+}
+
+TEST_F(ScriptedProcessingObjectTest, RecompilingReplacesTheHandlersOfTheSameClassTable)
+{
+    factory().addClass(ScriptedClass, "", "function(self, sv, value) Which = 1 end");
+    ObjectScript* first = factory().getClassScript(ScriptedClass);
+    factory().addClass(ScriptedClass, "function(self) end\n", "function(self, sv, value) Which = 2 end");
+    EXPECT_EQ(factory().getClassScript(ScriptedClass), first);
+    EXPECT_TRUE(first->hasInit());
+    EXPECT_TRUE(first->callInit(makeObject()));
+    sv->setValue(1.0f, InternalAddress(), true);
+    EXPECT_EQ(lua("Which"), 2);
+}
+
+TEST_F(ScriptedProcessingObjectTest, ValidateHandlerStoresItsResultWithoutNotification)
+{
+    factory().addClassScript(ScriptedClass, "QRT.AddObjectClass(7301)\r\n"
+                                            "QRT.ObjectClasses[7301].validateSvChange = "
+                                            "function(self, sv, value) if value > 10 then return 10 end return value end");
+    ObjectScript* script = factory().getClassScript(ScriptedClass);
+    ASSERT_TRUE(script->hasValidateSvChange());
+    makeObject();
+    sv->setValue(4.0f, InternalAddress(), false);
+    EXPECT_FALSE(script->callValidateSvChange(object, 3, sv));
+    sv->setValue(40.0f, InternalAddress(), false);
+    EXPECT_TRUE(script->callValidateSvChange(object, 3, sv));
+    EXPECT_EQ(script->getValidatedValue(), 10.0);
+    EXPECT_EQ(sv->value(), 10.0f);
+}
+
+TEST_F(ScriptedProcessingObjectTest, ClassWithoutScriptIsRefusedAndRemovalFreesTheId)
+{
+    EXPECT_THROW(factory().create(1, ScriptedClass, "x", nullptr), BadProcessingObjectTypeException);
+    EXPECT_THROW(factory().createEmpty(ScriptedClass), BadProcessingObjectTypeException);
+
+    factory().addClass(ScriptedClass, "", "function(self, sv, value) end");
+    std::unique_ptr<OxaObject> empty(factory().createEmpty(ScriptedClass));
+    EXPECT_NE(dynamic_cast<ScriptedProcessingObject*>(empty.get()), nullptr);
+    empty.reset();
+    std::unique_ptr<OxaObjectStructure> structure(factory().newStructure());
+    EXPECT_NE(structure, nullptr);
+
+    factory().removeClass(ScriptedClass);
+    EXPECT_EQ(factory().getClassScript(ScriptedClass), nullptr);
+    EXPECT_EQ(OxaObjectFactory::creators().count(ScriptedClass), 0u);
+}
+
+TEST_F(ScriptedProcessingObjectTest, ScriptFilesThatCannotBeOpenedRegisterNothing)
+{
+    FileFactory files;
+    const std::string missing = "/nonexistent/dir/class.lua";
+    testing::internal::CaptureStdout();
+    files.addClassFromFile(ScriptedClass, missing);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open file " + missing + "\n");
+    EXPECT_EQ(files.getClassScript(ScriptedClass), nullptr);
+
+    const std::string path = testing::TempDir() + "scripted_class.lua";
+    std::ofstream(path) << "QRT.AddObjectClass(7301)\r\nQRT.ObjectClasses[7301].onSvChange = function() end";
+    files.addClassFromFile(ScriptedClass, path);
+    ASSERT_NE(files.getClassScript(ScriptedClass), nullptr);
+    EXPECT_TRUE(files.getClassScript(ScriptedClass)->hasOnSvChange());
+    files.removeClass(ScriptedClass);
+}
