@@ -4,6 +4,7 @@
 #include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
+#include "parsers/StructureElementReaders.h"
 
 #include <memory>
 #include <stdexcept>
@@ -123,8 +124,11 @@ void CPOParser::readMembers(const XmlElement& element, StructureMember& parent)
             readStateVariable(child, parent);
         else if (word == "Binding")
             readBinding(child, parent, OxaString());
-        else
-            readProperty(child, parent);
+        else if (!readProperty(child, parent))
+            readStructureElement(child, parent,
+                                 [this](const XmlElement& element, StructureMember& member) {
+                                     readMembers(element, member);
+                                 });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parsers/CAttributeParser.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CSVParser.h"
 #include "parsers/XmlDocument.h"
@@ -14,7 +15,7 @@ class StructureMember;
 // Reads processing-object and virtual-device definition files: checks the
 // class element, reads its members into a new class structure and registers
 // that structure under the class id and name.
-class CPOParser : public CSVParser
+class CPOParser : public CSVParser, public CAttributeParser
 {
 public:
     CPOParser();

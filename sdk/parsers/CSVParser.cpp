@@ -1,5 +1,6 @@
 #include "parsers/CSVParser.h"
 
+#include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/EnumDefinition.h"
 #include "values/ObjectOutputHandler.h"
@@ -208,6 +209,18 @@ void CSVParser::readBinding(const XmlElement& element, StructureMember& parent, 
     }
 }
 
+void CSVParser::readSvAttributeValue(const XmlElement& element, StructureMember& svDefinition)
+{
+    const OxaString name(element.attribute<std::string>("Name"));
+    const OxaString condition(element.attributeOr<std::string>("Condition", std::string()));
+    std::string script;
+    if (!element.getAttribute("Script", script, false))
+        return;
+    std::unique_ptr<AttributeValueDefinition> value(new AttributeValueDefinition(name, OxaString(script)));
+    value->setCondition(condition);
+    svDefinition.addChild(value.release());
+}
+
 ULong CSVParser::readSvFlags(const XmlElement& element)
 {
     return readFlagWords(element, classFlagWords);
@@ -229,6 +242,8 @@ void CSVParser::readSvChildren(const XmlElement& element, StructureMember& paren
             definition.addChild(item.release());
         } else if (word == "Binding") {
             readBinding(child, parent, svName);
+        } else if (word == "AttributeValue") {
+            readSvAttributeValue(child, definition);
         }
     }
 }

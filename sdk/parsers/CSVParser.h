@@ -47,6 +47,11 @@ public:
     // binding (empty svName) names its SV in the StateVariable attribute.
     static void readBinding(const XmlElement& element, StructureMember& parent, const OxaString& svName);
 
+    // One AttributeValue child of a state-variable element: with a Script, a
+    // definition appended to the SV definition; without, nothing (Name is
+    // still required).
+    static void readSvAttributeValue(const XmlElement& element, StructureMember& svDefinition);
+
     // The class flags and the instance flags of a state-variable element,
     // from its flag keyword attributes.
     static ULong readSvFlags(const XmlElement& element);

@@ -175,6 +175,18 @@ TEST_F(CPOParserTest, FileLevelFailures)
               failureOf([&] { parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='5'/>"); }));
 }
 
+TEST_F(CPOParserTest, ContainersReadTheirMembersThroughTheDispatcher)
+{
+    parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1700' ClassName='a'>"
+                            "<PerChannel><StateVariable ClassName='LinearGain' ID='1' Name='Gain' Default='0'/>"
+                            "</PerChannel></ProcessingObject>");
+    const OxaObjectStructure* structure = OxaObjectFactory::getStructure(1700);
+    ASSERT_NE(nullptr, structure);
+    ASSERT_EQ(1u, structure->getChildren().size());
+    ASSERT_EQ(1u, structure->getChildren()[0]->getChildren().size());
+    EXPECT_NE(nullptr, dynamic_cast<SVDefinition<float>*>(structure->getChildren()[0]->getChildren()[0]));
+}
+
 TEST_F(CPOParserTest, UnknownClassElementIsRefused)
 {
     XmlDocument document = XmlDocument::parse("<Other ClassID='1' ClassName='x'/>");

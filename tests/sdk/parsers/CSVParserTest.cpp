@@ -2,6 +2,7 @@
 
 #include "PODefinitionTestSupport.h"
 
+#include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/OxaObjectStructure.h"
@@ -300,6 +301,23 @@ TEST_F(CSVParserTest, ChildrenOfAStateVariable)
     EXPECT_FALSE(second->isRawCopy());
     EXPECT_FALSE(second->isOnChange());
     EXPECT_EQ(OxaString(), second->getScript());
+}
+
+TEST_F(CSVParserTest, AttributeValueChildrenNeedAScript)
+{
+    read("<StateVariable ClassName='LinearGain' ID='1' Name='Gain' Default='0'>\n"
+         "<AttributeValue Name='Max' Script='NumChans - 1' Condition='c'/>\n"
+         "<AttributeValue Name='Min'/>\n"
+         "</StateVariable>");
+    ASSERT_EQ(1u, sv<float>().getChildren().size());
+    auto* value = dynamic_cast<AttributeValueDefinition*>(sv<float>().getChildren()[0]);
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(OxaString("Max"), value->getName());
+    EXPECT_EQ(OxaString("NumChans - 1"), value->getScript());
+    EXPECT_EQ(OxaString("c"), value->getCondition());
+    EXPECT_EQ("Attribute \"Name\" missing in element \"AttributeValue\"\n@ LINE : 2",
+              failure("<Float32StateVariable ClassName='LinearGain' ID='1' Name='a' Default='0'>"
+                      "<AttributeValue Script='1'/></Float32StateVariable>"));
 }
 
 TEST_F(CSVParserTest, FreeStandingBindings)
