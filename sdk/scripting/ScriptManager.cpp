@@ -2,16 +2,16 @@
 
 #include "abstractions/DeviceAbstraction.h"
 #include "definitions/ScriptVariableContext.h"
-#include "laws/ControlLawBase.h"
 #include "objects/KstException.h"
+#include "objects/Node.h"
 #include "objects/OxaObject.h"
+#include "objects/VD.h"
 #include "scripting/CLuaDebugger.h"
 #include "scripting/CLuaRestoreStack.h"
 #include "scripting/GlobalScript.h"
 #include "scripting/LuaApi.h"
 #include "statevars/SVBase.h"
 #include "values/InternalAddress.h"
-#include "values/OxaUnits.h"
 #include "values/OxaValue.h"
 
 #include <cstring>
@@ -156,9 +156,9 @@ int luaSetSv(lua_State* state)
             return 0;
         const InternalAddress requester;
         if (lua_type(state, 3) == LUA_TNUMBER)
-            sv->setOxaValue(OxaValue(OxaUnits(lua_tonumber(state, 3))), requester, true);
+            sv->setValueUnits(lua_tonumber(state, 3), requester, true);
         else if (lua_type(state, 3) == LUA_TSTRING)
-            sv->setOxaValue(OxaValue(textArgument(state, 3)), requester, true);
+            sv->setValueString(textArgument(state, 3), requester, true);
     } catch (const std::exception& e) {
         reportException(e);
     }
@@ -193,11 +193,8 @@ int luaGetSv(lua_State* state)
         return 0;
     double units = 0.0;
     try {
-        if (SVBase* sv = svArgument(state, object)) {
-            const OxaValue value = sv->getOxaValue(InternalAddress(), true);
-            const ControlLawBase* law = sv->getControlLawBase();
-            units = law ? law->valueToDisplay(value) : value.toDouble();
-        }
+        if (SVBase* sv = svArgument(state, object))
+            units = sv->getValueUnits(InternalAddress(), true);
     } catch (const std::exception& e) {
         reportException(e);
         return 0;
@@ -253,6 +250,38 @@ int luaStartSensorRead(lua_State* state)
         reportException(e);
     }
     return 0;
+}
+
+bool fitsLuaNumber(ScriptManager::ObjectHandle handle);
+
+int luaFindPO(lua_State* state)
+{
+    Node* node = ScriptManager::getNode(state);
+    ScriptManager* manager = managerOf(state);
+    if (!node || !manager)
+        return 0;
+    const UByte vdId = static_cast<UByte>(lua_tointeger(state, 1));
+    const ULong objectId = integerArgument(state, 2);
+    ScriptManager::ObjectHandle handle = 0;
+    try {
+        const InternalAddress requester;
+        OxaObject* object = node->getVD(vdId, requester)->getObject(objectId, requester);
+        handle = ScriptManager::handleOf(object);
+        if (!fitsLuaNumber(handle))
+            return 0;
+        manager->registerFoundObject(object);
+    } catch (const std::exception& e) {
+        reportException(e);
+        return 0;
+    }
+    lua_pushnumber(state, static_cast<lua_Number>(handle));
+    return 1;
+}
+
+// A handle must come back unchanged from a Lua number.
+bool fitsLuaNumber(ScriptManager::ObjectHandle handle)
+{
+    return static_cast<ScriptManager::ObjectHandle>(static_cast<lua_Number>(handle)) == handle;
 }
 
 int luaPrint(lua_State* state)
@@ -340,6 +369,7 @@ void ScriptManager::registerFunctions()
         {"CsetParameter", luaSetParameter},
         {"CgetParameter", luaGetParameter},
         {"CstartSensorRead", luaStartSensorRead},
+        {"CfindPO", luaFindPO},
         {"CgetVariable", luaGetVariable},
         {"Cprint", luaPrint},
     };
@@ -504,6 +534,10 @@ bool ScriptManager::pushQrtFunction(const char* name)
 void ScriptManager::addScriptedObject(OxaObject* object, bool scripted)
 {
     const ObjectHandle handle = handleOf(object);
+    if (!fitsLuaNumber(handle)) {
+        std::cout << "Script manager: object handle out of range of a Lua number" << std::endl;
+        return;
+    }
     if (!m_objects.emplace(handle, object).second || !m_vm.fOk())
         return;
     CLuaRestoreStack restore(m_vm);

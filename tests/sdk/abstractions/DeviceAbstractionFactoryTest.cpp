@@ -201,3 +201,11 @@ TEST(DeviceAbstractionInterface, ReadStopsAtUnknownTypeCode)
     EXPECT_THROW(interface.read(stream), UnknownTypeException);
     EXPECT_TRUE(interface.getParameterDefinitions().empty());
 }
+
+TEST(DeviceAbstractionInterface, ParameterOnTheLockIdFailsTheDeviceAbstraction)
+{
+    DeviceAbstractionInterface interface(108, "Clash");
+    interface.addParameterDefinition(
+        new DAParameterDefinition<unsigned int>(0xFFFFFFFF, "p_Lock", 0, 0, 1, 0, 1, 1, "", ""));
+    EXPECT_THROW(DeviceAbstraction(1, "x", &interface, nullptr), DuplicateDAParameterException);
+}

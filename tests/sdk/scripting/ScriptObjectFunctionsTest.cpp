@@ -2,7 +2,9 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "objects/Node.h"
 #include "objects/OxaObject.h"
+#include "objects/VD.h"
 #include "scripting/LuaApi.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/SVBase.h"
@@ -26,16 +28,19 @@ class RecordingSV : public KstTest::FakeFloatSV
 public:
     RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : KstTest::FakeFloatSV(owner, id, flags) {}
 
-    OxaType getType() override { return OxaType::Float64; }
-    void setOxaValue(const OxaValue& value, const GlobalAddress&, bool notify) override
+    void setValueUnits(double units, const GlobalAddress&, bool notify) override
     {
-        last = value;
+        last = OxaValue(OxaUnits(units));
         lastNotify = notify;
         ++sets;
     }
-    void previewOxaValue(OxaValue&, const GlobalAddress&) override {}
-    OxaValue getOxaValue(const GlobalAddress&, bool) override { return OxaValue(current); }
-    void reapplyLimits(const GlobalAddress&) override {}
+    void setValueString(const OxaString& text, const GlobalAddress&, bool notify) override
+    {
+        last = OxaValue(text);
+        lastNotify = notify;
+        ++sets;
+    }
+    double getValueUnits(const GlobalAddress&, bool) override { return current; }
 
     OxaValue last;
     bool lastNotify = false;
@@ -217,4 +222,37 @@ TEST_F(ScriptObjectFunctionsTest, RemovedObjectsLeaveTheRegistry)
     manager.addScriptedObject(object, true);
     EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] ~= nil and QRT.NumObjects", nullptr, -1),
               1);
+}
+
+TEST(ScriptFindObject, FindsObjectsOfTheNode)
+{
+    ScriptManager manager;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(manager.startup());
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5) == nil and 1", nullptr, -1), 1);
+
+    Node node(0, 1110);
+    VD* vd = new VD(1, 1110, "Preset", nullptr);
+    node.addVD(vd);
+    OxaObject* object = new OxaObject(5, 1701, "Gain1", nullptr);
+    vd->addChild(object);
+    manager.setNode(&node);
+    EXPECT_EQ(ScriptManager::getNode(manager.getVirtualMachine().getState()), &node);
+
+    const std::string handle = std::to_string(ScriptManager::handleOf(object));
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id == " + handle + " and QRT.Find(1, 5) == QRT.Find(1, 5) "
+                                     "and QRT.NumObjects",
+                                     nullptr, -1),
+              1);
+    EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), object);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 99) == nil and QRT.Find(7, 5) == nil and 1", nullptr, -1), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Open architecture exception! ", 0), 0u) << out;
+
+    manager.removeScriptedObject(object);
+    manager.setNode(nullptr);
 }
