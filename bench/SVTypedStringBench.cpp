@@ -11,6 +11,35 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+} // namespace
+
+// Counts heap allocations so that the plain set can report them per call.
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
 namespace {
 
 using namespace Kst;
@@ -50,17 +79,27 @@ private:
     OxaObject* m_owner;
 };
 
-// An active object under its virtual device, without callbacks.
+// The top of a small tree: ends the walks that climb from its children
+// without recording them.
+class Root : public KstTest::FakeVD
+{
+public:
+    Root() : KstTest::FakeVD(1, "Preset") {}
+    void onChildSvChange(OxaObject*, SVBase*, bool, const GlobalAddress&) override {}
+    void validateChildSvChange(OxaObject*, SVBase*, OxaValue&, const GlobalAddress&) override {}
+};
+
+// An active object without callbacks under its root.
 struct GainSv
 {
-    GainSv() : vd(1, "Preset"), owner(new OxaObject(1, 1700, "Gain1", nullptr)), definition(owner), sv(&definition, 1)
+    GainSv() : owner(new OxaObject(1, 1700, "Gain1", nullptr)), definition(owner), sv(&definition, 1)
     {
-        vd.addChild(owner);
-        vd.setActive(true);
+        root.addChild(owner);
+        root.setActive(true);
         sv.initValue(0.0f);
     }
 
-    KstTest::FakeVD vd;
+    Root root;
     OxaObject* owner;
     GainDefinition definition;
     SV<float> sv;
@@ -91,5 +130,22 @@ void getValueStringGain(benchmark::State& state)
     }
 }
 BENCHMARK(getValueStringGain);
+
+// The native set path, for comparison; reports heap allocations per set.
+void setValueGain(benchmark::State& state)
+{
+    GainSv gain;
+    const InternalAddress requester;
+    const float values[2] = {-12.5f, 3.25f};
+    unsigned i = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        gain.sv.setValue(values[i++ & 1u], requester, true);
+        benchmark::DoNotOptimize(gain.sv);
+    }
+    state.counters["allocs/set"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(setValueGain);
 
 } // namespace
