@@ -7,7 +7,7 @@ namespace Kst {
 
 // The creator of the processing-object class T. Constructing it registers
 // it under the class id with the class name and an empty structure; it
-// stays registered until the registry is cleared.
+// stays registered until the registry is cleared or it is destroyed.
 template <class T>
 class OxaObjectCreator : public OxaObjectFactory
 {

@@ -14,7 +14,17 @@ OxaObjectFactory::OxaObjectFactory(bool ownedByRegistry)
 {
 }
 
-OxaObjectFactory::~OxaObjectFactory() = default;
+OxaObjectFactory::~OxaObjectFactory()
+{
+    // A destroyed creator must not stay reachable from the registry.
+    CreatorMap& map = creators();
+    for (CreatorMap::iterator it = map.begin(); it != map.end();) {
+        if (it->second == this)
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
 
 OxaObjectFactory::CreatorMap& OxaObjectFactory::creators()
 {

@@ -24,6 +24,7 @@ public:
     explicit OxaObjectFactory(bool ownedByRegistry);
     OxaObjectFactory(const OxaObjectFactory&) = delete;
     OxaObjectFactory& operator=(const OxaObjectFactory&) = delete;
+    // Leaves every registry entry that still names it.
     virtual ~OxaObjectFactory();
 
     virtual OxaObject* create(ULong objectId, UWord classId, const OxaString& name,

@@ -6,6 +6,17 @@
 
 namespace Kst {
 
+VDFactory::~VDFactory()
+{
+    CreatorMap& map = creators();
+    for (CreatorMap::iterator it = map.begin(); it != map.end();) {
+        if (it->second == this)
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+
 VDFactory::CreatorMap& VDFactory::creators()
 {
     static CreatorMap map;

@@ -45,8 +45,9 @@ protected:
     VDFactory() = default;
     VDFactory(const VDFactory&) = delete;
     VDFactory& operator=(const VDFactory&) = delete;
-    // Creators are never destroyed through the registry.
-    ~VDFactory() = default;
+    // Creators are never destroyed through the registry; a destroyed one
+    // leaves it.
+    ~VDFactory();
 
 private:
     static const OxaObjectStructure& defaultStructure();

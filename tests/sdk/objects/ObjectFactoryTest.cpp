@@ -158,3 +158,16 @@ TEST_F(Registries, VirtualDevices)
     EXPECT_TRUE(VDFactory::creators().empty());
     EXPECT_EQ(1110, VDFactory::classIdFromName("NodeXml"));
 }
+
+TEST_F(Registries, ADestroyedCreatorLeavesTheRegistry)
+{
+    {
+        OxaObjectCreator<Equaliser> creator(1703, "Short", false);
+        OxaObjectFactory::creators()[1704] = &creator;
+        VDCreator<NodeDevice> vdCreator(1111, "ShortVD");
+    }
+    EXPECT_TRUE(OxaObjectFactory::creators().empty());
+    EXPECT_TRUE(VDFactory::creators().empty());
+    std::unique_ptr<OxaObject> plain(OxaObjectFactory::createObject(1, 1703, "x", false));
+    EXPECT_EQ(nullptr, dynamic_cast<Equaliser*>(plain.get()));
+}
