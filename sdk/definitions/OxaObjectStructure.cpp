@@ -8,6 +8,10 @@
 #include "objects/BadSVException.h"
 #include "objects/KstException.h"
 #include "objects/OxaObject.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VD.h"
+#include "statevars/Attribute.h"
+#include "statevars/IAttributeDefinition.h"
 #include "values/InternalAddress.h"
 #include "values/OxaMemoryStream.h"
 
@@ -151,6 +155,30 @@ SVBase* OxaObjectStructure::readSv(OxaStream& stream)
     return sv.release();
 }
 
+void OxaObjectStructure::writeAttribute(OxaStream& stream, const AttributeBase& attribute) const
+{
+    const IAttributeDefinition* definition = attribute.getDefinition();
+    if (!definition) {
+        stream.writeUByte(0);
+        stream.writeUByte(static_cast<UByte>(attribute.getType()));
+        attribute.write(stream);
+        return;
+    }
+    stream.writeUByte(1);
+    stream.writeULong(static_cast<ULong>(definition->getIndex()));
+    stream.writeUWord(attribute.getId());
+    attribute.write(stream);
+}
+
+AttributeBase* OxaObjectStructure::readAttribute(OxaStream& stream)
+{
+    if (stream.readUByte() == 0)
+        return Kst::readAttribute(stream);
+    // No member of this tree creates attributes from a stored index.
+    stream.readULong();
+    throw KstException("Serialization error : Attribute definition not found.");
+}
+
 void OxaObjectStructure::writeTo(OxaStream& stream) const
 {
     write(stream);
@@ -220,9 +248,23 @@ void OxaObjectStructure::referenceDA(int daId, const OxaString& name, const OxaS
         getOwner()->addDA(static_cast<ULong>(daId), name, da, false);
 }
 
-void OxaObjectStructure::createChildObject(bool begin, const OxaString&, OxaObjectDefinition&)
+// The nested object takes the first id after its owner's that its virtual
+// device does not hold yet.
+void OxaObjectStructure::createChildObject(bool begin, const OxaString& name, OxaObjectDefinition& definition)
 {
     m_inObject = begin;
+    if (begin)
+        return;
+    OxaObject* object = getOwner();
+    VD* vd = nullptr;
+    for (OxaObject* level = object; !vd; level = level->getParent())
+        vd = dynamic_cast<VD*>(level);
+    ULong childId = object->getId() + 1;
+    while (vd->hasObject(childId, InternalAddress()))
+        ++childId;
+    std::unique_ptr<OxaObject> child(OxaObjectFactory::createObject(childId, definition.getClassId(), name, true));
+    object->addChild(child.get());
+    child.release();
 }
 
 void OxaObjectStructure::addEnumItem(const OxaString& text, EnumDefinition&)

@@ -59,6 +59,12 @@ public:
     bool isInInput() const { return m_inInput; }
     bool isInOutput() const { return m_inOutput; }
     DeviceAbstractionFactory* getDAFactory() const { return m_daFactory; }
+
+    // An attribute of the owner: by definition index when it has a
+    // definition, else in the standalone typed form.
+    void writeAttribute(OxaStream& stream, const AttributeBase& attribute) const;
+    // A new attribute owned by the caller.
+    AttributeBase* readAttribute(OxaStream& stream);
     const std::vector<OxaString>& getPendingList() const { return m_pendingList; }
 
     // Members of a kind in the object's member-kind mask are left out.

@@ -1,5 +1,6 @@
 #include "DefinitionTestSupport.h"
 #include "support/FakeVD.h"
+#include "statevars/Attribute.h"
 
 #include "definitions/EnumDefinition.h"
 #include "definitions/IfDefinition.h"
@@ -13,6 +14,9 @@
 #include "objects/DuplicateSVException.h"
 #include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VD.h"
+#include "definitions/OxaObjectDefinition.h"
 #include "objects/OxaStreamReadException.h"
 #include "values/InternalAddress.h"
 
@@ -442,4 +446,88 @@ TEST(OxaObjectStructureTest, UnknownValueTypeIsAStreamError)
     stream.writeULong(3);
     stream.writeUByte(13);
     EXPECT_THROW(readStructureMember(stream), OxaStreamReadException);
+}
+
+TEST(OxaObjectStructureTest, NestedObjectTakesTheFirstFreeIdAfterItsOwner)
+{
+    OxaObjectFactory::registerStructure(1799, "NestedMeter", OxaObjectStructure());
+    {
+        VD vd(1, 1110, "Preset", nullptr);
+        OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
+        vd.addChild(owner);
+        vd.addChild(new OxaObject(5, 1700, "Gain5", nullptr));
+        owner->addChild(new OxaObject(6, 1700, "Gain6", nullptr));
+
+        OxaObjectStructure structure;
+        MemberGroup* group = channels(1, 0, 1);
+        OxaObjectDefinition* nested = new OxaObjectDefinition(1799, "Meter");
+        nested->addChild(floatSv(3, "Peak"));
+        group->addChild(nested);
+        structure.addChild(group);
+        structure.populate(owner, nullptr, LocalObjectAddress(), nullptr, nullptr);
+
+        OxaObject* child = owner->getObjectByName("Channel_1_Meter", InternalAddress(), true);
+        EXPECT_EQ(7u, child->getId());
+        EXPECT_EQ(1799, child->getClassId());
+        EXPECT_EQ(owner, child->getParent());
+        // Members inside the nested definition belong to the owner.
+        EXPECT_EQ("Channel_1_Peak", owner->getSv(3, InternalAddress())->getName());
+        EXPECT_FALSE(structure.isInObject());
+    }
+    OxaObjectFactory::unregisterStructure(1799);
+}
+
+TEST(OxaObjectStructureTest, NestedObjectOfAnUnknownClassFails)
+{
+    VD vd(1, 1110, "Preset", nullptr);
+    OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
+    vd.addChild(owner);
+    OxaObjectStructure structure;
+    structure.setLocation("IN FILE : nested.xml");
+    OxaObjectDefinition* nested = new OxaObjectDefinition(1798, "Missing");
+    nested->setLocation("@ LINE : 3");
+    structure.addChild(nested);
+    try {
+        structure.populate(owner, nullptr, LocalObjectAddress(), nullptr, nullptr);
+        FAIL();
+    } catch (const KstException& e) {
+        EXPECT_STREQ("Unknown processing object type = 1798\n@ LINE : 3\nIN FILE : nested.xml", e.what());
+    }
+}
+
+TEST(OxaObjectStructureTest, StandaloneAttributesRoundTrip)
+{
+    OxaObjectStructure structure;
+    Attribute<int> attribute(3, "NumChans", 1, 8, 4, nullptr);
+    OxaMemoryStream stream;
+    structure.writeAttribute(stream, attribute);
+    EXPECT_EQ(0, stream.getBytes()[0]);
+    std::unique_ptr<AttributeBase> copy(structure.readAttribute(stream));
+    EXPECT_EQ(3, copy->getId());
+    EXPECT_EQ("NumChans", copy->getName());
+    EXPECT_EQ(4, copy->getOxaValue().getValue<int>());
+    EXPECT_EQ(8, copy->getMaxOxaValue().getValue<int>());
+}
+
+TEST(OxaObjectStructureTest, AttributesWithADefinitionAreStoredByIndex)
+{
+    class Definition : public IAttributeDefinition
+    {
+    public:
+        int getIndex() const override { return 9; }
+        OxaValue getAttributeValue(const OxaString&, const OxaValue& fallback) const override { return fallback; }
+        PropertyMap getAttributeValues() const override { return PropertyMap(); }
+    } definition;
+    OxaObjectStructure structure;
+    Attribute<int> attribute(3, "NumChans", 1, 8, 4, &definition);
+    OxaMemoryStream stream;
+    structure.writeAttribute(stream, attribute);
+    const std::vector<UByte> head(stream.getBytes().begin(), stream.getBytes().begin() + 7);
+    EXPECT_EQ((std::vector<UByte>{1, 0, 0, 0, 9, 0, 3}), head);
+    try {
+        structure.readAttribute(stream);
+        FAIL();
+    } catch (const KstException& e) {
+        EXPECT_STREQ("Serialization error : Attribute definition not found.", e.what());
+    }
 }
