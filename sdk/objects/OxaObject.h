@@ -40,6 +40,7 @@ class Device;
 class DeviceAbstraction;
 class ObjectCallback;
 class OxaObjectSettings;
+class OxaStream;
 class OxaObjectStructureBase;
 class SVVisitor;
 
@@ -111,6 +112,13 @@ public:
     const std::vector<Wire>& getWires() const { return m_wires; }
     // Enters, for every fed port of this subtree, the end that feeds it.
     void resolveWires(std::map<WireEnd, WireEnd>& target);
+
+    // The object record with its subtree; readers follow the stream's format
+    // version, writers always write the current one.
+    virtual void write(OxaStream& stream);
+    virtual void read(OxaStream& stream);
+    virtual void readWithDevice(OxaStream& stream, Device* device);
+    void readAsCopy(OxaStream& stream, ULong newId, const OxaString& newName, Device* device);
 
     // Initialisation and bulk refresh.
     virtual void init(const OxaObjectSettings& settings);
