@@ -139,6 +139,17 @@ public:
                                bool rawCopy, bool onChange, const DAParameterIndex& index);
     void bindSvByNames(const OxaString& svName, const OxaString& daName, const OxaString& parameterName,
                        const OxaString& script, bool rawCopy, bool onChange, const DAParameterIndex& index);
+    // The names the script functions use for the same two operations.
+    void addBinding(UWord svId, ULong daId, ULong parameterId, const OxaString& script, bool rawCopy, bool onChange,
+                    const DAParameterIndex& index)
+    {
+        bindSv(svId, daId, parameterId, script, rawCopy, onChange, index);
+    }
+    void addBindingByName(const OxaString& svName, const OxaString& daName, const OxaString& parameterName,
+                          const OxaString& script, bool rawCopy, bool onChange, const DAParameterIndex& index)
+    {
+        bindSvByNames(svName, daName, parameterName, script, rawCopy, onChange, index);
+    }
     const std::vector<BindingCallback*>& getBindings() const { return m_bindings; }
     void deleteBindings();
 
