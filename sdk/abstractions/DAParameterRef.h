@@ -20,6 +20,18 @@ public:
     ULong daId;
     ULong parameterId;
     DAParameterIndex index;
+
+    // DA id, parameter id, then the index's x and y.
+    bool operator<(const DAParameterRef& other) const
+    {
+        if (daId != other.daId)
+            return daId < other.daId;
+        if (parameterId != other.parameterId)
+            return parameterId < other.parameterId;
+        if (index.x != other.index.x)
+            return index.x < other.index.x;
+        return index.y < other.index.y;
+    }
 };
 
 } // namespace Kst

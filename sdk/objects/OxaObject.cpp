@@ -99,6 +99,8 @@ OxaObject::~OxaObject()
 {
     // Scripts must not keep a handle to an object that is gone.
     ScriptManager::getInstance().removeScriptedObject(this);
+    // Bindings listen to SVs and DA parameters, so they go first.
+    deleteBindings();
 
     for (auto& entry : m_svs)
         delete entry.second;
@@ -716,7 +718,6 @@ void OxaObject::onSvEvent(UWord, SVBase*) {}
 
 void OxaObject::onFilterEvent(SVBase*, ULong&) {}
 
-void OxaObject::readSensor(SVBase*) {}
 
 // ---- callbacks ----
 

@@ -2,6 +2,12 @@
 
 #include "definitions/ScriptVariableContext.h"
 #include "objects/AccessTable.h"
+#include "objects/DALayout.h"
+#include "objects/NameLess.h"
+#include "objects/OxaObjectPort.h"
+#include "objects/Wire.h"
+#include "objects/WireEnd.h"
+#include "values/ContainerSerializers.h"
 #include "objects/BadAttributeTypeException.h"
 #include "objects/BadSVTypeException.h"
 #include "objects/OxaValueTypeException.h"
@@ -29,9 +35,12 @@ namespace Kst {
 
 class DAParameterBase;
 class DAParameterIndex;
+class BindingCallback;
 class Device;
 class DeviceAbstraction;
 class ObjectCallback;
+class OxaObjectSettings;
+class OxaStream;
 class OxaObjectStructureBase;
 class SVVisitor;
 
@@ -82,8 +91,82 @@ public:
     OxaObject& operator=(const OxaObject&) = delete;
     ~OxaObject() override;
 
-    // Script variable context: lookups continue at the parent.
+    // Script variable context: attributes, then SVs; lookups continue at the parent.
     ScriptVariableContext* getParentContext() override;
+    OxaValue getVariable(const OxaString& name) override;
+    bool hasVariable(const OxaString& name) override;
+
+    // Ports, layouts and wires; a port's position in its list is its index.
+    void addInputPort(const OxaObjectPort& port);
+    void addOutputPort(const OxaObjectPort& port);
+    ULong indexOfInputPort(const OxaString& name) const;
+    ULong indexOfOutputPort(const OxaString& name) const;
+    OxaObjectPort& getInputPort(const OxaString& name);
+    OxaObjectPort& getOutputPort(const OxaString& name);
+    const std::vector<OxaObjectPort>& getInputPorts() const { return m_inputPorts; }
+    const std::vector<OxaObjectPort>& getOutputPorts() const { return m_outputPorts; }
+    void addLayout(const DALayout& layout);
+    const std::vector<DALayout>& getLayouts() const { return m_layouts; }
+    void addWire(const Wire& wire);
+    void addWires(const std::vector<Wire>& wires);
+    const std::vector<Wire>& getWires() const { return m_wires; }
+    // Enters, for every fed port of this subtree, the end that feeds it.
+    void resolveWires(std::map<WireEnd, WireEnd>& target);
+
+    // The object record with its subtree; readers follow the stream's format
+    // version, writers always write the current one.
+    virtual void write(OxaStream& stream);
+    virtual void read(OxaStream& stream);
+    virtual void readWithDevice(OxaStream& stream, Device* device);
+    void readAsCopy(OxaStream& stream, ULong newId, const OxaString& newName, Device* device);
+
+    // Initialisation and bulk refresh.
+    virtual void init(const OxaObjectSettings& settings);
+    void addAttribute(AttributeBase* attribute, const OxaObjectSettings& settings);
+    void initChildren();
+    virtual void rebuild();
+    virtual void saveSettings(OxaObjectSettings& settings);
+    void refreshSvs(bool recursive);
+    void setSvsEnabled(bool enabled, bool recursive);
+    virtual void refreshDeviceAbstractions(bool recursive);
+    void applyUserPermissions(const OxaObjectSettings& settings);
+    virtual OxaString getClassName();
+
+    // Bindings of SVs to DA parameter elements; the object owns them.
+    void bindSv(UWord svId, ULong daId, ULong parameterId, const OxaString& script, bool rawCopy, bool onChange,
+                const DAParameterIndex& index);
+    void bindSvByParameterName(UWord svId, ULong daId, const OxaString& parameterName, const OxaString& script,
+                               bool rawCopy, bool onChange, const DAParameterIndex& index);
+    void bindSvByNames(const OxaString& svName, const OxaString& daName, const OxaString& parameterName,
+                       const OxaString& script, bool rawCopy, bool onChange, const DAParameterIndex& index);
+    // The names the script functions use for the same two operations.
+    void addBinding(UWord svId, ULong daId, ULong parameterId, const OxaString& script, bool rawCopy, bool onChange,
+                    const DAParameterIndex& index)
+    {
+        bindSv(svId, daId, parameterId, script, rawCopy, onChange, index);
+    }
+    void addBindingByName(const OxaString& svName, const OxaString& daName, const OxaString& parameterName,
+                          const OxaString& script, bool rawCopy, bool onChange, const DAParameterIndex& index)
+    {
+        bindSvByNames(svName, daName, parameterName, script, rawCopy, onChange, index);
+    }
+    const std::vector<BindingCallback*>& getBindings() const { return m_bindings; }
+    void deleteBindings();
+
+    // Sensor reads.
+    void startSensorRead(ULong daId, ULong parameterId, const DAParameterIndex& index);
+    virtual void startSensorReadByName(const OxaString& daName, const OxaString& parameterName,
+                                       const DAParameterIndex& index);
+
+    // Attribute setters that check right 2 of the requester.
+    void setAttributeText(UWord attributeId, const OxaString& text, const GlobalAddress& requester);
+    void setAttributeDouble(UWord attributeId, double value, const GlobalAddress& requester);
+    void setAttributeValue(UWord attributeId, const OxaValue& value, const GlobalAddress& requester);
+
+    // The object's own property values over those of its structure.
+    void setProperty(const OxaString& name, const OxaValue& value);
+    virtual OxaValue getProperty(const OxaString& name, const OxaValue& fallback);
+    virtual void getProperties(PropertyMap& target);
 
     // Identity and address.
     ULong getId() const { return m_id; }
@@ -249,12 +332,18 @@ private:
     std::map<ULong, DeviceAbstraction*> m_das;
     std::vector<DeviceAbstraction*> m_ownedDas;
     std::map<UWord, SVBase*> m_svs;
-    std::map<OxaString, UWord> m_svNames;
+    std::map<OxaString, UWord, NameLess> m_svNames;
     std::map<UWord, AttributeBase*> m_attributes;
     std::map<OxaString, UWord> m_attributeNames;
     std::map<OxaString, ULong> m_daNames;
     std::map<ULong, OxaObject*> m_childrenById;
-    std::map<OxaString, OxaObject*> m_childrenByName;
+    std::map<OxaString, OxaObject*, NameLess> m_childrenByName;
+    std::vector<OxaObjectPort> m_inputPorts;
+    std::vector<OxaObjectPort> m_outputPorts;
+    std::vector<DALayout> m_layouts;
+    std::vector<Wire> m_wires;
+    std::vector<BindingCallback*> m_bindings;
+    PropertyMap m_properties;
     ObjectOutput m_output;
     std::unique_ptr<OxaObjectStructureBase> m_structure;
     OxaObject* m_parent = nullptr;

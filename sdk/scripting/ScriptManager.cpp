@@ -252,6 +252,30 @@ int luaStartSensorRead(lua_State* state)
     return 0;
 }
 
+int luaBind(lua_State* state)
+{
+    OxaObject* object = selfObject(state);
+    if (!object)
+        return 0;
+    const OxaString script = lua_type(state, 5) == LUA_TSTRING || lua_type(state, 5) == LUA_TNUMBER
+        ? OxaString(lua_tostring(state, 5))
+        : OxaString();
+    try {
+        if (lua_type(state, 2) == LUA_TNUMBER && lua_type(state, 3) == LUA_TNUMBER && lua_type(state, 4) == LUA_TNUMBER) {
+            // Parameter ids carry the interface number in their upper half.
+            const ULong parameterId = static_cast<ULong>(static_cast<long long>(lua_tonumber(state, 4)));
+            object->addBinding(static_cast<UWord>(integerArgument(state, 2)), integerArgument(state, 3), parameterId,
+                               script, false, false, DAParameterIndex(0, 0));
+        } else if (lua_isstring(state, 2) && lua_isstring(state, 3) && lua_isstring(state, 4)) {
+            object->addBindingByName(lua_tostring(state, 2), lua_tostring(state, 3), lua_tostring(state, 4), script,
+                                     false, false, DAParameterIndex(0, 0));
+        }
+    } catch (const std::exception& e) {
+        reportException(e);
+    }
+    return 0;
+}
+
 bool fitsLuaNumber(ScriptManager::ObjectHandle handle);
 
 int luaFindPO(lua_State* state)
@@ -369,6 +393,7 @@ void ScriptManager::registerFunctions()
         {"CsetParameter", luaSetParameter},
         {"CgetParameter", luaGetParameter},
         {"CstartSensorRead", luaStartSensorRead},
+        {"Cbind", luaBind},
         {"CfindPO", luaFindPO},
         {"CgetVariable", luaGetVariable},
         {"Cprint", luaPrint},

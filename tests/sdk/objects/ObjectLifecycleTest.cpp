@@ -1,0 +1,207 @@
+#include "abstractions/DAParameterBase.h"
+#include "abstractions/DAParameterDefinition.h"
+#include "abstractions/DeviceAbstraction.h"
+#include "abstractions/DeviceAbstractionInterface.h"
+#include "console/ConsoleAddress.h"
+#include "objects/BadDAParameterException.h"
+#include "objects/BadSVException.h"
+#include "objects/BindingCallback.h"
+#include "objects/Device.h"
+#include "objects/OxaObject.h"
+#include "objects/OxaObjectSettings.h"
+#include "objects/SecurityException.h"
+#include "objects/Session.h"
+#include "scripting/ScriptManager.h"
+#include "statevars/Attribute.h"
+#include "values/OxaMemoryStream.h"
+
+#include "support/FakeFloatSV.h"
+#include "support/FakeVD.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Kst;
+
+namespace {
+
+const ULong Interface = 107;
+const ULong Gain = (Interface << 16) + 1;
+const ULong Meter = (Interface << 16) + 2;
+
+// Keeps the units value the binding reads and writes.
+class UnitsSV : public KstTest::FakeFloatSV
+{
+public:
+    UnitsSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : KstTest::FakeFloatSV(owner, id, flags) {}
+    void setValueUnits(double units, const GlobalAddress& requester, bool notify) override
+    {
+        ++unitSets;
+        setValue(static_cast<float>(units), requester, notify);
+    }
+    int unitSets = 0;
+};
+
+class VDWithDevice : public KstTest::FakeVD
+{
+public:
+    VDWithDevice() : KstTest::FakeVD(1, "VD1") {}
+    Device* getDevice() override { return &device; }
+    Device device{1, 0, 0x5678, "DEV1"};
+};
+
+class ObjectLifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        ScriptManager::getInstance().startup();
+        testing::internal::GetCapturedStdout();
+
+        object = new OxaObject(5, 1701, "Gain1", nullptr);
+        vd.addChild(object);
+        object->updateAddress();
+        level = new UnitsSV(object, 12);
+        object->addSv(level, "Level");
+        meter = new UnitsSV(object, 4, 0x10000 | SVBase::FlagSensor);
+        object->addSv(meter, "Meter");
+
+        interface.addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        interface.addParameterDefinition(
+            new DAParameterDefinition<float>(Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 2, 1, "", ""));
+        da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+        da->setParentPO(object);
+        object->addDA(2, "da_Gain", da, true);
+    }
+    void TearDown() override { vd.removeChild(5); }
+
+    double parameter(ULong id, ULong x = 0) { return da->findParameter(id)->getValueAsDouble(DAParameterIndex(x, 0)); }
+
+    VDWithDevice vd;
+    DeviceAbstractionInterface interface{Interface, "Gain"};
+    OxaObject* object = nullptr;
+    UnitsSV* level = nullptr;
+    UnitsSV* meter = nullptr;
+    DeviceAbstraction* da = nullptr;
+};
+
+TEST_F(ObjectLifecycleTest, ScriptedBindingWritesTheBooleanResult)
+{
+    object->bindSv(12, 2, Gain, "sv==0", false, false, DAParameterIndex(1, 0));
+    ASSERT_EQ(1u, object->getBindings().size());
+    EXPECT_EQ("Binding callback to 12", std::string(object->getBindings()[0]->describe()));
+
+    level->setValue(0, InternalAddress(), true);
+    EXPECT_EQ(1.0, parameter(Gain, 1));
+    level->setValue(-6, InternalAddress(), true);
+    EXPECT_EQ(0.0, parameter(Gain, 1));
+}
+
+TEST_F(ObjectLifecycleTest, OnChangeSkipsSetsThatChangeNothing)
+{
+    object->bindSv(12, 2, Gain, "", false, true, DAParameterIndex());
+    level->setValue(-6, InternalAddress(), true);
+    EXPECT_EQ(-6.0, parameter(Gain));
+    da->setParameterDouble(Gain, 3, DAParameterIndex());
+    level->setValue(-6, InternalAddress(), true);
+    EXPECT_EQ(3.0, parameter(Gain));
+
+    object->deleteBindings();
+    object->bindSv(12, 2, Gain, "", false, false, DAParameterIndex());
+    level->setValue(-6, InternalAddress(), true);
+    EXPECT_EQ(-6.0, parameter(Gain));
+}
+
+TEST_F(ObjectLifecycleTest, SensorBindingCarriesItsOwnElementIntoTheSv)
+{
+    const std::size_t callbacks = object->getCallbacks().size();
+    object->bindSv(4, 2, Meter, "", false, false, DAParameterIndex(1, 0));
+    EXPECT_EQ(callbacks, object->getCallbacks().size());
+    EXPECT_EQ(&object->getBindings()[0]->getBinding(), meter->getSensorBinding());
+
+    da->setParameterDouble(Meter, -40, DAParameterIndex(1, 0));
+    EXPECT_EQ(-40.0f, meter->value());
+    // A set at another element still re-reads the binding's own element.
+    da->setParameterDouble(Meter, -10, DAParameterIndex(0, 0));
+    EXPECT_EQ(-40.0f, meter->value());
+    EXPECT_EQ(2, meter->unitSets);
+}
+
+TEST_F(ObjectLifecycleTest, BindingOfAMissingParameterCreatesNothing)
+{
+    EXPECT_THROW(object->bindSv(12, 2, (Interface << 16) + 9, "", false, false, DAParameterIndex()),
+                 BadDAParameterException);
+    EXPECT_TRUE(object->getBindings().empty());
+    EXPECT_THROW(object->bindSv(99, 2, Gain, "", false, false, DAParameterIndex()), BadSVException);
+}
+
+TEST(SVBindingInfoTest, RecordReadsBackEqualWithItsFixedSize)
+{
+    const SVBindingInfo info(12, 2, Gain, "sv*2", true, false, DAParameterIndex(3, 4));
+    OxaMemoryStream stream(100);
+    info.write(stream);
+    EXPECT_EQ(2u + 4 + 4 + 4 + 4 + (4 + 4) + 1 + 1, stream.getWriteCount());
+    SVBindingInfo copy;
+    copy.read(stream);
+    EXPECT_EQ(info, copy);
+}
+
+TEST_F(ObjectLifecycleTest, VariablesAreAttributesThenSvs)
+{
+    EXPECT_EQ("Variable Not Found!", object->getVariable("Nothing").toString());
+    EXPECT_FALSE(object->hasVariable("Nothing"));
+    level->setValue(-3, InternalAddress(), true);
+    EXPECT_EQ(-3.0, object->getVariable("Level").toDouble());
+    object->addAttributeObject(new Attribute<OxaString>(7, "Level", "", "", "attr", nullptr));
+    EXPECT_EQ("attr", object->getVariable("Level").toString());
+}
+
+TEST_F(ObjectLifecycleTest, InitCreatesTheThreeAttributesAndTakesSettings)
+{
+    OxaObjectSettings settings;
+    settings.setAttributeValue("Flags", OxaValue(static_cast<unsigned short>(9)));
+    object->init(settings);
+    EXPECT_EQ("Class_Name", std::string(object->getAttribute(0)->getName()));
+    EXPECT_EQ("Unknown", object->getAttribute(0)->getOxaValue().toString());
+    EXPECT_EQ("Gain1", object->getAttribute(1)->getOxaValue().toString());
+    EXPECT_EQ("Flags", std::string(object->getAttribute(2)->getName()));
+    EXPECT_EQ(9.0, object->getAttribute(2)->getOxaValue().toDouble());
+}
+
+TEST_F(ObjectLifecycleTest, AttributeSettersCheckTheRightToChange)
+{
+    object->init(OxaObjectSettings());
+    const int console = 0;
+    ConsoleAddress guest(reinterpret_cast<const Console*>(&console));
+    guest.getSession().setUserId(7);
+    EXPECT_THROW(object->setAttributeText(1, "Other", guest), SecurityException);
+    EXPECT_EQ("Gain1", object->getAttribute(1)->getOxaValue().toString());
+    object->setAttributeText(1, "Other", InternalAddress());
+    EXPECT_EQ("Other", object->getAttribute(1)->getOxaValue().toString());
+}
+
+TEST_F(ObjectLifecycleTest, SaveSettingsStoresSvAndAttributeValues)
+{
+    object->init(OxaObjectSettings());
+    level->setValue(-2, InternalAddress(), true);
+    OxaObjectSettings saved;
+    object->saveSettings(saved);
+    OxaValue value;
+    ASSERT_TRUE(saved.getSvValue(12, value));
+    EXPECT_EQ(-2.0, value.toDouble());
+    ASSERT_TRUE(saved.getAttributeValue(1, value));
+    EXPECT_EQ("Gain1", value.toString());
+}
+
+TEST_F(ObjectLifecycleTest, RefreshSkipsSensorSvs)
+{
+    object->bindSv(12, 2, Gain, "", false, false, DAParameterIndex());
+    level->setValue(-5, InternalAddress(), false);
+    EXPECT_EQ(0.0, parameter(Gain));
+    object->refreshSvs(false);
+    EXPECT_EQ(-5.0, parameter(Gain));
+}
+
+} // namespace
