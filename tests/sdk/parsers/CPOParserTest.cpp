@@ -1,6 +1,7 @@
 #include "parsers/CPOParser.h"
 
 #include "PODefinitionTestSupport.h"
+#include "support/TempFolder.h"
 
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/SVDefinition.h"
@@ -25,9 +26,7 @@ protected:
     void SetUp() override
     {
         ParserFixture::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("poparser-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        folder = KstTest::makeTempFolder("poparser");
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "parsers/PODefinitionLoader.h"
 
 #include "PODefinitionTestSupport.h"
+#include "support/TempFolder.h"
 
 #include "objects/OxaObjectFactory.h"
 #include "parsers/CPOClassInfo.h"
@@ -23,9 +24,7 @@ protected:
     void SetUp() override
     {
         ParserFixture::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("poloader-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(root);
+        root = KstTest::makeTempFolder("poloader");
     }
     void TearDown() override
     {
