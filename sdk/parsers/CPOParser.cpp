@@ -5,6 +5,7 @@
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
 #include "parsers/StructureElementReaders.h"
+#include "scripting/ScriptedProcessingObjectFactory.h"
 
 #include <memory>
 #include <stdexcept>
@@ -111,6 +112,8 @@ void CPOParser::readClass(CPOClassInfo& info, const XmlElement& element, const X
             VDFactory::registerStructure(info.getClassId(), info.getClassName(), *structure);
         else
             OxaObjectFactory::registerStructure(info.getClassId(), info.getClassName(), *structure);
+        ScriptedProcessingObjectFactory::getInstance().addClass(info.getClassId(), OxaString(),
+                                                                info.getOnChangeScript());
     } catch (const std::exception& error) {
         rethrowWithContext(error, getXmlLocation(element));
     }

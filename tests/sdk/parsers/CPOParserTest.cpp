@@ -8,6 +8,7 @@
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
 #include "parsers/CPOClassInfo.h"
+#include "scripting/ScriptedProcessingObjectFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,11 @@ TEST_F(CPOParserTest, OnChangeScriptBelongsToOneClass)
     EXPECT_EQ("function(sv) end", info.getOnChangeScript());
     parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1701' ClassName='b'/>");
     EXPECT_EQ("", info.getOnChangeScript());
+    // The class with a script is handed to the scripted-object factory; the other is not.
+    ScriptedProcessingObjectFactory& scripted = ScriptedProcessingObjectFactory::getInstance();
+    EXPECT_NE(nullptr, scripted.getClassScript(1700));
+    EXPECT_EQ(nullptr, scripted.getClassScript(1701));
+    scripted.removeClass(1700);
     EXPECT_EQ("Text missing in element \"OnSvChangeScript\"\n@ LINE : 1\n@ LINE : 1", failureOf([&] {
                   parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1702' ClassName='c'>"
                                           "<OnSvChangeScript/></ProcessingObject>");
