@@ -1,4 +1,5 @@
 #include "StreamTestSupport.h"
+#include "support/TempFolder.h"
 
 #include "objects/OxaStreamReadException.h"
 #include "objects/OxaStreamVersionException.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,18 +24,8 @@ namespace {
 
 class OxaFileStreamTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/oxafilestreamXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"/data.bin", "/empty.bin", "/new.bin"})
-            std::remove((m_dir + name).c_str());
-        rmdir(m_dir.c_str());
-    }
+    void SetUp() override { m_dir = KstTest::makeTempFolder("oxafilestream").string(); }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string path(const char* name) const { return m_dir + "/" + name; }
 
     static std::vector<UByte> fileBytes(const std::string& file)
