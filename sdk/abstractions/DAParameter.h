@@ -199,8 +199,4 @@ extern template class DAParameter<OxaUnits>;
 extern template class DAParameter<OxaPercent>;
 extern template class DAParameter<OxaError>;
 
-// An empty parameter of the given value-type code, to be filled by read;
-// UnknownTypeException for a code that names no type.
-DAParameterBase* createEmptyDAParameter(UByte typeCode);
-
 } // namespace Kst

@@ -81,8 +81,4 @@ extern template class DAParameterDefinition<OxaUnits>;
 extern template class DAParameterDefinition<OxaPercent>;
 extern template class DAParameterDefinition<OxaError>;
 
-// An empty definition of the given value-type code, to be filled by read;
-// UnknownTypeException for a code that names no type.
-DAParameterDefinitionBase* createEmptyDAParameterDefinition(UByte typeCode);
-
 } // namespace Kst

@@ -8,6 +8,7 @@
 #include "objects/OxaStreamReadException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "values/OxaStream.h"
+#include "values/OxaTypeFactory.h"
 #include "values/TypeFunctions.h"
 
 #if __has_include("definitions/DeviceAbstractionDefinition.h")
@@ -345,7 +346,7 @@ void DeviceAbstraction::read(OxaStream& stream)
         for (ULong i = 0; i < count; ++i) {
             stream.readULong(); // the parameter's own record carries its id
             const UByte typeCode = stream.readUByte();
-            std::unique_ptr<DAParameterBase> parameter(createEmptyDAParameter(typeCode));
+            std::unique_ptr<DAParameterBase> parameter(getTypeFactory(typeCode).createDAParameter());
             parameter->read(stream);
             if (parameter->getId() == LockParameterId && parameter->getType() != OxaType::ULong)
                 throw OxaStreamReadException();

@@ -5,6 +5,7 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "objects/DuplicateDAParameterException.h"
 #include "values/OxaStream.h"
+#include "values/OxaTypeFactory.h"
 
 #include <memory>
 
@@ -66,7 +67,7 @@ void DeviceAbstractionInterface::read(OxaStream& stream)
     m_interfaceId = stream.readULong();
     stream.readString(m_name);
     for (ULong i = 0; i < count; ++i) {
-        std::unique_ptr<DAParameterDefinitionBase> definition(createEmptyDAParameterDefinition(stream.readUByte()));
+        std::unique_ptr<DAParameterDefinitionBase> definition(getTypeFactory(stream.readUByte()).createDAParameterDefinition());
         definition->read(stream);
         addParameterDefinition(definition.get());
         definition.release();

@@ -79,10 +79,6 @@ extern template class DAParameterValueDefinition<OxaUnits>;
 extern template class DAParameterValueDefinition<OxaPercent>;
 extern template class DAParameterValueDefinition<OxaError>;
 
-// An empty parameter value of the given value-type code, owned by the caller
-// and filled by read; UnknownTypeException for a code that names no type.
-DAParameterValueDefinitionBase* createEmptyDAParameterValueDefinition(UByte typeCode);
-
 // The member with its value-type code ahead, as a tree stream carries it.
 void writeDAParameterValueDefinition(OxaStream& stream, const DAParameterValueDefinitionBase& definition);
 // A new member owned by the caller; OxaStreamReadException for a value-type

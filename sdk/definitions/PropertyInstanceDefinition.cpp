@@ -2,6 +2,7 @@
 
 #include "objects/OxaStreamReadException.h"
 #include "objects/UnknownTypeException.h"
+#include "values/OxaTypeFactory.h"
 
 #include <memory>
 
@@ -24,29 +25,6 @@ template class PropertyInstanceDefinition<OxaUnits>;
 template class PropertyInstanceDefinition<OxaPercent>;
 template class PropertyInstanceDefinition<OxaError>;
 
-PropertyInstanceDefinitionBase* createEmptyPropertyInstanceDefinition(UByte typeCode)
-{
-    switch (static_cast<OxaType>(typeCode)) {
-    case OxaType::Byte: return new PropertyInstanceDefinition<signed char>();
-    case OxaType::UByte: return new PropertyInstanceDefinition<unsigned char>();
-    case OxaType::Word: return new PropertyInstanceDefinition<short>();
-    case OxaType::UWord: return new PropertyInstanceDefinition<unsigned short>();
-    case OxaType::Long: return new PropertyInstanceDefinition<int>();
-    case OxaType::ULong: return new PropertyInstanceDefinition<unsigned int>();
-    case OxaType::Float32: return new PropertyInstanceDefinition<float>();
-    case OxaType::Float64: return new PropertyInstanceDefinition<double>();
-    case OxaType::Block: return new PropertyInstanceDefinition<OxaBlock>();
-    case OxaType::String: return new PropertyInstanceDefinition<OxaString>();
-    case OxaType::Long64: return new PropertyInstanceDefinition<long long>();
-    case OxaType::ULong64: return new PropertyInstanceDefinition<unsigned long long>();
-    case OxaType::BigBlock: return new PropertyInstanceDefinition<OxaBigBlock>();
-    case OxaType::Units: return new PropertyInstanceDefinition<OxaUnits>();
-    case OxaType::Percent: return new PropertyInstanceDefinition<OxaPercent>();
-    case OxaType::Error: return new PropertyInstanceDefinition<OxaError>();
-    }
-    throw UnknownTypeException();
-}
-
 void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDefinitionBase& definition)
 {
     stream.writeUByte(UByte(definition.getValueType()));
@@ -57,7 +35,7 @@ PropertyInstanceDefinitionBase* readPropertyInstanceDefinition(OxaStream& stream
 {
     std::unique_ptr<PropertyInstanceDefinitionBase> definition;
     try {
-        definition.reset(createEmptyPropertyInstanceDefinition(stream.readUByte()));
+        definition.reset(getTypeFactory(stream.readUByte()).createPropertyInstanceDefinition());
     } catch (const UnknownTypeException&) {
         throw OxaStreamReadException();
     }

@@ -65,10 +65,6 @@ extern template class PropertyInstanceDefinition<OxaUnits>;
 extern template class PropertyInstanceDefinition<OxaPercent>;
 extern template class PropertyInstanceDefinition<OxaError>;
 
-// An empty property instance of the given value-type code, owned by the
-// caller and filled by read; UnknownTypeException for a code that names no type.
-PropertyInstanceDefinitionBase* createEmptyPropertyInstanceDefinition(UByte typeCode);
-
 // The member with its value-type code ahead, as a tree stream carries it.
 void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDefinitionBase& definition);
 // A new member owned by the caller; OxaStreamReadException for a value-type

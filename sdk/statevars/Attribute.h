@@ -184,7 +184,4 @@ private:
 // result. A type code that names no value type gives OxaStreamReadException.
 AttributeBase* readAttribute(OxaStream& stream);
 
-// An empty attribute of that type, or null for a code that names none.
-AttributeBase* createEmptyAttribute(OxaType type);
-
 } // namespace Kst

@@ -7,6 +7,7 @@
 #include "objects/OxaValueTypeException.h"
 #include "objects/UnknownTypeException.h"
 #include "support/ByteBufferStream.h"
+#include "values/OxaTypeFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -307,9 +308,9 @@ TEST(DAParameter, EmptyParametersByTypeCode)
         {8, OxaType::Block},    {9, OxaType::String},    {10, OxaType::Long64},   {11, OxaType::ULong64},
         {12, OxaType::BigBlock}, {125, OxaType::Units}, {126, OxaType::Percent}, {127, OxaType::Error}};
     for (const auto& code : codes) {
-        std::unique_ptr<DAParameterBase> parameter(createEmptyDAParameter(code.first));
+        std::unique_ptr<DAParameterBase> parameter(getTypeFactory(code.first).createDAParameter());
         EXPECT_EQ(parameter->getType(), code.second);
         EXPECT_EQ(parameter->getCount(), 1u);
     }
-    EXPECT_THROW(createEmptyDAParameter(13), UnknownTypeException);
+    EXPECT_THROW(getTypeFactory(13).createDAParameter(), UnknownTypeException);
 }

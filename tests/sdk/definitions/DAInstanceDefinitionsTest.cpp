@@ -18,6 +18,7 @@
 #include "definitions/OxaObjectStructure.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
+#include "values/OxaTypeFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -148,13 +149,13 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
 TEST(DAInstanceDefinitionsTest, TypedFactoriesCoverEveryValueType)
 {
     for (unsigned code : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 125u, 126u, 127u}) {
-        std::unique_ptr<DAParameterValueDefinitionBase> value(createEmptyDAParameterValueDefinition(UByte(code)));
+        std::unique_ptr<DAParameterValueDefinitionBase> value(getTypeFactory(UByte(code)).createDAParameterValueDefinition());
         EXPECT_EQ(unsigned(value->getValueType()), code);
-        std::unique_ptr<PropertyInstanceDefinitionBase> property(createEmptyPropertyInstanceDefinition(UByte(code)));
+        std::unique_ptr<PropertyInstanceDefinitionBase> property(getTypeFactory(UByte(code)).createPropertyInstanceDefinition());
         EXPECT_EQ(unsigned(property->getValueType()), code);
     }
-    EXPECT_THROW(createEmptyDAParameterValueDefinition(13), UnknownTypeException);
-    EXPECT_THROW(createEmptyPropertyInstanceDefinition(124), UnknownTypeException);
+    EXPECT_THROW(getTypeFactory(13).createDAParameterValueDefinition(), UnknownTypeException);
+    EXPECT_THROW(getTypeFactory(124).createPropertyInstanceDefinition(), UnknownTypeException);
 
     // A value type code that names no type in a member stream.
     OxaMemoryStream stream;
