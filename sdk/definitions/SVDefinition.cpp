@@ -2,6 +2,8 @@
 
 #include "definitions/OxaObjectStructure.h"
 #include "objects/OxaStreamReadException.h"
+#include "objects/UnknownTypeException.h"
+#include "values/OxaTypeFactory.h"
 
 namespace Kst {
 
@@ -77,36 +79,14 @@ void writeSVDefinition(OxaStream& stream, const SVDefinitionBase& definition)
     definition.write(stream);
 }
 
-namespace {
-
-SVDefinitionBase* createSVDefinition(UByte valueType)
-{
-    switch (static_cast<OxaType>(valueType)) {
-    case OxaType::Byte: return new SVDefinition<signed char>();
-    case OxaType::UByte: return new SVDefinition<unsigned char>();
-    case OxaType::Word: return new SVDefinition<short>();
-    case OxaType::UWord: return new SVDefinition<unsigned short>();
-    case OxaType::Long: return new SVDefinition<int>();
-    case OxaType::ULong: return new SVDefinition<unsigned int>();
-    case OxaType::Float32: return new SVDefinition<float>();
-    case OxaType::Float64: return new SVDefinition<double>();
-    case OxaType::Block: return new SVDefinition<OxaBlock>();
-    case OxaType::String: return new SVDefinition<OxaString>();
-    case OxaType::Long64: return new SVDefinition<long long>();
-    case OxaType::ULong64: return new SVDefinition<unsigned long long>();
-    case OxaType::BigBlock: return new SVDefinition<OxaBigBlock>();
-    case OxaType::Units: return new SVDefinition<OxaUnits>();
-    case OxaType::Percent: return new SVDefinition<OxaPercent>();
-    case OxaType::Error: return new SVDefinition<OxaError>();
-    }
-    throw OxaStreamReadException();
-}
-
-} // namespace
-
 SVDefinitionBase* readSVDefinition(OxaStream& stream)
 {
-    std::unique_ptr<SVDefinitionBase> definition(createSVDefinition(stream.readUByte()));
+    std::unique_ptr<SVDefinitionBase> definition;
+    try {
+        definition.reset(getTypeFactory(stream.readUByte()).createSVDefinition());
+    } catch (const UnknownTypeException&) {
+        throw OxaStreamReadException();
+    }
     definition->read(stream);
     return definition.release();
 }
