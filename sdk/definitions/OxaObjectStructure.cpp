@@ -280,4 +280,68 @@ void OxaObjectStructure::addEnumItem(const OxaString& text, EnumDefinition&)
     m_pendingList.push_back(text);
 }
 
+// ---- Device abstractions, parameter values, bindings, properties ----
+
+void OxaObjectStructure::createDA(bool, int, const OxaString&, DeviceAbstractionDefinition&)
+{
+}
+
+void OxaObjectStructure::setDAParameterValue(int, const DAParameterIndex&, DAParameterValueDefinitionBase&)
+{
+}
+
+void OxaObjectStructure::createBinding(UWord, int, const DAParameterIndex&, BindingDefinition&)
+{
+}
+
+void OxaObjectStructure::setProperty(const OxaString&, const OxaValue&, StructureMember&)
+{
+}
+
+// ---- Ports, layouts, attributes ----
+
+void OxaObjectStructure::createInput(bool, const OxaString&, InputDefinition&)
+{
+}
+
+void OxaObjectStructure::createOutput(bool, const OxaString&, OutputDefinition&)
+{
+}
+
+void OxaObjectStructure::createLayout(bool, LayoutDefinition&)
+{
+}
+
+void OxaObjectStructure::addFromInput(const OxaString&, StructureMember&)
+{
+}
+
+void OxaObjectStructure::addToOutput(const OxaString&, StructureMember&)
+{
+}
+
+void OxaObjectStructure::addLayoutDA(const OxaString&, StructureMember&, const DAParameterIndex&)
+{
+}
+
+void OxaObjectStructure::addToDA(const OxaString&, StructureMember&, const DAParameterIndex&)
+{
+}
+
+void OxaObjectStructure::addFromDA(const OxaString&, StructureMember&, const DAParameterIndex&)
+{
+}
+
+void OxaObjectStructure::createAttribute(bool, UWord, const OxaString&, AttributeDefinitionBase&)
+{
+}
+
+void OxaObjectStructure::setAttributeValueNumber(double, AttributeValueDefinition&)
+{
+}
+
+void OxaObjectStructure::setAttributeValueText(const OxaString&, AttributeValueDefinition&)
+{
+}
+
 } // namespace Kst

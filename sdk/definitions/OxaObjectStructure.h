@@ -3,14 +3,25 @@
 #include "definitions/OxaObjectStructureBase.h"
 #include "definitions/MemberType.h"
 #include "definitions/StructureMember.h"
+#include "objects/DALayout.h"
 
 #include <vector>
 
 namespace Kst {
 
+class AttributeDefinitionBase;
+class AttributeValueDefinition;
+class BindingDefinition;
+class DAParameterIndex;
+class DAParameterValueDefinitionBase;
+class DeviceAbstractionDefinition;
 class EnumDefinition;
+class InputDefinition;
+class LayoutDefinition;
 class MemberInfo;
+class OutputDefinition;
 class OxaObjectDefinition;
+class OxaValue;
 class SVDefinitionBase;
 
 // The class structure of a processing object or virtual device: the root of
@@ -51,6 +62,25 @@ public:
     void createChildObject(bool begin, const OxaString& name, OxaObjectDefinition& definition);
     void addEnumItem(const OxaString& text, EnumDefinition& definition);
 
+    // Device abstractions, their parameter values, bindings and properties.
+    void createDA(bool begin, int daId, const OxaString& name, DeviceAbstractionDefinition& definition);
+    void setDAParameterValue(int daId, const DAParameterIndex& index, DAParameterValueDefinitionBase& definition);
+    void createBinding(UWord svId, int daId, const DAParameterIndex& index, BindingDefinition& definition);
+    void setProperty(const OxaString& name, const OxaValue& value, StructureMember& member);
+
+    // Ports, layouts and attributes.
+    void createInput(bool begin, const OxaString& name, InputDefinition& definition);
+    void createOutput(bool begin, const OxaString& name, OutputDefinition& definition);
+    void createLayout(bool begin, LayoutDefinition& definition);
+    void addFromInput(const OxaString& name, StructureMember& member);
+    void addToOutput(const OxaString& name, StructureMember& member);
+    void addLayoutDA(const OxaString& name, StructureMember& member, const DAParameterIndex& index);
+    void addToDA(const OxaString& name, StructureMember& member, const DAParameterIndex& index);
+    void addFromDA(const OxaString& name, StructureMember& member, const DAParameterIndex& index);
+    void createAttribute(bool begin, UWord attributeId, const OxaString& name, AttributeDefinitionBase& definition);
+    void setAttributeValueNumber(double value, AttributeValueDefinition& definition);
+    void setAttributeValueText(const OxaString& text, AttributeValueDefinition& definition);
+
     OxaObjectSettings* getInstantiationContext() const { return m_settings; }
     bool isInSv() const { return m_inSv; }
     bool isInAttribute() const { return m_inAttribute; }
@@ -77,6 +107,7 @@ private:
     DeviceAbstraction* findDAInAncestors(const OxaString& name) const;
 
     OxaObject* m_ownerForScripts = nullptr;
+    DALayout m_layout;
     int m_currentSvId = 0;
     int m_currentDAId = 0;
     OxaString m_currentPortName;
