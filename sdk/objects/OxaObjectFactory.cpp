@@ -1,13 +1,15 @@
 #include "objects/OxaObjectFactory.h"
 
-#include "definitions/OxaObjectStructure.h"
-#include "objects/BadProcessingObjectTypeException.h"
+#include "objects/ClassRegistry.h"
 #include "objects/OxaObject.h"
 
-#include <memory>
 #include <set>
 
 namespace Kst {
+
+namespace {
+typedef ClassRegistry<OxaObjectFactory> Registry;
+}
 
 OxaObjectFactory::OxaObjectFactory(bool ownedByRegistry)
     : m_ownedByRegistry(ownedByRegistry)
@@ -16,62 +18,29 @@ OxaObjectFactory::OxaObjectFactory(bool ownedByRegistry)
 
 OxaObjectFactory::~OxaObjectFactory()
 {
-    // A destroyed creator must not stay reachable from the registry.
-    CreatorMap& map = creators();
-    for (CreatorMap::iterator it = map.begin(); it != map.end();) {
-        if (it->second == this)
-            it = map.erase(it);
-        else
-            ++it;
-    }
+    Registry::forget(this);
 }
 
 OxaObjectFactory::CreatorMap& OxaObjectFactory::creators()
 {
-    static CreatorMap map;
-    return map;
+    return Registry::creators();
 }
 
 OxaObjectFactory::StructureMap& OxaObjectFactory::structures()
 {
-    static struct Owner
-    {
-        ~Owner()
-        {
-            for (StructureMap::value_type& entry : map)
-                delete entry.second;
-        }
-        StructureMap map;
-    } owner;
-    return owner.map;
+    return Registry::structures();
 }
 
 OxaObjectFactory::ClassNameMap& OxaObjectFactory::classNames()
 {
-    static ClassNameMap map;
-    return map;
-}
-
-const OxaObjectStructure& OxaObjectFactory::defaultStructure()
-{
-    static const OxaObjectStructure structure;
-    return structure;
-}
-
-OxaObjectFactory* OxaObjectFactory::findCreator(UWord classId, bool& found)
-{
-    const CreatorMap::const_iterator entry = creators().find(classId);
-    found = entry != creators().end();
-    if (found && !entry->second)
-        throw BadProcessingObjectTypeException(classId);
-    return found ? entry->second : nullptr;
+    return Registry::classNames();
 }
 
 OxaObject* OxaObjectFactory::createObjectWithStructure(ULong objectId, UWord classId, const OxaString& name,
                                                        const OxaObjectStructure* structure)
 {
     bool found = false;
-    OxaObjectFactory* creator = findCreator(classId, found);
+    OxaObjectFactory* creator = Registry::findCreator(classId, found);
     if (!found)
         return new OxaObject(objectId, classId, name, structure);
     return creator->create(objectId, classId, name, structure);
@@ -83,7 +52,7 @@ OxaObject* OxaObjectFactory::createObject(ULong objectId, UWord classId, const O
     if (!structure) {
         if (strict)
             throw BadProcessingObjectTypeException(classId);
-        structure = &defaultStructure();
+        structure = &Registry::defaultStructure();
     }
     return createObjectWithStructure(objectId, classId, name, structure);
 }
@@ -91,7 +60,7 @@ OxaObject* OxaObjectFactory::createObject(ULong objectId, UWord classId, const O
 OxaObject* OxaObjectFactory::createEmptyObject(UWord classId)
 {
     bool found = false;
-    OxaObjectFactory* creator = findCreator(classId, found);
+    OxaObjectFactory* creator = Registry::findCreator(classId, found);
     if (!found)
         return new OxaObject(classId);
     return creator->createEmpty(classId);
@@ -100,7 +69,7 @@ OxaObject* OxaObjectFactory::createEmptyObject(UWord classId)
 OxaObjectStructure* OxaObjectFactory::createStructure(UWord classId)
 {
     bool found = false;
-    OxaObjectFactory* creator = findCreator(classId, found);
+    OxaObjectFactory* creator = Registry::findCreator(classId, found);
     if (!found)
         return new OxaObjectStructure();
     return creator->newStructure();
@@ -109,47 +78,27 @@ OxaObjectStructure* OxaObjectFactory::createStructure(UWord classId)
 void OxaObjectFactory::registerStructure(UWord classId, const OxaString& className,
                                          const OxaObjectStructure& structure)
 {
-    unregisterStructure(classId);
-    structures()[classId] = structure.clone();
-    classNames()[className] = classId;
+    Registry::registerStructure(classId, className, structure);
 }
 
 void OxaObjectFactory::unregisterStructure(UWord classId)
 {
-    const StructureMap::iterator structure = structures().find(classId);
-    if (structure != structures().end()) {
-        delete structure->second;
-        structures().erase(structure);
-    }
-    for (ClassNameMap::iterator it = classNames().begin(); it != classNames().end(); ++it) {
-        if (it->second == classId) {
-            classNames().erase(it);
-            break;
-        }
-    }
+    Registry::unregisterStructure(classId);
 }
 
 const OxaObjectStructure* OxaObjectFactory::getStructure(UWord classId)
 {
-    const StructureMap::const_iterator found = structures().find(classId);
-    return found == structures().end() ? nullptr : found->second;
+    return Registry::getStructure(classId);
 }
 
 UWord OxaObjectFactory::classIdFromName(const OxaString& className)
 {
-    const ClassNameMap::const_iterator found = classNames().find(className);
-    if (found == classNames().end())
-        throw BadProcessingObjectTypeException(className);
-    return found->second;
+    return Registry::classIdFromName(className);
 }
 
 OxaString OxaObjectFactory::classNameFromId(UWord classId)
 {
-    for (const ClassNameMap::value_type& entry : classNames()) {
-        if (entry.second == classId)
-            return entry.first;
-    }
-    return OxaString();
+    return Registry::classNameFromId(classId);
 }
 
 void OxaObjectFactory::clearRegistry()
@@ -163,9 +112,7 @@ void OxaObjectFactory::clearRegistry()
     creators().clear();
     for (OxaObjectFactory* creator : owned)
         delete creator;
-    for (StructureMap::value_type& entry : structures())
-        delete entry.second;
-    structures().clear();
+    Registry::clearStructures();
 }
 
 } // namespace Kst

@@ -61,11 +61,6 @@ public:
     static ClassNameMap& classNames();
 
 private:
-    static const OxaObjectStructure& defaultStructure();
-    // The creator entry: null with found false when there is none; an
-    // entry without creator throws.
-    static OxaObjectFactory* findCreator(UWord classId, bool& found);
-
     bool m_ownedByRegistry;
 };
 

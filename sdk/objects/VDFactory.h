@@ -48,10 +48,6 @@ protected:
     // Creators are never destroyed through the registry; a destroyed one
     // leaves it.
     ~VDFactory();
-
-private:
-    static const OxaObjectStructure& defaultStructure();
-    static VDFactory* findCreator(UWord classId, bool& found);
 };
 
 } // namespace Kst
