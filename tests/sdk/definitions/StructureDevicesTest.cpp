@@ -160,6 +160,41 @@ TEST_F(StructureDevices, PropertyScriptSizesEveryParameter)
     EXPECT_FALSE(structure.isInDA());
 }
 
+// Property scripts see the DA's own id, not the id with the group's base.
+TEST_F(StructureDevices, PropertyScriptsReadTheDefinitionsOwnId)
+{
+    OxaObjectStructure structure;
+    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 1, StartDelta(0, 0), StartDelta(10, 1),
+                                  StartDelta(0, 0), StartDelta(0, 0));
+    DeviceAbstractionDefinition* da = gainDA(2);
+    da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "id + 1"));
+    da->addChild(new PropertyInstanceDefinition<ULong64>("serial", 0, "id * 1000"));
+    group->addChild(da);
+    structure.addChild(group);
+    OxaObject& object = build(structure);
+    DeviceAbstraction* gain = object.getDA(12);
+    EXPECT_EQ(3u, parameter(object, "Channel_1_da_Gain", "p_Gain").getWidth());
+    const OxaValue serial = gain->getProperty("serial", OxaValue());
+    EXPECT_EQ(OxaType::ULong64, serial.getType());
+    EXPECT_EQ(2000u, serial.getValue<unsigned long long>());
+}
+
+// Nothing can create the DA, so closing it finds none.
+TEST(StructureDevicesWithoutFactory, ClosingTheDAFails)
+{
+    OxaObject object(5, 1700, "Alone", nullptr);
+    OxaObjectStructure structure;
+    structure.setLocation("IN FILE : gain.xml");
+    structure.addChild(located(gainDA(3), "@ LINE : 4"));
+    try {
+        structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
+        FAIL();
+    } catch (const KstException& e) {
+        EXPECT_STREQ("Missing device abstraction. Id = 3\n@ LINE : 4\nIN FILE : gain.xml", e.what());
+    }
+    EXPECT_FALSE(structure.isInDA());
+}
+
 // Weakest to strongest: interface default, definition property, design
 // setting, property script.
 TEST_F(StructureDevices, PropertyPrecedence)
