@@ -54,6 +54,19 @@ void OxaObject::addAttribute(AttributeBase* attribute, const OxaObjectSettings& 
         attribute->setOxaValue(value);
 }
 
+AttributeBase* OxaObject::detachAttribute(UWord attributeId)
+{
+    const auto found = m_attributes.find(attributeId);
+    if (found == m_attributes.end())
+        throw BadAttributeException(attributeId);
+    AttributeBase* attribute = found->second;
+    m_attributes.erase(found);
+    const auto byName = m_attributeNames.find(attribute->getName());
+    if (byName != m_attributeNames.end() && byName->second == attributeId)
+        m_attributeNames.erase(byName);
+    return attribute;
+}
+
 void OxaObject::initChildren()
 {
     for (auto& entry : m_childrenById) {
