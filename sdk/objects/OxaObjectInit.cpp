@@ -8,6 +8,7 @@
 #include "objects/Device.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
+#include "objects/ParentPoNotSetException.h"
 #include "objects/SecurityException.h"
 #include "objects/UserNotFoundException.h"
 #include "objects/UserTable.h"
@@ -16,6 +17,20 @@
 #include <memory>
 
 namespace Kst {
+
+namespace {
+
+// A DA without an owning object (one the device keeps) belongs to nobody.
+bool ownedBy(const DeviceAbstraction& da, const OxaObject* object)
+{
+    try {
+        return da.getParentPO() == object;
+    } catch (const ParentPoNotSetException&) {
+        return false;
+    }
+}
+
+} // namespace
 
 // ---- initialisation ----
 
@@ -158,7 +173,7 @@ void OxaObject::setSvsEnabled(bool enabled, bool recursive)
 void OxaObject::refreshDeviceAbstractions(bool recursive)
 {
     for (auto& entry : m_das) {
-        if (entry.second->getParentPO() == this)
+        if (ownedBy(*entry.second, this))
             entry.second->init();
     }
     if (!recursive)
