@@ -42,10 +42,12 @@ OxaString derivedSvName(StructureMember& member, UWord svId)
 
 namespace {
 
+// SVs of other classes than SV<T> carry no definition.
 template <typename T>
 ISVDefinitionBase* typedDefinitionOf(SVBase& sv)
 {
-    return static_cast<SV<T>&>(sv).getDefinition();
+    SV<T>* typed = dynamic_cast<SV<T>*>(&sv);
+    return typed ? typed->getDefinition() : nullptr;
 }
 
 } // namespace
