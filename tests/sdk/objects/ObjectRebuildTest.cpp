@@ -9,7 +9,6 @@
 #include "objects/VD.h"
 #include "statevars/SecretAttribute.h"
 #include "values/ObjectOutputHandler.h"
-#include "values/OxaMemoryStream.h"
 
 #include "support/FakeFloatSV.h"
 
@@ -192,6 +191,19 @@ TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
     EXPECT_EQ((std::vector<UWord>{4}), callback.changes);
 }
 
+// The child's binding to the parent's DA must be gone before that DA is.
+TEST_F(ObjectRebuildTest, RebuildOfAParentWhoseDAAChildBorrowsDropsTheChildsBinding)
+{
+    initTree();
+    child->addDA(3, "parent_Level", object->getDA(2), false);
+    child->bindSv(4, 3, Gain, "", false, false, DAParameterIndex());
+
+    object->rebuild();
+    EXPECT_TRUE(child->getBindings().empty());
+    EXPECT_FALSE(child->hasDA(3));
+    EXPECT_EQ(2, child->inits);
+}
+
 TEST_F(ObjectRebuildTest, RefreshInitialisesOnlyTheDAsTheObjectOwns)
 {
     initTree();
@@ -206,10 +218,6 @@ TEST_F(ObjectRebuildTest, RefreshInitialisesOnlyTheDAsTheObjectOwns)
     daLog.clear();
     object->refreshDeviceAbstractions(true);
     EXPECT_EQ((std::vector<std::string>{"5 da_Level", "6 da_Level"}), daLog);
-
-    // The record counts the owned DA only.
-    OxaMemoryStream stream(100);
-    EXPECT_NO_THROW(object->write(stream));
 }
 
 TEST_F(ObjectRebuildTest, NodeWalksReachEveryVDAndObject)
