@@ -156,6 +156,15 @@ void MoraeTable::clear()
     raiseDeviceEvent();
 }
 
+void MoraeTable::takeContents(MoraeTable& other)
+{
+    RecallMap recalls;
+    recalls.swap(other.m_recalls);
+    m_recalls.swap(recalls);
+    m_keyType = other.m_keyType;
+    raiseDeviceEvent();
+}
+
 bool MoraeTable::addEntry(UWord recallId, const Entry& entry)
 {
     EntryList& list = m_recalls[recallId];

@@ -71,6 +71,9 @@ public:
     // The entries of that recall id, or null.
     const EntryList* getEntries(UWord recallId) const;
     void clear();
+    // Takes over the key type and the entries of the other table, which is
+    // left empty; one device event.
+    void takeContents(MoraeTable& other);
     // An equal entry already present is replaced, never doubled. Always true.
     bool addEntry(UWord recallId, const Entry& entry);
     // False, and nothing happens, when no equal entry is there.

@@ -3,6 +3,7 @@
 #include "objects/BadVDException.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaObject.h"
+#include "objects/OxaObjectSettings.h"
 #include "objects/Device.h"
 #include "objects/ParentDeviceNotSetException.h"
 #include "objects/Scene.h"
@@ -12,14 +13,20 @@
 #include "statevars/Attribute.h"
 #include "statevars/SecretAttribute.h"
 #include "statevars/SVBase.h"
+#include "values/OxaStream.h"
 
 #include <exception>
+#include <memory>
+#include <set>
 
 namespace Kst {
 
 namespace {
 
 const unsigned int allPermissions = 0xFFFFFFFFu;
+
+// The password attributes of the node VD.
+const UWord secretAttributeIds[] = {12, 13, 14, 15, 17};
 
 void enableSvs(OxaObject* object, bool enabled, bool recursive, const GlobalAddress& internal)
 {
@@ -79,6 +86,16 @@ void Node::fillAddress(NetObjectAddress& address)
 
 void Node::startup()
 {
+    startup(OxaObjectSettings());
+}
+
+void Node::createAttributes()
+{
+    createAttributes(OxaObjectSettings());
+}
+
+void Node::startup(const OxaObjectSettings& settings)
+{
     if (!hasVD(0, m_internal)) {
         VD* vd = VDFactory::createVD(0, m_nodeVDClassId, "Node");
         try {
@@ -88,20 +105,13 @@ void Node::startup()
             throw;
         }
     }
-    createAttributes();
+    createAttributes(settings);
 }
 
-void Node::createAttributes()
+void Node::createAttributes(const OxaObjectSettings& settings)
 {
     VD* vd = getNodeVD();
-    auto add = [vd](AttributeBase* attribute) {
-        try {
-            vd->addAttributeObject(attribute);
-        } catch (...) {
-            delete attribute;
-            throw;
-        }
-    };
+    auto add = [vd, &settings](AttributeBase* attribute) { vd->addAttribute(attribute, settings); };
     typedef unsigned char U8;
     typedef unsigned short U16;
     typedef unsigned int U32;
@@ -128,6 +138,101 @@ void Node::createAttributes()
     add(new Attribute<U32>(21, "User_Function_Permissions D", 0, allPermissions, allPermissions, nullptr));
     add(new Attribute<OxaBlock>(22, "Configuration_State", OxaBlock(), OxaBlock(), OxaBlock(), nullptr));
     add(new Attribute<U32>(23, "Node_State", 0, allPermissions, 0, nullptr));
+}
+
+void Node::rebuildAll()
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->rebuild();
+}
+
+void Node::refreshAll()
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->refreshDeviceAbstractions(true);
+}
+
+void Node::refreshAllSvs()
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->refreshSvs(true);
+}
+
+void Node::initAll()
+{
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById) {
+        entry.second->init(OxaObjectSettings());
+        entry.second->initChildren();
+    }
+}
+
+void Node::write(OxaStream& stream)
+{
+    stream.writeUWord(m_nodeAddress);
+    stream.writeUWord(m_nodeVDClassId);
+    m_moraeTable.write(stream);
+    stream.writeULong(static_cast<ULong>(m_vdsById.size()));
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById) {
+        stream.writeUWord(entry.second->getClassId());
+        entry.second->write(stream);
+    }
+}
+
+void Node::read(OxaStream& stream)
+{
+    // Everything is read aside first, so a failure leaves the node intact.
+    const UWord nodeAddress = stream.readUWord();
+    const UWord nodeVDClassId = stream.readUWord();
+    MoraeTable table;
+    table.read(stream);
+    const ULong count = stream.readULong();
+    std::vector<std::unique_ptr<VD>> vds;
+    std::set<UByte> ids;
+    for (ULong i = 0; i < count; ++i) {
+        std::unique_ptr<VD> vd(VDFactory::createEmptyVD(stream.readUWord()));
+        vd->setNode(this);
+        vd->readWithDevice(stream, m_device);
+        // Two VDs under one id would leave one of them outside every index.
+        if (!ids.insert(vd->getVDId()).second)
+            throw BadVDException(vd->getVDId());
+        vds.push_back(std::move(vd));
+    }
+
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        delete entry.second;
+    m_vdsById.clear();
+    m_vdsByName.clear();
+    for (VD*& entry : m_vdTable)
+        entry = nullptr;
+    m_nodeAddress = nodeAddress;
+    m_nodeVDClassId = nodeVDClassId;
+    for (std::unique_ptr<VD>& vd : vds) {
+        VD* entered = vd.release();
+        m_vdsById[entered->getVDId()] = entered;
+        m_vdsByName[entered->getName()] = entered;
+        m_vdTable[entered->getVDId()] = entered;
+    }
+    // Objects entered while reading took the address the node had then.
+    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+        entry.second->updateAddress();
+    m_moraeTable.takeContents(table);
+}
+
+void Node::protectSecretAttributes(OxaObject& nodeVD)
+{
+    for (UWord id : secretAttributeIds) {
+        if (!nodeVD.hasAttribute(id))
+            continue;
+        AttributeBase* attribute = nodeVD.getAttribute(id);
+        const Attribute<OxaBlock>* plain = dynamic_cast<const Attribute<OxaBlock>*>(attribute);
+        if (!plain || dynamic_cast<const SecretAttribute*>(attribute))
+            continue;
+        std::unique_ptr<SecretAttribute> secret(new SecretAttribute(id, attribute->getName()));
+        secret->setValue(plain->getValue());
+        std::unique_ptr<AttributeBase> old(nodeVD.detachAttribute(id));
+        nodeVD.addAttributeObject(secret.get());
+        secret.release();
+    }
 }
 
 // The events go on to the device; a node without one ends the chain.

@@ -24,6 +24,8 @@ class Device;
 class DeviceAbstraction;
 class ObjectCallback;
 class OxaObject;
+class OxaObjectSettings;
+class OxaStream;
 class SVBase;
 class SVVisitor;
 class Scene;
@@ -75,10 +77,19 @@ public:
     virtual Device* getDevice();
     void setDevice(Device* device) { m_device = device; }
     virtual void fillAddress(NetObjectAddress& address);
-    // Creates VD 0 "Node" when missing, then the node attributes.
-    virtual void startup();
-    // The node attributes on VD 0; BadVDException (0) without VD 0.
-    virtual void createAttributes();
+    // Creates VD 0 "Node" when missing, then the node attributes with the
+    // values the settings hold for them.
+    virtual void startup(const OxaObjectSettings& settings);
+    void startup();
+    // The node attributes on VD 0, each taking its value from the settings
+    // (by id, else by name); BadVDException (0) without VD 0.
+    virtual void createAttributes(const OxaObjectSettings& settings);
+    void createAttributes();
+    // Walks over every VD in id order.
+    virtual void rebuildAll();
+    virtual void refreshAll();
+    void refreshAllSvs();
+    void initAll();
 
     // Upward events of the VDs, handed on to the device.
     virtual void onSvChange(VD* vd, OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source);
@@ -91,6 +102,15 @@ public:
     virtual void onObjectEvent(VD* vd, OxaObject* object, ULong first, ULong second);
     virtual void onCallbackEnabled(VD* vd, OxaObject* object, ObjectCallback* callback, bool enabled);
     virtual void onDeviceEvent();
+
+    // The node record with every VD. Reading replaces the VDs, the address,
+    // the node-VD class id and the Morae table only when the whole record
+    // was read; a failed read leaves the node as it was.
+    virtual void write(OxaStream& stream);
+    virtual void read(OxaStream& stream);
+    // Password attributes of a node VD read from a stream are plain block
+    // attributes: they become secrets again, keeping their value.
+    static void protectSecretAttributes(OxaObject& nodeVD);
 
     virtual void visitSvs(SVVisitor& visitor);
     // Every write needs the requester's rights; the node is active again

@@ -221,6 +221,9 @@ public:
 
     // Attributes (no rights check on lookup).
     virtual void addAttributeObject(AttributeBase* attribute);
+    // Takes the attribute out of the object and hands it to the caller;
+    // BadAttributeException when absent.
+    AttributeBase* detachAttribute(UWord attributeId);
     virtual AttributeBase* getAttribute(UWord attributeId);
     virtual UWord getAttributeId(const OxaString& name);
     virtual bool hasAttribute(UWord attributeId);

@@ -8,6 +8,7 @@
 #include "objects/Device.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
+#include "objects/ParentPoNotSetException.h"
 #include "objects/SecurityException.h"
 #include "objects/UserNotFoundException.h"
 #include "objects/UserTable.h"
@@ -16,6 +17,20 @@
 #include <memory>
 
 namespace Kst {
+
+namespace {
+
+// A DA without an owning object (one the device keeps) belongs to nobody.
+bool ownedBy(const DeviceAbstraction& da, const OxaObject* object)
+{
+    try {
+        return da.getParentPO() == object;
+    } catch (const ParentPoNotSetException&) {
+        return false;
+    }
+}
+
+} // namespace
 
 // ---- initialisation ----
 
@@ -52,6 +67,19 @@ void OxaObject::addAttribute(AttributeBase* attribute, const OxaObjectSettings& 
     OxaValue value;
     if (settings.getAttributeValue(attribute->getId(), value) || settings.getAttributeValue(attribute->getName(), value))
         attribute->setOxaValue(value);
+}
+
+AttributeBase* OxaObject::detachAttribute(UWord attributeId)
+{
+    const auto found = m_attributes.find(attributeId);
+    if (found == m_attributes.end())
+        throw BadAttributeException(attributeId);
+    AttributeBase* attribute = found->second;
+    m_attributes.erase(found);
+    const auto byName = m_attributeNames.find(attribute->getName());
+    if (byName != m_attributeNames.end() && byName->second == attributeId)
+        m_attributeNames.erase(byName);
+    return attribute;
 }
 
 void OxaObject::initChildren()
@@ -145,7 +173,7 @@ void OxaObject::setSvsEnabled(bool enabled, bool recursive)
 void OxaObject::refreshDeviceAbstractions(bool recursive)
 {
     for (auto& entry : m_das) {
-        if (entry.second->getParentPO() == this)
+        if (ownedBy(*entry.second, this))
             entry.second->init();
     }
     if (!recursive)

@@ -2,7 +2,10 @@
 
 #include "objects/BadObjectException.h"
 #include "objects/Node.h"
+#include "objects/OxaObjectSettings.h"
 #include "objects/ParentNodeNotSetException.h"
+#include "statevars/SecretAttribute.h"
+#include "values/OxaStream.h"
 
 #include <vector>
 
@@ -77,6 +80,40 @@ void VD::fillAddress(NetObjectAddress& address)
     LocalObjectAddress object = address.getObjectAddress();
     object.setVdNumber(m_vdId);
     address.setObjectAddress(object);
+}
+
+void VD::write(OxaStream& stream)
+{
+    stream.writeUByte(m_vdId);
+    OxaObject::write(stream);
+}
+
+void VD::readWithDevice(OxaStream& stream, Device* device)
+{
+    m_vdId = stream.readUByte();
+    OxaObject::readWithDevice(stream, device);
+    // The record holds the children but not the self entry.
+    const std::map<ULong, OxaObject*>& children = getChildrenById();
+    const std::map<ULong, OxaObject*>::const_iterator self = children.find(0);
+    if (self == children.end() || self->second != this)
+        addChild(this);
+    if (m_vdId == 0)
+        Node::protectSecretAttributes(*this);
+}
+
+void VD::rebuild()
+{
+    // Secrets are kept with their real value: the copy never leaves the VD.
+    OxaObjectSettings saved;
+    AttributeList attributes;
+    listAttributes(attributes, internalRequester);
+    for (const AttributeList::value_type& entry : attributes) {
+        const SecretAttribute* secret = dynamic_cast<const SecretAttribute*>(entry.second);
+        saved.setAttributeValue(entry.first, secret ? OxaValue(secret->getValue()) : entry.second->getOxaValue());
+    }
+    OxaObject::rebuild();
+    if (m_vdId == 0)
+        getNode()->createAttributes(saved);
 }
 
 bool VD::isChildSvLocked(OxaObject* object, SVBase* sv, const GlobalAddress& requester)

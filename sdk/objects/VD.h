@@ -32,6 +32,12 @@ public:
     void writePath(std::ostream& stream) override;
     Device* getDevice() override;
     void fillAddress(NetObjectAddress& address) override;
+    // The VD id as UByte in front of the object record; after reading, the
+    // VD is its own child again.
+    void write(OxaStream& stream) override;
+    void readWithDevice(OxaStream& stream, Device* device) override;
+    // VD 0 gets its node attributes back with the values they held.
+    void rebuild() override;
     bool isChildSvLocked(OxaObject* object, SVBase* sv, const GlobalAddress& requester) override;
     void onChildIdChanged(ULong oldId, ULong newId) override;
     void onChildRenamed(const OxaString& oldName, const OxaString& newName) override;
