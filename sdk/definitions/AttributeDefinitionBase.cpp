@@ -1,14 +1,13 @@
 #include "definitions/AttributeDefinitionBase.h"
 
-#include "definitions/AttributeDefinition.h"
+#include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
+#include "definitions/OxaObjectStructure.h"
 #include "objects/OxaStreamReadException.h"
-#include "values/OxaBigBlock.h"
-#include "values/OxaBlock.h"
-#include "values/OxaError.h"
-#include "values/OxaPercent.h"
+#include "objects/UnknownTypeException.h"
+#include "statevars/AttributeBase.h"
 #include "values/OxaStream.h"
-#include "values/OxaUnits.h"
+#include "values/OxaTypeFactory.h"
 
 #include <memory>
 
@@ -23,6 +22,20 @@ AttributeDefinitionBase::AttributeDefinitionBase(UWord attributeId, const OxaStr
 }
 
 AttributeDefinitionBase::~AttributeDefinitionBase() = default;
+
+void AttributeDefinitionBase::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info,
+                                          bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    const UWord attributeId = static_cast<UWord>(static_cast<ULong>(ids.svIdBase) + m_id);
+    info.setPrefix(MemberInfo::Leaf, m_name);
+    OxaString instanceName;
+    info.composeName(instanceName);
+    structure.createAttribute(true, attributeId, instanceName, *this);
+    instantiateChildren(structure, ids, info);
+    structure.createAttribute(false, attributeId, instanceName, *this);
+}
 
 int AttributeDefinitionBase::getType() const
 {
@@ -47,52 +60,14 @@ void writeAttributeDefinition(OxaStream& stream, const AttributeDefinitionBase& 
     definition.write(stream);
 }
 
-namespace {
-
-AttributeDefinitionBase* newAttributeDefinition(UByte typeCode)
-{
-    switch (static_cast<OxaType>(typeCode)) {
-    case OxaType::Byte:
-        return new AttributeDefinition<signed char>();
-    case OxaType::UByte:
-        return new AttributeDefinition<unsigned char>();
-    case OxaType::Word:
-        return new AttributeDefinition<short>();
-    case OxaType::UWord:
-        return new AttributeDefinition<unsigned short>();
-    case OxaType::Long:
-        return new AttributeDefinition<int>();
-    case OxaType::ULong:
-        return new AttributeDefinition<unsigned int>();
-    case OxaType::Float32:
-        return new AttributeDefinition<float>();
-    case OxaType::Float64:
-        return new AttributeDefinition<double>();
-    case OxaType::Block:
-        return new AttributeDefinition<OxaBlock>();
-    case OxaType::String:
-        return new AttributeDefinition<OxaString>();
-    case OxaType::Long64:
-        return new AttributeDefinition<long long>();
-    case OxaType::ULong64:
-        return new AttributeDefinition<unsigned long long>();
-    case OxaType::BigBlock:
-        return new AttributeDefinition<OxaBigBlock>();
-    case OxaType::Units:
-        return new AttributeDefinition<OxaUnits>();
-    case OxaType::Percent:
-        return new AttributeDefinition<OxaPercent>();
-    case OxaType::Error:
-        return new AttributeDefinition<OxaError>();
-    }
-    throw OxaStreamReadException();
-}
-
-} // namespace
-
 AttributeDefinitionBase* readAttributeDefinition(OxaStream& stream)
 {
-    std::unique_ptr<AttributeDefinitionBase> definition(newAttributeDefinition(stream.readUByte()));
+    std::unique_ptr<AttributeDefinitionBase> definition;
+    try {
+        definition.reset(getTypeFactory(stream.readUByte()).createAttributeDefinition());
+    } catch (const UnknownTypeException&) {
+        throw OxaStreamReadException();
+    }
     definition->read(stream);
     return definition.release();
 }

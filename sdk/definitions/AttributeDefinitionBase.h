@@ -18,6 +18,9 @@ public:
     AttributeDefinitionBase(UWord attributeId, const OxaString& name);
     ~AttributeDefinitionBase() override;
 
+    // Creates the attribute (id stepped by the groups, composed name) and
+    // hands it the texts of its Enum children.
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
 
     // A new attribute owned by the caller, starting at the default.

@@ -1,6 +1,7 @@
 #include "definitions/AttributeValueDefinition.h"
 
 #include "definitions/MemberType.h"
+#include "definitions/OxaObjectStructure.h"
 #include "scripting/ScriptManager.h"
 #include "values/OxaStream.h"
 
@@ -30,6 +31,25 @@ AttributeValueDefinition::Result AttributeValueDefinition::evaluate(double& numb
         return Result::Failed;
     text = result;
     return Result::Text;
+}
+
+void AttributeValueDefinition::instantiate(OxaObjectStructure& structure, MemberIds, MemberInfo&, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    double number = 0.0;
+    OxaString text;
+    switch (this->evaluate(number, text)) {
+    case Result::Number:
+        structure.setAttributeValueNumber(number, *this);
+        break;
+    case Result::Text:
+        structure.setAttributeValueText(text, *this);
+        break;
+    case Result::Failed:
+        reportScriptFailure(m_script);
+        break;
+    }
 }
 
 int AttributeValueDefinition::getType() const

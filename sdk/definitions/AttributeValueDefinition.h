@@ -22,6 +22,9 @@ public:
     AttributeValueDefinition(const OxaString& name, const OxaString& script);
     ~AttributeValueDefinition() override;
 
+    // Sets the named attribute of the state variable being created; a
+    // failing expression leaves it as it was.
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     void write(OxaStream& stream) const override;
     void read(OxaStream& stream) override;

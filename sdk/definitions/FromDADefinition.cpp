@@ -25,6 +25,18 @@ FromDADefinition::FromDADefinition(const OxaString& daName, const OxaString& out
 
 FromDADefinition::~FromDADefinition() = default;
 
+void FromDADefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_daName);
+    auto script = [this](const OxaString& expression) { return evaluateNumber(expression, 0.0); };
+    const DAParameterIndex index(layoutIndexComponent(ids.indexX, m_xScript, script),
+                                 layoutIndexComponent(ids.indexY, m_yScript, script));
+    structure.addFromDA(name, *this, index);
+}
+
 int FromDADefinition::getType() const
 {
     return MemberType::FromDA;

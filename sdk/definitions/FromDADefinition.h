@@ -18,6 +18,7 @@ public:
                      const OxaString& yScript);
     ~FromDADefinition() override;
 
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
     void write(OxaStream& stream) const override;

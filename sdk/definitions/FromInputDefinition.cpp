@@ -15,6 +15,15 @@ FromInputDefinition::FromInputDefinition(const OxaString& name, ULong portType) 
 
 FromInputDefinition::~FromInputDefinition() = default;
 
+void FromInputDefinition::instantiate(OxaObjectStructure& structure, MemberIds, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_name);
+    structure.addFromInput(name, *this);
+}
+
 int FromInputDefinition::getType() const
 {
     return MemberType::FromInput;

@@ -13,6 +13,18 @@ InputDefinition::InputDefinition(const OxaString& name, ULong portType) : m_name
 
 InputDefinition::~InputDefinition() = default;
 
+void InputDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_name);
+    structure.createInput(true, name, *this);
+    MemberInfo childInfo(info);
+    instantiateChildren(structure, ids, childInfo);
+    structure.createInput(false, name, *this);
+}
+
 int InputDefinition::getType() const
 {
     return MemberType::Input;

@@ -28,6 +28,18 @@ LayoutDADefinition::LayoutDADefinition(const OxaString& daName, const OxaString&
 
 LayoutDADefinition::~LayoutDADefinition() = default;
 
+void LayoutDADefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_daName);
+    auto script = [this](const OxaString& expression) { return evaluateNumber(expression, 0.0); };
+    const DAParameterIndex index(layoutIndexComponent(ids.indexX, m_xScript, script),
+                                 layoutIndexComponent(ids.indexY, m_yScript, script));
+    structure.addLayoutDA(name, *this, index);
+}
+
 int LayoutDADefinition::getType() const
 {
     return MemberType::LayoutDA;

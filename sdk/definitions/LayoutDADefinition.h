@@ -17,6 +17,7 @@ public:
                        ULong outPortOffset, const OxaString& xScript, const OxaString& yScript);
     ~LayoutDADefinition() override;
 
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
     void write(OxaStream& stream) const override;

@@ -13,6 +13,16 @@ LayoutDefinition::LayoutDefinition(ULong layoutType) : m_layoutType(layoutType) 
 
 LayoutDefinition::~LayoutDefinition() = default;
 
+void LayoutDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    structure.createLayout(true, *this);
+    MemberInfo childInfo(info);
+    instantiateChildren(structure, ids, childInfo);
+    structure.createLayout(false, *this);
+}
+
 int LayoutDefinition::getType() const
 {
     return MemberType::Layout;

@@ -19,6 +19,7 @@ public:
     explicit LayoutDefinition(ULong layoutType);
     ~LayoutDefinition() override;
 
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     void write(OxaStream& stream) const override;
     void read(OxaStream& stream) override;

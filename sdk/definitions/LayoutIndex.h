@@ -1,5 +1,6 @@
 #pragma once
 
+#include "values/OxaString.h"
 #include "values/OxaType.h"
 
 #include <cmath>
@@ -20,6 +21,17 @@ inline ULong layoutIndexFromNumber(double value)
     if (value <= -9223372036854775808.0)
         return ULong(INT64_MIN);
     return ULong(std::int64_t(value));
+}
+
+// One component of a DA layout element's parameter index: the inherited
+// index, or the script's number when the element has a script (0 when the
+// script fails or yields no number).
+template <class Evaluate>
+ULong layoutIndexComponent(int inherited, const OxaString& script, Evaluate evaluate)
+{
+    if (script.empty())
+        return static_cast<ULong>(inherited);
+    return layoutIndexFromNumber(evaluate(script));
 }
 
 } // namespace Kst

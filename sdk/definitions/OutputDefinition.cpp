@@ -13,6 +13,18 @@ OutputDefinition::OutputDefinition(const OxaString& name, ULong portType) : m_na
 
 OutputDefinition::~OutputDefinition() = default;
 
+void OutputDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_name);
+    structure.createOutput(true, name, *this);
+    MemberInfo childInfo(info);
+    instantiateChildren(structure, ids, childInfo);
+    structure.createOutput(false, name, *this);
+}
+
 int OutputDefinition::getType() const
 {
     return MemberType::Output;

@@ -15,6 +15,7 @@ public:
     OutputDefinition(const OxaString& name, ULong portType);
     ~OutputDefinition() override;
 
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     void write(OxaStream& stream) const override;
     void read(OxaStream& stream) override;

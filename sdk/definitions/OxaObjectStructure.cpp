@@ -1,14 +1,21 @@
 #include "definitions/OxaObjectStructure.h"
 
+#include "abstractions/DAParameterIndex.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/DAParameterValueDefinitionBase.h"
 #include "definitions/DeviceAbstractionDefinition.h"
+#include "definitions/AttributeDefinitionBase.h"
+#include "definitions/AttributeValueDefinition.h"
 #include "definitions/EnumDefinition.h"
+#include "definitions/InputDefinition.h"
+#include "definitions/LayoutDefinition.h"
 #include "definitions/MemberInfo.h"
+#include "definitions/OutputDefinition.h"
 #include "definitions/OxaObjectDefinition.h"
 #include "definitions/SVDefinition.h"
+#include "objects/BadAttributeException.h"
 #include "objects/BadObjectException.h"
 #include "objects/BadSVException.h"
 #include "objects/KstException.h"
@@ -203,9 +210,16 @@ AttributeBase* OxaObjectStructure::readAttribute(OxaStream& stream)
 {
     if (stream.readUByte() == 0)
         return Kst::readAttribute(stream);
-    // No member of this tree creates attributes from a stored index.
-    stream.readULong();
-    throw KstException("Serialization error : Attribute definition not found.");
+    const int index = static_cast<int>(stream.readULong());
+    // Older streams carry no id: the attribute then has its definition's.
+    const bool hasId = stream.getProperty(OxaStream::PropertyFormatVersion) >= 9;
+    const UWord storedId = hasId ? stream.readUWord() : 0;
+    AttributeDefinitionBase* definition = dynamic_cast<AttributeDefinitionBase*>(findByIndex(index));
+    if (!definition)
+        throw KstException("Serialization error : Attribute definition not found.");
+    std::unique_ptr<AttributeBase> attribute(definition->createAttribute(hasId ? storedId : definition->getId(), ""));
+    attribute->read(stream);
+    return attribute.release();
 }
 
 void OxaObjectStructure::writeTo(OxaStream& stream) const
@@ -238,6 +252,7 @@ void OxaObjectStructure::createSv(bool begin, UWord svId, const OxaString& name,
                 object->addSvAlias(sv.get(), alias);
         }
         SVBase* added = sv.release();
+        addSvToOpenPort(*added);
         added->setChannelIndex(static_cast<ULong>(info.getChannelIndex()));
         added->setBandIndex(static_cast<ULong>(info.getBandIndex()));
         added->setSlotIndex(static_cast<ULong>(info.getSlotIndex()));
@@ -407,48 +422,125 @@ void OxaObjectStructure::setProperty(const OxaString& name, const OxaValue& valu
 
 // ---- Ports, layouts, attributes ----
 
-void OxaObjectStructure::createInput(bool, const OxaString&, InputDefinition&)
+void OxaObjectStructure::createInput(bool begin, const OxaString& name, InputDefinition& definition)
 {
+    m_inInput = begin;
+    if (!begin)
+        return;
+    m_currentPortName = name;
+    getOwner()->addInputPort(OxaObjectPort(name, definition.getPortType(), &definition));
 }
 
-void OxaObjectStructure::createOutput(bool, const OxaString&, OutputDefinition&)
+void OxaObjectStructure::createOutput(bool begin, const OxaString& name, OutputDefinition& definition)
 {
+    m_inOutput = begin;
+    if (!begin)
+        return;
+    m_currentPortName = name;
+    getOwner()->addOutputPort(OxaObjectPort(name, definition.getPortType(), &definition));
 }
 
-void OxaObjectStructure::createLayout(bool, LayoutDefinition&)
+// An SV created inside a port belongs to it, one SV per control law.
+void OxaObjectStructure::addSvToOpenPort(SVBase& sv)
 {
+    if (m_inInput)
+        getOwner()->getInputPort(m_currentPortName).addSv(sv.getId(), sv.getControlLawId());
+    else if (m_inOutput)
+        getOwner()->getOutputPort(m_currentPortName).addSv(sv.getId(), sv.getControlLawId());
 }
 
-void OxaObjectStructure::addFromInput(const OxaString&, StructureMember&)
+// The layout collects its elements and goes to the object whole; the object
+// wires it only when its wires are resolved.
+void OxaObjectStructure::createLayout(bool begin, LayoutDefinition& definition)
 {
+    if (begin)
+        m_layout = DALayout(static_cast<int>(definition.getLayoutType()));
+    else
+        getOwner()->addLayout(m_layout);
 }
 
-void OxaObjectStructure::addToOutput(const OxaString&, StructureMember&)
+void OxaObjectStructure::addFromInput(const OxaString& name, StructureMember& member)
 {
+    m_layout.addElement(name, member, DAParameterIndex());
 }
 
-void OxaObjectStructure::addLayoutDA(const OxaString&, StructureMember&, const DAParameterIndex&)
+void OxaObjectStructure::addToOutput(const OxaString& name, StructureMember& member)
 {
+    m_layout.addElement(name, member, DAParameterIndex());
 }
 
-void OxaObjectStructure::addToDA(const OxaString&, StructureMember&, const DAParameterIndex&)
+void OxaObjectStructure::addLayoutDA(const OxaString& name, StructureMember& member, const DAParameterIndex& index)
 {
+    m_layout.addElement(name, member, index);
 }
 
-void OxaObjectStructure::addFromDA(const OxaString&, StructureMember&, const DAParameterIndex&)
+void OxaObjectStructure::addToDA(const OxaString& name, StructureMember& member, const DAParameterIndex& index)
 {
+    m_layout.addElement(name, member, index);
 }
 
-void OxaObjectStructure::createAttribute(bool, UWord, const OxaString&, AttributeDefinitionBase&)
+void OxaObjectStructure::addFromDA(const OxaString& name, StructureMember& member, const DAParameterIndex& index)
 {
+    m_layout.addElement(name, member, index);
 }
 
-void OxaObjectStructure::setAttributeValueNumber(double, AttributeValueDefinition&)
+void OxaObjectStructure::createAttribute(bool begin, UWord attributeId, const OxaString& name,
+                                         AttributeDefinitionBase& definition)
 {
+    OxaObject* object = getOwner();
+    if (begin) {
+        m_pendingList.clear();
+        m_inAttribute = true;
+        std::unique_ptr<AttributeBase> attribute(definition.createAttribute(attributeId, name));
+        m_currentAttributeId = attributeId;
+        if (m_settings) {
+            // Takes the attribute, also when it refuses it.
+            object->addAttribute(attribute.release(), *m_settings);
+        } else {
+            object->addAttributeObject(attribute.get());
+            attribute.release();
+        }
+        return;
+    }
+    m_inAttribute = false;
+    object->getAttribute(attributeId)->setEnumList(m_pendingList);
+    m_pendingList.clear();
 }
 
-void OxaObjectStructure::setAttributeValueText(const OxaString&, AttributeValueDefinition&)
+namespace {
+
+// Sets one attribute of the open SV by name from a number or a text; an SV or
+// attribute that is not there is no error.
+template <class Assign>
+void setOpenSvAttribute(OxaObject& object, int svId, const OxaString& name, Assign assign)
 {
+    const InternalAddress source;
+    try {
+        SVBase* sv = object.getSv(static_cast<UWord>(svId), source);
+        OxaValue value = sv->getAttributeByName(name);
+        assign(value);
+        sv->setAttributeByName(name, value, source);
+    } catch (const BadSVException&) {
+    } catch (const BadAttributeException&) {
+    }
+}
+
+} // namespace
+
+void OxaObjectStructure::setAttributeValueNumber(double value, AttributeValueDefinition& definition)
+{
+    if (!m_inSv)
+        return;
+    setOpenSvAttribute(*getOwner(), m_currentSvId, definition.getName(),
+                       [value](OxaValue& target) { target.fromDouble(value); });
+}
+
+void OxaObjectStructure::setAttributeValueText(const OxaString& text, AttributeValueDefinition& definition)
+{
+    if (!m_inSv)
+        return;
+    setOpenSvAttribute(*getOwner(), m_currentSvId, definition.getName(),
+                       [&text](OxaValue& target) { target.fromString(text); });
 }
 
 } // namespace Kst

@@ -105,6 +105,7 @@ private:
     OxaObject* owner() const { return m_ownerForScripts; }
     void attach(OxaObject* owner);
     DeviceAbstraction* findDAInAncestors(const OxaString& name) const;
+    void addSvToOpenPort(SVBase& sv);
 
     OxaObject* m_ownerForScripts = nullptr;
     DALayout m_layout;

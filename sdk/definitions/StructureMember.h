@@ -78,9 +78,10 @@ protected:
     // Text expression; true and result set when it gave a usable value,
     // otherwise false (reported once per member) with result untouched.
     bool evaluateText(const OxaString& expression, OxaString& result);
+    // One line on standard output with the member's location, once per member.
+    void reportScriptFailure(const OxaString& expression);
 
 private:
-    void reportScriptFailure(const OxaString& expression);
 
     PropertyMap m_variables;
     StructureMember* m_parent = nullptr;

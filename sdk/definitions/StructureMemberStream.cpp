@@ -1,5 +1,7 @@
 #include "definitions/StructureMemberStream.h"
 
+#include "definitions/AttributeDefinitionBase.h"
+#include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/DAParameterValueDefinition.h"
 #include "definitions/DAReferenceDefinition.h"
@@ -32,6 +34,8 @@ void writeStructureMember(OxaStream& stream, const StructureMember& member)
     stream.writeULong(static_cast<ULong>(type));
     if (type == MemberType::SVDefinition)
         writeSVDefinition(stream, static_cast<const SVDefinitionBase&>(member));
+    else if (type == MemberType::AttributeDefinition)
+        writeAttributeDefinition(stream, static_cast<const AttributeDefinitionBase&>(member));
     else if (type == MemberType::DAParameterValue)
         writeDAParameterValueDefinition(stream, static_cast<const DAParameterValueDefinitionBase&>(member));
     else if (type == MemberType::PropertyInstance)
@@ -45,6 +49,8 @@ StructureMember* readStructureMember(OxaStream& stream)
     const ULong type = stream.readULong();
     if (type == MemberType::SVDefinition)
         return readSVDefinition(stream);
+    if (type == MemberType::AttributeDefinition)
+        return readAttributeDefinition(stream);
     if (type == MemberType::DAParameterValue)
         return readDAParameterValueDefinition(stream);
     if (type == MemberType::PropertyInstance)
@@ -95,6 +101,9 @@ StructureMember* readStructureMember(OxaStream& stream)
         break;
     case MemberType::FromDA:
         member.reset(new FromDADefinition());
+        break;
+    case MemberType::AttributeValue:
+        member.reset(new AttributeValueDefinition());
         break;
     default:
         throw OxaStreamReadException();

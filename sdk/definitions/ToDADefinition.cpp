@@ -25,6 +25,18 @@ ToDADefinition::ToDADefinition(const OxaString& daName, const OxaString& inPort,
 
 ToDADefinition::~ToDADefinition() = default;
 
+void ToDADefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_daName);
+    auto script = [this](const OxaString& expression) { return evaluateNumber(expression, 0.0); };
+    const DAParameterIndex index(layoutIndexComponent(ids.indexX, m_xScript, script),
+                                 layoutIndexComponent(ids.indexY, m_yScript, script));
+    structure.addToDA(name, *this, index);
+}
+
 int ToDADefinition::getType() const
 {
     return MemberType::ToDA;

@@ -15,6 +15,15 @@ ToOutputDefinition::ToOutputDefinition(const OxaString& name, ULong portType) : 
 
 ToOutputDefinition::~ToOutputDefinition() = default;
 
+void ToOutputDefinition::instantiate(OxaObjectStructure& structure, MemberIds, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString name;
+    info.resolveReference(name, m_name);
+    structure.addToOutput(name, *this);
+}
+
 int ToOutputDefinition::getType() const
 {
     return MemberType::ToOutput;

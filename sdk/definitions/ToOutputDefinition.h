@@ -14,6 +14,7 @@ public:
     ToOutputDefinition(const OxaString& name, ULong portType);
     ~ToOutputDefinition() override;
 
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
     void write(OxaStream& stream) const override;

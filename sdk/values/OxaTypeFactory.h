@@ -2,6 +2,7 @@
 
 #include "abstractions/DAParameter.h"
 #include "abstractions/DAParameterDefinition.h"
+#include "definitions/AttributeDefinition.h"
 #include "definitions/DAParameterValueDefinition.h"
 #include "definitions/PropertyInstanceDefinition.h"
 #include "definitions/SVDefinition.h"
@@ -20,6 +21,7 @@ public:
 
     AttributeBase* createAttribute() const override { return new Attribute<T>(); }
     OxaValueEntryBase* createOxaValueEntry() const override { return new OxaValueEntry<T>(); }
+    AttributeDefinitionBase* createAttributeDefinition() const override { return new AttributeDefinition<T>(); }
     DAParameterValueDefinitionBase* createDAParameterValueDefinition() const override
     {
         return new DAParameterValueDefinition<T>();

@@ -3,6 +3,7 @@
 namespace Kst {
 
 class AttributeBase;
+class AttributeDefinitionBase;
 class DAParameterBase;
 class DAParameterDefinitionBase;
 class DAParameterValueDefinitionBase;
@@ -20,6 +21,7 @@ public:
 
     virtual AttributeBase* createAttribute() const = 0;
     virtual OxaValueEntryBase* createOxaValueEntry() const = 0;
+    virtual AttributeDefinitionBase* createAttributeDefinition() const = 0;
     virtual DAParameterValueDefinitionBase* createDAParameterValueDefinition() const = 0;
     virtual SVDefinitionBase* createSVDefinition() const = 0;
     virtual PropertyInstanceDefinitionBase* createPropertyInstanceDefinition() const = 0;
