@@ -178,7 +178,7 @@ void DeviceDesign::instantiateVD(Node& node, DesignVDInstance& instance)
             VD* vd = created.release();
             vd->init(settings);
             if (vdId == 0)
-                node.createAttributes();
+                node.createAttributes(settings);
         }
         VD* vd = node.getVD(vdId, internal);
         vd->addWires(instance.getWires());

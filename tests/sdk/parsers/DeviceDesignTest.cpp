@@ -103,6 +103,7 @@ TEST_F(DeviceDesignTest, InstantiatingIntoAnEmptyNodeCreatesEverythingAndASecond
     EXPECT_EQ(object(1, 5)->getName(), "Gain1");
     EXPECT_EQ(object(1, 5)->getClassId(), 1701);
     EXPECT_EQ(object(1, 6)->getParent(), object(1, 5));
+    EXPECT_EQ(level(1, 5), -6.0f);
     EXPECT_TRUE(object(1, 5)->hasAttributeNamed("Instance_Name"));
 
     OxaObject* first = object(1, 5);
