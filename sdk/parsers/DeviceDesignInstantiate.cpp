@@ -81,21 +81,23 @@ void collectSubtree(OxaObject& object, std::vector<OxaObject*>& target)
     }
 }
 
-// Whether an object outside the subtree of the given one holds one of the
-// device abstractions that the subtree owns, or the device's register keeps
-// one for an object outside it. Those would be left pointing at deleted DAs.
-bool hasOutsideDAReferences(Node& node, OxaObject& object, std::set<DeviceAbstraction*>& owned)
+// Whether an object outside the subtree of the given one lists a device
+// abstraction that the subtree owns and will delete with it. DAs kept in the
+// device's register outlive their objects and are not counted.
+bool hasOutsideDAReferences(Node& node, OxaObject& object)
 {
     std::vector<OxaObject*> subtree;
     collectSubtree(object, subtree);
     const std::set<OxaObject*> inside(subtree.begin(), subtree.end());
-    std::set<std::pair<UByte, ULong>> insideAddresses;
+    std::set<DeviceAbstraction*> kept;
+    for (const auto& entry : object.getDevice()->getDeviceAbstractions())
+        kept.insert(entry.second);
+    std::set<DeviceAbstraction*> owned;
     for (OxaObject* member : subtree) {
-        insideAddresses.insert({member->getAddress().getVdNumber(), member->getAddress().getObjectId()});
         OxaObject::DAList das;
         member->listDAs(das);
         for (const auto& da : das) {
-            if (da.second->getParentPO() == member)
+            if (da.second->getParentPO() == member && !kept.count(da.second))
                 owned.insert(da.second);
         }
     }
@@ -118,25 +120,7 @@ bool hasOutsideDAReferences(Node& node, OxaObject& object, std::set<DeviceAbstra
             }
         }
     }
-    for (const auto& entry : object.getDevice()->getDeviceAbstractions()) {
-        if (owned.count(entry.second) &&
-            !insideAddresses.count({entry.first.getVdNumber(), entry.first.getObjectId()}))
-            return true;
-    }
     return false;
-}
-
-// The register entries of DAs about to be deleted would otherwise be found
-// again by the object that replaces them.
-void forgetDeviceDAs(Device& device, const std::set<DeviceAbstraction*>& owned)
-{
-    Device::DARegister& table = device.getDeviceAbstractions();
-    for (auto it = table.begin(); it != table.end();) {
-        if (owned.count(it->second))
-            it = table.erase(it);
-        else
-            ++it;
-    }
 }
 
 } // namespace
@@ -206,11 +190,9 @@ void DeviceDesign::instantiateObject(OxaObject& parent, DesignObjectInstance& in
         if (object && object->getClassId() != classId) {
             if (!m_createMissing)
                 throw KstException("Cannot create object in config");
-            std::set<DeviceAbstraction*> owned;
-            if (hasOutsideDAReferences(node, *object, owned))
+            if (hasOutsideDAReferences(node, *object))
                 throw KstException("Cannot replace object " + object->getName() +
                                    ": other objects hold references to its device abstractions");
-            forgetDeviceDAs(*object->getDevice(), owned);
             object->getParent()->removeChild(id);
             object = nullptr;
         }

@@ -225,3 +225,33 @@ TEST_F(DesignEndToEndTest, DesignSurvivesItsStreamForm)
     back.instantiate(second.node());
     EXPECT_EQ(describe(second.node(), true), describe(first.node(), true));
 }
+
+TEST_F(DesignEndToEndTest, AnObjectWithDeviceAbstractionsIsReplacedOnlyWhenNoOtherObjectHoldsThem)
+{
+    std::list<DeviceDesign> designs;
+    designParser.parseFile(dataDir + "endToEnd.xml", designs);
+    DeviceDesign& design = designs.front();
+    TestDevice device;
+    design.instantiate(device.node());
+    const InternalAddress internal;
+    OxaObject* meter = device.node().getObject(LocalObjectAddress(1, 3), internal);
+    OxaObject* gain2 = device.node().getObject(LocalObjectAddress(1, 2), internal);
+    meter->addDA(9, "borrowed", gain2->getDAByName("da_Mix"), false);
+
+    DeviceDesign changed = design;
+    DesignObjectInstance& second = *std::next(changed.getInstances().back().getChildren().begin());
+    second = DesignObjectInstance(2, 1741, "Gain2", OxaObjectSettings());
+    const std::string message = PODefinitionTest::failureOf([&] { changed.instantiate(device.node()); });
+    EXPECT_EQ(message.find("Cannot replace object Gain2: other objects hold references to its device abstractions"),
+              0u)
+        << message;
+    EXPECT_EQ(device.node().getObject(LocalObjectAddress(1, 2), internal), gain2);
+
+    // Without the borrowed DA the Gain gives way to a Meter.
+    device.node().getVD(1, internal)->removeChild(3);
+    changed.getInstances().back().getChildren().pop_back();
+    changed.instantiate(device.node());
+    OxaObject* replaced = device.node().getObject(LocalObjectAddress(1, 2), internal);
+    EXPECT_EQ(replaced->getClassId(), 1741);
+    EXPECT_FALSE(replaced->hasDAName("da_Mix"));
+}
