@@ -3,12 +3,15 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "definitions/AttributeDefinition.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/DAParameterValueDefinition.h"
 #include "definitions/DAReferenceDefinition.h"
 #include "definitions/DeviceAbstractionDefinition.h"
+#include "definitions/InputDefinition.h"
 #include "definitions/MemberGroup.h"
 #include "definitions/OxaObjectDefinition.h"
+#include "definitions/OutputDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/PropertyInstanceDefinition.h"
 #include "definitions/SVDefinition.h"
@@ -193,6 +196,37 @@ TEST(StructureDevicesWithoutFactory, ClosingTheDAFails)
         EXPECT_STREQ("Missing device abstraction. Id = 3\n@ LINE : 4\nIN FILE : gain.xml", e.what());
     }
     EXPECT_FALSE(structure.isInDA());
+}
+
+// A property script sets its value on whatever is open: a DA, a port, an
+// attribute, else the object.
+TEST_F(StructureDevices, PropertyScriptsGoToTheOpenItem)
+{
+    auto property = [](const char* script) {
+        return new PropertyInstanceDefinition<OxaString>("Colour", OxaString(), script);
+    };
+    OxaObjectStructure structure;
+    DeviceAbstractionDefinition* da = gainDA(1);
+    da->addChild(property("'amber'"));
+    structure.addChild(da);
+    auto* input = new InputDefinition("In", OxaObjectPort::TypeAudio);
+    input->addChild(property("'blue'"));
+    structure.addChild(input);
+    auto* output = new OutputDefinition("Out", OxaObjectPort::TypeAudio);
+    output->addChild(property("'green'"));
+    structure.addChild(output);
+    auto* attribute = new AttributeDefinition<int>(40, "Depth", 0, 100, 10);
+    attribute->addChild(property("'grey'"));
+    structure.addChild(attribute);
+    structure.addChild(property("'red'"));
+    OxaObject& object = build(structure);
+
+    const OxaValue none;
+    EXPECT_EQ("amber", object.getDA(1)->getProperty("Colour", none).toString());
+    EXPECT_EQ("blue", object.getInputPort("In").getProperty("Colour", none).toString());
+    EXPECT_EQ("green", object.getOutputPort("Out").getProperty("Colour", none).toString());
+    EXPECT_EQ("grey", object.getAttribute(40)->getAttributeValue("Colour", none).toString());
+    EXPECT_EQ("red", object.getProperty("Colour", none).toString());
 }
 
 // Weakest to strongest: interface default, definition property, design
@@ -540,8 +574,10 @@ TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
     structure.addChild(da);
     structure.addChild(floatSv(1, "Gain"));
     structure.addChild(new BindingDefinition("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(2, 0), ""));
+    structure.addChild(new AttributeDefinition<int>(40, "Depth", 0, 100, 10));
     OxaObject& object = build(structure);
     object.setSvValue<float>(1, -4.0f, InternalAddress());
+    object.setAttributeValue(40, OxaValue(33), InternalAddress());
 
     OxaMemoryStream stream;
     object.write(stream);
@@ -553,6 +589,7 @@ TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
     copy->readWithDevice(stream, &device);
     EXPECT_EQ(-4.0, value(*copy, "da_Gain", "p_Gain", 2));
     EXPECT_EQ(4u, parameter(*copy, "da_Gain", "i_In").getWidth());
+    EXPECT_EQ(33, copy->getAttributeValue<int>(40));
     OxaMemoryStream again;
     copy->write(again);
     EXPECT_EQ(bytes, again.getBytes());
