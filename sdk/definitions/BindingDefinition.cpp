@@ -21,6 +21,21 @@ BindingDefinition::BindingDefinition(const OxaString& svName, const OxaString& d
 
 BindingDefinition::~BindingDefinition() = default;
 
+void BindingDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString svName;
+    OxaString daName;
+    info.resolveReference(svName, m_svName);
+    info.resolveReference(daName, m_daName);
+    OxaObject* object = structure.getOwner();
+    const UWord svId = object->getSvId(svName, InternalAddress(), true);
+    const ULong daId = object->getDAId(daName);
+    const DAParameterIndex index(ULong(ids.indexX) + m_index.x, ULong(ids.indexY) + m_index.y);
+    structure.createBinding(svId, static_cast<int>(daId), index, *this);
+}
+
 int BindingDefinition::getType() const
 {
     return MemberType::Binding;

@@ -16,6 +16,9 @@ public:
                       bool rawCopy, bool onChange, const DAParameterIndex& index, const OxaString& script);
     ~BindingDefinition() override;
 
+    // Resolves the SV and DA names against the enclosing groups and has the
+    // object bind them; an unresolved name or a DA of another type fails.
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     void write(OxaStream& stream) const override;
     void read(OxaStream& stream) override;

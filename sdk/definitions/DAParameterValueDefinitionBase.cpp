@@ -39,6 +39,30 @@ int DAParameterValueDefinitionBase::getType() const
     return MemberType::DAParameterValue;
 }
 
+void DAParameterValueDefinitionBase::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info,
+                                                 bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    OxaString daName;
+    info.resolveReference(daName, m_daName);
+    const DAParameterIndex index(ULong(ids.indexX) + m_index.x, ULong(ids.indexY) + m_index.y);
+    OxaObject* object = structure.getOwner();
+    try {
+        const ULong daId = object->getDAId(daName);
+        structure.setDAParameterValue(static_cast<int>(daId), index, *this);
+    } catch (const KstException& failure) {
+        // A missing DA or parameter, a bad index or type: the value is left
+        // out, but a class file that sets nothing should not go unnoticed.
+        std::ostringstream text;
+        text << "Parameter value not applied: " << daName << '.' << m_parameterName << '[' << index.x << ", "
+             << index.y << "]: " << failure.what();
+        if (!getLocation().empty())
+            text << ' ' << getLocation();
+        objectOutput(ObjectOutputHandler::XMLCategory, 0, text.str());
+    }
+}
+
 void DAParameterValueDefinitionBase::applyScriptValue(DeviceAbstraction& da, ULong parameterId,
                                                       const DAParameterIndex& index)
 {

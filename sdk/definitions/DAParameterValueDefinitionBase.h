@@ -21,6 +21,9 @@ public:
                                    const DAParameterIndex& index, const OxaString& valueScript);
     ~DAParameterValueDefinitionBase() override;
 
+    // Sets the value on the DA named, as resolved against the enclosing
+    // groups. A value that cannot be applied is reported and expansion goes on.
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
 
     // The type code of the fixed value.

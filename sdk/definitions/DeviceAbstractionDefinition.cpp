@@ -52,6 +52,19 @@ OxaString DeviceAbstractionDefinition::composeInstanceName(MemberInfo& info) con
     return name;
 }
 
+void DeviceAbstractionDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info,
+                                              bool evaluate)
+{
+    if (!isConditionTrue(evaluate))
+        return;
+    const int daId = static_cast<int>(instanceId(ids));
+    const OxaString name = composeInstanceName(info);
+    structure.createDA(true, daId, name, *this);
+    MemberInfo childInfo(info);
+    instantiateChildren(structure, ids, childInfo);
+    structure.createDA(false, daId, name, *this);
+}
+
 int DeviceAbstractionDefinition::getType() const
 {
     return MemberType::DeviceAbstraction;

@@ -21,6 +21,8 @@ public:
     OxaValue getVariable(const OxaString& name) override;
     bool hasVariable(const OxaString& name) override;
 
+    // Opens the DA, expands the children against it, closes it.
+    void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     void write(OxaStream& stream) const override;
     void read(OxaStream& stream) override;

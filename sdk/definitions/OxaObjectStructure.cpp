@@ -2,8 +2,12 @@
 
 #include "abstractions/DAParameterIndex.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "abstractions/DeviceAbstractionFactory.h"
 #include "definitions/AttributeDefinitionBase.h"
 #include "definitions/AttributeValueDefinition.h"
+#include "definitions/BindingDefinition.h"
+#include "definitions/DAParameterValueDefinitionBase.h"
+#include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/InputDefinition.h"
 #include "definitions/LayoutDefinition.h"
@@ -17,15 +21,35 @@
 #include "objects/KstException.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
+#include "objects/OxaObjectSettings.h"
 #include "objects/VD.h"
 #include "statevars/Attribute.h"
 #include "statevars/IAttributeDefinition.h"
 #include "values/InternalAddress.h"
+#include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 
 #include <memory>
+#include <sstream>
 
 namespace Kst {
+
+namespace {
+
+// A design setting of a DA that borrows a DA of that name instead.
+const char* const ReferenceProperty = "ref";
+
+// The design's settings for a DA: by its composed name, else by its id.
+const PropertyMap& daSettingsOf(const OxaObjectSettings* settings, int daId, const OxaString& name)
+{
+    static const PropertyMap none;
+    if (!settings)
+        return none;
+    const PropertyMap& byName = settings->getDASettings(name);
+    return byName.empty() ? settings->getDASettings(static_cast<ULong>(daId)) : byName;
+}
+
+} // namespace
 
 OxaObjectStructure::OxaObjectStructure() = default;
 
@@ -106,6 +130,8 @@ void OxaObjectStructure::populate(OxaObject* object, DeviceAbstractionFactory* f
     m_daFactory = factory;
     m_settings = settings;
     m_deviceDAs = deviceDAs;
+    // Bit n of the settings' mask leaves out the members of type code n + 3.
+    m_excludedKinds = settings ? static_cast<ULong>(settings->getPropertyMask().to_ulong()) : 0;
     int counter = 1;
     assignIndex(object, counter);
     MemberInfo info;
@@ -113,6 +139,8 @@ void OxaObjectStructure::populate(OxaObject* object, DeviceAbstractionFactory* f
     try {
         instantiate(*this, ids, info, true);
     } catch (KstException& failure) {
+        // The settings belong to the caller and may be gone once it unwinds.
+        m_settings = nullptr;
         failure.addContext(getLocation());
         throw;
     }
@@ -241,6 +269,11 @@ void OxaObjectStructure::createSv(bool begin, UWord svId, const OxaString& name,
         definition.applyEnumList(*sv, m_pendingList);
         m_pendingList.clear();
     }
+    if (m_settings) {
+        OxaValue stored;
+        if (m_settings->getSvValue(svId, stored) || m_settings->getSvValue(name, stored))
+            sv->setOxaValue(stored, InternalAddress(), true);
+    }
 }
 
 DeviceAbstraction* OxaObjectStructure::findDAInAncestors(const OxaString& name) const
@@ -287,7 +320,9 @@ void OxaObjectStructure::createChildObject(bool begin, const OxaString& name, Ox
         ++childId;
     std::unique_ptr<OxaObject> child(OxaObjectFactory::createObject(childId, definition.getClassId(), name, true));
     object->addChild(child.get());
-    child.release();
+    OxaObject* added = child.release();
+    // The child's own structure populates it with its defaults.
+    added->init(OxaObjectSettings());
 }
 
 void OxaObjectStructure::addEnumItem(const OxaString& text, EnumDefinition&)
@@ -297,20 +332,92 @@ void OxaObjectStructure::addEnumItem(const OxaString& text, EnumDefinition&)
 
 // ---- Device abstractions, parameter values, bindings, properties ----
 
-void OxaObjectStructure::createDA(bool, int, const OxaString&, DeviceAbstractionDefinition&)
+void OxaObjectStructure::createDA(bool begin, int daId, const OxaString& name, DeviceAbstractionDefinition& definition)
 {
+    OxaObject* object = getOwner();
+    const PropertyMap& properties = daSettingsOf(m_settings, daId, name);
+    const auto reference = properties.find(ReferenceProperty);
+    const ULong id = static_cast<ULong>(daId);
+
+    if (!begin) {
+        // A borrowed DA was never opened and keeps its sizes.
+        if (reference != properties.end())
+            return;
+        m_inDA = false;
+        m_currentDAId = 0;
+        object->getDA(id)->applyDimensionProperties();
+        return;
+    }
+
+    if (reference != properties.end()) {
+        const OxaString referencedName = reference->second.toString();
+        if (DeviceAbstraction* da = findDAInAncestors(referencedName)) {
+            object->addDA(id, name, da, false);
+        } else {
+            // Later members that use the name fail far from here: say where it came from.
+            std::ostringstream text;
+            text << "Device abstraction reference not resolved: " << name << " -> \"" << referencedName << "\"";
+            if (!definition.getLocation().empty())
+                text << ' ' << definition.getLocation();
+            objectOutput(ObjectOutputHandler::XMLCategory, 0, text.str());
+        }
+        return;
+    }
+
+    DeviceAbstraction* existing = nullptr;
+    if (m_deviceDAs) {
+        const auto found = m_deviceDAs->find(LocalDAAddress(object->getAddress(), id));
+        if (found != m_deviceDAs->end())
+            existing = found->second;
+    }
+    if (existing) {
+        existing->setParentPO(object);
+        existing->setName(name);
+        existing->setProperties(properties);
+        object->addDA(id, name, existing, false);
+    } else if (m_daFactory) {
+        std::unique_ptr<DeviceAbstraction> da(
+            definition.getInterfaceNumber() != 0
+                ? m_daFactory->createDeviceAbstraction(definition.getInterfaceNumber(), id, name, &definition, object,
+                                                       &properties)
+                : m_daFactory->createDeviceAbstractionByTypeName(definition.getTypeName(), id, name, &definition,
+                                                                 object, &properties));
+        da->setParentPO(object);
+        da->mergeProperties(properties);
+        object->addDA(id, name, da.get(), true);
+        da.release();
+    }
+    m_inDA = true;
+    m_currentDAId = daId;
 }
 
-void OxaObjectStructure::setDAParameterValue(int, const DAParameterIndex&, DAParameterValueDefinitionBase&)
+void OxaObjectStructure::setDAParameterValue(int daId, const DAParameterIndex& index,
+                                             DAParameterValueDefinitionBase& definition)
 {
+    DeviceAbstraction* da = getOwner()->getDA(static_cast<ULong>(daId));
+    definition.apply(*da, da->getParameterId(definition.getParameterName()), index);
 }
 
-void OxaObjectStructure::createBinding(UWord, int, const DAParameterIndex&, BindingDefinition&)
+void OxaObjectStructure::createBinding(UWord svId, int daId, const DAParameterIndex& index,
+                                       BindingDefinition& definition)
 {
+    getOwner()->bindSvByParameterName(svId, static_cast<ULong>(daId), definition.getParameterName(),
+                                      definition.getScript(), definition.isRawCopy(), definition.isOnChange(), index);
 }
 
-void OxaObjectStructure::setProperty(const OxaString&, const OxaValue&, StructureMember&)
+void OxaObjectStructure::setProperty(const OxaString& name, const OxaValue& value, StructureMember&)
 {
+    OxaObject* object = getOwner();
+    if (m_inDA)
+        object->getDA(static_cast<ULong>(m_currentDAId))->setProperty(name, value);
+    else if (m_inInput)
+        object->getInputPort(m_currentPortName).setProperty(name, value);
+    else if (m_inOutput)
+        object->getOutputPort(m_currentPortName).setProperty(name, value);
+    else if (m_inAttribute)
+        object->getAttribute(static_cast<UWord>(m_currentAttributeId))->setAttributeValue(name, value);
+    else
+        object->setProperty(name, value);
 }
 
 // ---- Ports, layouts, attributes ----

@@ -27,6 +27,24 @@ public:
 
     OxaType getValueType() const override { return typeOf(m_value); }
 
+    // Sets the script's result, as a T, on the item open in the structure.
+    void instantiate(OxaObjectStructure& structure, MemberIds, MemberInfo&, bool evaluate) override
+    {
+        if (!isConditionTrue(evaluate))
+            return;
+        T value = m_value;
+        if (hasScript()) {
+            if (isScalarType(value)) {
+                fromDouble(evaluateNumber(getScript(), 0.0), value);
+            } else {
+                OxaString text;
+                evaluateText(getScript(), text);
+                fromString(value, text);
+            }
+        }
+        structure.setProperty(getName(), OxaValue(value), *this);
+    }
+
     void write(OxaStream& stream) const override
     {
         writeBase(stream);

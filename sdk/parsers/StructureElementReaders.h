@@ -3,6 +3,7 @@
 #include "abstractions/DAParameterIndex.h"
 #include "definitions/DAParameterValueDefinition.h"
 #include "definitions/StructureMember.h"
+#include "parsers/CParser.h"
 #include "parsers/XmlElement.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
@@ -52,6 +53,8 @@ void readParameterValue(const XmlElement& element, StructureMember& parent, cons
     else
         member.reset(new DAParameterValueDefinition<T>(name, parameter, index, element.text<T>()));
     member->setCondition(condition);
+    // A value that cannot be applied is reported with its line.
+    member->setLocation(getXmlLocation(element));
     parent.addChild(member.release());
 }
 

@@ -11,7 +11,9 @@
 #include "laws/BuiltInControlLaws.h"
 #include "laws/ControlLawRegistry.h"
 #include "objects/BadSVException.h"
+#include "objects/Device.h"
 #include "objects/DuplicateSVException.h"
+#include "objects/Node.h"
 #include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
@@ -452,7 +454,10 @@ TEST(OxaObjectStructureTest, NestedObjectTakesTheFirstFreeIdAfterItsOwner)
 {
     OxaObjectFactory::registerStructure(1799, "NestedMeter", OxaObjectStructure());
     {
-        VD vd(1, 1110, "Preset", nullptr);
+        // The nested object is initialised, which needs the device.
+        Device device(1, 0, 0x5678, "DEV1");
+        VD& vd = *new VD(1, 1110, "Preset", nullptr);
+        device.getNode().addVD(&vd);
         OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
         vd.addChild(owner);
         vd.addChild(new OxaObject(5, 1700, "Gain5", nullptr));

@@ -4,9 +4,11 @@
 
 #include "support/FakeVD.h"
 #include "definitions/BindingDefinition.h"
+#include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
+#include "objects/OxaObjectSettings.h"
 #include "parsers/CPOClassInfo.h"
 #include "statevars/SV.h"
 #include "values/InternalAddress.h"
@@ -33,7 +35,10 @@ protected:
         vd.addChild(object);
         // Objects populate from their own copy of the registered class.
         structure.reset(OxaObjectFactory::getStructure(1745)->clone());
-        structure->populate(object, nullptr, LocalObjectAddress(), nullptr, nullptr);
+        // The class binds to DAs that are not built here: leave the bindings out.
+        OxaObjectSettings settings;
+        settings.getPropertyMask().set(MemberType::Binding - MemberType::SVDefinition);
+        structure->populate(object, nullptr, LocalObjectAddress(), &settings, nullptr);
     }
 
     template <typename T>

@@ -336,7 +336,8 @@ TEST(StructureElementReadersTest, ParameterValuesInsideDeviceAbstractionFollowIt
     EXPECT_EQ(gain->getIndex().y, 3u);
     EXPECT_FLOAT_EQ(gain->getValue(), 1.5f);
     EXPECT_EQ(gain->getCondition(), "c");
-    EXPECT_EQ(gain->getLocation(), "");
+    // Located, so that a value that cannot be applied is reported with its line.
+    EXPECT_EQ(gain->getLocation(), "@ LINE : 5");
     auto* name = dynamic_cast<DAParameterValueDefinition<OxaString>*>(c[2]);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->getValueScript(), "'x'");
