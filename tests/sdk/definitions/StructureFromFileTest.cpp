@@ -13,7 +13,9 @@
 #include "parsers/CPOParser.h"
 #include "parsers/DAParser.h"
 #include "statevars/AttributeBase.h"
+#include "statevars/IAttributeDefinition.h"
 #include "values/InternalAddress.h"
+#include "values/OxaMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,31 @@ TEST_F(StructureFromFileTest, DesignValuesShapeTheObjectAndItsWiring)
                   "in 2 -> da 1." + inId + "[2]",
               }),
               seen);
+}
+
+TEST_F(StructureFromFileTest, ObjectRecordReadsBackWithDefinitionsOfAttributesAndPorts)
+{
+    OxaObjectSettings settings;
+    settings.setAttributeValue(OxaString("NumChans"), OxaValue(static_cast<unsigned char>(3)));
+    OxaObject& object = create(5, settings);
+    OxaMemoryStream stream;
+    object.write(stream);
+    const std::vector<UByte> bytes = stream.getBytes();
+
+    std::unique_ptr<OxaObject> copy(new OxaObject(UWord(1750)));
+    copy->setParent(&vd);
+    copy->readWithDevice(stream, &vd.device);
+    const AttributeBase* chans = copy->getAttribute(32768);
+    EXPECT_EQ("NumChans", chans->getName());
+    EXPECT_EQ("3", chans->getValueString());
+    ASSERT_NE(nullptr, chans->getDefinition());
+    EXPECT_EQ(1, chans->getDefinition()->getIndex());
+    EXPECT_EQ((std::vector<std::string>{"Channel_1_In 2", "Channel_2_In 2", "Channel_3_In 2"}),
+              portNames(copy->getInputPorts()));
+    EXPECT_EQ("Main", copy->getInputPorts()[1].getProperty("Label", OxaValue()).toString());
+    OxaMemoryStream again;
+    copy->write(again);
+    EXPECT_EQ(bytes, again.getBytes());
 }
 
 } // namespace
