@@ -30,6 +30,20 @@ bool ownedBy(const DeviceAbstraction& da, const OxaObject* object)
     }
 }
 
+// Objects below may have bound their SVs to DAs of this object; their own
+// rebuild would drop those bindings only after the DAs are gone.
+void dropBindingsBelow(OxaObject& object)
+{
+    OxaObject::ObjectList children;
+    object.listObjects(children, InternalAddress());
+    for (const OxaObject::ObjectList::value_type& child : children) {
+        if (child.second == &object)
+            continue;
+        child.second->deleteBindings();
+        dropBindingsBelow(*child.second);
+    }
+}
+
 } // namespace
 
 // ---- initialisation ----
@@ -119,6 +133,8 @@ void OxaObject::rebuild()
     m_attributeNames.clear();
     m_das.clear();
     m_daNames.clear();
+    if (!m_ownedDas.empty())
+        dropBindingsBelow(*this);
     for (DeviceAbstraction* da : m_ownedDas) {
         delete da;
         m_output << "Deleting da" << std::endl;

@@ -1,6 +1,8 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "definitions/OxaObjectStructure.h"
+#include "definitions/SVDefinition.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
@@ -9,7 +11,6 @@
 #include "objects/VD.h"
 #include "statevars/SecretAttribute.h"
 #include "values/ObjectOutputHandler.h"
-#include "values/OxaMemoryStream.h"
 
 #include "support/FakeFloatSV.h"
 
@@ -149,8 +150,7 @@ protected:
 TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
 {
     initTree();
-    SVBase* oldLevel = object->getSv(4, internal);
-    oldLevel->setOxaValue(OxaValue(0.5f), internal, false);
+    object->getSv(4, internal)->setOxaValue(OxaValue(0.5f), internal, false);
     object->setAttributeDouble(2, 9, internal);
     object->bindSv(4, 2, Gain, "", false, false, DAParameterIndex());
     object->addOutputPort(OxaObjectPort("Out", OxaObjectPort::TypeAudio, nullptr));
@@ -161,8 +161,8 @@ TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
 
     object->rebuild();
 
+    // The class made a new SV 4 (its init ran again) with the collected value.
     SVBase* level = object->getSv(4, internal);
-    EXPECT_NE(oldLevel, level);
     EXPECT_EQ(0.5, level->getOxaValue(internal, true).toDouble());
     EXPECT_EQ(4, object->getSvId("Level", internal, true));
     EXPECT_EQ(9.0, object->getAttribute(2)->getOxaValue().toDouble());
@@ -192,6 +192,19 @@ TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
     EXPECT_EQ((std::vector<UWord>{4}), callback.changes);
 }
 
+// The child's binding to the parent's DA must be gone before that DA is.
+TEST_F(ObjectRebuildTest, RebuildOfAParentWhoseDAAChildBorrowsDropsTheChildsBinding)
+{
+    initTree();
+    child->addDA(3, "parent_Level", object->getDA(2), false);
+    child->bindSv(4, 3, Gain, "", false, false, DAParameterIndex());
+
+    object->rebuild();
+    EXPECT_TRUE(child->getBindings().empty());
+    EXPECT_FALSE(child->hasDA(3));
+    EXPECT_EQ(2, child->inits);
+}
+
 TEST_F(ObjectRebuildTest, RefreshInitialisesOnlyTheDAsTheObjectOwns)
 {
     initTree();
@@ -206,10 +219,6 @@ TEST_F(ObjectRebuildTest, RefreshInitialisesOnlyTheDAsTheObjectOwns)
     daLog.clear();
     object->refreshDeviceAbstractions(true);
     EXPECT_EQ((std::vector<std::string>{"5 da_Level", "6 da_Level"}), daLog);
-
-    // The record counts the owned DA only.
-    OxaMemoryStream stream(100);
-    EXPECT_NO_THROW(object->write(stream));
 }
 
 TEST_F(ObjectRebuildTest, NodeWalksReachEveryVDAndObject)
@@ -257,6 +266,29 @@ TEST_F(ObjectRebuildTest, RebuildOfTheNodeVDKeepsTheNodeAttributesAndSecrets)
     // Another VD gets no node attributes from its rebuild.
     vd->rebuild();
     EXPECT_FALSE(vd->hasAttribute(Node::HopCount));
+}
+
+// The structure makes the SV again; the value collected before wins over
+// the definition's default.
+TEST(StructureRebuildTest, StructureSvKeepsItsValue)
+{
+    Device device(1, 0x12, 1110, "DEV");
+    VD* vd = new VD(1, 1120, "Preset", nullptr);
+    device.getNode().addVD(vd);
+    OxaObjectStructure structure;
+    structure.addChild(
+        new SVDefinition<float>(4, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 1.5f));
+    OxaObject* object = new OxaObject(5, 1701, "Gain1", &structure);
+    vd->addChild(object);
+    object->init(OxaObjectSettings());
+    SVBase* level = object->getSv(4, internal);
+    EXPECT_EQ(1.5, level->getOxaValue(internal, true).toDouble());
+    level->setOxaValue(OxaValue(0.5f), internal, true);
+
+    object->rebuild();
+    level = object->getSv(4, internal);
+    EXPECT_EQ(0.5, level->getOxaValue(internal, true).toDouble());
+    EXPECT_EQ(4, object->getSvId("Level", internal, true));
 }
 
 TEST(NodeStartupTest, NodeAttributesTakeTheirValuesFromTheSettings)

@@ -25,8 +25,9 @@ const InternalAddress internal;
 const ULong Interface = 107;
 const ULong Gain = (Interface << 16) + 1;
 
-// An object with a structure SV, its own DA, a DA the device keeps and a DA
-// borrowed from a sibling, with an SV binding to each of the three.
+// An object with a structure SV, its own DA, a DA the device keeps (without
+// owning object) and a DA borrowed from a sibling, with an SV binding to each
+// of the three.
 class ObjectRecordDATest : public ::testing::Test
 {
 protected:
