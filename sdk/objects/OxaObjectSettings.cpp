@@ -208,12 +208,7 @@ void OxaObjectSettings::write(OxaStream& stream) const
     stream.writeULong(static_cast<ULong>(m_permissions.size()));
     for (const auto& entry : m_permissions) {
         stream.writeString(entry.first);
-        stream.writeULong(entry.second.objectRights);
-        stream.writeULong(static_cast<ULong>(entry.second.svRights.size()));
-        for (const auto& rights : entry.second.svRights) {
-            rights.first.write(stream);
-            stream.writeULong(rights.second);
-        }
+        entry.second.write(stream);
     }
 }
 
@@ -239,15 +234,9 @@ void OxaObjectSettings::read(OxaStream& stream)
     for (ULong i = 0; i < count; ++i) {
         OxaString userName;
         stream.readString(userName);
-        Permission permission;
-        permission.objectRights = stream.readULong();
-        const ULong rightsCount = stream.readULong();
-        for (ULong j = 0; j < rightsCount; ++j) {
-            StateVariableValue key(UWord(0));
-            key.read(stream);
-            permission.svRights[key] = stream.readULong();
-        }
-        m_permissions[userName] = permission;
+        UserRights rights;
+        rights.read(stream);
+        m_permissions[userName] = rights;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/StateVariableValue.h"
+#include "objects/UserRights.h"
 #include "values/ContainerSerializers.h"
 #include "values/OxaString.h"
 #include "values/OxaValue.h"
@@ -23,11 +24,7 @@ class OxaObjectSettings
 public:
     typedef std::map<StateVariableValue, OxaValue> ValueMap;
     typedef std::map<StateVariableValue, PropertyMap> DASettingsMap;
-    struct Permission
-    {
-        ULong objectRights = 0;
-        std::map<StateVariableValue, ULong> svRights;
-    };
+    typedef UserRights Permission;
     typedef std::map<OxaString, Permission> PermissionMap;
     // Bit n leaves out the structure members of type code n + 3.
     typedef std::bitset<32> MemberKindMask;

@@ -6,10 +6,15 @@
 #include "parsers/XmlDocument.h"
 #include "parsers/XmlElement.h"
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace Kst {
 
+class DesignObjectInstance;
+class DeviceDesign;
+class OxaObjectSettings;
 class StructureMember;
 
 // Reads processing-object and virtual-device definition files: checks the
@@ -36,6 +41,24 @@ public:
     // Routes every child element of element to its reader, each adding its
     // member to parent; unknown names are skipped.
     void readMembers(const XmlElement& element, StructureMember& parent);
+
+    // Instances of a design. Ids must be unique within the Device being
+    // read; clearDesignIds starts a new one.
+    void clearDesignIds();
+    // One VirtualDeviceInstance element appended to the design.
+    void readVDInstance(const XmlElement& element, DeviceDesign& design);
+    // One ProcessingObjectInstance element added below parent, in VD vdId.
+    void readObjectInstance(const XmlElement& element, DesignObjectInstance& parent, UByte vdId);
+    // The values, DA settings and properties an instance element gives.
+    static void readInstanceSettings(const XmlElement& element, OxaObjectSettings& settings);
+    // The User children of an instance element.
+    static void readUsers(const XmlElement& element, DesignObjectInstance& instance);
+    // The rights a text of rights letters grants: R, W, g and s.
+    static ULong rightsFromLetters(const std::string& text);
+
+private:
+    std::set<UByte> m_usedVdIds;
+    std::set<std::pair<UByte, int>> m_usedObjectIds;
 };
 
 } // namespace Kst

@@ -21,6 +21,13 @@ ScriptedProcessingObject::ScriptedProcessingObject(UWord classId, ObjectScript* 
     ScriptManager::getInstance().addScriptedObject(this, true);
 }
 
+void ScriptedProcessingObject::init(const OxaObjectSettings& settings)
+{
+    OxaObject::init(settings);
+    if (m_script)
+        m_script->callInit(this);
+}
+
 void ScriptedProcessingObject::onSvChange(SVBase* sv, bool changed, const GlobalAddress& source)
 {
     OxaObject::onSvChange(sv, changed, source);

@@ -19,6 +19,8 @@ public:
                              const OxaObjectStructureBase* structure, ObjectScript* script);
     ScriptedProcessingObject(UWord classId, ObjectScript* script);
 
+    // The object is populated first, so the class's init handler sees its members.
+    void init(const OxaObjectSettings& settings) override;
     void onSvChange(SVBase* sv, bool changed, const GlobalAddress& source) override;
     void validateSvChange(SVBase* sv, OxaValue& value, const GlobalAddress& requester) override;
 

@@ -1,6 +1,9 @@
 #include "sdk/parsers/PODefinitionTestSupport.h"
 #include "support/FakeVD.h"
 
+#include "abstractions/DAParameterBase.h"
+#include "abstractions/DeviceAbstraction.h"
+#include "abstractions/DeviceAbstractionInterface.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/Device.h"
 #include "objects/OxaObject.h"
@@ -8,12 +11,17 @@
 #include "objects/OxaObjectSettings.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"
+#include "parsers/DAParser.h"
 #include "statevars/AttributeBase.h"
+#include "statevars/IAttributeDefinition.h"
 #include "values/InternalAddress.h"
+#include "values/OxaMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,10 +29,17 @@ using namespace Kst;
 
 namespace {
 
+// A virtual device whose device builds the gain blocks of the test file.
 class VDWithDevice : public KstTest::FakeVD
 {
 public:
-    VDWithDevice() : KstTest::FakeVD(1, "VD1") {}
+    VDWithDevice() : KstTest::FakeVD(1, "VD1")
+    {
+        std::unique_ptr<DeviceAbstractionInterface> gain =
+            DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");
+        if (device.getDAFactory().addInterface(gain.get()))
+            gain.release();
+    }
     Device* getDevice() override { return &device; }
     Device device{1, 0, 0x5678, "DEV1"};
 };
@@ -83,6 +98,18 @@ TEST_F(StructureFromFileTest, DefaultsGiveTwoChannelsAndTheRangeOfEightInputs)
     EXPECT_EQ(7, object.getSv(2, InternalAddress())->getAttributeByName("Max").toDouble());
 }
 
+// A wire end as text: "in 0", "out 2", "da 1.6553700[2]".
+std::string describe(const WireEnd& end)
+{
+    std::ostringstream text;
+    if (end.getType() == WireEnd::DAParameter)
+        text << "da " << end.getParameter().daId << '.' << end.getParameter().parameterId << '['
+             << end.getParameter().index.x << ']';
+    else
+        text << (end.getType() == WireEnd::InputPort ? "in " : "out ") << end.getPortIndex();
+    return text.str();
+}
+
 TEST_F(StructureFromFileTest, DesignValuesShapeTheObjectAndItsWiring)
 {
     OxaObjectSettings settings;
@@ -90,20 +117,58 @@ TEST_F(StructureFromFileTest, DesignValuesShapeTheObjectAndItsWiring)
     settings.setAttributeValue(UWord(32769), OxaValue(static_cast<unsigned char>(4)));
     OxaObject& object = create(5, settings);
     EXPECT_EQ(3u, object.getInputPorts().size());
+    EXPECT_EQ("Main", object.getInputPorts()[2].getProperty("Label", OxaValue()).toString());
     EXPECT_EQ(3, object.getSv(2, InternalAddress())->getAttributeByName("Max").toDouble());
+    DeviceAbstraction* gain = object.getDAByName("da_Gain");
+    const ULong in = gain->getParameterId("i_In");
+    const ULong out = gain->getParameterId("o_Out");
+    EXPECT_EQ(3u, gain->findParameter(in)->getWidth());
 
     ASSERT_EQ(1u, object.getLayouts().size());
-    EXPECT_EQ(6u, object.getLayouts()[0].getElements().size());
+    EXPECT_EQ(9u, object.getLayouts()[0].getElements().size());
+    EXPECT_TRUE(object.getWires().empty());
     std::map<WireEnd, WireEnd> wires;
     object.resolveWires(wires);
-    // Each channel's input feeds its own output.
-    ASSERT_EQ(3u, wires.size());
-    const LocalObjectAddress address = object.getAddress();
-    for (ULong channel = 0; channel < 3; ++channel) {
-        const WireEnd out(address, channel, OxaObjectPort::TypeAudio, false);
-        ASSERT_EQ(1u, wires.count(out));
-        EXPECT_EQ(WireEnd(address, channel, OxaObjectPort::TypeAudio, true), wires[out]);
-    }
+    // Each channel runs from its input through its element of the block to its output.
+    std::vector<std::string> seen;
+    for (const auto& wire : wires)
+        seen.push_back(describe(wire.second) + " -> " + describe(wire.first));
+    const std::string inId = std::to_string(in);
+    const std::string outId = std::to_string(out);
+    EXPECT_EQ((std::vector<std::string>{
+                  "da 1." + outId + "[0] -> out 0",
+                  "da 1." + outId + "[1] -> out 1",
+                  "da 1." + outId + "[2] -> out 2",
+                  "in 0 -> da 1." + inId + "[0]",
+                  "in 1 -> da 1." + inId + "[1]",
+                  "in 2 -> da 1." + inId + "[2]",
+              }),
+              seen);
+}
+
+TEST_F(StructureFromFileTest, ObjectRecordReadsBackWithDefinitionsOfAttributesAndPorts)
+{
+    OxaObjectSettings settings;
+    settings.setAttributeValue(OxaString("NumChans"), OxaValue(static_cast<unsigned char>(3)));
+    OxaObject& object = create(5, settings);
+    OxaMemoryStream stream;
+    object.write(stream);
+    const std::vector<UByte> bytes = stream.getBytes();
+
+    std::unique_ptr<OxaObject> copy(new OxaObject(UWord(1750)));
+    copy->setParent(&vd);
+    copy->readWithDevice(stream, &vd.device);
+    const AttributeBase* chans = copy->getAttribute(32768);
+    EXPECT_EQ("NumChans", chans->getName());
+    EXPECT_EQ("3", chans->getValueString());
+    ASSERT_NE(nullptr, chans->getDefinition());
+    EXPECT_EQ(1, chans->getDefinition()->getIndex());
+    EXPECT_EQ((std::vector<std::string>{"Channel_1_In 2", "Channel_2_In 2", "Channel_3_In 2"}),
+              portNames(copy->getInputPorts()));
+    EXPECT_EQ("Main", copy->getInputPorts()[1].getProperty("Label", OxaValue()).toString());
+    OxaMemoryStream again;
+    copy->write(again);
+    EXPECT_EQ(bytes, again.getBytes());
 }
 
 } // namespace

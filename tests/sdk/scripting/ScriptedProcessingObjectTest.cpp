@@ -1,5 +1,7 @@
 #include "definitions/OxaObjectStructure.h"
 #include "objects/BadProcessingObjectTypeException.h"
+#include "objects/Device.h"
+#include "objects/OxaObjectSettings.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
 #include "scripting/ObjectScript.h"
@@ -41,6 +43,15 @@ public:
 
 const UWord ScriptedClass = 7301;
 
+// A test root that has a device, as initialisation needs one.
+class VDWithDevice : public KstTest::FakeVD
+{
+public:
+    VDWithDevice() : KstTest::FakeVD(1, "Preset") {}
+    Device* getDevice() override { return &device; }
+    Device device{1, 0, 1110, "Dev"};
+};
+
 class ScriptedProcessingObjectTest : public ::testing::Test
 {
 protected:
@@ -76,7 +87,7 @@ protected:
         return object;
     }
 
-    KstTest::FakeVD vd{1, "Preset"};
+    VDWithDevice vd;
     ScriptedProcessingObject* object = nullptr;
     UnitsSV* sv = nullptr;
 };
@@ -203,4 +214,18 @@ TEST_F(ScriptedProcessingObjectTest, ScriptFilesThatCannotBeOpenedRegisterNothin
     ASSERT_NE(files.getClassScript(ScriptedClass), nullptr);
     EXPECT_TRUE(files.getClassScript(ScriptedClass)->hasOnSvChange());
     files.removeClass(ScriptedClass);
+}
+
+TEST_F(ScriptedProcessingObjectTest, InitRunsTheClassInitHandlerAfterTheObjectIsInitialised)
+{
+    factory().addClass(ScriptedClass, "function(self) InitCalls = (InitCalls or 0) + 1 InitLevel = self:getSv(3) end\n",
+                       "function(self, sv, value) end");
+    makeObject();
+    sv->setValue(2.5f, InternalAddress(), false);
+    OxaObjectSettings settings;
+    settings.setAttributeValue(OxaString("Instance_Name"), OxaValue(OxaString("Renamed")));
+    object->init(settings);
+    EXPECT_EQ(object->getAttribute(1)->getOxaValue().getValue<OxaString>(), OxaString("Renamed"));
+    EXPECT_EQ(lua("InitCalls"), 1);
+    EXPECT_EQ(lua("InitLevel"), 2.5);
 }

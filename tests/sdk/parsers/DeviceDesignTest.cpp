@@ -1,0 +1,271 @@
+#include "parsers/DeviceDesign.h"
+
+#include "PODefinitionTestSupport.h"
+
+#include "abstractions/DeviceAbstraction.h"
+#include "abstractions/DeviceAbstractionInterface.h"
+#include "objects/Device.h"
+#include "objects/DeviceListener.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "objects/VD.h"
+#include "parsers/CPOClassInfo.h"
+#include "parsers/CPOParser.h"
+#include "support/ByteBufferStream.h"
+#include "values/InternalAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace Kst;
+using PODefinitionTest::failureOf;
+
+// Counts the SV changes that reach the device.
+class ChangeCounter : public DeviceListener
+{
+public:
+    void svChanged(Device*, VD*, OxaObject*, SVBase*, bool, const GlobalAddress&) override { ++changes; }
+    int changes = 0;
+};
+
+std::string poClass(const std::string& classId, const std::string& name)
+{
+    return "<ProcessingObject Version='1' ClassID='" + classId + "' ClassName='" + name +
+           "'>\n"
+           "  <StateVariable ClassName='FLOAT32' ID='1' Name='Level' Min='-100' Max='10' Default='0'/>\n"
+           "  <StateVariable ClassName='UBYTE' ID='2' Name='Mute' Default='0'/>\n"
+           "</ProcessingObject>\n";
+}
+
+class DeviceDesignTest : public PODefinitionTest::ParserFixture
+{
+protected:
+    void SetUp() override
+    {
+        ParserFixture::SetUp();
+        CPOClassInfo info;
+        parser.readBuffer(info, poClass("1701", "Gain"));
+        CPOClassInfo other;
+        parser.readBuffer(other, poClass("1702", "Delay"));
+        device.addListener(&counter);
+    }
+    void TearDown() override
+    {
+        device.removeListener(&counter);
+        ParserFixture::TearDown();
+    }
+
+    // VD 0 and VD 1 with a Gain (5) holding a Delay (6), and values by id and by name.
+    DeviceDesign makeDesign()
+    {
+        DeviceDesign design(0, "Box");
+        design.setSource("box.xml");
+        design.addInstance(0, 1110, "Anything", OxaObjectSettings());
+        OxaObjectSettings gain;
+        OxaValue level(OxaString("-6"));
+        level.setText("@ LINE : 30");
+        gain.setSvValue(1, level);
+        gain.setSvValue(OxaString("Mute"), OxaValue(UByte(1)));
+        DesignVDInstance& preset = design.addInstance(1, 1111, "Preset", OxaObjectSettings());
+        DesignObjectInstance& child = preset.addChild(5, 1701, "Gain1", gain);
+        child.setLocation("@ LINE : 29");
+        child.addChild(6, 1702, "Delay1", OxaObjectSettings()).setLocation("@ LINE : 31");
+        return design;
+    }
+
+    OxaObject* object(UByte vd, ULong id) { return node().getObject(LocalObjectAddress(vd, id), InternalAddress()); }
+    float level(UByte vd, ULong id)
+    {
+        return object(vd, id)->getSv(1, InternalAddress())->getOxaValue(InternalAddress(), true).getValue<float>();
+    }
+    Node& node() { return device.getNode(); }
+
+    CPOParser parser;
+    Device device{1, 0, 1110, "Dev"};
+    ChangeCounter counter;
+};
+
+} // namespace
+
+TEST_F(DeviceDesignTest, InstantiatingIntoAnEmptyNodeCreatesEverythingAndASecondRunOnlySetsValues)
+{
+    DeviceDesign design = makeDesign();
+    design.instantiate(node());
+
+    VD* nodeVD = node().getVD(0, InternalAddress());
+    EXPECT_EQ(nodeVD->getName(), "Node");
+    EXPECT_TRUE(nodeVD->hasAttribute(Node::SerialNumber));
+    EXPECT_EQ(node().getVD(1, InternalAddress())->getName(), "Preset");
+    EXPECT_EQ(object(1, 5)->getName(), "Gain1");
+    EXPECT_EQ(object(1, 5)->getClassId(), 1701);
+    EXPECT_EQ(object(1, 6)->getParent(), object(1, 5));
+    EXPECT_EQ(level(1, 5), -6.0f);
+    EXPECT_TRUE(object(1, 5)->hasAttributeNamed("Instance_Name"));
+
+    OxaObject* first = object(1, 5);
+    object(1, 5)->getSv(1, InternalAddress())->setOxaValue(OxaValue(3.0f), InternalAddress(), false);
+    counter.changes = 0;
+    design.instantiate(node());
+    EXPECT_EQ(object(1, 5), first);
+    EXPECT_EQ(level(1, 5), -6.0f);
+    EXPECT_EQ(counter.changes, 0);
+}
+
+TEST_F(DeviceDesignTest, StrictInstantiationCreatesNothingAndKeepsItsFlag)
+{
+    DeviceDesign design = makeDesign();
+    const std::string message = failureOf([&] { design.instantiateStrict(node()); });
+    EXPECT_EQ(message, "Cannot create vd in config\n\nIN FILE : box.xml");
+    EXPECT_TRUE(design.getCreateMissing());
+    EXPECT_FALSE(node().hasVD(0, InternalAddress()));
+
+    design.instantiate(node());
+    design.setCreateMissing(false);
+    design.instantiateStrict(node());
+    EXPECT_FALSE(design.getCreateMissing());
+    design.setCreateMissing(true);
+
+    DeviceDesign other = makeDesign();
+    other.getInstances().back().getChildren().front().addChild(7, 1701, "Extra", OxaObjectSettings());
+    EXPECT_EQ(failureOf([&] { other.instantiateStrict(node()); }),
+              "Cannot create object in config\n Failed on child: Extra\n@ LINE : 29 Failed on child: Gain1\n\n"
+              "IN FILE : box.xml");
+    EXPECT_FALSE(node().hasObject(LocalObjectAddress(1, 7), InternalAddress()));
+    EXPECT_TRUE(other.getCreateMissing());
+}
+
+TEST_F(DeviceDesignTest, AnObjectOfAnotherClassIsReplacedUnlessStrict)
+{
+    DeviceDesign design = makeDesign();
+    design.instantiate(node());
+
+    DeviceDesign changed = makeDesign();
+    DesignObjectInstance& delay = changed.getInstances().back().getChildren().front().getChildren().front();
+    delay = DesignObjectInstance(6, 1701, "Delay1", OxaObjectSettings());
+    delay.setLocation("@ LINE : 31");
+
+    const std::string strict = failureOf([&] { changed.instantiateStrict(node()); });
+    EXPECT_EQ(strict, "Cannot create object in config\n@ LINE : 31 Failed on child: Delay1\n@ LINE : 29 Failed on "
+                      "child: Gain1\n\nIN FILE : box.xml");
+    EXPECT_EQ(object(1, 6)->getClassId(), 1702);
+
+    changed.instantiate(node());
+    EXPECT_EQ(object(1, 6)->getClassId(), 1701);
+    EXPECT_EQ(object(1, 6)->getParent(), object(1, 5));
+}
+
+TEST_F(DeviceDesignTest, ReplacingIsRefusedWhileOthersHoldItsDeviceAbstractions)
+{
+    DeviceDesign design = makeDesign();
+    design.instantiate(node());
+
+    // The Delay owns a DA that its Gain parent also lists.
+    DeviceAbstractionInterface interface(107, "zelTest");
+    auto* da = new DeviceAbstraction(3, "da_Shared", &interface, nullptr);
+    da->setParentPO(object(1, 6));
+    object(1, 6)->addDA(3, "da_Shared", da, true);
+    object(1, 5)->addDA(3, "da_Shared", da, false);
+
+    DeviceDesign changed = makeDesign();
+    DesignObjectInstance& delay = changed.getInstances().back().getChildren().front().getChildren().front();
+    delay = DesignObjectInstance(6, 1701, "Delay1", OxaObjectSettings());
+    const std::string message = failureOf([&] { changed.instantiate(node()); });
+    EXPECT_EQ(message.find("Cannot replace object Delay1: other objects hold references to its device abstractions"),
+              0u)
+        << message;
+    EXPECT_EQ(object(1, 6)->getClassId(), 1702);
+    EXPECT_EQ(object(1, 5)->getDA(3), da);
+    node().getVD(1, InternalAddress())->removeChild(5);
+}
+
+TEST_F(DeviceDesignTest, AValueForAMissingSVFailsWithItsTextAndTheInstance)
+{
+    DeviceDesign design = makeDesign();
+    OxaValue bad(OxaString("1"));
+    bad.setText("@ LINE : 40");
+    design.getInstances().back().getChildren().front().getSettings().setSvValue(OxaString("Nope"), bad);
+    const std::string message = failureOf([&] { design.instantiate(node()); });
+    EXPECT_NE(message.find("Nope"), std::string::npos) << message;
+    const std::string tail = "\n@ LINE : 40\n@ LINE : 29 Failed on child: Gain1\n\nIN FILE : box.xml";
+    ASSERT_GE(message.size(), tail.size());
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+    EXPECT_EQ(object(1, 5)->getName(), "Gain1"); // created before the check failed
+}
+
+TEST_F(DeviceDesignTest, WriterGivesTheSixLinesOfAnEmptyVirtualDevice)
+{
+    DeviceDesign design(0, "Box");
+    design.addInstance(1, 1111, "Preset", OxaObjectSettings());
+    std::ostringstream out;
+    design.write(out);
+    EXPECT_EQ(out.str(), "<Design Version='1'>\n"
+                         "  <Device Name='Box'>\n"
+                         "    <VirtualDeviceInstance Name='Preset' ID='1' ClassID='1111'>\n"
+                         "    </VirtualDeviceInstance>\n"
+                         "  </Device>\n"
+                         "</Design>\n");
+}
+
+TEST_F(DeviceDesignTest, WriterEscapesNamesAndValuesAndSkipsNestedObjects)
+{
+    DeviceDesign design(0, "A&B");
+    OxaObjectSettings vdSettings;
+    vdSettings.setSvValue(OxaString("N'1"), OxaValue(OxaString("<\"x\">")));
+    DesignVDInstance& vd = design.addInstance(2, 1111, "P<1>", vdSettings);
+    OxaObjectSettings settings;
+    settings.setSvValue(3, OxaValue(UByte(7)));
+    vd.addChild(9, 1701, "G\"", settings).addChild(10, 1701, "Hidden", OxaObjectSettings());
+    std::ostringstream out;
+    design.write(out);
+    EXPECT_EQ(out.str(),
+              "<Design Version='1'>\n"
+              "  <Device Name='A&amp;B'>\n"
+              "    <VirtualDeviceInstance Name='P&lt;1&gt;' ID='2' ClassID='1111'>\n"
+              "      <StateVariableValue Name='N&apos;1'>&lt;&quot;x&quot;&gt;</StateVariableValue>\n"
+              "      <ProcessingObjectInstance Name='G&quot;' ID='9' ClassID='1701'>\n"
+              "        <StateVariableValue ID='3'>7</StateVariableValue>\n"
+              "      </ProcessingObjectInstance>\n"
+              "    </VirtualDeviceInstance>\n"
+              "  </Device>\n"
+              "</Design>\n");
+}
+
+TEST_F(DeviceDesignTest, StreamFormKeepsEveryField)
+{
+    DeviceDesign design = makeDesign();
+    design.setCreateMissing(false);
+    design.getWires().push_back(Wire("a", "o", true, "b", "i", false));
+    design.getSettings().setProperty("p", OxaValue(1));
+    design.getInstances().back().addWire(Wire("", "In", false, "", "Out", true));
+
+    ByteBufferStream stream;
+    stream << design;
+    DeviceDesign back(9, "other");
+    stream >> back;
+    EXPECT_EQ(stream.remaining(), 0u);
+    ByteBufferStream again;
+    stream << back; // write into the drained stream, then compare the bytes
+    again << design;
+    EXPECT_EQ(stream.hex(), again.hex());
+    EXPECT_FALSE(back.getCreateMissing());
+    EXPECT_EQ(back.getName(), "Box");
+    EXPECT_EQ(back.getSource(), "box.xml");
+    EXPECT_EQ(back.getInstances().back().getVdId(), 1);
+    EXPECT_EQ(back.getInstances().back().getChildren().front().getChildren().front().getName(), "Delay1");
+}
+
+TEST_F(DeviceDesignTest, ObjectInstanceStreamsItsIdBeforeItsClass)
+{
+    DesignObjectInstance instance(0x01020304, 0x0506, "n", OxaObjectSettings());
+    ByteBufferStream stream;
+    stream << instance;
+    EXPECT_EQ(stream.hex().substr(0, 17), "01 02 03 04 05 06");
+    DesignVDInstance vd(7, 1111, "v", OxaObjectSettings());
+    ByteBufferStream vdStream;
+    vdStream << vd;
+    EXPECT_EQ(vdStream.hex().substr(vdStream.hex().size() - 2), "07");
+}
