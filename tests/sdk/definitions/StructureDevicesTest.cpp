@@ -574,8 +574,10 @@ TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
     structure.addChild(da);
     structure.addChild(floatSv(1, "Gain"));
     structure.addChild(new BindingDefinition("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(2, 0), ""));
+    structure.addChild(new AttributeDefinition<int>(40, "Depth", 0, 100, 10));
     OxaObject& object = build(structure);
     object.setSvValue<float>(1, -4.0f, InternalAddress());
+    object.setAttributeValue(40, OxaValue(33), InternalAddress());
 
     OxaMemoryStream stream;
     object.write(stream);
@@ -587,6 +589,7 @@ TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
     copy->readWithDevice(stream, &device);
     EXPECT_EQ(-4.0, value(*copy, "da_Gain", "p_Gain", 2));
     EXPECT_EQ(4u, parameter(*copy, "da_Gain", "i_In").getWidth());
+    EXPECT_EQ(33, copy->getAttributeValue<int>(40));
     OxaMemoryStream again;
     copy->write(again);
     EXPECT_EQ(bytes, again.getBytes());
