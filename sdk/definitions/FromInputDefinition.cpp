@@ -3,7 +3,6 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
-#include "values/OxaStream.h"
 
 #include <string>
 
@@ -11,7 +10,7 @@ namespace Kst {
 
 FromInputDefinition::FromInputDefinition() = default;
 
-FromInputDefinition::FromInputDefinition(const OxaString& name, ULong portType) : m_name(name), m_portType(portType) {}
+FromInputDefinition::FromInputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
 
 FromInputDefinition::~FromInputDefinition() = default;
 
@@ -20,7 +19,7 @@ void FromInputDefinition::instantiate(OxaObjectStructure& structure, MemberIds, 
     if (!isConditionTrue(evaluate))
         return;
     OxaString name;
-    info.resolveReference(name, m_name);
+    info.resolveReference(name, getName());
     structure.addFromInput(name, *this);
 }
 
@@ -31,21 +30,7 @@ int FromInputDefinition::getType() const
 
 OxaString FromInputDefinition::describe(const OxaString& text, const DAParameterIndex&) const
 {
-    return "From input : " + text + " Type : " + std::to_string(m_portType);
-}
-
-void FromInputDefinition::write(OxaStream& stream) const
-{
-    writeBase(stream);
-    stream.writeString(m_name);
-    stream.writeULong(m_portType);
-}
-
-void FromInputDefinition::read(OxaStream& stream)
-{
-    readBase(stream);
-    stream.readString(m_name);
-    m_portType = stream.readULong();
+    return "From input : " + text + " Type : " + std::to_string(getPortType());
 }
 
 } // namespace Kst

@@ -3,13 +3,12 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
-#include "values/OxaStream.h"
 
 namespace Kst {
 
 InputDefinition::InputDefinition() = default;
 
-InputDefinition::InputDefinition(const OxaString& name, ULong portType) : m_name(name), m_portType(portType) {}
+InputDefinition::InputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
 
 InputDefinition::~InputDefinition() = default;
 
@@ -18,7 +17,7 @@ void InputDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, 
     if (!isConditionTrue(evaluate))
         return;
     OxaString name;
-    info.resolveReference(name, m_name);
+    info.resolveReference(name, getName());
     structure.createInput(true, name, *this);
     MemberInfo childInfo(info);
     instantiateChildren(structure, ids, childInfo);
@@ -28,20 +27,6 @@ void InputDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, 
 int InputDefinition::getType() const
 {
     return MemberType::Input;
-}
-
-void InputDefinition::write(OxaStream& stream) const
-{
-    writeBase(stream);
-    stream.writeString(m_name);
-    stream.writeULong(m_portType);
-}
-
-void InputDefinition::read(OxaStream& stream)
-{
-    readBase(stream);
-    stream.readString(m_name);
-    m_portType = stream.readULong();
 }
 
 } // namespace Kst

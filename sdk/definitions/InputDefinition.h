@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/DefinitionBase.h"
+#include "definitions/NamedPortMember.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
@@ -8,7 +9,7 @@ namespace Kst {
 
 // One input port of every object of the class; properties inside the
 // element go to the port.
-class InputDefinition : public DefinitionBase
+class InputDefinition : public NamedPortMember<DefinitionBase>
 {
 public:
     InputDefinition();
@@ -17,15 +18,6 @@ public:
 
     void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
-    void write(OxaStream& stream) const override;
-    void read(OxaStream& stream) override;
-
-    const OxaString& getName() const { return m_name; }
-    ULong getPortType() const { return m_portType; }
-
-private:
-    OxaString m_name;
-    ULong m_portType = 0;
 };
 
 } // namespace Kst

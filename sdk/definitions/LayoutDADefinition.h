@@ -1,6 +1,6 @@
 #pragma once
 
-#include "definitions/StructureMember.h"
+#include "definitions/DAElementDefinition.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
@@ -9,7 +9,7 @@ namespace Kst {
 // A layout element naming a device abstraction a layout chain passes through, in at one parameter and out at another.
 // An empty port name means the DA's default port; the offsets are carried but not used. The index scripts, when given,
 // replace the inherited parameter index.
-class LayoutDADefinition : public StructureMember
+class LayoutDADefinition : public DAElementDefinition
 {
 public:
     LayoutDADefinition();
@@ -21,25 +21,18 @@ public:
     int getType() const override;
     OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
     void write(OxaStream& stream) const override;
-    // Streams before format version 11 carry no index scripts.
     void read(OxaStream& stream) override;
 
-    const OxaString& getDAName() const { return m_daName; }
     const OxaString& getInPort() const { return m_inPort; }
     const OxaString& getOutPort() const { return m_outPort; }
     ULong getInPortOffset() const { return m_inPortOffset; }
     ULong getOutPortOffset() const { return m_outPortOffset; }
-    const OxaString& getXScript() const { return m_xScript; }
-    const OxaString& getYScript() const { return m_yScript; }
 
 private:
-    OxaString m_daName;
     OxaString m_inPort;
     OxaString m_outPort;
     ULong m_inPortOffset = 0;
     ULong m_outPortOffset = 0;
-    OxaString m_xScript;
-    OxaString m_yScript;
 };
 
 } // namespace Kst

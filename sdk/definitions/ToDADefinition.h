@@ -1,6 +1,6 @@
 #pragma once
 
-#include "definitions/StructureMember.h"
+#include "definitions/DAElementDefinition.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
@@ -10,7 +10,7 @@ namespace Kst {
 // ends at. An empty port name means the DA's default port; the offset is
 // carried but not used. The index scripts, when given, replace the inherited
 // parameter index.
-class ToDADefinition : public StructureMember
+class ToDADefinition : public DAElementDefinition
 {
 public:
     ToDADefinition();
@@ -22,21 +22,14 @@ public:
     int getType() const override;
     OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
     void write(OxaStream& stream) const override;
-    // Streams before format version 11 carry no index scripts.
     void read(OxaStream& stream) override;
 
-    const OxaString& getDAName() const { return m_daName; }
     const OxaString& getInPort() const { return m_inPort; }
     ULong getInPortOffset() const { return m_inPortOffset; }
-    const OxaString& getXScript() const { return m_xScript; }
-    const OxaString& getYScript() const { return m_yScript; }
 
 private:
-    OxaString m_daName;
     OxaString m_inPort;
     ULong m_inPortOffset = 0;
-    OxaString m_xScript;
-    OxaString m_yScript;
 };
 
 } // namespace Kst

@@ -3,7 +3,6 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
-#include "values/OxaStream.h"
 
 #include <string>
 
@@ -11,7 +10,7 @@ namespace Kst {
 
 ToOutputDefinition::ToOutputDefinition() = default;
 
-ToOutputDefinition::ToOutputDefinition(const OxaString& name, ULong portType) : m_name(name), m_portType(portType) {}
+ToOutputDefinition::ToOutputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
 
 ToOutputDefinition::~ToOutputDefinition() = default;
 
@@ -20,7 +19,7 @@ void ToOutputDefinition::instantiate(OxaObjectStructure& structure, MemberIds, M
     if (!isConditionTrue(evaluate))
         return;
     OxaString name;
-    info.resolveReference(name, m_name);
+    info.resolveReference(name, getName());
     structure.addToOutput(name, *this);
 }
 
@@ -31,21 +30,7 @@ int ToOutputDefinition::getType() const
 
 OxaString ToOutputDefinition::describe(const OxaString& text, const DAParameterIndex&) const
 {
-    return "To output : " + text + " Type : " + std::to_string(m_portType);
-}
-
-void ToOutputDefinition::write(OxaStream& stream) const
-{
-    writeBase(stream);
-    stream.writeString(m_name);
-    stream.writeULong(m_portType);
-}
-
-void ToOutputDefinition::read(OxaStream& stream)
-{
-    readBase(stream);
-    stream.readString(m_name);
-    m_portType = stream.readULong();
+    return "To output : " + text + " Type : " + std::to_string(getPortType());
 }
 
 } // namespace Kst

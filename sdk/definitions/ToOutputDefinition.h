@@ -1,5 +1,6 @@
 #pragma once
 
+#include "definitions/NamedPortMember.h"
 #include "definitions/StructureMember.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
@@ -7,7 +8,7 @@
 namespace Kst {
 
 // A layout element naming the object output a layout chain ends at.
-class ToOutputDefinition : public StructureMember
+class ToOutputDefinition : public NamedPortMember<StructureMember>
 {
 public:
     ToOutputDefinition();
@@ -17,15 +18,6 @@ public:
     void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
     OxaString describe(const OxaString& text, const DAParameterIndex& index) const override;
-    void write(OxaStream& stream) const override;
-    void read(OxaStream& stream) override;
-
-    const OxaString& getName() const { return m_name; }
-    ULong getPortType() const { return m_portType; }
-
-private:
-    OxaString m_name;
-    ULong m_portType = 0;
 };
 
 } // namespace Kst
