@@ -45,6 +45,8 @@ public:
     void setParentPO(OxaObject* object) { m_parentPO = object; }
     // ParentPoNotSetException when none is set.
     OxaObject* getParentPO() const;
+    // False for a DA without processing object (one the device keeps).
+    bool isOwnedBy(const OxaObject* object) const { return m_parentPO && m_parentPO == object; }
 
     // The processing object's address with the DA id; VD 0, object 0 without one.
     LocalDAAddress getAddress() const;

@@ -8,7 +8,6 @@
 #include "objects/Device.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/ParentPoNotSetException.h"
 #include "objects/SecurityException.h"
 #include "objects/UserNotFoundException.h"
 #include "objects/UserTable.h"
@@ -19,16 +18,6 @@
 namespace Kst {
 
 namespace {
-
-// A DA without an owning object (one the device keeps) belongs to nobody.
-bool ownedBy(const DeviceAbstraction& da, const OxaObject* object)
-{
-    try {
-        return da.getParentPO() == object;
-    } catch (const ParentPoNotSetException&) {
-        return false;
-    }
-}
 
 // Objects below may have bound their SVs to DAs of this object; their own
 // rebuild would drop those bindings only after the DAs are gone.
@@ -189,7 +178,7 @@ void OxaObject::setSvsEnabled(bool enabled, bool recursive)
 void OxaObject::refreshDeviceAbstractions(bool recursive)
 {
     for (auto& entry : m_das) {
-        if (ownedBy(*entry.second, this))
+        if (entry.second->isOwnedBy(this))
             entry.second->init();
     }
     if (!recursive)

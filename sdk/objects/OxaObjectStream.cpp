@@ -6,7 +6,6 @@
 #include "objects/Device.h"
 #include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
-#include "objects/ParentPoNotSetException.h"
 #include "objects/SVBindingInfo.h"
 #include "objects/BindingCallback.h"
 #include "values/OxaStream.h"
@@ -14,20 +13,6 @@
 #include <memory>
 
 namespace Kst {
-
-namespace {
-
-// A DA without an owning object (one the device keeps) belongs to nobody.
-bool ownedBy(const DeviceAbstraction& da, const OxaObject* object)
-{
-    try {
-        return da.getParentPO() == object;
-    } catch (const ParentPoNotSetException&) {
-        return false;
-    }
-}
-
-} // namespace
 
 void OxaObject::write(OxaStream& stream)
 {
@@ -65,13 +50,13 @@ void OxaObject::write(OxaStream& stream)
         stream.writeULong(entry.first);
         stream.writeString(entry.second->getName());
         stream << entry.second->getAddress();
-        if (ownedBy(*entry.second, this))
+        if (entry.second->isOwnedBy(this))
             ++owned;
     }
     stream.writeULong(owned);
     for (auto& entry : m_das) {
         DeviceAbstraction* da = entry.second;
-        if (!ownedBy(*da, this))
+        if (!da->isOwnedBy(this))
             continue;
         stream.writeULong(entry.first);
         DeviceAbstractionDefinition* definition = da->getDefinition();
