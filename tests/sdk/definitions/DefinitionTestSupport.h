@@ -4,24 +4,13 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "values/OxaMemoryStream.h"
+#include "support/VersionedStream.h"
 
 #include <vector>
 
 namespace DefinitionTest {
 
-// A memory stream that claims an older format version.
-class VersionedStream : public Kst::OxaMemoryStream
-{
-public:
-    explicit VersionedStream(Kst::ULong version) : m_version(version) {}
-    Kst::ULong getProperty(Kst::ULong id) const override
-    {
-        return id == PropertyFormatVersion ? m_version : Kst::OxaMemoryStream::getProperty(id);
-    }
-
-private:
-    Kst::ULong m_version;
-};
+using KstTest::VersionedStream;
 
 struct Expansion
 {

@@ -6,6 +6,7 @@
 #include "objects/VDFactory.h"
 #include "statevars/SecretAttribute.h"
 #include "values/OxaMemoryStream.h"
+#include "support/VersionedStream.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,7 @@ namespace {
 
 const InternalAddress internal;
 
-// A memory stream that reports an older format version.
-class VersionedStream : public OxaMemoryStream
-{
-public:
-    explicit VersionedStream(ULong version) : OxaMemoryStream(100), m_version(version) {}
-    ULong getProperty(ULong id) const override
-    {
-        return id == PropertyFormatVersion ? m_version : OxaMemoryStream::getProperty(id);
-    }
-
-private:
-    ULong m_version;
-};
-
+using KstTest::VersionedStream;
 class CountingDevice : public Device
 {
 public:

@@ -4,6 +4,7 @@
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
+#include "support/VersionedStream.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,7 @@ using namespace Kst;
 
 namespace {
 
-// A memory stream that reports an older format version.
-class VersionedStream : public OxaMemoryStream
-{
-public:
-    explicit VersionedStream(ULong version) : OxaMemoryStream(100), m_version(version) {}
-    ULong getProperty(ULong id) const override
-    {
-        return id == PropertyFormatVersion ? m_version : OxaMemoryStream::getProperty(id);
-    }
-
-private:
-    ULong m_version;
-};
-
+using KstTest::VersionedStream;
 class VDWithDevice : public KstTest::FakeVD
 {
 public:

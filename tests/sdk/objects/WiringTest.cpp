@@ -13,6 +13,7 @@
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
+#include "support/VersionedStream.h"
 
 #include <gtest/gtest.h>
 
@@ -131,20 +132,7 @@ TEST(NameLessTest, ShorterNamesFirstThenUnsignedBytes)
     EXPECT_FALSE(less("Mute", "Mute"));
 }
 
-// A memory stream that reports an older format version.
-class VersionedStream : public OxaMemoryStream
-{
-public:
-    explicit VersionedStream(ULong version) : OxaMemoryStream(100), m_version(version) {}
-    ULong getProperty(ULong id) const override
-    {
-        return id == PropertyFormatVersion ? m_version : OxaMemoryStream::getProperty(id);
-    }
-
-private:
-    ULong m_version;
-};
-
+using KstTest::VersionedStream;
 TEST(OxaObjectPortTest, OldStreamVersionsLeaveOutLabelSvsAndProperties)
 {
     OxaObjectPort port("In1", OxaObjectPort::TypeAudio, nullptr);
