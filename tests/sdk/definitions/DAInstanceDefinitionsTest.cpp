@@ -19,6 +19,7 @@
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 #include "values/OxaTypeFactory.h"
+#include "support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -242,21 +243,7 @@ TEST_F(GainDA, ScriptedValuesTakeTheNumericOrTheTextPath)
     EXPECT_EQ(m_da->getParameterDouble(gainId(1), DAParameterIndex()), 4.0);
 }
 
-// Collects the diagnostic lines while it is installed.
-class OutputLines : public ObjectOutputHandler
-{
-public:
-    OutputLines() : m_previous(setObjectOutputHandler(this)) {}
-    ~OutputLines() override { setObjectOutputHandler(m_previous); }
-    void print(std::int32_t category, std::uint32_t, const std::string& text) override
-    {
-        lines.push_back(std::to_string(category) + " " + text);
-    }
-    std::vector<std::string> lines;
-
-private:
-    ObjectOutputHandler* m_previous;
-};
+using KstTest::OutputLines;
 
 // A parent object holding device abstractions and a child populated from a
 // structure that borrows them.

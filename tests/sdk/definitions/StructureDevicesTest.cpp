@@ -30,6 +30,7 @@
 #include "values/InternalAddress.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
+#include "support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +47,7 @@ constexpr ULong gainParameter(ULong number)
     return (107u << 16) + number;
 }
 
-// Keeps the diagnostic lines while it is installed.
-class OutputLines : public ObjectOutputHandler
-{
-public:
-    OutputLines() : m_previous(setObjectOutputHandler(this)) {}
-    ~OutputLines() override { setObjectOutputHandler(m_previous); }
-    void print(std::int32_t category, std::uint32_t, const std::string& text) override
-    {
-        lines.push_back(std::to_string(category) + " " + text);
-    }
-    std::vector<std::string> lines;
-
-private:
-    ObjectOutputHandler* m_previous;
-};
+using KstTest::OutputLines;
 
 // Notes every SV change the object hears of.
 class ListeningObject : public OxaObject

@@ -5,6 +5,7 @@
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
 #include "values/ObjectOutputHandler.h"
+#include "support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,10 @@
 namespace PODefinitionTest {
 
 // Keeps the diagnostic lines instead of printing them.
-class RecordingOutput : public Kst::ObjectOutputHandler
+class RecordingOutput : public KstTest::OutputLines
 {
 public:
-    RecordingOutput() : m_previous(Kst::setObjectOutputHandler(this)) {}
-    ~RecordingOutput() override { Kst::setObjectOutputHandler(m_previous); }
-
-    void print(std::int32_t category, std::uint32_t, const std::string& text) override
-    {
-        lines.push_back(std::to_string(category) + "|" + text);
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    Kst::ObjectOutputHandler* m_previous;
+    RecordingOutput() : OutputLines("|") {}
 };
 
 // Built-in laws registered, class registries empty, diagnostics recorded.
