@@ -128,11 +128,38 @@ void CPOParser::readMembers(const XmlElement& element, StructureMember& parent)
         else if (word == "Binding")
             readBinding(child, parent, OxaString());
         else if (!readProperty(child, parent))
-            readStructureElement(child, parent,
-                                 [this](const XmlElement& element, StructureMember& member) {
-                                     readMembers(element, member);
-                                 });
+            readStructureElement(child, parent, memberReader());
     }
+}
+
+MemberReader CPOParser::memberReader()
+{
+    return [this](const XmlElement& element, StructureMember& member) { readMembers(element, member); };
+}
+
+void CPOParser::readContainer(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readContainer(element, parent, memberReader());
+}
+
+void CPOParser::readLayoutSection(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readLayoutSection(element, parent);
+}
+
+void CPOParser::readPort(const XmlElement& element, StructureMember& parent, bool input)
+{
+    Kst::readPort(element, parent, input, memberReader());
+}
+
+void CPOParser::readDeviceAbstraction(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readDeviceAbstraction(element, parent);
+}
+
+void CPOParser::readObject(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readObject(element, parent);
 }
 
 } // namespace Kst
