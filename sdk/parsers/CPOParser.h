@@ -72,6 +72,8 @@ public:
     static ULong rightsFromLetters(const std::string& text);
 
 private:
+    // Routes one member element to its reader.
+    void readMember(const XmlElement& element, StructureMember& parent);
     MemberReader memberReader();
 
     std::set<UByte> m_usedVdIds;

@@ -225,6 +225,23 @@ TEST_F(CPOParserTest, MemberReadersOfTheParserFillTheParent)
     EXPECT_EQ(MemberType::DAParameterValue, structure.getChildren()[1]->getType());
 }
 
+TEST_F(CPOParserTest, PortPropertiesAreReadOnce)
+{
+    parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1700' ClassName='a'>"
+                            "<Input Name='In' Type='Audio'><Property Name='Label'>Main</Property>"
+                            "<UByteProperty Name='channels' Script='NumChans'/>"
+                            "<StateVariable ClassName='LinearGain' ID='1' Name='Gain' Default='0'/>"
+                            "</Input></ProcessingObject>");
+    const OxaObjectStructure* structure = OxaObjectFactory::getStructure(1700);
+    ASSERT_NE(nullptr, structure);
+    ASSERT_EQ(1u, structure->getChildren().size());
+    const StructureMember* port = structure->getChildren()[0];
+    ASSERT_EQ(2u, port->getChildren().size());
+    EXPECT_EQ(MemberType::PropertyInstance, port->getChildren()[0]->getType());
+    EXPECT_EQ(MemberType::SVDefinition, port->getChildren()[1]->getType());
+    EXPECT_EQ("Main", port->findVariable("Label", OxaValue()).getValue<OxaString>());
+}
+
 TEST_F(CPOParserTest, UnknownClassElementIsRefused)
 {
     XmlDocument document = XmlDocument::parse("<Other ClassID='1' ClassName='x'/>");
