@@ -121,18 +121,58 @@ void CPOParser::readClass(CPOClassInfo& info, const XmlElement& element, const X
 
 void CPOParser::readMembers(const XmlElement& element, StructureMember& parent)
 {
-    for (const XmlElement child : element.children()) {
-        const std::string word = child.name();
-        if (isStateVariableWord(word))
-            readStateVariable(child, parent);
-        else if (word == "Binding")
-            readBinding(child, parent, OxaString());
-        else if (!readProperty(child, parent))
-            readStructureElement(child, parent,
-                                 [this](const XmlElement& element, StructureMember& member) {
-                                     readMembers(element, member);
-                                 });
-    }
+    for (const XmlElement child : element.children())
+        readMember(child, parent);
+}
+
+void CPOParser::readMember(const XmlElement& element, StructureMember& parent)
+{
+    const std::string word = element.name();
+    if (isStateVariableWord(word))
+        readStateVariable(element, parent);
+    else if (word == "Binding")
+        readBinding(element, parent, OxaString());
+    else if (word == "Input" || word == "Output")
+        readPort(element, parent, word == "Input");
+    else if (!readProperty(element, parent))
+        readStructureElement(element, parent, memberReader());
+}
+
+MemberReader CPOParser::memberReader()
+{
+    return [this](const XmlElement& element, StructureMember& member) { readMembers(element, member); };
+}
+
+void CPOParser::readContainer(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readContainer(element, parent, memberReader());
+}
+
+void CPOParser::readLayoutSection(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readLayoutSection(element, parent);
+}
+
+void CPOParser::readPort(const XmlElement& element, StructureMember& parent, bool input)
+{
+    // The port reader takes the port's properties itself; the dispatcher
+    // reads only the other children, so a scripted property is not doubled.
+    Kst::readPort(element, parent, input, [this](const XmlElement& port, StructureMember& member) {
+        for (const XmlElement child : port.children()) {
+            if (!isPropertyWord(child.name()))
+                readMember(child, member);
+        }
+    });
+}
+
+void CPOParser::readDeviceAbstraction(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readDeviceAbstraction(element, parent);
+}
+
+void CPOParser::readObject(const XmlElement& element, StructureMember& parent)
+{
+    Kst::readObject(element, parent);
 }
 
 } // namespace Kst

@@ -3,6 +3,7 @@
 #include "parsers/CAttributeParser.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CSVParser.h"
+#include "parsers/StructureElementReaders.h"
 #include "parsers/XmlDocument.h"
 #include "parsers/XmlElement.h"
 
@@ -42,6 +43,20 @@ public:
     // member to parent; unknown names are skipped.
     void readMembers(const XmlElement& element, StructureMember& parent);
 
+    // The structural member readers readMembers routes to; each adds its
+    // member to parent.
+    void readContainer(const XmlElement& element, StructureMember& parent);
+    static void readLayoutSection(const XmlElement& element, StructureMember& parent);
+    void readPort(const XmlElement& element, StructureMember& parent, bool input);
+    static void readDeviceAbstraction(const XmlElement& element, StructureMember& parent);
+    static void readObject(const XmlElement& element, StructureMember& parent);
+    // An empty daName reads the element's own DeviceAbstraction attribute.
+    template <typename T>
+    static void readParameterValue(const XmlElement& element, StructureMember& parent, const OxaString& daName)
+    {
+        Kst::readParameterValue<T>(element, parent, daName);
+    }
+
     // Instances of a design. Ids must be unique within the Device being
     // read; clearDesignIds starts a new one.
     void clearDesignIds();
@@ -57,6 +72,10 @@ public:
     static ULong rightsFromLetters(const std::string& text);
 
 private:
+    // Routes one member element to its reader.
+    void readMember(const XmlElement& element, StructureMember& parent);
+    MemberReader memberReader();
+
     std::set<UByte> m_usedVdIds;
     std::set<std::pair<UByte, int>> m_usedObjectIds;
 };

@@ -114,28 +114,44 @@ void CParser::readProperties(const XmlElement& element, StructureMember& parent)
         readProperty(child, parent);
 }
 
+namespace {
+
+typedef void (*PropertyReader)(const XmlElement&, StructureMember&);
+
+const PropertyReader* findPropertyReader(const std::string& word)
+{
+    static const std::map<std::string, PropertyReader> readers = {
+        {"Property", &CParser::readTypedProperty<OxaString>},
+        {"StringProperty", &CParser::readTypedProperty<OxaString>},
+        {"ByteProperty", &CParser::readTypedProperty<Byte>},
+        {"UByteProperty", &CParser::readTypedProperty<UByte>},
+        {"WordProperty", &CParser::readTypedProperty<Word>},
+        {"UWordProperty", &CParser::readTypedProperty<UWord>},
+        {"LongProperty", &CParser::readTypedProperty<Long>},
+        {"ULongProperty", &CParser::readTypedProperty<ULong>},
+        {"Long64Property", &CParser::readTypedProperty<Long64>},
+        {"ULong64Property", &CParser::readTypedProperty<ULong64>},
+        {"Float32Property", &CParser::readTypedProperty<Float32>},
+        {"Float64Property", &CParser::readTypedProperty<Float64>},
+        {"BlockProperty", &CParser::readTypedProperty<OxaBlock>},
+    };
+    const auto found = readers.find(word);
+    return found == readers.end() ? nullptr : &found->second;
+}
+
+} // namespace
+
+bool CParser::isPropertyWord(const std::string& word)
+{
+    return findPropertyReader(word) != nullptr;
+}
+
 bool CParser::readProperty(const XmlElement& element, StructureMember& parent)
 {
-    typedef void (*Reader)(const XmlElement&, StructureMember&);
-    static const std::map<std::string, Reader> readers = {
-        {"Property", &readTypedProperty<OxaString>},
-        {"StringProperty", &readTypedProperty<OxaString>},
-        {"ByteProperty", &readTypedProperty<Byte>},
-        {"UByteProperty", &readTypedProperty<UByte>},
-        {"WordProperty", &readTypedProperty<Word>},
-        {"UWordProperty", &readTypedProperty<UWord>},
-        {"LongProperty", &readTypedProperty<Long>},
-        {"ULongProperty", &readTypedProperty<ULong>},
-        {"Long64Property", &readTypedProperty<Long64>},
-        {"ULong64Property", &readTypedProperty<ULong64>},
-        {"Float32Property", &readTypedProperty<Float32>},
-        {"Float64Property", &readTypedProperty<Float64>},
-        {"BlockProperty", &readTypedProperty<OxaBlock>},
-    };
-    const auto found = readers.find(element.name());
-    if (found == readers.end())
+    const PropertyReader* reader = findPropertyReader(element.name());
+    if (!reader)
         return false;
-    found->second(element, parent);
+    (*reader)(element, parent);
     return true;
 }
 

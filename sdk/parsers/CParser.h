@@ -42,6 +42,8 @@ public:
     // Reads the element into parent when it is a property element (Property or
     // a typed [Type]Property word); answers whether it was one.
     static bool readProperty(const XmlElement& element, StructureMember& parent);
+    // Whether the word names a property element.
+    static bool isPropertyWord(const std::string& word);
     // A property of type T: with a Script attribute a scripted property member
     // appended to parent, else the element text as a fixed variable of parent.
     template <typename T>

@@ -6,6 +6,7 @@
 #include "laws/ControlLawRegistry.h"
 #include "objects/KstException.h"
 #include "parsers/CParser.h"
+#include "parsers/StateVariableValueReaders.h"
 #include "parsers/XmlElement.h"
 #include "statevars/CSVContainer.h"
 #include "values/OxaString.h"
@@ -61,6 +62,19 @@ public:
     // name that no registered law answers falls back to PERCENT, with a
     // warning in the log.
     static UWord resolveControlLawId(const XmlElement& element);
+
+    // The state-variable children of one design instance element into its
+    // settings (values by ID or name, and the instance's own declarations).
+    static void readStateVariableValues(const XmlElement& instance, OxaObjectSettings& settings)
+    {
+        Kst::readStateVariableValues(instance, settings);
+    }
+    // One typed value element ([Type]StateVariableValue or [Type]SVV).
+    template <typename T>
+    static void readStateVariableValue(const XmlElement& element, OxaObjectSettings& settings)
+    {
+        Kst::readStateVariableValue<T>(element, settings);
+    }
 
 private:
     // Reads Enum and Binding children (properties were read before).

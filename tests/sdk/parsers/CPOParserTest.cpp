@@ -3,6 +3,7 @@
 #include "PODefinitionTestSupport.h"
 #include "support/TempFolder.h"
 
+#include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/SVDefinition.h"
 #include "objects/OxaObjectFactory.h"
@@ -190,6 +191,55 @@ TEST_F(CPOParserTest, ContainersReadTheirMembersThroughTheDispatcher)
     ASSERT_EQ(1u, structure->getChildren().size());
     ASSERT_EQ(1u, structure->getChildren()[0]->getChildren().size());
     EXPECT_NE(nullptr, dynamic_cast<SVDefinition<float>*>(structure->getChildren()[0]->getChildren()[0]));
+}
+
+TEST_F(CPOParserTest, BadPortTypeInAGroupNamesThePortTheClassAndTheFile)
+{
+    // Class element on line 3, PerChannel on line 12, Input on line 14; the
+    // group adds no line of its own.
+    const std::string path = write("ports.xml", "<?xml version=\"1.0\"?>\n<!-- ports -->\n"
+                                                "<ProcessingObject Version='1' ClassID='1700' ClassName='p'>" +
+                                                    std::string(9, '\n') +
+                                                    "<PerChannel>\n\n<Input Name='In' Type='Analog'/>\n"
+                                                    "</PerChannel>\n</ProcessingObject>\n");
+    EXPECT_EQ("Unknown port type: Analog\n@ LINE : 14\n@ LINE : 3\n@ LINE : 3\nIN FILE : " + path,
+              readFailure(info, path));
+}
+
+TEST_F(CPOParserTest, MemberReadersOfTheParserFillTheParent)
+{
+    XmlDocument document = XmlDocument::parse("<Root><PerBand><Output Name='O' Type='Audio'>"
+                                              "<StateVariable ClassName='LinearGain' ID='1' Name='Gain' Default='0'/>"
+                                              "</Output></PerBand>"
+                                              "<Float32ParameterValue DeviceAbstraction='da' Parameter='p_Gain'>"
+                                              "-6</Float32ParameterValue></Root>");
+    const XmlElement root = document.firstChild("Root");
+    OxaObjectStructure structure;
+    parser.readContainer(root.firstChild("PerBand"), structure);
+    CPOParser::readParameterValue<float>(root.firstChild("Float32ParameterValue"), structure, OxaString());
+    ASSERT_EQ(2u, structure.getChildren().size());
+    StructureMember* group = structure.getChildren()[0];
+    ASSERT_EQ(1u, group->getChildren().size());
+    ASSERT_EQ(1u, group->getChildren()[0]->getChildren().size());
+    EXPECT_NE(nullptr, dynamic_cast<SVDefinition<float>*>(group->getChildren()[0]->getChildren()[0]));
+    EXPECT_EQ(MemberType::DAParameterValue, structure.getChildren()[1]->getType());
+}
+
+TEST_F(CPOParserTest, PortPropertiesAreReadOnce)
+{
+    parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1700' ClassName='a'>"
+                            "<Input Name='In' Type='Audio'><Property Name='Label'>Main</Property>"
+                            "<UByteProperty Name='channels' Script='NumChans'/>"
+                            "<StateVariable ClassName='LinearGain' ID='1' Name='Gain' Default='0'/>"
+                            "</Input></ProcessingObject>");
+    const OxaObjectStructure* structure = OxaObjectFactory::getStructure(1700);
+    ASSERT_NE(nullptr, structure);
+    ASSERT_EQ(1u, structure->getChildren().size());
+    const StructureMember* port = structure->getChildren()[0];
+    ASSERT_EQ(2u, port->getChildren().size());
+    EXPECT_EQ(MemberType::PropertyInstance, port->getChildren()[0]->getType());
+    EXPECT_EQ(MemberType::SVDefinition, port->getChildren()[1]->getType());
+    EXPECT_EQ("Main", port->findVariable("Label", OxaValue()).getValue<OxaString>());
 }
 
 TEST_F(CPOParserTest, UnknownClassElementIsRefused)
