@@ -9,6 +9,7 @@
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
+#include "parsers/CDesignParser.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"
 #include "scripting/ScriptManager.h"
@@ -308,4 +309,27 @@ TEST_F(DeviceDesignTest, AClassWithAnOnChangeScriptGivesScriptedObjectsWhoseHand
 
     node().getVD(1, InternalAddress())->removeChild(8);
     ScriptedProcessingObjectFactory::getInstance().removeClass(1703);
+}
+
+TEST_F(DeviceDesignTest, AnInstanceThatDeclaresItsOwnSVsIsBuiltFromThemAlone)
+{
+    std::list<DeviceDesign> designs;
+    CDesignParser(&parser).parseText(
+        "<Design Version='1'>\n"
+        "  <Device Name='Box'>\n"
+        "    <VirtualDeviceInstance ID='1' ClassID='1111' Name='Preset'>\n"
+        "      <ProcessingObjectInstance ClassID='1701' ID='5' Name='Own'>\n"
+        "        <StateVariable ClassName='FLOAT32' ID='9' Name='Trim' Min='-10' Max='10' Default='0'>2"
+        "</StateVariable>\n"
+        "      </ProcessingObjectInstance>\n"
+        "    </VirtualDeviceInstance>\n"
+        "  </Device>\n"
+        "</Design>\n",
+        designs);
+    designs.front().instantiate(node());
+
+    OxaObject* own = object(1, 5);
+    EXPECT_EQ(own->getClassId(), 1701);
+    EXPECT_EQ(own->getSvValue<float>(9, InternalAddress()), 2.0f);
+    EXPECT_FALSE(own->hasSv(1, InternalAddress())); // the class's Level is not there
 }
