@@ -9,8 +9,12 @@
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
+#include "parsers/CDesignParser.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"
+#include "scripting/ScriptManager.h"
+#include "scripting/ScriptedProcessingObject.h"
+#include "scripting/ScriptedProcessingObjectFactory.h"
 #include "support/ByteBufferStream.h"
 #include "values/InternalAddress.h"
 
@@ -268,4 +272,64 @@ TEST_F(DeviceDesignTest, ObjectInstanceStreamsItsIdBeforeItsClass)
     ByteBufferStream vdStream;
     vdStream << vd;
     EXPECT_EQ(vdStream.hex().substr(vdStream.hex().size() - 2), "07");
+}
+
+TEST_F(DeviceDesignTest, AClassWithAnOnChangeScriptGivesScriptedObjectsWhoseHandlersRun)
+{
+    CPOClassInfo info;
+    parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1703' ClassName='Scripted'>\n"
+                            "  <StateVariable ClassName='FLOAT32' ID='1' Name='Level' Min='-100' Max='10'"
+                            " Default='0'/>\n"
+                            "  <OnSvChangeScript>function(self, sv, value) DesignSeen = value"
+                            " DesignCalls = (DesignCalls or 0) + 1"
+                            " if value &lt; -50 then self:setSv(sv, value + 1) end end</OnSvChangeScript>\n"
+                            "</ProcessingObject>\n");
+    DeviceDesign design = makeDesign();
+    OxaObjectSettings settings;
+    settings.setSvValue(1, OxaValue(OxaString("-4")));
+    design.getInstances().back().addChild(8, 1703, "Scripted1", settings);
+    design.instantiate(node());
+
+    const auto lua = [](const char* name) { return ScriptManager::getInstance().evaluateNumber(name, nullptr, -1000); };
+    auto* scripted = dynamic_cast<ScriptedProcessingObject*>(object(1, 8));
+    ASSERT_NE(scripted, nullptr);
+    EXPECT_EQ(lua("DesignSeen"), -4); // the design value reached the handler during initialisation
+    EXPECT_EQ(dynamic_cast<ScriptedProcessingObject*>(object(1, 5)), nullptr);
+
+    // Each handler call sets the SV again; the sixth nested change is refused.
+    SVBase* sv = scripted->getSv(1, InternalAddress());
+    const double callsBefore = lua("DesignCalls");
+    testing::internal::CaptureStdout();
+    sv->setOxaValue(OxaValue(-90.0f), InternalAddress(), true);
+    const std::string reported = testing::internal::GetCapturedStdout();
+    EXPECT_NE(reported.find("Recursion detected in onSVChange"), std::string::npos) << reported;
+    EXPECT_EQ(lua("DesignCalls") - callsBefore, ScriptedProcessingObject::MaxNesting);
+    EXPECT_EQ(level(1, 8), -85.0f);
+    EXPECT_EQ(scripted->getNestingDepth(), 0);
+
+    node().getVD(1, InternalAddress())->removeChild(8);
+    ScriptedProcessingObjectFactory::getInstance().removeClass(1703);
+}
+
+TEST_F(DeviceDesignTest, AnInstanceThatDeclaresItsOwnSVsIsBuiltFromThemAlone)
+{
+    std::list<DeviceDesign> designs;
+    CDesignParser(&parser).parseText(
+        "<Design Version='1'>\n"
+        "  <Device Name='Box'>\n"
+        "    <VirtualDeviceInstance ID='1' ClassID='1111' Name='Preset'>\n"
+        "      <ProcessingObjectInstance ClassID='1701' ID='5' Name='Own'>\n"
+        "        <StateVariable ClassName='FLOAT32' ID='9' Name='Trim' Min='-10' Max='10' Default='0'>2"
+        "</StateVariable>\n"
+        "      </ProcessingObjectInstance>\n"
+        "    </VirtualDeviceInstance>\n"
+        "  </Device>\n"
+        "</Design>\n",
+        designs);
+    designs.front().instantiate(node());
+
+    OxaObject* own = object(1, 5);
+    EXPECT_EQ(own->getClassId(), 1701);
+    EXPECT_EQ(own->getSvValue<float>(9, InternalAddress()), 2.0f);
+    EXPECT_FALSE(own->hasSv(1, InternalAddress())); // the class's Level is not there
 }
