@@ -11,6 +11,8 @@
 #include "objects/OxaObjectSettings.h"
 #include "objects/SecurityException.h"
 #include "objects/Session.h"
+#include "objects/User.h"
+#include "objects/UserTable.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/Attribute.h"
 #include "values/OxaMemoryStream.h"
@@ -99,6 +101,28 @@ TEST_F(ObjectLifecycleTest, ScriptedBindingWritesTheBooleanResult)
     EXPECT_EQ(0.0, parameter(Gain, 1));
 }
 
+TEST_F(ObjectLifecycleTest, ScriptThatFailsPassesTheUnitsValue)
+{
+    object->bindSv(12, 2, Gain, "sv ==", false, false, DAParameterIndex());
+    testing::internal::CaptureStdout();
+    level->setValue(-7, InternalAddress(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(-7.0, parameter(Gain));
+}
+
+TEST_F(ObjectLifecycleTest, RawCopyCarriesTheTypedValueBothWays)
+{
+    object->bindSv(12, 2, Gain, "sv*100", true, false, DAParameterIndex(1, 0));
+    level->setValue(-4, InternalAddress(), true);
+    EXPECT_EQ(-4.0, parameter(Gain, 1));
+
+    object->bindSv(4, 2, Meter, "sv*100", true, false, DAParameterIndex());
+    da->setParameterDouble(Meter, -30, DAParameterIndex());
+    EXPECT_EQ(-30.0f, meter->value());
+    // The typed value goes to the SV as it is, not through its units setter.
+    EXPECT_EQ(0, meter->unitSets);
+}
+
 TEST_F(ObjectLifecycleTest, OnChangeSkipsSetsThatChangeNothing)
 {
     object->bindSv(12, 2, Gain, "", false, true, DAParameterIndex());
@@ -168,6 +192,39 @@ TEST_F(ObjectLifecycleTest, InitCreatesTheThreeAttributesAndTakesSettings)
     EXPECT_EQ("Gain1", object->getAttribute(1)->getOxaValue().toString());
     EXPECT_EQ("Flags", std::string(object->getAttribute(2)->getName()));
     EXPECT_EQ(9.0, object->getAttribute(2)->getOxaValue().toDouble());
+}
+
+TEST(ObjectInitTest, SettingsValueByIdWinsOverOneByName)
+{
+    VDWithDevice vd;
+    OxaObject* object = new OxaObject(5, 1701, "Gain1", nullptr);
+    vd.addChild(object);
+    OxaObjectSettings settings;
+    settings.setAttributeValue("Flags", OxaValue(static_cast<unsigned short>(9)));
+    settings.setAttributeValue(UWord(2), OxaValue(static_cast<unsigned short>(4)));
+    settings.setAttributeValue("Instance_Name", OxaValue(OxaString("Renamed")));
+    object->init(settings);
+    EXPECT_EQ(4.0, object->getAttribute(2)->getOxaValue().toDouble());
+    EXPECT_EQ("Renamed", object->getAttribute(1)->getOxaValue().toString());
+    vd.removeChild(5);
+}
+
+TEST_F(ObjectLifecycleTest, InitAppliesUserPermissionsAndSkipsUnknownNames)
+{
+    const UWord bob = vd.device.getUserTable().addUser(User("Bob", "pw", 1));
+    OxaObjectSettings settings;
+    settings.setUserRights("Bob", OxaObject::RightSee);
+    settings.setUserSvRights("Bob", "Level", 0x10000);
+    settings.setUserSvRights("Bob", UWord(4), 0x20000);
+    settings.setUserSvRights("Bob", "Nope", 0x20000);
+    settings.setUserRights("Ghost", 0x3);
+    object->init(settings);
+
+    const AccessTable& table = object->getAccessTable();
+    EXPECT_EQ(OxaObject::RightSee, table.getObjectRights(bob, 0xFFFFFFFFu));
+    EXPECT_EQ(0x10000u, table.getSvRights(bob, 12, 0x10000));
+    EXPECT_EQ(0u, table.getSvRights(bob, 12, 0x20000));
+    EXPECT_EQ(0x20000u, table.getSvRights(bob, 4, 0x20000));
 }
 
 TEST_F(ObjectLifecycleTest, AttributeSettersCheckTheRightToChange)
