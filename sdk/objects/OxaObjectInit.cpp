@@ -281,8 +281,8 @@ void OxaObject::startSensorRead(ULong daId, ULong parameterId, const DAParameter
 void OxaObject::startSensorReadByName(const OxaString& daName, const OxaString& parameterName,
                                       const DAParameterIndex& index)
 {
-    DeviceAbstraction* da = getDA(getDAId(daName));
-    startSensorRead(da->getId(), da->getParameterId(parameterName), index);
+    const ULong daId = getDAId(daName);
+    startSensorRead(daId, getDA(daId)->getParameterId(parameterName), index);
 }
 
 // ---- attribute setters ----

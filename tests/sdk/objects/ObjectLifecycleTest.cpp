@@ -4,6 +4,7 @@
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "console/ConsoleAddress.h"
 #include "objects/BadDAParameterException.h"
+#include "objects/BadDeviceAbstractionException.h"
 #include "objects/BadSVException.h"
 #include "objects/BindingCallback.h"
 #include "objects/Device.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Kst;
 
@@ -121,6 +124,35 @@ TEST_F(ObjectLifecycleTest, RawCopyCarriesTheTypedValueBothWays)
     EXPECT_EQ(-30.0f, meter->value());
     // The typed value goes to the SV as it is, not through its units setter.
     EXPECT_EQ(0, meter->unitSets);
+}
+
+// Records the sensor reads it is asked for.
+class RecordingDA : public DeviceAbstraction
+{
+public:
+    using DeviceAbstraction::DeviceAbstraction;
+    void requestSensorRead(DAParameterBase* parameter, const DAParameterIndex& index) override
+    {
+        reads.push_back(std::make_pair(parameter->getId(), index.x));
+    }
+    std::vector<std::pair<ULong, ULong>> reads;
+};
+
+TEST_F(ObjectLifecycleTest, SensorReadsReachTheDA)
+{
+    auto* recording = new RecordingDA(3, "da_Meter", &interface, nullptr);
+    recording->setParentPO(object);
+    object->addDA(3, "da_Meter", recording, true);
+
+    object->startSensorReadByName("da_Meter", "s_Meter", DAParameterIndex(1, 0));
+    object->bindSv(4, 3, Meter, "", false, false, DAParameterIndex(0, 0));
+    object->readSensor(meter);
+    object->readSensor(level);
+    EXPECT_EQ((std::vector<std::pair<ULong, ULong>>{{Meter, 1}, {Meter, 0}}), recording->reads);
+
+    EXPECT_THROW(object->startSensorReadByName("da_None", "s_Meter", DAParameterIndex()),
+                 BadDeviceAbstractionException);
+    EXPECT_THROW(object->startSensorReadByName("da_Meter", "s_None", DAParameterIndex()), BadDAParameterException);
 }
 
 TEST_F(ObjectLifecycleTest, OnChangeSkipsSetsThatChangeNothing)
