@@ -97,6 +97,8 @@ TEST_F(ObjectLifecycleTest, ScriptedBindingWritesTheBooleanResult)
     object->bindSv(12, 2, Gain, "sv==0", false, false, DAParameterIndex(1, 0));
     ASSERT_EQ(1u, object->getBindings().size());
     EXPECT_EQ("Binding callback to 12", std::string(object->getBindings()[0]->describe()));
+    EXPECT_TRUE(object->getBindings()[0]->hasSvId());
+    EXPECT_EQ(12, object->getBindings()[0]->getSvId());
 
     level->setValue(0, InternalAddress(), true);
     EXPECT_EQ(1.0, parameter(Gain, 1));
@@ -148,7 +150,8 @@ TEST_F(ObjectLifecycleTest, SensorReadsReachTheDA)
     object->bindSv(4, 3, Meter, "", false, false, DAParameterIndex(0, 0));
     object->readSensor(meter);
     object->readSensor(level);
-    EXPECT_EQ((std::vector<std::pair<ULong, ULong>>{{Meter, 1}, {Meter, 0}}), recording->reads);
+    object->getBindings().back()->bindingEvent(7, 8);
+    EXPECT_EQ((std::vector<std::pair<ULong, ULong>>{{Meter, 1}, {Meter, 0}, {Meter, 0}}), recording->reads);
 
     EXPECT_THROW(object->startSensorReadByName("da_None", "s_Meter", DAParameterIndex()),
                  BadDeviceAbstractionException);
