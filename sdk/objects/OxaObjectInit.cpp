@@ -12,6 +12,7 @@
 #include "objects/UserNotFoundException.h"
 #include "objects/UserTable.h"
 #include "statevars/Attribute.h"
+#include "statevars/SecretAttribute.h"
 
 #include <memory>
 
@@ -142,8 +143,13 @@ void OxaObject::saveSettings(OxaObjectSettings& settings)
 {
     for (auto& entry : m_svs)
         settings.setSvValue(entry.first, entry.second->getOxaValue(InternalAddress(), true));
-    for (auto& entry : m_attributes)
+    for (auto& entry : m_attributes) {
+        // Secrets stay out of saved settings: an empty entry there would wipe
+        // the secret when the settings are applied again.
+        if (dynamic_cast<const SecretAttribute*>(entry.second))
+            continue;
         settings.setAttributeValue(entry.first, entry.second->getOxaValue());
+    }
 }
 
 // ---- bulk refresh ----
@@ -275,8 +281,8 @@ void OxaObject::startSensorRead(ULong daId, ULong parameterId, const DAParameter
 void OxaObject::startSensorReadByName(const OxaString& daName, const OxaString& parameterName,
                                       const DAParameterIndex& index)
 {
-    DeviceAbstraction* da = getDA(getDAId(daName));
-    startSensorRead(da->getId(), da->getParameterId(parameterName), index);
+    const ULong daId = getDAId(daName);
+    startSensorRead(daId, getDA(daId)->getParameterId(parameterName), index);
 }
 
 // ---- attribute setters ----

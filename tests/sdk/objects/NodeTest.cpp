@@ -3,6 +3,7 @@
 #include "objects/BadSVException.h"
 #include "objects/BadVDException.h"
 #include "objects/DuplicateAttributeException.h"
+#include "objects/OxaObjectSettings.h"
 #include "objects/ParentDeviceNotSetException.h"
 #include "objects/Scene.h"
 #include "objects/SecurityException.h"
@@ -136,6 +137,20 @@ TEST(NodeTest, PasswordsAreNeverShown)
         EXPECT_EQ("", copy->getValueString()) << id;
         EXPECT_EQ(password->getName(), copy->getName()) << id;
     }
+}
+
+TEST(NodeTest, PasswordsStayOutOfSavedSettings)
+{
+    Node node(1, 1110);
+    node.startup();
+    VD* vd = node.getNodeVD();
+    vd->getAttribute(Node::UserPasswordA)->setValueString("115 101 99 114 101 116");
+    OxaObjectSettings saved;
+    vd->saveSettings(saved);
+    OxaValue value;
+    for (UWord id : {12, 13, 14, 15, 17})
+        EXPECT_FALSE(saved.getAttributeValue(id, value)) << id;
+    EXPECT_TRUE(saved.getAttributeValue(Node::HopCount, value));
 }
 
 TEST(NodeTest, VDsById)

@@ -4,6 +4,7 @@
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "console/ConsoleAddress.h"
 #include "objects/BadDAParameterException.h"
+#include "objects/BadDeviceAbstractionException.h"
 #include "objects/BadSVException.h"
 #include "objects/BindingCallback.h"
 #include "objects/Device.h"
@@ -11,6 +12,8 @@
 #include "objects/OxaObjectSettings.h"
 #include "objects/SecurityException.h"
 #include "objects/Session.h"
+#include "objects/User.h"
+#include "objects/UserTable.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/Attribute.h"
 #include "values/OxaMemoryStream.h"
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Kst;
 
@@ -92,11 +97,65 @@ TEST_F(ObjectLifecycleTest, ScriptedBindingWritesTheBooleanResult)
     object->bindSv(12, 2, Gain, "sv==0", false, false, DAParameterIndex(1, 0));
     ASSERT_EQ(1u, object->getBindings().size());
     EXPECT_EQ("Binding callback to 12", std::string(object->getBindings()[0]->describe()));
+    EXPECT_TRUE(object->getBindings()[0]->hasSvId());
+    EXPECT_EQ(12, object->getBindings()[0]->getSvId());
 
     level->setValue(0, InternalAddress(), true);
     EXPECT_EQ(1.0, parameter(Gain, 1));
     level->setValue(-6, InternalAddress(), true);
     EXPECT_EQ(0.0, parameter(Gain, 1));
+}
+
+TEST_F(ObjectLifecycleTest, ScriptThatFailsPassesTheUnitsValue)
+{
+    object->bindSv(12, 2, Gain, "sv ==", false, false, DAParameterIndex());
+    testing::internal::CaptureStdout();
+    level->setValue(-7, InternalAddress(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(-7.0, parameter(Gain));
+}
+
+TEST_F(ObjectLifecycleTest, RawCopyCarriesTheTypedValueBothWays)
+{
+    object->bindSv(12, 2, Gain, "sv*100", true, false, DAParameterIndex(1, 0));
+    level->setValue(-4, InternalAddress(), true);
+    EXPECT_EQ(-4.0, parameter(Gain, 1));
+
+    object->bindSv(4, 2, Meter, "sv*100", true, false, DAParameterIndex());
+    da->setParameterDouble(Meter, -30, DAParameterIndex());
+    EXPECT_EQ(-30.0f, meter->value());
+    // The typed value goes to the SV as it is, not through its units setter.
+    EXPECT_EQ(0, meter->unitSets);
+}
+
+// Records the sensor reads it is asked for.
+class RecordingDA : public DeviceAbstraction
+{
+public:
+    using DeviceAbstraction::DeviceAbstraction;
+    void requestSensorRead(DAParameterBase* parameter, const DAParameterIndex& index) override
+    {
+        reads.push_back(std::make_pair(parameter->getId(), index.x));
+    }
+    std::vector<std::pair<ULong, ULong>> reads;
+};
+
+TEST_F(ObjectLifecycleTest, SensorReadsReachTheDA)
+{
+    auto* recording = new RecordingDA(3, "da_Meter", &interface, nullptr);
+    recording->setParentPO(object);
+    object->addDA(3, "da_Meter", recording, true);
+
+    object->startSensorReadByName("da_Meter", "s_Meter", DAParameterIndex(1, 0));
+    object->bindSv(4, 3, Meter, "", false, false, DAParameterIndex(0, 0));
+    object->readSensor(meter);
+    object->readSensor(level);
+    object->getBindings().back()->bindingEvent(7, 8);
+    EXPECT_EQ((std::vector<std::pair<ULong, ULong>>{{Meter, 1}, {Meter, 0}, {Meter, 0}}), recording->reads);
+
+    EXPECT_THROW(object->startSensorReadByName("da_None", "s_Meter", DAParameterIndex()),
+                 BadDeviceAbstractionException);
+    EXPECT_THROW(object->startSensorReadByName("da_Meter", "s_None", DAParameterIndex()), BadDAParameterException);
 }
 
 TEST_F(ObjectLifecycleTest, OnChangeSkipsSetsThatChangeNothing)
@@ -168,6 +227,39 @@ TEST_F(ObjectLifecycleTest, InitCreatesTheThreeAttributesAndTakesSettings)
     EXPECT_EQ("Gain1", object->getAttribute(1)->getOxaValue().toString());
     EXPECT_EQ("Flags", std::string(object->getAttribute(2)->getName()));
     EXPECT_EQ(9.0, object->getAttribute(2)->getOxaValue().toDouble());
+}
+
+TEST(ObjectInitTest, SettingsValueByIdWinsOverOneByName)
+{
+    VDWithDevice vd;
+    OxaObject* object = new OxaObject(5, 1701, "Gain1", nullptr);
+    vd.addChild(object);
+    OxaObjectSettings settings;
+    settings.setAttributeValue("Flags", OxaValue(static_cast<unsigned short>(9)));
+    settings.setAttributeValue(UWord(2), OxaValue(static_cast<unsigned short>(4)));
+    settings.setAttributeValue("Instance_Name", OxaValue(OxaString("Renamed")));
+    object->init(settings);
+    EXPECT_EQ(4.0, object->getAttribute(2)->getOxaValue().toDouble());
+    EXPECT_EQ("Renamed", object->getAttribute(1)->getOxaValue().toString());
+    vd.removeChild(5);
+}
+
+TEST_F(ObjectLifecycleTest, InitAppliesUserPermissionsAndSkipsUnknownNames)
+{
+    const UWord bob = vd.device.getUserTable().addUser(User("Bob", "pw", 1));
+    OxaObjectSettings settings;
+    settings.setUserRights("Bob", OxaObject::RightSee);
+    settings.setUserSvRights("Bob", "Level", 0x10000);
+    settings.setUserSvRights("Bob", UWord(4), 0x20000);
+    settings.setUserSvRights("Bob", "Nope", 0x20000);
+    settings.setUserRights("Ghost", 0x3);
+    object->init(settings);
+
+    const AccessTable& table = object->getAccessTable();
+    EXPECT_EQ(OxaObject::RightSee, table.getObjectRights(bob, 0xFFFFFFFFu));
+    EXPECT_EQ(0x10000u, table.getSvRights(bob, 12, 0x10000));
+    EXPECT_EQ(0u, table.getSvRights(bob, 12, 0x20000));
+    EXPECT_EQ(0x20000u, table.getSvRights(bob, 4, 0x20000));
 }
 
 TEST_F(ObjectLifecycleTest, AttributeSettersCheckTheRightToChange)

@@ -109,6 +109,20 @@ TEST_F(ObjectRecordTest, TreeReadsBackEqualAtTheCurrentVersion)
     EXPECT_EQ(bytesOf(first), bytesOf(second));
 }
 
+TEST_F(ObjectRecordTest, ReadAsCopyTakesTheNewIdAndName)
+{
+    OxaMemoryStream stream(100);
+    object->write(stream);
+    OxaObject copy(UWord(0));
+    copy.setParent(&copies);
+    copy.readAsCopy(stream, 9, "Copy", &vd.device);
+    EXPECT_EQ(9u, copy.getId());
+    EXPECT_EQ("Copy", copy.getName());
+    EXPECT_EQ(9u, copy.getObjectAddress().getObjectAddress().getObjectId());
+    EXPECT_EQ(object->getObjectAddress().getNodeAddress(), copy.getObjectAddress().getNodeAddress());
+    EXPECT_NE(nullptr, copy.getObjectByName("EQ1", InternalAddress(), true));
+}
+
 TEST_F(PortlessRecordTest, VersionFiveHasPropertiesButNoWiresAccessTableOrAddress)
 {
     OxaMemoryStream full(100);

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace Kst;
 
@@ -130,6 +132,14 @@ TEST(NameLessTest, ShorterNamesFirstThenUnsignedBytes)
     EXPECT_TRUE(less("Gain1", "Level"));
     EXPECT_TRUE(less("Z", "\xC3"));
     EXPECT_FALSE(less("Mute", "Mute"));
+    EXPECT_TRUE(less("Gain", "gain"));
+
+    // A walk over a map in this order sees names by length first.
+    std::map<OxaString, int, NameLess> children{{"Gain", 1}, {"Eq", 2}, {"Delay1", 3}};
+    std::vector<std::string> walk;
+    for (const auto& entry : children)
+        walk.push_back(entry.first);
+    EXPECT_EQ((std::vector<std::string>{"Eq", "Gain", "Delay1"}), walk);
 }
 
 using KstTest::VersionedStream;

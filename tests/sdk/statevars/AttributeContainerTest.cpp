@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace Kst;
@@ -74,6 +75,9 @@ TEST(AttributeContainerTest, Messages)
              container<OxaBlock>("BlockAttribute", OxaBlock("z"), OxaBlock("a"), OxaBlock("m"))),
          ""},
         {new CAttributeContainer<double>(container<double>("Float64Attribute", 3.0, 3.0, 3.0)), ""},
+        {new CAttributeContainer<double>(container<double>("Float64Attribute", 0.0, 1.0, std::nan(""))), ""},
+        {new CAttributeContainer<double>(container<double>("Float64Attribute", 0.5, 1e6, 2e6)),
+         "Attribute ID 32768, name NumChans default value 2e+06 more than maximum 1e+06\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.message, failure(*c.container));
