@@ -718,6 +718,12 @@ void OxaObject::onSvEvent(UWord, SVBase*) {}
 
 void OxaObject::onFilterEvent(SVBase*, ULong&) {}
 
+void OxaObject::getStructureInfo(UWord memberId, OxaString& name)
+{
+    if (m_structure)
+        m_structure->getSvName(memberId, name);
+}
+
 
 // ---- callbacks ----
 

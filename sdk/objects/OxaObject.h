@@ -258,6 +258,9 @@ public:
     virtual void onSvEvent(UWord svId, SVBase* sv);
     virtual void onFilterEvent(SVBase* sv, ULong& flags);
     virtual void readSensor(SVBase* sv);
+    // The structure's name for one of its members; written only when the
+    // structure derives names.
+    virtual void getStructureInfo(UWord memberId, OxaString& name);
 
     // Typed access to SV and attribute values.
     template <class T>

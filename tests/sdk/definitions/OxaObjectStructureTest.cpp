@@ -297,6 +297,28 @@ TEST(OxaObjectStructureTest, CompactNamesAreDerivedBothWays)
     EXPECT_EQ("", name);
 }
 
+TEST(OxaObjectStructureTest, AnObjectAnswersItsStructuresMemberNames)
+{
+    std::unique_ptr<OxaObjectStructure> compact = withCompactNames(*gainStructure());
+    struct WithStructure : OxaObject
+    {
+        using OxaObject::OxaObject;
+        using OxaObject::getStructure;
+    };
+    KstTest::FakeVD vd(1, "Preset");
+    auto* object = new WithStructure(5, 1700, "Gain5", compact.get());
+    vd.addChild(object);
+    object->getStructure()->populate(object, nullptr, LocalObjectAddress(), nullptr, nullptr);
+    OxaString name;
+    object->getStructureInfo(102, name);
+    EXPECT_EQ("Channel_1_Gain", name);
+
+    OxaObject bare(6, 1700, "Bare", nullptr);
+    name = "untouched";
+    bare.getStructureInfo(102, name);
+    EXPECT_EQ("untouched", name);
+}
+
 TEST(OxaObjectStructureTest, ZeroIdStepAnswersNoMemberInfo)
 {
     OxaObjectStructure structure;
