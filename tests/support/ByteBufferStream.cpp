@@ -51,6 +51,13 @@ Kst::ULong ByteBufferStream::getProperty(Kst::ULong id) const
     return OxaStream::getProperty(id);
 }
 
+std::string ByteBufferStream::hexOfString(const Kst::OxaString& text)
+{
+    ByteBufferStream stream;
+    stream.writeString(text);
+    return stream.hex();
+}
+
 std::string ByteBufferStream::hex() const
 {
     static const char digits[] = "0123456789ABCDEF";

@@ -20,6 +20,8 @@ public:
 
     // The unread bytes as upper-case hex pairs separated by spaces.
     std::string hex() const;
+    // The hex form of a text as the stream writes it.
+    static std::string hexOfString(const Kst::OxaString& text);
     std::size_t remaining() const { return m_bytes.size() - m_position; }
     const std::vector<unsigned char>& bytes() const { return m_bytes; }
 

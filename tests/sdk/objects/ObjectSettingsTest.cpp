@@ -15,13 +15,6 @@ using namespace Kst;
 
 namespace {
 
-std::string hexOfString(const OxaString& text)
-{
-    ByteBufferStream stream;
-    stream.writeString(text);
-    return stream.hex();
-}
-
 std::string join(const std::vector<std::string>& parts)
 {
     std::string out;
@@ -68,11 +61,11 @@ TEST(StateVariableValueTest, StreamFormByIdAndByName)
 {
     ByteBufferStream byId;
     StateVariableValue(UWord(3)).write(byId);
-    EXPECT_EQ(byId.hex(), join({"00 00 00 03", hexOfString(""), "00"}));
+    EXPECT_EQ(byId.hex(), join({"00 00 00 03", ByteBufferStream::hexOfString(""), "00"}));
 
     ByteBufferStream byName;
     byName << StateVariableValue(OxaString("Gain"));
-    EXPECT_EQ(byName.hex(), join({"00 00 00 00", hexOfString("Gain"), "01"}));
+    EXPECT_EQ(byName.hex(), join({"00 00 00 00", ByteBufferStream::hexOfString("Gain"), "01"}));
 
     StateVariableValue back(UWord(9));
     byName >> back;
@@ -231,15 +224,15 @@ TEST(ObjectSettingsTest, StreamRoundTripAndLayout)
 
     ByteBufferStream stream;
     settings.write(stream);
-    const std::string key3 = join({"00 00 00 03", hexOfString(""), "00"});
-    const std::string keyA = join({"00 00 00 00", hexOfString("A"), "01"});
-    const std::string keyD = join({"00 00 00 00", hexOfString("D"), "01"});
-    const std::string key4 = join({"00 00 00 04", hexOfString(""), "00"});
+    const std::string key3 = join({"00 00 00 03", ByteBufferStream::hexOfString(""), "00"});
+    const std::string keyA = join({"00 00 00 00", ByteBufferStream::hexOfString("A"), "01"});
+    const std::string keyD = join({"00 00 00 00", ByteBufferStream::hexOfString("D"), "01"});
+    const std::string key4 = join({"00 00 00 04", ByteBufferStream::hexOfString(""), "00"});
     EXPECT_EQ(stream.hex(), join({"00 00 00 01", key3, "01 07",                                 // SV values
                                   "00 00 00 01", keyA, "03 00 02",                              // attributes
-                                  "00 00 00 01", keyD, "00 00 00 01", hexOfString("P"), "01 01", // DA settings
-                                  "00 00 00 01", hexOfString("Q"), "01 09",                     // properties
-                                  "00 00 00 01", hexOfString("u"), "00 00 00 00", "00 00 00 01", key4,
+                                  "00 00 00 01", keyD, "00 00 00 01", ByteBufferStream::hexOfString("P"), "01 01", // DA settings
+                                  "00 00 00 01", ByteBufferStream::hexOfString("Q"), "01 09",                     // properties
+                                  "00 00 00 01", ByteBufferStream::hexOfString("u"), "00 00 00 00", "00 00 00 01", key4,
                                   "00 01 00 00"}));
 
     OxaObjectSettings back;
@@ -257,7 +250,7 @@ TEST(ObjectSettingsTest, StreamRoundTripAndLayout)
 
 TEST(ObjectSettingsTest, RepeatedKeyKeepsLastAndErrorsKeepEarlierMaps)
 {
-    const std::string key3 = join({"00 00 00 03", hexOfString(""), "00"});
+    const std::string key3 = join({"00 00 00 03", ByteBufferStream::hexOfString(""), "00"});
     ByteBufferStream stream = ByteBufferStream::fromHex(join({"00 00 00 02", key3, "01 07", key3, "01 08",
                                                               "00 00 00 05"}));
     OxaObjectSettings settings;

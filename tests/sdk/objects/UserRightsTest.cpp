@@ -6,17 +6,6 @@
 
 using namespace Kst;
 
-namespace {
-
-std::string hexOfString(const OxaString& text)
-{
-    ByteBufferStream stream;
-    stream.writeString(text);
-    return stream.hex();
-}
-
-} // namespace
-
 TEST(UserRightsTest, StreamFormListsNameKeysBeforeIdKeys)
 {
     UserRights rights(0x10001);
@@ -25,8 +14,8 @@ TEST(UserRightsTest, StreamFormListsNameKeysBeforeIdKeys)
 
     ByteBufferStream stream;
     stream << rights;
-    EXPECT_EQ(stream.hex(), "00 01 00 01 00 00 00 02 00 00 00 00 " + hexOfString("Gain") +
-                                " 01 00 01 00 00 00 00 00 04 " + hexOfString("") + " 00 00 02 00 00");
+    EXPECT_EQ(stream.hex(), "00 01 00 01 00 00 00 02 00 00 00 00 " + ByteBufferStream::hexOfString("Gain") +
+                                " 01 00 01 00 00 00 00 00 04 " + ByteBufferStream::hexOfString("") + " 00 00 02 00 00");
 
     UserRights back;
     back.svRights[StateVariableValue(UWord(9))] = 1; // reading empties the SV rights first
@@ -37,7 +26,7 @@ TEST(UserRightsTest, StreamFormListsNameKeysBeforeIdKeys)
 
 TEST(UserRightsTest, ReadingTakesAnyFlagAsNameKeyAndKeepsTheLastRightsOfAKey)
 {
-    const std::string nameKey = "00 00 00 00 " + hexOfString("Mute") + " 05";
+    const std::string nameKey = "00 00 00 00 " + ByteBufferStream::hexOfString("Mute") + " 05";
     ByteBufferStream stream =
         ByteBufferStream::fromHex("00 00 00 03 00 00 00 02 " + nameKey + " 00 00 00 01 " + nameKey + " 00 00 00 02");
     UserRights rights;
