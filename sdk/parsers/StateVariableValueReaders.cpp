@@ -1,12 +1,14 @@
 #include "parsers/StateVariableValueReaders.h"
 
 #include "definitions/OxaObjectStructure.h"
+#include "objects/KstException.h"
 #include "parsers/CSVParser.h"
 #include "values/OxaBlock.h"
 #include "values/OxaPercent.h"
 #include "values/OxaUnits.h"
 
 #include <cstring>
+#include <exception>
 
 namespace Kst {
 
@@ -65,16 +67,12 @@ bool declaresStateVariable(const std::string& word)
     return false;
 }
 
-void readUntypedStateVariableValue(const XmlElement& element, OxaObjectSettings& settings)
+void storeStateVariableValue(const XmlElement& element, const std::function<OxaValue()>& makeValue,
+                             OxaObjectSettings& settings)
 {
     const std::string location = getXmlLocation(element);
     try {
-        std::string text;
-        if (const std::string* attribute = element.findAttributeText("Value"))
-            text = *attribute;
-        else if (const std::string* content = element.findText())
-            text = *content;
-        OxaValue value{OxaString(text)};
+        OxaValue value = makeValue();
         value.setText(location);
         if (element.hasAttribute("ID"))
             settings.setSvValue(element.attribute<UWord>("ID"), value);
@@ -85,6 +83,21 @@ void readUntypedStateVariableValue(const XmlElement& element, OxaObjectSettings&
         failure.addContext(location);
         throw failure;
     }
+}
+
+void readUntypedStateVariableValue(const XmlElement& element, OxaObjectSettings& settings)
+{
+    storeStateVariableValue(
+        element,
+        [&element] {
+            std::string text;
+            if (const std::string* attribute = element.findAttributeText("Value"))
+                text = *attribute;
+            else if (const std::string* content = element.findText())
+                text = *content;
+            return OxaValue{OxaString(text)};
+        },
+        settings);
 }
 
 void readStateVariableValues(const XmlElement& instance, OxaObjectSettings& settings)

@@ -1,37 +1,28 @@
 #pragma once
 
 #include "definitions/StructureMember.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectSettings.h"
 #include "parsers/CParser.h"
 #include "parsers/XmlElement.h"
 #include "values/OxaString.h"
 #include "values/OxaValue.h"
 
-#include <exception>
+#include <functional>
 #include <string>
 
 namespace Kst {
 
-// One typed value element: the element text as T, stored by ID when the
-// element has one, else by Name; the value carries the element's location.
-// Nothing is stored when it fails, and the message gains the location.
+// Stores the value an element gives by ID when the element has one, else by
+// Name; the value carries the element's location. Nothing is stored when it
+// fails, and the message gains the location.
+void storeStateVariableValue(const XmlElement& element, const std::function<OxaValue()>& makeValue,
+                             OxaObjectSettings& settings);
+
+// One typed value element: the element text as T.
 template <typename T>
 void readStateVariableValue(const XmlElement& element, OxaObjectSettings& settings)
 {
-    const std::string location = getXmlLocation(element);
-    try {
-        OxaValue value(element.text<T>());
-        value.setText(location);
-        if (element.hasAttribute("ID"))
-            settings.setSvValue(element.attribute<UWord>("ID"), value);
-        else
-            settings.setSvValue(OxaString(element.attribute<std::string>("Name")), value);
-    } catch (const std::exception& error) {
-        KstException failure(error.what());
-        failure.addContext(location);
-        throw failure;
-    }
+    storeStateVariableValue(element, [&element] { return OxaValue(element.text<T>()); }, settings);
 }
 
 // The untyped StateVariableValue/SvValue element: the Value attribute, else
