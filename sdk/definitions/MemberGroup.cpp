@@ -53,15 +53,9 @@ MemberGroup::MemberGroup(int kind, int id, const OxaString& name, const OxaStrin
 
 MemberGroup::MemberGroup(int kind, int id, const OxaString& name, int count, const StartDelta& svId,
                          const StartDelta& daId, const StartDelta& indexX, const StartDelta& indexY)
-    : m_kind(kind),
-      m_id(id),
-      m_name(name),
-      m_svId(svId),
-      m_daId(daId),
-      m_indexX(indexX),
-      m_indexY(indexY),
-      m_count(count)
+    : MemberGroup(kind, id, name, OxaString(), svId, daId, indexX, indexY)
 {
+    m_count = count;
 }
 
 MemberGroup::~MemberGroup() = default;
