@@ -43,8 +43,7 @@ void BM_ReadAndInstantiateTestDesign(benchmark::State& state)
         std::list<Kst::DeviceDesign> designs;
         designParser.parseFile(dataDir + "endToEnd.xml", designs);
         Kst::Device device(1, 0, 1110, "Box");
-        std::unique_ptr<Kst::DeviceAbstractionInterface> mix =
-            Kst::DAParser().parseFile(dataDir + "zelTestMixDA.xml");
+        std::unique_ptr<Kst::DeviceAbstractionInterface> mix = Kst::DAParser().parseFile(dataDir + "zelTestMixDA.xml");
         if (device.getDAFactory().addInterface(mix.get()))
             mix.release();
         designs.front().instantiate(device.getNode());

@@ -54,7 +54,10 @@ ControlLaw<float>& gainLaw()
 class GainDefinition : public ISVDefinition<float>
 {
 public:
-    explicit GainDefinition(OxaObject* owner) : m_owner(owner) {}
+    explicit GainDefinition(OxaObject* owner)
+        : m_owner(owner)
+    {
+    }
 
     int getIndex() const override { return 0; }
     UWord getId() const override { return 1; }
@@ -84,7 +87,10 @@ private:
 class Root : public KstTest::FakeVD
 {
 public:
-    Root() : KstTest::FakeVD(1, "Preset") {}
+    Root()
+        : KstTest::FakeVD(1, "Preset")
+    {
+    }
     void onChildSvChange(OxaObject*, SVBase*, bool, const GlobalAddress&) override {}
     void validateChildSvChange(OxaObject*, SVBase*, OxaValue&, const GlobalAddress&) override {}
 };
@@ -92,7 +98,10 @@ public:
 // An active object without callbacks under its root.
 struct GainSv
 {
-    GainSv() : owner(new OxaObject(1, 1700, "Gain1", nullptr)), definition(owner), sv(&definition, 1)
+    GainSv()
+        : owner(new OxaObject(1, 1700, "Gain1", nullptr))
+        , definition(owner)
+        , sv(&definition, 1)
     {
         root.addChild(owner);
         root.setActive(true);

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <new>
 #include <map>
+#include <new>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 const Json::Value& nullValue()
 {
@@ -274,8 +273,7 @@ const Json::Value& MoravexConfigBuilder::crossoverTypeTable(const std::string& t
     throw std::runtime_error("unsupported crossoverType");
 }
 
-const Json::Value& MoravexConfigBuilder::crossoverTypeEntry(const std::string& type,
-                                                            const std::string& variant) const
+const Json::Value& MoravexConfigBuilder::crossoverTypeEntry(const std::string& type, const std::string& variant) const
 {
     const Json::Value& entry = field(crossoverTypeTable(type), variant);
     if (!entry.isArray())
@@ -308,8 +306,8 @@ int MoravexConfigBuilder::crossoverVariantCode(const std::string& type, const st
     return d1 * 10000 + d2 * 1000 + d3 * 100 + d4 * 10 + d5;
 }
 
-int MoravexConfigBuilder::crossoverCode(int mainFormat, int mainOutputs, int speakerMode, bool subInUse,
-                                        bool auxFed, int subOutputs)
+int MoravexConfigBuilder::crossoverCode(int mainFormat, int mainOutputs, int speakerMode, bool subInUse, bool auxFed,
+                                        int subOutputs)
 {
     static const int subFormatDigit[5] = {1, 1, 1, 2, 3};
     static const int subCountDigit[5] = {1, 2, 3, 2, 3};
@@ -380,8 +378,7 @@ bool MoravexConfigBuilder::availableCrossoverTypes(const Json::Value& /*config*/
     }
 }
 
-void MoravexConfigBuilder::crossoverTypeObject(const std::string& type, const std::string& variant,
-                                               Json::Value& out)
+void MoravexConfigBuilder::crossoverTypeObject(const std::string& type, const std::string& variant, Json::Value& out)
 {
     out = Json::Value(Json::objectValue);
     if (type == kOutCrossoverIIR)
@@ -479,8 +476,8 @@ bool MoravexConfigBuilder::makeIirCrossover(Json::Value& object, std::string& na
     return copied;
 }
 
-void MoravexConfigBuilder::crossoverChannels(const std::string& itemType, const std::string& typeName,
-                                             int& inputs, int& outputs) const
+void MoravexConfigBuilder::crossoverChannels(const std::string& itemType, const std::string& typeName, int& inputs,
+                                             int& outputs) const
 {
     if (itemType == kOutCrossoverZq8) {
         const Json::Value& entry = field(crossoverTypeTable(itemType), typeName);
@@ -595,8 +592,7 @@ Json::Value MoravexConfigBuilder::copyPasteTypeGroup(const std::string& itemType
 
 // ---------------------------------------------------------------- the build
 
-namespace
-{
+namespace {
 
 // Fails a build with one of its own texts.
 [[noreturn]] void failBuild(const char* text)
@@ -670,8 +666,7 @@ bool MoravexConfigBuilder::buildConfig(Json::Value& output, const Json::Value& c
 
 // ---------------------------------------------------------------- column layout
 
-namespace
-{
+namespace {
 
 const char* const kMidColumns[] = {"Column_Mid_Mixer", "Column_Mid_AutoEQ", "Column_Mid_Insert"};
 
@@ -709,9 +704,9 @@ bool MoravexConfigBuilder::addFixedObjects(Json::Value& output) const
 {
     static const char* const normal[] = {"SignalGenerator", "RTARouter", "RTA", "MidMeters"};
     static const char* const viraRi[] = {"FindChirpGain", "LevelAssist", "ViraRI", "AutoEQMixer"};
-    static const char* const always[] = {"InputMeters", "InputGains", "Meters123", "MetersABC",
-                                         "OutputMeters", "Inputs1", "Inputs2", "Inputs3",
-                                         "Outputs1", "Outputs2", "Outputs3"};
+    static const char* const always[] = {"InputMeters",  "InputGains", "Meters123", "MetersABC",
+                                         "OutputMeters", "Inputs1",    "Inputs2",   "Inputs3",
+                                         "Outputs1",     "Outputs2",   "Outputs3"};
     for (const char* name : viraRiMode() ? viraRi : normal)
         addFixedObject(output, name);
     for (const char* name : always)
@@ -728,8 +723,8 @@ bool MoravexConfigBuilder::addFixedObject(Json::Value& output, const std::string
     return copied;
 }
 
-bool MoravexConfigBuilder::makeItemObject(Json::Value& object, std::string& name, const std::string& itemType,
-                                          int row, int channels) const
+bool MoravexConfigBuilder::makeItemObject(Json::Value& object, std::string& name, const std::string& itemType, int row,
+                                          int channels) const
 {
     const bool copied = copyTemplate(object, itemType);
     if (!applyNamePattern(object, name, row))
@@ -902,8 +897,7 @@ void MoravexConfigBuilder::appendColumnRow(Json::Value& row, const Json::Value& 
     }
 }
 
-namespace
-{
+namespace {
 
 Json::Value grid(const std::string& name)
 {
@@ -1188,12 +1182,10 @@ bool MoravexConfigBuilder::validateGrids(const Json::Value& output)
 
 // ---------------------------------------------------------------- item lookup
 
-namespace
-{
+namespace {
 
 // Replaces elements [from, to) of an array with the given items.
-void replaceRange(Json::Value& array, Json::ArrayIndex from, Json::ArrayIndex to,
-                  const std::vector<Json::Value>& with)
+void replaceRange(Json::Value& array, Json::ArrayIndex from, Json::ArrayIndex to, const std::vector<Json::Value>& with)
 {
     Json::Value result(Json::arrayValue);
     for (Json::ArrayIndex i = 0; i < from && i < array.size(); ++i)
@@ -1210,7 +1202,6 @@ bool isFixedColumn(int columnIndex)
     return columnIndex == 0 || columnIndex == 1 || columnIndex == 5 || columnIndex == 6 || columnIndex == 8
            || columnIndex == 14;
 }
-
 
 } // namespace
 
@@ -1346,8 +1337,7 @@ bool MoravexConfigBuilder::canLinkItems(const Json::Value& config, int columnInd
     }
 }
 
-bool MoravexConfigBuilder::linkItems(Json::Value& config, int columnIndex, int row, int span,
-                                     bool protectAutoEq) const
+bool MoravexConfigBuilder::linkItems(Json::Value& config, int columnIndex, int row, int span, bool protectAutoEq) const
 {
     if (span <= 0 || (columnIndex == kAutoEqColumn && protectAutoEq))
         return false;
@@ -1547,8 +1537,7 @@ std::vector<int> MoravexConfigBuilder::inputRouterSwapOptions(const Json::Value&
 
 // ---------------------------------------------------------------- names
 
-namespace
-{
+namespace {
 
 void replaceFirst(std::string& text, char what, const std::string& with)
 {
@@ -1716,8 +1705,7 @@ std::string MoravexConfigBuilder::crossoverBandName(const Json::Value& object, i
     return name.isString() ? name.asString() : std::string();
 }
 
-std::string MoravexConfigBuilder::variantBandName(const std::string& type, const std::string& variant,
-                                                  int band) const
+std::string MoravexConfigBuilder::variantBandName(const std::string& type, const std::string& variant, int band) const
 {
     Json::Value object;
     crossoverTypeObject(type, variant, object);

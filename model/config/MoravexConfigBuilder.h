@@ -68,8 +68,7 @@ public:
                           int& outputs) const;
     bool makeIirCrossover(Json::Value& object, std::string& name, int row, const std::string& typeName,
                           int& outputs) const;
-    void crossoverChannels(const std::string& itemType, const std::string& typeName, int& inputs,
-                           int& outputs) const;
+    void crossoverChannels(const std::string& itemType, const std::string& typeName, int& inputs, int& outputs) const;
     void itemCrossoverChannels(const Json::Value& item, int& inputs, int& outputs) const;
     static std::string autoEqCrossoverType(const std::string& iirTypeName);
 
@@ -90,8 +89,8 @@ public:
     const Json::Value& columnLayout() const { return m_columnLayout; }
 
     // ----- wires and grids
-    static bool addWire(Json::Value& wires, const std::string& source, int sourceOutput,
-                        const std::string& destination, int destinationInput);
+    static bool addWire(Json::Value& wires, const std::string& source, int sourceOutput, const std::string& destination,
+                        int destinationInput);
     static void appendGridCell(Json::Value& row, const std::string& name);
     static void appendColumnRow(Json::Value& row, const Json::Value& layoutList, bool keepEmptyAndLinked);
     bool buildGridsDisplay(Json::Value& grids) const;
@@ -158,8 +157,7 @@ private:
     static std::string rowText(int row);
     bool viraRiMode() const { return m_buildMode == "ViraRI"; }
     const Json::Value& layoutList(const std::string& columnName) const;
-    bool makeMixer(Json::Value& object, std::string& name, const std::string& itemType, int row,
-                   int itemNumber) const;
+    bool makeMixer(Json::Value& object, std::string& name, const std::string& itemType, int row, int itemNumber) const;
     static bool rowLimitHolds(int columnIndex, int row, int span);
     bool mergeCrossovers(Json::Value& config, int row, int span) const;
     bool splitCrossover(Json::Value& config, int row) const;

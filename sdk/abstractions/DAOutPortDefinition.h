@@ -14,11 +14,11 @@ class DAOutPortDefinition : public DAParameterDefinition<T>
     static_assert(std::is_same_v<T, OxaString>, "ports are text parameters");
 
 public:
-    DAOutPortDefinition(ULong id, const OxaString& name, ULong flags, ULong connectionType, const T& min,
-                      const T& max, const T& defaultValue, ULong width, ULong height,
-                      const OxaString& widthProperty, const OxaString& heightProperty)
-        : DAParameterDefinition<T>(id, name, flags | 0x20, connectionType, min, max, defaultValue, width,
-                                   height, widthProperty, heightProperty)
+    DAOutPortDefinition(ULong id, const OxaString& name, ULong flags, ULong connectionType, const T& min, const T& max,
+                        const T& defaultValue, ULong width, ULong height, const OxaString& widthProperty,
+                        const OxaString& heightProperty)
+        : DAParameterDefinition<T>(id, name, flags | 0x20, connectionType, min, max, defaultValue, width, height,
+                                   widthProperty, heightProperty)
     {
     }
     ~DAOutPortDefinition() override = default;

@@ -1,6 +1,5 @@
 #include "abstractions/DAParameter.h"
 
-
 namespace Kst {
 
 template class DAParameter<signed char>;

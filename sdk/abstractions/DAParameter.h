@@ -20,10 +20,8 @@ namespace Kst {
 template <typename T>
 constexpr bool isClampedParameterType()
 {
-    return std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> || std::is_same_v<T, short>
-        || std::is_same_v<T, unsigned short> || std::is_same_v<T, int> || std::is_same_v<T, unsigned int>
-        || std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, OxaUnits>
-        || std::is_same_v<T, OxaPercent> || std::is_same_v<T, OxaError>;
+    return std::is_same_v<
+               T, signed char> || std::is_same_v<T, unsigned char> || std::is_same_v<T, short> || std::is_same_v<T, unsigned short> || std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, OxaUnits> || std::is_same_v<T, OxaPercent> || std::is_same_v<T, OxaError>;
 }
 
 // A typed, two-dimensional device-abstraction parameter.
@@ -34,16 +32,22 @@ public:
     DAParameter(ULong id, const OxaString& name, ULong flags, ULong connectionType, const T& min, const T& max,
                 const T& defaultValue, ULong width, ULong height, const OxaString& widthProperty,
                 const OxaString& heightProperty)
-        : DAParameterBase(id, name, flags, connectionType, width, height, widthProperty, heightProperty),
-          m_min(min),
-          m_max(max),
-          m_default(defaultValue),
-          m_values(getCount(), defaultValue)
+        : DAParameterBase(id, name, flags, connectionType, width, height, widthProperty, heightProperty)
+        , m_min(min)
+        , m_max(max)
+        , m_default(defaultValue)
+        , m_values(getCount(), defaultValue)
     {
     }
 
     // Filled by read.
-    DAParameter() : m_min(), m_max(), m_default(), m_values(1) {}
+    DAParameter()
+        : m_min()
+        , m_max()
+        , m_default()
+        , m_values(1)
+    {
+    }
 
     const T& getMin() const { return m_min; }
     const T& getMax() const { return m_max; }

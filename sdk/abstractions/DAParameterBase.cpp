@@ -10,22 +10,28 @@ namespace Kst {
 
 DAParameterBase::DAParameterBase(ULong id, const OxaString& name, ULong flags, ULong connectionType, ULong width,
                                  ULong height, const OxaString& widthProperty, const OxaString& heightProperty)
-    : m_name(name),
-      m_id(id),
-      m_count(0),
-      m_width(width == 0 ? 1 : width),
-      m_height(height == 0 ? 1 : height),
-      m_flags(flags),
-      m_widthProperty(widthProperty),
-      m_heightProperty(heightProperty),
-      m_connectionType(connectionType)
+    : m_name(name)
+    , m_id(id)
+    , m_count(0)
+    , m_width(width == 0 ? 1 : width)
+    , m_height(height == 0 ? 1 : height)
+    , m_flags(flags)
+    , m_widthProperty(widthProperty)
+    , m_heightProperty(heightProperty)
+    , m_connectionType(connectionType)
 {
     m_count = m_width * m_height;
     m_modified.assign(m_count, false);
 }
 
 DAParameterBase::DAParameterBase()
-    : m_id(0), m_count(1), m_width(1), m_height(1), m_modified(1, false), m_flags(0), m_connectionType(0)
+    : m_id(0)
+    , m_count(1)
+    , m_width(1)
+    , m_height(1)
+    , m_modified(1, false)
+    , m_flags(0)
+    , m_connectionType(0)
 {
 }
 
@@ -121,8 +127,7 @@ void DAParameterBase::readBaseRecord(OxaStream& stream, BaseRecord& record)
     record.count = stream.readULong();
     record.width = stream.readULong();
     record.height = stream.readULong();
-    if (record.width == 0 || record.height == 0
-        || static_cast<ULong64>(record.width) * record.height != record.count)
+    if (record.width == 0 || record.height == 0 || static_cast<ULong64>(record.width) * record.height != record.count)
         throw OxaStreamReadException();
     const ULong bits = stream.readULong();
     if (bits != record.count)

@@ -1,6 +1,5 @@
 #include "abstractions/DAParameterDefinition.h"
 
-
 namespace Kst {
 
 template class DAParameterDefinition<signed char>;

@@ -15,14 +15,19 @@ public:
     DAParameterDefinition(ULong id, const OxaString& name, ULong flags, const T& min, const T& max,
                           const T& defaultValue, ULong width, ULong height, const OxaString& widthProperty,
                           const OxaString& heightProperty)
-        : DAParameterDefinitionBase(id, name, flags, width, height, widthProperty, heightProperty),
-          m_min(min),
-          m_max(max),
-          m_default(defaultValue)
+        : DAParameterDefinitionBase(id, name, flags, width, height, widthProperty, heightProperty)
+        , m_min(min)
+        , m_max(max)
+        , m_default(defaultValue)
     {
     }
 
-    DAParameterDefinition() : m_min(), m_max(), m_default() {}
+    DAParameterDefinition()
+        : m_min()
+        , m_max()
+        , m_default()
+    {
+    }
 
     const T& getMin() const { return m_min; }
     const T& getMax() const { return m_max; }
@@ -52,8 +57,7 @@ protected:
     DAParameterDefinition(ULong id, const OxaString& name, ULong flags, ULong connectionType, const T& min,
                           const T& max, const T& defaultValue, ULong width, ULong height,
                           const OxaString& widthProperty, const OxaString& heightProperty)
-        : DAParameterDefinition(id, name, flags, min, max, defaultValue, width, height, widthProperty,
-                                heightProperty)
+        : DAParameterDefinition(id, name, flags, min, max, defaultValue, width, height, widthProperty, heightProperty)
     {
         setConnectionType(connectionType);
     }

@@ -7,19 +7,23 @@ namespace Kst {
 DAParameterDefinitionBase::DAParameterDefinitionBase(ULong id, const OxaString& name, ULong flags, ULong width,
                                                      ULong height, const OxaString& widthProperty,
                                                      const OxaString& heightProperty)
-    : m_id(id),
-      m_name(name),
-      m_width(width),
-      m_height(height),
-      m_flags(flags),
-      m_widthProperty(widthProperty),
-      m_heightProperty(heightProperty),
-      m_connectionType(0)
+    : m_id(id)
+    , m_name(name)
+    , m_width(width)
+    , m_height(height)
+    , m_flags(flags)
+    , m_widthProperty(widthProperty)
+    , m_heightProperty(heightProperty)
+    , m_connectionType(0)
 {
 }
 
 DAParameterDefinitionBase::DAParameterDefinitionBase()
-    : m_id(0), m_width(0), m_height(0), m_flags(0), m_connectionType(0)
+    : m_id(0)
+    , m_width(0)
+    , m_height(0)
+    , m_flags(0)
+    , m_connectionType(0)
 {
 }
 

@@ -10,7 +10,11 @@ class OxaStream;
 class DAParameterIndex
 {
 public:
-    DAParameterIndex(ULong x = 0, ULong y = 0) : x(x), y(y) {}
+    DAParameterIndex(ULong x = 0, ULong y = 0)
+        : x(x)
+        , y(y)
+    {
+    }
     DAParameterIndex(const DAParameterIndex&) = default;
     DAParameterIndex& operator=(const DAParameterIndex&) = default;
 

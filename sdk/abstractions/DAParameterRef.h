@@ -9,9 +9,15 @@ namespace Kst {
 class DAParameterRef
 {
 public:
-    DAParameterRef() : daId(0), parameterId(0) {}
+    DAParameterRef()
+        : daId(0)
+        , parameterId(0)
+    {
+    }
     DAParameterRef(ULong daId, ULong parameterId, const DAParameterIndex& index)
-        : daId(daId), parameterId(parameterId), index(index)
+        : daId(daId)
+        , parameterId(parameterId)
+        , index(index)
     {
     }
     DAParameterRef(const DAParameterRef&) = default;

@@ -10,7 +10,8 @@ DA_DSPSourcesInterface::DA_DSPSourcesInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(new DAParameterDefinition<OxaString>(0xFDEA0001, "i_sources", 0x10, "", "", "", 1, 1, "channels", ""));
+    addParameterDefinition(
+        new DAParameterDefinition<OxaString>(0xFDEA0001, "i_sources", 0x10, "", "", "", 1, 1, "channels", ""));
 }
 
 DA_DSPSourcesInterface::~DA_DSPSourcesInterface() = default;

@@ -45,13 +45,13 @@ bool validDimension(double size)
 
 DeviceAbstraction::DeviceAbstraction(ULong id, const OxaString& name, DeviceAbstractionInterface* interface,
                                      DeviceAbstractionDefinition* definition)
-    : m_id(id),
-      m_name(name),
-      m_interfaceId(interface->getInterfaceId()),
-      m_parentPO(nullptr),
-      m_pendingUpdate(false),
-      m_lockParameter(nullptr),
-      m_definition(definition)
+    : m_id(id)
+    , m_name(name)
+    , m_interfaceId(interface->getInterfaceId())
+    , m_parentPO(nullptr)
+    , m_pendingUpdate(false)
+    , m_lockParameter(nullptr)
+    , m_definition(definition)
 {
     try {
         interface->getDefaultProperties(m_properties);
@@ -66,12 +66,12 @@ DeviceAbstraction::DeviceAbstraction(ULong id, const OxaString& name, DeviceAbst
 }
 
 DeviceAbstraction::DeviceAbstraction(ULong id, DeviceAbstractionDefinition* definition)
-    : m_id(id),
-      m_interfaceId(0),
-      m_parentPO(nullptr),
-      m_pendingUpdate(false),
-      m_lockParameter(nullptr),
-      m_definition(definition)
+    : m_id(id)
+    , m_interfaceId(0)
+    , m_parentPO(nullptr)
+    , m_pendingUpdate(false)
+    , m_lockParameter(nullptr)
+    , m_definition(definition)
 {
 }
 
@@ -295,8 +295,8 @@ void DeviceAbstraction::applyDimensionProperties()
         if (!validDimension(width) || !validDimension(height)
             || std::max(std::floor(width), 1.0) * std::max(std::floor(height), 1.0) > MaxDimensionElements) {
             const StringFormat format(6, StringFormat::StripZeros);
-            throw KstException("Invalid size of parameter " + parameter->getName() + ": "
-                               + toString(width, format) + " x " + toString(height, format));
+            throw KstException("Invalid size of parameter " + parameter->getName() + ": " + toString(width, format)
+                               + " x " + toString(height, format));
         }
         sizes.push_back({parameter, static_cast<ULong>(width), static_cast<ULong>(height)});
     }

@@ -68,9 +68,11 @@ DeviceAbstraction* DeviceAbstractionFactory::createDeviceAbstraction(ULong inter
     return new DeviceAbstraction(daId, name, getInterface(interfaceId), definition);
 }
 
-DeviceAbstraction* DeviceAbstractionFactory::createDeviceAbstractionByTypeName(
-    const OxaString& typeName, ULong daId, const OxaString& name, DeviceAbstractionDefinition* definition,
-    OxaObject* owner, const PropertyMap* properties)
+DeviceAbstraction* DeviceAbstractionFactory::createDeviceAbstractionByTypeName(const OxaString& typeName, ULong daId,
+                                                                               const OxaString& name,
+                                                                               DeviceAbstractionDefinition* definition,
+                                                                               OxaObject* owner,
+                                                                               const PropertyMap* properties)
 {
     DeviceAbstractionInterface* interface = getInterfaceByName(typeName);
     return createDeviceAbstraction(interface->getInterfaceId(), daId, name, definition, owner, properties);

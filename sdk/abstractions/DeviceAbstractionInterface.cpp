@@ -12,7 +12,8 @@
 namespace Kst {
 
 DeviceAbstractionInterface::DeviceAbstractionInterface(ULong interfaceId, const OxaString& name)
-    : m_interfaceId(interfaceId), m_name(name)
+    : m_interfaceId(interfaceId)
+    , m_name(name)
 {
 }
 
@@ -67,7 +68,8 @@ void DeviceAbstractionInterface::read(OxaStream& stream)
     m_interfaceId = stream.readULong();
     stream.readString(m_name);
     for (ULong i = 0; i < count; ++i) {
-        std::unique_ptr<DAParameterDefinitionBase> definition(getTypeFactory(stream.readUByte()).createDAParameterDefinition());
+        std::unique_ptr<DAParameterDefinitionBase> definition(
+            getTypeFactory(stream.readUByte()).createDAParameterDefinition());
         definition->read(stream);
         addParameterDefinition(definition.get());
         definition.release();

@@ -7,7 +7,8 @@ namespace Kst {
 class Console;
 
 // The requester identity of one console: the console and the user id of its login.
-class ConsoleAddress : public GlobalAddress {
+class ConsoleAddress : public GlobalAddress
+{
 public:
     // Starts as the built-in user; a console with a user table drops to anonymous until login.
     explicit ConsoleAddress(const Console* console = nullptr);

@@ -23,8 +23,7 @@ AttributeDefinitionBase::AttributeDefinitionBase(UWord attributeId, const OxaStr
 
 AttributeDefinitionBase::~AttributeDefinitionBase() = default;
 
-void AttributeDefinitionBase::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info,
-                                          bool evaluate)
+void AttributeDefinitionBase::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
 {
     if (!isConditionTrue(evaluate))
         return;

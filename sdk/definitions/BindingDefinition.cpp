@@ -11,11 +11,16 @@ namespace Kst {
 
 BindingDefinition::BindingDefinition() = default;
 
-BindingDefinition::BindingDefinition(const OxaString& svName, const OxaString& daName,
-                                     const OxaString& parameterName, bool rawCopy, bool onChange,
-                                     const DAParameterIndex& index, const OxaString& script)
-    : m_svName(svName), m_daName(daName), m_parameterName(parameterName), m_rawCopy(rawCopy), m_onChange(onChange),
-      m_index(index), m_script(script)
+BindingDefinition::BindingDefinition(const OxaString& svName, const OxaString& daName, const OxaString& parameterName,
+                                     bool rawCopy, bool onChange, const DAParameterIndex& index,
+                                     const OxaString& script)
+    : m_svName(svName)
+    , m_daName(daName)
+    , m_parameterName(parameterName)
+    , m_rawCopy(rawCopy)
+    , m_onChange(onChange)
+    , m_index(index)
+    , m_script(script)
 {
 }
 

@@ -12,8 +12,8 @@ class BindingDefinition : public StructureMember
 {
 public:
     BindingDefinition();
-    BindingDefinition(const OxaString& svName, const OxaString& daName, const OxaString& parameterName,
-                      bool rawCopy, bool onChange, const DAParameterIndex& index, const OxaString& script);
+    BindingDefinition(const OxaString& svName, const OxaString& daName, const OxaString& parameterName, bool rawCopy,
+                      bool onChange, const DAParameterIndex& index, const OxaString& script);
     ~BindingDefinition() override;
 
     // Resolves the SV and DA names against the enclosing groups and has the

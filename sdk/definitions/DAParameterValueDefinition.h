@@ -18,15 +18,20 @@ template <typename T>
 class DAParameterValueDefinition : public DAParameterValueDefinitionBase
 {
 public:
-    DAParameterValueDefinition() : m_value() {}
-    DAParameterValueDefinition(const OxaString& daName, const OxaString& parameterName,
-                               const DAParameterIndex& index, const T& value)
-        : DAParameterValueDefinitionBase(daName, parameterName, index), m_value(value)
+    DAParameterValueDefinition()
+        : m_value()
     {
     }
-    DAParameterValueDefinition(const OxaString& daName, const OxaString& parameterName,
-                               const DAParameterIndex& index, const T& value, const OxaString& valueScript)
-        : DAParameterValueDefinitionBase(daName, parameterName, index, valueScript), m_value(value)
+    DAParameterValueDefinition(const OxaString& daName, const OxaString& parameterName, const DAParameterIndex& index,
+                               const T& value)
+        : DAParameterValueDefinitionBase(daName, parameterName, index)
+        , m_value(value)
+    {
+    }
+    DAParameterValueDefinition(const OxaString& daName, const OxaString& parameterName, const DAParameterIndex& index,
+                               const T& value, const OxaString& valueScript)
+        : DAParameterValueDefinitionBase(daName, parameterName, index, valueScript)
+        , m_value(value)
     {
     }
 

@@ -16,19 +16,22 @@ namespace Kst {
 
 DAParameterValueDefinitionBase::DAParameterValueDefinitionBase() = default;
 
-DAParameterValueDefinitionBase::DAParameterValueDefinitionBase(const OxaString& daName,
-                                                               const OxaString& parameterName,
+DAParameterValueDefinitionBase::DAParameterValueDefinitionBase(const OxaString& daName, const OxaString& parameterName,
                                                                const DAParameterIndex& index)
-    : m_daName(daName), m_parameterName(parameterName), m_index(index)
+    : m_daName(daName)
+    , m_parameterName(parameterName)
+    , m_index(index)
 {
 }
 
-DAParameterValueDefinitionBase::DAParameterValueDefinitionBase(const OxaString& daName,
-                                                               const OxaString& parameterName,
+DAParameterValueDefinitionBase::DAParameterValueDefinitionBase(const OxaString& daName, const OxaString& parameterName,
                                                                const DAParameterIndex& index,
                                                                const OxaString& valueScript)
-    : m_daName(daName), m_parameterName(parameterName), m_index(index), m_hasScript(true),
-      m_valueScript(valueScript)
+    : m_daName(daName)
+    , m_parameterName(parameterName)
+    , m_index(index)
+    , m_hasScript(true)
+    , m_valueScript(valueScript)
 {
 }
 
@@ -55,8 +58,8 @@ void DAParameterValueDefinitionBase::instantiate(OxaObjectStructure& structure, 
         // A missing DA or parameter, a bad index or type: the value is left
         // out, but a class file that sets nothing should not go unnoticed.
         std::ostringstream text;
-        text << "Parameter value not applied: " << daName << '.' << m_parameterName << '[' << index.x << ", "
-             << index.y << "]: " << failure.what();
+        text << "Parameter value not applied: " << daName << '.' << m_parameterName << '[' << index.x << ", " << index.y
+             << "]: " << failure.what();
         if (!getLocation().empty())
             text << ' ' << getLocation();
         objectOutput(ObjectOutputHandler::XMLCategory, 0, text.str());

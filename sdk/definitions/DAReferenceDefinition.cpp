@@ -15,22 +15,23 @@ DAReferenceDefinition::DAReferenceDefinition() = default;
 
 DAReferenceDefinition::DAReferenceDefinition(ULong id, ULong interfaceNumber, const OxaString& name,
                                              const OxaString& reference, bool referenceIsScript)
-    : DeviceAbstractionDefinition(id, interfaceNumber, name), m_reference(reference),
-      m_referenceIsScript(referenceIsScript)
+    : DeviceAbstractionDefinition(id, interfaceNumber, name)
+    , m_reference(reference)
+    , m_referenceIsScript(referenceIsScript)
 {
 }
 
 DAReferenceDefinition::DAReferenceDefinition(ULong id, const OxaString& typeName, const OxaString& name,
                                              const OxaString& reference, bool referenceIsScript)
-    : DeviceAbstractionDefinition(id, typeName, name), m_reference(reference),
-      m_referenceIsScript(referenceIsScript)
+    : DeviceAbstractionDefinition(id, typeName, name)
+    , m_reference(reference)
+    , m_referenceIsScript(referenceIsScript)
 {
 }
 
 DAReferenceDefinition::~DAReferenceDefinition() = default;
 
-void DAReferenceDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info,
-                                        bool evaluate)
+void DAReferenceDefinition::instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate)
 {
     if (!isConditionTrue(evaluate))
         return;

@@ -16,12 +16,16 @@ const char* const IdVariable = "id";
 DeviceAbstractionDefinition::DeviceAbstractionDefinition() = default;
 
 DeviceAbstractionDefinition::DeviceAbstractionDefinition(ULong id, ULong interfaceNumber, const OxaString& name)
-    : m_id(id), m_interfaceNumber(interfaceNumber), m_name(name)
+    : m_id(id)
+    , m_interfaceNumber(interfaceNumber)
+    , m_name(name)
 {
 }
 
 DeviceAbstractionDefinition::DeviceAbstractionDefinition(ULong id, const OxaString& typeName, const OxaString& name)
-    : m_id(id), m_name(name), m_typeName(typeName)
+    : m_id(id)
+    , m_name(name)
+    , m_typeName(typeName)
 {
 }
 

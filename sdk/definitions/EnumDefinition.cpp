@@ -8,7 +8,11 @@ namespace Kst {
 
 EnumDefinition::EnumDefinition() = default;
 
-EnumDefinition::EnumDefinition(const OxaString& text, bool script) : m_text(text), m_script(script) {}
+EnumDefinition::EnumDefinition(const OxaString& text, bool script)
+    : m_text(text)
+    , m_script(script)
+{
+}
 
 EnumDefinition::~EnumDefinition() = default;
 

@@ -10,7 +10,10 @@ namespace Kst {
 
 FromInputDefinition::FromInputDefinition() = default;
 
-FromInputDefinition::FromInputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
+FromInputDefinition::FromInputDefinition(const OxaString& name, ULong portType)
+    : NamedPortMember(name, portType)
+{
+}
 
 FromInputDefinition::~FromInputDefinition() = default;
 

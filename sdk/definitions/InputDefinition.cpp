@@ -8,7 +8,10 @@ namespace Kst {
 
 InputDefinition::InputDefinition() = default;
 
-InputDefinition::InputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
+InputDefinition::InputDefinition(const OxaString& name, ULong portType)
+    : NamedPortMember(name, portType)
+{
+}
 
 InputDefinition::~InputDefinition() = default;
 

@@ -9,7 +9,10 @@ namespace Kst {
 
 LayoutDefinition::LayoutDefinition() = default;
 
-LayoutDefinition::LayoutDefinition(ULong layoutType) : m_layoutType(layoutType) {}
+LayoutDefinition::LayoutDefinition(ULong layoutType)
+    : m_layoutType(layoutType)
+{
+}
 
 LayoutDefinition::~LayoutDefinition() = default;
 

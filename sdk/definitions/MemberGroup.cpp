@@ -37,17 +37,16 @@ int stepped(int base, const StartDelta& delta, int index)
 
 MemberGroup::MemberGroup() = default;
 
-MemberGroup::MemberGroup(int kind, int id, const OxaString& name, const OxaString& countScript,
-                         const StartDelta& svId, const StartDelta& daId, const StartDelta& indexX,
-                         const StartDelta& indexY)
-    : m_kind(kind),
-      m_id(id),
-      m_name(name),
-      m_svId(svId),
-      m_daId(daId),
-      m_indexX(indexX),
-      m_indexY(indexY),
-      m_countScript(countScript)
+MemberGroup::MemberGroup(int kind, int id, const OxaString& name, const OxaString& countScript, const StartDelta& svId,
+                         const StartDelta& daId, const StartDelta& indexX, const StartDelta& indexY)
+    : m_kind(kind)
+    , m_id(id)
+    , m_name(name)
+    , m_svId(svId)
+    , m_daId(daId)
+    , m_indexX(indexX)
+    , m_indexY(indexY)
+    , m_countScript(countScript)
 {
 }
 

@@ -39,8 +39,8 @@ enum : int
 inline ULong memberKindBit(int typeCode)
 {
     return (typeCode >= MemberType::SVDefinition && typeCode < MemberType::SVDefinition + 32)
-        ? (ULong(1) << (typeCode - MemberType::SVDefinition))
-        : 0;
+               ? (ULong(1) << (typeCode - MemberType::SVDefinition))
+               : 0;
 }
 
 } // namespace Kst

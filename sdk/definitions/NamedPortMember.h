@@ -31,7 +31,11 @@ public:
 
 protected:
     NamedPortMember() = default;
-    NamedPortMember(const OxaString& name, ULong portType) : m_name(name), m_portType(portType) {}
+    NamedPortMember(const OxaString& name, ULong portType)
+        : m_name(name)
+        , m_portType(portType)
+    {
+    }
 
 private:
     OxaString m_name;

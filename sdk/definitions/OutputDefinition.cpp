@@ -8,7 +8,10 @@ namespace Kst {
 
 OutputDefinition::OutputDefinition() = default;
 
-OutputDefinition::OutputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
+OutputDefinition::OutputDefinition(const OxaString& name, ULong portType)
+    : NamedPortMember(name, portType)
+{
+}
 
 OutputDefinition::~OutputDefinition() = default;
 

@@ -9,7 +9,11 @@ namespace Kst {
 
 OxaObjectDefinition::OxaObjectDefinition() = default;
 
-OxaObjectDefinition::OxaObjectDefinition(UWord classId, const OxaString& name) : m_classId(classId), m_name(name) {}
+OxaObjectDefinition::OxaObjectDefinition(UWord classId, const OxaString& name)
+    : m_classId(classId)
+    , m_name(name)
+{
+}
 
 OxaObjectDefinition::~OxaObjectDefinition() = default;
 

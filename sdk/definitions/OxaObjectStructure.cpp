@@ -292,8 +292,7 @@ DeviceAbstraction* OxaObjectStructure::findDAInAncestors(const OxaString& name) 
     return nullptr;
 }
 
-void OxaObjectStructure::referenceDA(int daId, const OxaString& name, const OxaString& referencedName,
-                                     StructureMember&)
+void OxaObjectStructure::referenceDA(int daId, const OxaString& name, const OxaString& referencedName, StructureMember&)
 {
     if (DeviceAbstraction* da = findDAInAncestors(referencedName))
         getOwner()->addDA(static_cast<ULong>(daId), name, da, false);

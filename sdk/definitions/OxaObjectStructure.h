@@ -1,7 +1,7 @@
 #pragma once
 
-#include "definitions/OxaObjectStructureBase.h"
 #include "definitions/MemberType.h"
+#include "definitions/OxaObjectStructureBase.h"
 #include "definitions/StructureMember.h"
 #include "objects/DALayout.h"
 
@@ -56,8 +56,8 @@ public:
     void readAndAttach(OxaStream& stream, OxaObject* owner) override;
 
     // Creation operations: begin, the member's children, end.
-    void createSv(bool begin, UWord svId, const OxaString& name, const OxaString& alias,
-                  SVDefinitionBase& definition, MemberInfo& info);
+    void createSv(bool begin, UWord svId, const OxaString& name, const OxaString& alias, SVDefinitionBase& definition,
+                  MemberInfo& info);
     void referenceDA(int daId, const OxaString& name, const OxaString& referencedName, StructureMember& definition);
     void createChildObject(bool begin, const OxaString& name, OxaObjectDefinition& definition);
     void addEnumItem(const OxaString& text, EnumDefinition& definition);

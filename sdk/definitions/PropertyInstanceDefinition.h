@@ -19,9 +19,13 @@ template <typename T>
 class PropertyInstanceDefinition : public PropertyInstanceDefinitionBase
 {
 public:
-    PropertyInstanceDefinition() : m_value() {}
+    PropertyInstanceDefinition()
+        : m_value()
+    {
+    }
     PropertyInstanceDefinition(const OxaString& name, const T& value, const OxaString& script)
-        : PropertyInstanceDefinitionBase(name, true, script), m_value(value)
+        : PropertyInstanceDefinitionBase(name, true, script)
+        , m_value(value)
     {
     }
 

@@ -9,7 +9,9 @@ PropertyInstanceDefinitionBase::PropertyInstanceDefinitionBase() = default;
 
 PropertyInstanceDefinitionBase::PropertyInstanceDefinitionBase(const OxaString& name, bool hasScript,
                                                                const OxaString& script)
-    : m_name(name), m_hasScript(hasScript), m_script(script)
+    : m_name(name)
+    , m_hasScript(hasScript)
+    , m_script(script)
 {
 }
 

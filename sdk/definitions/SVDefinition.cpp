@@ -55,22 +55,38 @@ ISVDefinitionBase* typedDefinitionOf(SVBase& sv)
 ISVDefinitionBase* definitionOf(SVBase& sv)
 {
     switch (sv.getType()) {
-    case OxaType::Byte: return typedDefinitionOf<signed char>(sv);
-    case OxaType::UByte: return typedDefinitionOf<unsigned char>(sv);
-    case OxaType::Word: return typedDefinitionOf<short>(sv);
-    case OxaType::UWord: return typedDefinitionOf<unsigned short>(sv);
-    case OxaType::Long: return typedDefinitionOf<int>(sv);
-    case OxaType::ULong: return typedDefinitionOf<unsigned int>(sv);
-    case OxaType::Float32: return typedDefinitionOf<float>(sv);
-    case OxaType::Float64: return typedDefinitionOf<double>(sv);
-    case OxaType::Block: return typedDefinitionOf<OxaBlock>(sv);
-    case OxaType::String: return typedDefinitionOf<OxaString>(sv);
-    case OxaType::Long64: return typedDefinitionOf<long long>(sv);
-    case OxaType::ULong64: return typedDefinitionOf<unsigned long long>(sv);
-    case OxaType::BigBlock: return typedDefinitionOf<OxaBigBlock>(sv);
-    case OxaType::Units: return typedDefinitionOf<OxaUnits>(sv);
-    case OxaType::Percent: return typedDefinitionOf<OxaPercent>(sv);
-    case OxaType::Error: return typedDefinitionOf<OxaError>(sv);
+    case OxaType::Byte:
+        return typedDefinitionOf<signed char>(sv);
+    case OxaType::UByte:
+        return typedDefinitionOf<unsigned char>(sv);
+    case OxaType::Word:
+        return typedDefinitionOf<short>(sv);
+    case OxaType::UWord:
+        return typedDefinitionOf<unsigned short>(sv);
+    case OxaType::Long:
+        return typedDefinitionOf<int>(sv);
+    case OxaType::ULong:
+        return typedDefinitionOf<unsigned int>(sv);
+    case OxaType::Float32:
+        return typedDefinitionOf<float>(sv);
+    case OxaType::Float64:
+        return typedDefinitionOf<double>(sv);
+    case OxaType::Block:
+        return typedDefinitionOf<OxaBlock>(sv);
+    case OxaType::String:
+        return typedDefinitionOf<OxaString>(sv);
+    case OxaType::Long64:
+        return typedDefinitionOf<long long>(sv);
+    case OxaType::ULong64:
+        return typedDefinitionOf<unsigned long long>(sv);
+    case OxaType::BigBlock:
+        return typedDefinitionOf<OxaBigBlock>(sv);
+    case OxaType::Units:
+        return typedDefinitionOf<OxaUnits>(sv);
+    case OxaType::Percent:
+        return typedDefinitionOf<OxaPercent>(sv);
+    case OxaType::Error:
+        return typedDefinitionOf<OxaError>(sv);
     }
     return nullptr;
 }

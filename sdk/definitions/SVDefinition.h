@@ -30,10 +30,10 @@ public:
     SVDefinition() = default;
     SVDefinition(UWord svId, UWord controlLawId, const OxaString& name, const OxaString& alias, ULong flags,
                  UWord instanceFlags, const T& minimum, const T& maximum, const T& defaultValue)
-        : SVDefinitionBase(svId, controlLawId, name, alias, flags, instanceFlags),
-          m_min(minimum),
-          m_max(maximum),
-          m_default(defaultValue)
+        : SVDefinitionBase(svId, controlLawId, name, alias, flags, instanceFlags)
+        , m_min(minimum)
+        , m_max(maximum)
+        , m_default(defaultValue)
     {
         resolveControlLaw(static_cast<int>(typeOf(T())));
     }

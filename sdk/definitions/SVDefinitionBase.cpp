@@ -16,12 +16,12 @@ SVDefinitionBase::SVDefinitionBase() = default;
 
 SVDefinitionBase::SVDefinitionBase(UWord svId, UWord controlLawId, const OxaString& name, const OxaString& alias,
                                    ULong flags, UWord instanceFlags)
-    : m_svId(svId),
-      m_controlLawId(controlLawId),
-      m_name(name),
-      m_alias(alias),
-      m_flags(flags),
-      m_instanceFlags(instanceFlags)
+    : m_svId(svId)
+    , m_controlLawId(controlLawId)
+    , m_name(name)
+    , m_alias(alias)
+    , m_flags(flags)
+    , m_instanceFlags(instanceFlags)
 {
 }
 

@@ -9,7 +9,11 @@ namespace Kst {
 struct StartDelta
 {
     StartDelta() = default;
-    StartDelta(ULong start, ULong step) : start(start), step(step) {}
+    StartDelta(ULong start, ULong step)
+        : start(start)
+        , step(step)
+    {
+    }
 
     ULong start = 0;
     ULong step = 1;

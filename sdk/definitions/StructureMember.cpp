@@ -38,7 +38,9 @@ bool StructureMember::getIdFromName(const OxaString&, int&)
     return false;
 }
 
-void StructureMember::instantiate(OxaObjectStructure&, MemberIds, MemberInfo&, bool) {}
+void StructureMember::instantiate(OxaObjectStructure&, MemberIds, MemberInfo&, bool)
+{
+}
 
 void StructureMember::assignIndex(OxaObject* owner, int& counter)
 {

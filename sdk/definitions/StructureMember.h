@@ -82,7 +82,6 @@ protected:
     void reportScriptFailure(const OxaString& expression);
 
 private:
-
     PropertyMap m_variables;
     StructureMember* m_parent = nullptr;
     std::vector<StructureMember*> m_children;

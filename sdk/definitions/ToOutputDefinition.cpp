@@ -10,7 +10,10 @@ namespace Kst {
 
 ToOutputDefinition::ToOutputDefinition() = default;
 
-ToOutputDefinition::ToOutputDefinition(const OxaString& name, ULong portType) : NamedPortMember(name, portType) {}
+ToOutputDefinition::ToOutputDefinition(const OxaString& name, ULong portType)
+    : NamedPortMember(name, portType)
+{
+}
 
 ToOutputDefinition::~ToOutputDefinition() = default;
 

@@ -10,8 +10,8 @@ namespace {
 
 void defaultHandler(const AssertionFailure& failure)
 {
-    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", failure.expression.c_str(),
-                 failure.file.c_str(), failure.line);
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", failure.expression.c_str(), failure.file.c_str(),
+                 failure.line);
 }
 
 struct AssertionState

@@ -28,5 +28,5 @@ void resetAssertionFailures();
 
 } // namespace Kst
 
-#define KST_ASSERT(condition) \
+#define KST_ASSERT(condition)                                                                                          \
     ((condition) ? static_cast<void>(0) : ::Kst::assertionFailed(#condition, __FILE__, __LINE__))

@@ -26,16 +26,19 @@ public:
     class Validator
     {
     public:
-        Validator() : m_next(nullptr) {}
+        Validator()
+            : m_next(nullptr)
+        {
+        }
         Validator(const Validator&) = delete;
         Validator& operator=(const Validator&) = delete;
         virtual ~Validator() { clearNext(); }
 
-        virtual bool apply(const ControlLaw& law, const T& min, const T& max, bool useMinOut,
-                           bool useMaxOut, T& value) const = 0;
+        virtual bool apply(const ControlLaw& law, const T& min, const T& max, bool useMinOut, bool useMaxOut,
+                           T& value) const = 0;
 
-        virtual bool validate(const ControlLaw& law, const T& min, const T& max, bool useMinOut,
-                              bool useMaxOut, T& value) const
+        virtual bool validate(const ControlLaw& law, const T& min, const T& max, bool useMinOut, bool useMaxOut,
+                              T& value) const
         {
             bool changed = apply(law, min, max, useMinOut, useMaxOut, value);
             changed = law.limit(min, max, useMinOut, useMaxOut, value) || changed;
@@ -64,8 +67,7 @@ public:
         Validator* m_next;
     };
 
-    ControlLaw(const UnitsFormatter& units, T min, T max, const OutValue<T>& minOut,
-               const OutValue<T>& maxOut)
+    ControlLaw(const UnitsFormatter& units, T min, T max, const OutValue<T>& minOut, const OutValue<T>& maxOut)
         : ControlLawBase(units)
         , m_min(min)
         , m_max(max)
@@ -151,8 +153,8 @@ public:
         value = fromDisplay(toDisplay(value) + static_cast<double>(steps));
     }
 
-    virtual OxaString valueToString(const OxaValue& value, const T& min, const T& max, bool useMinOut,
-                                    bool useMaxOut, const ControlLawStringFormat& format) const
+    virtual OxaString valueToString(const OxaValue& value, const T& min, const T& max, bool useMinOut, bool useMaxOut,
+                                    const ControlLawStringFormat& format) const
     {
         if (static_cast<int>(value.getType()) != getType())
             return value.toString();

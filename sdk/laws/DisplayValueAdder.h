@@ -11,7 +11,10 @@ template <typename T>
 class DisplayValueAdder
 {
 public:
-    explicit DisplayValueAdder(ControlLaw<T>* law) : m_law(law) {}
+    explicit DisplayValueAdder(ControlLaw<T>* law)
+        : m_law(law)
+    {
+    }
 
     DisplayValueAdder& operator()(double display)
     {

@@ -12,7 +12,10 @@ template <typename T>
 class EnumStringAdder
 {
 public:
-    explicit EnumStringAdder(ControlLaw<T>* law) : m_law(law) {}
+    explicit EnumStringAdder(ControlLaw<T>* law)
+        : m_law(law)
+    {
+    }
 
     EnumStringAdder& operator()(const OxaString& text)
     {

@@ -11,7 +11,9 @@ class IllegalRange : public ControlLaw<T>::Validator
 {
 public:
     IllegalRange(const T& lower, const T& upper, int mode)
-        : m_lower(lower), m_upper(upper), m_mode(mode)
+        : m_lower(lower)
+        , m_upper(upper)
+        , m_mode(mode)
     {
     }
     ~IllegalRange() override = default;

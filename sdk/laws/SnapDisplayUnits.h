@@ -17,15 +17,18 @@ public:
     // The table is held by reference: it belongs to the law whose chain holds
     // this validator, so it lives as long as the validator.
     explicit SnapDisplayUnits(const zelSnapTable& table)
-        : m_step(1.0), m_table(table)
+        : m_step(1.0)
+        , m_table(table)
     {
     }
     explicit SnapDisplayUnits(double step)
-        : m_step(step), m_table(zelEmptySnapTable)
+        : m_step(step)
+        , m_table(zelEmptySnapTable)
     {
     }
     SnapDisplayUnits()
-        : m_step(1.0), m_table(zelEmptySnapTable)
+        : m_step(1.0)
+        , m_table(zelEmptySnapTable)
     {
     }
     ~SnapDisplayUnits() override = default;

@@ -29,12 +29,11 @@ int TormelControlLaw::truncToInt(double x)
 int TormelControlLaw::addSteps(int value, int steps) const
 {
     const std::int64_t sum = static_cast<std::int64_t>(value) + steps;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void TormelControlLaw::bump(int steps, const int& min, const int& max, bool useMinOut, bool useMaxOut,
-                            int& value) const
+void TormelControlLaw::bump(int steps, const int& min, const int& max, bool useMinOut, bool useMaxOut, int& value) const
 {
     // A range wider than 2^31 - 1 reads as a negative span and steps additively.
     const int span = static_cast<int>(static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min));

@@ -16,8 +16,7 @@ public:
                      const OutValue<int>& maxOut);
     ~TormelControlLaw() override;
 
-    void bump(int steps, const int& min, const int& max, bool useMinOut, bool useMaxOut,
-              int& value) const override;
+    void bump(int steps, const int& min, const int& max, bool useMinOut, bool useMaxOut, int& value) const override;
     double toPosition(const int& value, const int& min, const int& max) const override;
     int fromPosition(double position, const int& min, const int& max, const int& current) const override;
 

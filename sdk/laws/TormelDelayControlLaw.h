@@ -12,8 +12,7 @@ public:
     ~TormelDelayControlLaw() override;
 
     // Always whole samples, however wide the range.
-    void bump(int steps, const int& min, const int& max, bool useMinOut, bool useMaxOut,
-              int& value) const override;
+    void bump(int steps, const int& min, const int& max, bool useMinOut, bool useMaxOut, int& value) const override;
 };
 
 } // namespace Kst

@@ -7,7 +7,8 @@
 namespace Kst {
 
 TormelHexControlLaw::TormelHexControlLaw(int digitCount)
-    : TormelUnsignedControlLaw(), m_digitCount(digitCount)
+    : TormelUnsignedControlLaw()
+    , m_digitCount(digitCount)
 {
 }
 

@@ -26,8 +26,8 @@ OxaString TormelIPAddressControlLaw::toString(const int& value, const int&, cons
                                               const ControlLawStringFormat&) const
 {
     const std::uint32_t word = bits(value);
-    return OxaString(std::to_string(word >> 24) + "." + std::to_string((word >> 16) & 0xFFu) + "." +
-                     std::to_string((word >> 8) & 0xFFu) + "." + std::to_string(word & 0xFFu));
+    return OxaString(std::to_string(word >> 24) + "." + std::to_string((word >> 16) & 0xFFu) + "."
+                     + std::to_string((word >> 8) & 0xFFu) + "." + std::to_string(word & 0xFFu));
 }
 
 int TormelIPAddressControlLaw::fromString(const OxaString& text) const

@@ -14,7 +14,6 @@ public:
     OxaString toString(const int& value, const int& min, const int& max, bool useMinOut, bool useMaxOut,
                        const ControlLawStringFormat& format) const override;
     int fromString(const OxaString& text) const override;
-
 };
 
 } // namespace Kst

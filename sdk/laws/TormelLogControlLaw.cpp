@@ -5,8 +5,8 @@
 
 namespace Kst {
 
-TormelLogControlLaw::TormelLogControlLaw(const UnitsFormatter& units, int min, int max,
-                                         const OutValue<int>& minOut, const OutValue<int>& maxOut)
+TormelLogControlLaw::TormelLogControlLaw(const UnitsFormatter& units, int min, int max, const OutValue<int>& minOut,
+                                         const OutValue<int>& maxOut)
     : TormelControlLaw(units, min, max, minOut, maxOut)
 {
 }

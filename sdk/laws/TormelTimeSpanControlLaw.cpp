@@ -74,8 +74,8 @@ int TormelTimeSpanControlLaw::fromString(const OxaString& text) const
         if (haveB && pos < text.size() && text[pos] == ':') {
             ++pos;
             readInteger(text, pos, c);
-            total = static_cast<std::uint32_t>(a) * 3600u + static_cast<std::uint32_t>(b) * 60u +
-                    static_cast<std::uint32_t>(c);
+            total = static_cast<std::uint32_t>(a) * 3600u + static_cast<std::uint32_t>(b) * 60u
+                    + static_cast<std::uint32_t>(c);
         } else {
             total = static_cast<std::uint32_t>(a) * 60u + static_cast<std::uint32_t>(b);
         }

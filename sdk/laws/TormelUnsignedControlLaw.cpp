@@ -17,8 +17,7 @@ TormelUnsignedControlLaw::TormelUnsignedControlLaw()
 
 TormelUnsignedControlLaw::~TormelUnsignedControlLaw() = default;
 
-bool TormelUnsignedControlLaw::limit(const int& min, const int& max, bool useMinOut, bool useMaxOut,
-                                     int& value) const
+bool TormelUnsignedControlLaw::limit(const int& min, const int& max, bool useMinOut, bool useMaxOut, int& value) const
 {
     int result = value;
     if (bits(value) <= bits(min))
@@ -88,8 +87,7 @@ int TormelUnsignedControlLaw::addSteps(int value, int steps) const
     return fromBits(static_cast<std::uint32_t>(std::clamp<std::int64_t>(sum, 0, 0xFFFFFFFFll)));
 }
 
-int TormelUnsignedControlLaw::fromPosition(double position, const int& min, const int& max,
-                                           const int& current) const
+int TormelUnsignedControlLaw::fromPosition(double position, const int& min, const int& max, const int& current) const
 {
     if (std::isnan(position))
         return current;

@@ -3,11 +3,11 @@
 namespace Kst {
 
 // Alias lists in the order None, Kilo, Mega, Milli, Micro.
-#define KST_UNIT_FAMILY(fn, none, kilo, mega, milli, micro) \
-    const UnitsFormatter& fn()                              \
-    {                                                       \
-        static const UnitsFormatter f(none, kilo, mega, milli, micro); \
-        return f;                           \
+#define KST_UNIT_FAMILY(fn, none, kilo, mega, milli, micro)                                                            \
+    const UnitsFormatter& fn()                                                                                         \
+    {                                                                                                                  \
+        static const UnitsFormatter f(none, kilo, mega, milli, micro);                                                 \
+        return f;                                                                                                      \
     }
 
 KST_UNIT_FAMILY(noneUnits, "", "", "", "", "")

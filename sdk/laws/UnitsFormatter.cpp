@@ -26,9 +26,8 @@ UnitsFormatter::UnitsFormatter(const OxaString& noneAliases)
     addAliases(noneAliases, None);
 }
 
-UnitsFormatter::UnitsFormatter(const OxaString& noneAliases, const OxaString& kiloAliases,
-                               const OxaString& megaAliases, const OxaString& milliAliases,
-                               const OxaString& microAliases)
+UnitsFormatter::UnitsFormatter(const OxaString& noneAliases, const OxaString& kiloAliases, const OxaString& megaAliases,
+                               const OxaString& milliAliases, const OxaString& microAliases)
 {
     addAliases(noneAliases, None);
     addAliases(kiloAliases, Kilo);

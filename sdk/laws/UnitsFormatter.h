@@ -16,9 +16,8 @@ public:
 
     UnitsFormatter();
     explicit UnitsFormatter(const OxaString& noneAliases);
-    UnitsFormatter(const OxaString& noneAliases, const OxaString& kiloAliases,
-                   const OxaString& megaAliases, const OxaString& milliAliases,
-                   const OxaString& microAliases);
+    UnitsFormatter(const OxaString& noneAliases, const OxaString& kiloAliases, const OxaString& megaAliases,
+                   const OxaString& milliAliases, const OxaString& microAliases);
     UnitsFormatter(const UnitsFormatter&) = default;
     UnitsFormatter& operator=(const UnitsFormatter&) = default;
     virtual ~UnitsFormatter();

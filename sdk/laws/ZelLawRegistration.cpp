@@ -212,8 +212,19 @@ void registerZelControlLaws()
     {
         auto law = zel(noneUnits(), 0.1f, 128.0f);
         setFormat(*law, 3);
-        addSnapRows(*law, {{0.1, 0.001}, {0.2, 0.002}, {0.4, 0.004}, {1, 0.008}, {2, 0.02}, {4, 0.04},
-                           {10, 0.08}, {16, 0.2}, split(24), {32, 16}, split(48), {64, 32}, split(96),
+        addSnapRows(*law, {{0.1, 0.001},
+                           {0.2, 0.002},
+                           {0.4, 0.004},
+                           {1, 0.008},
+                           {2, 0.02},
+                           {4, 0.04},
+                           {10, 0.08},
+                           {16, 0.2},
+                           split(24),
+                           {32, 16},
+                           split(48),
+                           {64, 32},
+                           split(96),
                            {128, 64}});
         snapOnOwnTable(*law);
         add(2704, "zelFilterQ", std::move(law));

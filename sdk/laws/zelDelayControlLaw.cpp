@@ -1,7 +1,7 @@
 #include "laws/zelDelayControlLaw.h"
 
-#include "laws/UnitFamilies.h"
 #include "laws/LawTextReader.h"
+#include "laws/UnitFamilies.h"
 
 namespace Kst {
 

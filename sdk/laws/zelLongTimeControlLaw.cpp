@@ -1,7 +1,7 @@
 #include "laws/zelLongTimeControlLaw.h"
 
-#include "laws/UnitFamilies.h"
 #include "laws/LawTextReader.h"
+#include "laws/UnitFamilies.h"
 #include "values/TypeFunctions.h"
 
 #include <cmath>

@@ -24,10 +24,7 @@ public:
         return state >= 2.0 ? 1.0 : state;
     }
 
-    T toSnapDisplay(const T& value) const override
-    {
-        return value > T(1) ? T(1) : value;
-    }
+    T toSnapDisplay(const T& value) const override { return value > T(1) ? T(1) : value; }
 };
 
 } // namespace Kst

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "laws/ControlLaw.h"
-#include "laws/zelSnapRow.h"
 #include "laws/LawTextReader.h"
 #include "laws/UnitPrefix.h"
+#include "laws/zelSnapRow.h"
 #include "values/TypeFunctions.h"
 
 #include <algorithm>

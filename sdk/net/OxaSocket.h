@@ -6,7 +6,8 @@ namespace Kst {
 
 // The SDK's socket interface. Implementations report failures, end of stream and
 // time-outs by throwing SocketException.
-class OxaSocket {
+class OxaSocket
+{
 public:
     virtual ~OxaSocket() = default;
     // Waits for data; answers the number of bytes received (at most size).

@@ -7,18 +7,24 @@ namespace Kst {
 class OxaStream;
 
 // Key of a per-SV right: (SV id, user id), ordered by user id, then SV id.
-class AccessKey {
+class AccessKey
+{
 public:
-    AccessKey() : m_svId(0), m_userId(0) {}
-    AccessKey(UWord svId, UWord userId) : m_svId(svId), m_userId(userId) {}
+    AccessKey()
+        : m_svId(0)
+        , m_userId(0)
+    {
+    }
+    AccessKey(UWord svId, UWord userId)
+        : m_svId(svId)
+        , m_userId(userId)
+    {
+    }
 
     UWord getSvId() const { return m_svId; }
     UWord getUserId() const { return m_userId; }
 
-    bool operator==(const AccessKey& other) const
-    {
-        return m_svId == other.m_svId && m_userId == other.m_userId;
-    }
+    bool operator==(const AccessKey& other) const { return m_svId == other.m_svId && m_userId == other.m_userId; }
     bool operator!=(const AccessKey& other) const { return !(*this == other); }
     bool operator<(const AccessKey& other) const
     {

@@ -12,7 +12,8 @@ class OxaStream;
 
 // Rights of users on one object and on its state variables. Rights are bit sets;
 // SV rights add to the object rights and never take any away.
-class AccessTable {
+class AccessTable
+{
 public:
     static constexpr ULong SeeObject = 0x1;
     static constexpr ULong ChangeAttributes = 0x2;

@@ -13,7 +13,10 @@ public:
     BadDAParameterIndexException(ULong parameterId, ULong x, ULong y);
     // Takes any index type with public x and y members (the DA parameter index).
     template <typename Index>
-    BadDAParameterIndexException(ULong parameterId, const Index& index) : BadDAParameterIndexException(parameterId, index.x, index.y) {}
+    BadDAParameterIndexException(ULong parameterId, const Index& index)
+        : BadDAParameterIndexException(parameterId, index.x, index.y)
+    {
+    }
     BadDAParameterIndexException(const BadDAParameterIndexException&) = default;
     ~BadDAParameterIndexException() override;
 };

@@ -12,8 +12,8 @@ BadDeviceAbstractionException::BadDeviceAbstractionException(ULong daId, ULong r
     if (actualInterface == 0)
         text << "Missing device abstraction. Id = " << daId;
     else
-        text << "Incorrect device abstraction. Id = " << daId << ". Required " << requiredInterface
-             << ". Actual " << actualInterface << ".";
+        text << "Incorrect device abstraction. Id = " << daId << ". Required " << requiredInterface << ". Actual "
+             << actualInterface << ".";
     setMessage(text.str());
 }
 

@@ -45,7 +45,6 @@ LocalObjectAddress ownerAddress(DeviceAbstraction& da)
     return owner ? owner->getAddress() : LocalObjectAddress();
 }
 
-
 DeviceAbstraction& layoutDA(OxaObject& object, const DALayoutElement& element)
 {
     return *object.getDA(object.getDAId(element.getName()));
@@ -101,8 +100,7 @@ WireEnd DALayout::makeFromDAEnd(OxaObject& object, const DALayoutElement& elemen
 {
     DeviceAbstraction& da = layoutDA(object, element);
     const auto* member = dynamic_cast<const FromDADefinition*>(element.getMember());
-    DAParameterBase* parameter =
-        findLayoutParameter(da, member ? member->getOutPort() : OxaString(), DefaultOutput);
+    DAParameterBase* parameter = findLayoutParameter(da, member ? member->getOutPort() : OxaString(), DefaultOutput);
     return daEnd(da, parameter, element.getIndex(), parameter->getConnectionType());
 }
 
@@ -162,17 +160,26 @@ void DALayout::wireAuto(OxaObject& object, WireMap& wires) const
     std::vector<WireEnd> destinations;
     for (const DALayoutElement& element : m_elements) {
         switch (element.getType()) {
-        case MemberType::FromInput: sources.push_back(makeInputPortEnd(object, element)); break;
-        case MemberType::FromDA: sources.push_back(makeFromDAEnd(object, element)); break;
-        case MemberType::ToOutput: destinations.push_back(makeOutputPortEnd(object, element)); break;
-        case MemberType::ToDA: destinations.push_back(makeToDAEnd(object, element)); break;
+        case MemberType::FromInput:
+            sources.push_back(makeInputPortEnd(object, element));
+            break;
+        case MemberType::FromDA:
+            sources.push_back(makeFromDAEnd(object, element));
+            break;
+        case MemberType::ToOutput:
+            destinations.push_back(makeOutputPortEnd(object, element));
+            break;
+        case MemberType::ToDA:
+            destinations.push_back(makeToDAEnd(object, element));
+            break;
         case MemberType::LayoutDA: {
             const auto ends = makeLayoutDAEnds(object, element);
             destinations.push_back(ends.first);
             sources.push_back(ends.second);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (sources.size() != destinations.size())

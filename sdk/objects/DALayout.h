@@ -22,8 +22,14 @@ public:
     typedef std::map<WireEnd, WireEnd> WireMap;
     typedef std::vector<DALayoutElement> ElementList;
 
-    DALayout() : m_type(SinglePath) {}
-    explicit DALayout(int type) : m_type(type) {}
+    DALayout()
+        : m_type(SinglePath)
+    {
+    }
+    explicit DALayout(int type)
+        : m_type(type)
+    {
+    }
     DALayout(const DALayout&) = default;
     DALayout& operator=(const DALayout&) = default;
 

@@ -19,12 +19,16 @@ StructureMember* copyMember(const StructureMember& member)
 } // namespace
 
 DALayoutElement::DALayoutElement(const OxaString& name, const StructureMember& member, const DAParameterIndex& index)
-    : m_name(name), m_member(copyMember(member)), m_index(index)
+    : m_name(name)
+    , m_member(copyMember(member))
+    , m_index(index)
 {
 }
 
 DALayoutElement::DALayoutElement(const DALayoutElement& other)
-    : m_name(other.m_name), m_member(copyMember(*other.m_member)), m_index(other.m_index)
+    : m_name(other.m_name)
+    , m_member(copyMember(*other.m_member))
+    , m_index(other.m_index)
 {
 }
 

@@ -41,17 +41,29 @@ void Device::onSvChange(VD* vd, OxaObject* object, SVBase* sv, bool changed, con
         m_listeners[i]->svChanged(this, vd, object, sv, changed, source);
 }
 
-void Device::onAttributeChange(VD*, OxaObject*, UWord, AttributeBase*, const GlobalAddress&) {}
+void Device::onAttributeChange(VD*, OxaObject*, UWord, AttributeBase*, const GlobalAddress&)
+{
+}
 
-void Device::onSvAttributeChange(VD*, OxaObject*, SVBase*, UWord, const GlobalAddress&) {}
+void Device::onSvAttributeChange(VD*, OxaObject*, SVBase*, UWord, const GlobalAddress&)
+{
+}
 
-void Device::onParameterChange(VD*, OxaObject*, ULong, ULong, const DAParameterIndex&, DAParameterBase*) {}
+void Device::onParameterChange(VD*, OxaObject*, ULong, ULong, const DAParameterIndex&, DAParameterBase*)
+{
+}
 
-void Device::onObjectEvent(VD*, OxaObject*, ULong, ULong) {}
+void Device::onObjectEvent(VD*, OxaObject*, ULong, ULong)
+{
+}
 
-void Device::onCallbackEnabled(VD*, OxaObject*, ObjectCallback*, bool, ULong) {}
+void Device::onCallbackEnabled(VD*, OxaObject*, ObjectCallback*, bool, ULong)
+{
+}
 
-void Device::onDeviceEvent() {}
+void Device::onDeviceEvent()
+{
+}
 
 OxaObject* Device::createObject(UWord classId)
 {
@@ -63,7 +75,9 @@ VD* Device::createVD(UWord classId)
     return VDFactory::createEmptyVD(m_forceGenericObjects ? 0 : classId);
 }
 
-void Device::onIdle() {}
+void Device::onIdle()
+{
+}
 
 UserTable& Device::getUserTable()
 {

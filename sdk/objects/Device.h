@@ -43,8 +43,7 @@ public:
     virtual void onSvChange(VD* vd, OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source);
     virtual void onAttributeChange(VD* vd, OxaObject* object, UWord attributeId, AttributeBase* attribute,
                                    const GlobalAddress& requester);
-    virtual void onSvAttributeChange(VD* vd, OxaObject* object, SVBase* sv, UWord code,
-                                     const GlobalAddress& requester);
+    virtual void onSvAttributeChange(VD* vd, OxaObject* object, SVBase* sv, UWord code, const GlobalAddress& requester);
     virtual void onParameterChange(VD* vd, OxaObject* object, ULong daId, ULong parameterId,
                                    const DAParameterIndex& index, DAParameterBase* parameter);
     virtual void onObjectEvent(VD* vd, OxaObject* object, ULong first, ULong second);

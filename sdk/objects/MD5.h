@@ -9,7 +9,8 @@
 namespace Kst {
 
 // MD5 message digest (RFC 1321); used by the older WebSocket handshake.
-class MD5 {
+class MD5
+{
 public:
     MD5();
     explicit MD5(const std::string& text);

@@ -39,8 +39,8 @@ MoraeTable::Entry::Entry(const OxaString& localRecallString, UByte vdId, LocalAc
 
 bool MoraeTable::Entry::operator==(const Entry& other) const
 {
-    return localRecallId == other.localRecallId && localRecallString == other.localRecallString
-        && vdId == other.vdId && action == other.action;
+    return localRecallId == other.localRecallId && localRecallString == other.localRecallString && vdId == other.vdId
+           && action == other.action;
 }
 
 void MoraeTable::Entry::print(OxaType keyType) const
@@ -71,8 +71,8 @@ MoraeTable::~MoraeTable()
 
 const char* MoraeTable::actionText(Long action)
 {
-    static const char* const texts[] = {"SVs Only", "Subscriptions Only", "Scene", "Snapshot",
-                                        "Preset",   "Morae",              "Do Nothing"};
+    static const char* const texts[] = {"SVs Only", "Subscriptions Only", "Scene", "Snapshot", "Preset",
+                                        "Morae",    "Do Nothing"};
     if (action < 0 || action > DoNothing)
         return "Unknown !!";
     return texts[action];

@@ -1,18 +1,18 @@
 #include "objects/Node.h"
 
 #include "objects/BadVDException.h"
+#include "objects/Device.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/Device.h"
 #include "objects/ParentDeviceNotSetException.h"
 #include "objects/Scene.h"
 #include "objects/SecurityException.h"
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
 #include "statevars/Attribute.h"
-#include "statevars/SecretAttribute.h"
 #include "statevars/SVBase.h"
+#include "statevars/SecretAttribute.h"
 #include "values/OxaStream.h"
 
 #include <exception>
@@ -499,7 +499,7 @@ OxaObject* Node::getObject(const LocalObjectAddress& address, const GlobalAddres
 bool Node::hasObject(const LocalObjectAddress& address, const GlobalAddress& requester) const
 {
     return hasVD(address.getVdNumber(), requester)
-        && m_vdTable[address.getVdNumber()]->hasObject(address.getObjectId(), requester);
+           && m_vdTable[address.getVdNumber()]->hasObject(address.getObjectId(), requester);
 }
 
 SVBase* Node::getSv(const LocalSVAddress& address, const GlobalAddress& requester) const
@@ -510,7 +510,7 @@ SVBase* Node::getSv(const LocalSVAddress& address, const GlobalAddress& requeste
 bool Node::hasSv(const LocalSVAddress& address, const GlobalAddress& requester) const
 {
     return hasObject(address.getObjectAddress(), requester)
-        && getObject(address.getObjectAddress(), requester)->hasSv(address.getSvId(), requester);
+           && getObject(address.getObjectAddress(), requester)->hasSv(address.getSvId(), requester);
 }
 
 AttributeBase* Node::getAttribute(const LocalAttributeAddress& address, const GlobalAddress& requester) const
@@ -521,13 +521,13 @@ AttributeBase* Node::getAttribute(const LocalAttributeAddress& address, const Gl
 bool Node::hasAttribute(const LocalAttributeAddress& address) const
 {
     return hasObject(address.getObjectAddress(), m_internal)
-        && getObject(address.getObjectAddress(), m_internal)->hasAttribute(address.getAttributeId());
+           && getObject(address.getObjectAddress(), m_internal)->hasAttribute(address.getAttributeId());
 }
 
 bool Node::hasDA(const LocalDAAddress& address) const
 {
     return hasObject(address.getObjectAddress(), m_internal)
-        && getObject(address.getObjectAddress(), m_internal)->hasDA(address.getParameterId());
+           && getObject(address.getObjectAddress(), m_internal)->hasDA(address.getParameterId());
 }
 
 DeviceAbstraction* Node::getDA(const LocalDAAddress& address) const

@@ -18,19 +18,33 @@ ObjectCallback::~ObjectCallback()
     }
 }
 
-void ObjectCallback::svChanged(OxaObject*, SVBase*, bool, const GlobalAddress&) {}
+void ObjectCallback::svChanged(OxaObject*, SVBase*, bool, const GlobalAddress&)
+{
+}
 
-void ObjectCallback::validateSvChange(OxaObject*, SVBase*, OxaValue&, const GlobalAddress&) {}
+void ObjectCallback::validateSvChange(OxaObject*, SVBase*, OxaValue&, const GlobalAddress&)
+{
+}
 
-void ObjectCallback::svAttributeChanged(OxaObject*, SVBase*, UWord, const GlobalAddress&) {}
+void ObjectCallback::svAttributeChanged(OxaObject*, SVBase*, UWord, const GlobalAddress&)
+{
+}
 
-void ObjectCallback::attributeChanged(OxaObject*, AttributeBase*, const GlobalAddress&) {}
+void ObjectCallback::attributeChanged(OxaObject*, AttributeBase*, const GlobalAddress&)
+{
+}
 
-void ObjectCallback::objectEvent(OxaObject*, ULong, ULong) {}
+void ObjectCallback::objectEvent(OxaObject*, ULong, ULong)
+{
+}
 
-void ObjectCallback::childAdded(OxaObject*, OxaObject*, bool) {}
+void ObjectCallback::childAdded(OxaObject*, OxaObject*, bool)
+{
+}
 
-void ObjectCallback::bindingEvent(ULong, ULong) {}
+void ObjectCallback::bindingEvent(ULong, ULong)
+{
+}
 
 bool ObjectCallback::isSvLocked(OxaObject*, SVBase*, const GlobalAddress&)
 {

@@ -196,8 +196,7 @@ bool OxaInterface::hasSv(const LocalSVAddress& address, const GlobalAddress& req
     return node().hasSv(address, requester);
 }
 
-bool OxaInterface::hasSvNamed(const LocalObjectAddress& address, const OxaString& name,
-                              const GlobalAddress& requester)
+bool OxaInterface::hasSvNamed(const LocalObjectAddress& address, const OxaString& name, const GlobalAddress& requester)
 {
     m_hook->check();
     if (!node().hasObject(address, requester))
@@ -335,8 +334,7 @@ double OxaInterface::svValueToUnits(const LocalSVAddress& address, const OxaValu
     return sv(address, requester)->toUnits(value);
 }
 
-OxaValue OxaInterface::svPercentToValue(const LocalSVAddress& address, double fraction,
-                                        const GlobalAddress& requester)
+OxaValue OxaInterface::svPercentToValue(const LocalSVAddress& address, double fraction, const GlobalAddress& requester)
 {
     m_hook->check();
     return sv(address, requester)->percentToOxaValue(fraction);
@@ -367,8 +365,7 @@ std::vector<OxaString> OxaInterface::getEnumListForSv(const LocalSVAddress& addr
     return sv(address, requester)->getEnumList();
 }
 
-OxaValue OxaInterface::getSvAttributeByCode(const LocalSVAddress& address, UWord code,
-                                            const GlobalAddress& requester)
+OxaValue OxaInterface::getSvAttributeByCode(const LocalSVAddress& address, UWord code, const GlobalAddress& requester)
 {
     m_hook->check();
     return sv(address, requester)->getAttribute(code);
@@ -395,8 +392,7 @@ void OxaInterface::setSvAttribute(const LocalSVAddress& address, const OxaString
     writableSv(address, requester)->setAttributeByName(name, value, requester);
 }
 
-void OxaInterface::setSvOxaValue(const LocalSVAddress& address, const OxaValue& value,
-                                 const GlobalAddress& requester)
+void OxaInterface::setSvOxaValue(const LocalSVAddress& address, const OxaValue& value, const GlobalAddress& requester)
 {
     m_hook->check();
     sv(address, requester)->setOxaValue(value, requester, true);
@@ -495,8 +491,8 @@ OxaValue OxaInterface::getAttributeValue(const LocalAttributeAddress& address, c
     return node().getAttribute(address, requester)->getOxaValue();
 }
 
-AttributeBase* OxaInterface::changeableAttribute(const LocalAttributeAddress& address,
-                                                 const GlobalAddress& requester, OxaObject*& owner)
+AttributeBase* OxaInterface::changeableAttribute(const LocalAttributeAddress& address, const GlobalAddress& requester,
+                                                 OxaObject*& owner)
 {
     owner = object(address.getObjectAddress(), requester);
     if (!owner->hasAccessRights(requester, OxaObject::RightChangeAttributes))

@@ -114,8 +114,7 @@ public:
     bool hasAttributeNamed(const LocalObjectAddress& object, const OxaString& name, const GlobalAddress& requester);
     LocalAttributeAddress getAttributeAddress(const LocalObjectAddress& object, const OxaString& name,
                                               const GlobalAddress& requester);
-    void listAttributes(const LocalObjectAddress& object, std::vector<UWord>& target,
-                        const GlobalAddress& requester);
+    void listAttributes(const LocalObjectAddress& object, std::vector<UWord>& target, const GlobalAddress& requester);
     OxaString getAttributeName(const LocalAttributeAddress& attribute, const GlobalAddress& requester);
     OxaString getAttributeText(const LocalAttributeAddress& attribute, const GlobalAddress& requester);
     OxaValue getAttributeValue(const LocalAttributeAddress& attribute, const GlobalAddress& requester);
@@ -133,8 +132,7 @@ public:
     // Appends without clearing.
     void listDAParameters(const LocalDAAddress& da, std::vector<ULong>& target, const GlobalAddress& requester);
     OxaString getDAParameterName(const LocalDAAddress& da, ULong parameterId, const GlobalAddress& requester);
-    DAParameterIndex getDAParameterIndex(const LocalDAAddress& da, ULong parameterId,
-                                         const GlobalAddress& requester);
+    DAParameterIndex getDAParameterIndex(const LocalDAAddress& da, ULong parameterId, const GlobalAddress& requester);
     // Needs the object's read right.
     OxaValue getDAParameterValue(const LocalDAAddress& da, ULong parameterId, const DAParameterIndex& index,
                                  const GlobalAddress& requester);

@@ -4,6 +4,8 @@ namespace Kst {
 
 OxaInterfaceDebugAssertion::~OxaInterfaceDebugAssertion() = default;
 
-void OxaInterfaceDebugAssertion::check() {}
+void OxaInterfaceDebugAssertion::check()
+{
+}
 
 } // namespace Kst

@@ -401,7 +401,7 @@ bool OxaObject::hasObjectNamed(const OxaString& name, const GlobalAddress& reque
     if (exact) {
         auto found = m_childrenByName.find(name);
         return found != m_childrenByName.end() && !isSelf(found->second)
-            && found->second->hasAccessRights(requester, RightSee);
+               && found->second->hasAccessRights(requester, RightSee);
     }
     const OxaString wanted = lowerCase(name);
     for (auto& entry : m_childrenByName) {
@@ -714,16 +714,19 @@ void OxaObject::tick(ULong elapsedMs)
     }
 }
 
-void OxaObject::onSvEvent(UWord, SVBase*) {}
+void OxaObject::onSvEvent(UWord, SVBase*)
+{
+}
 
-void OxaObject::onFilterEvent(SVBase*, ULong&) {}
+void OxaObject::onFilterEvent(SVBase*, ULong&)
+{
+}
 
 void OxaObject::getStructureInfo(UWord memberId, OxaString& name)
 {
     if (m_structure)
         m_structure->getSvName(memberId, name);
 }
-
 
 // ---- callbacks ----
 
@@ -972,11 +975,10 @@ bool OxaObject::isSvLocked(SVBase* sv, const GlobalAddress& requester)
     bool locked = queryGenericLocks(this, sv, requester);
     // Keyed callbacks are asked whether enabled or not.
     if (!locked)
-        walk(&OxaObject::keyedBegin, sv->getId(), KeyedTo{sv->getId()}, false, nullptr,
-             [&](ObjectCallback* callback) {
-                 locked = callback->isSvLocked(this, sv, requester);
-                 return locked;
-             });
+        walk(&OxaObject::keyedBegin, sv->getId(), KeyedTo{sv->getId()}, false, nullptr, [&](ObjectCallback* callback) {
+            locked = callback->isSvLocked(this, sv, requester);
+            return locked;
+        });
     if (locked)
         return true;
     return getParent()->isChildSvLocked(this, sv, requester);

@@ -2,15 +2,17 @@
 
 #include "definitions/ScriptVariableContext.h"
 #include "objects/AccessTable.h"
+#include "objects/BadAttributeTypeException.h"
+#include "objects/BadSVTypeException.h"
 #include "objects/DALayout.h"
 #include "objects/NameLess.h"
 #include "objects/OxaObjectPort.h"
+#include "objects/OxaValueTypeException.h"
 #include "objects/Wire.h"
 #include "objects/WireEnd.h"
+#include "statevars/AttributeBase.h"
+#include "statevars/SVBase.h"
 #include "values/ContainerSerializers.h"
-#include "objects/BadAttributeTypeException.h"
-#include "objects/BadSVTypeException.h"
-#include "objects/OxaValueTypeException.h"
 #include "values/FastOxaValue.h"
 #include "values/GlobalAddress.h"
 #include "values/InternalAddress.h"
@@ -20,8 +22,6 @@
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 #include "values/OxaValue.h"
-#include "statevars/AttributeBase.h"
-#include "statevars/SVBase.h"
 
 #include <map>
 #include <memory>

@@ -75,8 +75,7 @@ OxaObjectStructure* OxaObjectFactory::createStructure(UWord classId)
     return creator->newStructure();
 }
 
-void OxaObjectFactory::registerStructure(UWord classId, const OxaString& className,
-                                         const OxaObjectStructure& structure)
+void OxaObjectFactory::registerStructure(UWord classId, const OxaString& className, const OxaObjectStructure& structure)
 {
     Registry::registerStructure(classId, className, structure);
 }

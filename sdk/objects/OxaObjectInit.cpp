@@ -57,8 +57,7 @@ void OxaObject::init(const OxaObjectSettings& settings)
         m_properties.insert(entry);
     if (m_structure) {
         OxaObjectSettings working(settings);
-        m_structure->populate(this, &device->getDAFactory(), getAddress(), &working,
-                              &device->getDeviceAbstractions());
+        m_structure->populate(this, &device->getDAFactory(), getAddress(), &working, &device->getDeviceAbstractions());
     }
     applyUserPermissions(settings);
 }
@@ -69,7 +68,8 @@ void OxaObject::addAttribute(AttributeBase* attribute, const OxaObjectSettings& 
     addAttributeObject(attribute);
     guard.release();
     OxaValue value;
-    if (settings.getAttributeValue(attribute->getId(), value) || settings.getAttributeValue(attribute->getName(), value))
+    if (settings.getAttributeValue(attribute->getId(), value)
+        || settings.getAttributeValue(attribute->getName(), value))
         attribute->setOxaValue(value);
 }
 
@@ -222,8 +222,8 @@ void OxaObject::applyUserPermissions(const OxaObjectSettings& settings)
 
 // ---- bindings ----
 
-void OxaObject::bindSv(UWord svId, ULong daId, ULong parameterId, const OxaString& script, bool rawCopy,
-                       bool onChange, const DAParameterIndex& index)
+void OxaObject::bindSv(UWord svId, ULong daId, ULong parameterId, const OxaString& script, bool rawCopy, bool onChange,
+                       const DAParameterIndex& index)
 {
     SVBase* sv = getSv(svId, InternalAddress());
     DeviceAbstraction* da = getDAOfType(daId, DeviceAbstraction::getInterfaceOfParameter(parameterId));
@@ -236,9 +236,8 @@ void OxaObject::bindSv(UWord svId, ULong daId, ULong parameterId, const OxaStrin
         addCallback(callback);
 }
 
-void OxaObject::bindSvByParameterName(UWord svId, ULong daId, const OxaString& parameterName,
-                                      const OxaString& script, bool rawCopy, bool onChange,
-                                      const DAParameterIndex& index)
+void OxaObject::bindSvByParameterName(UWord svId, ULong daId, const OxaString& parameterName, const OxaString& script,
+                                      bool rawCopy, bool onChange, const DAParameterIndex& index)
 {
     const ULong parameterId = getDA(daId)->getParameterId(parameterName);
     bindSv(svId, daId, parameterId, script, rawCopy, onChange, index);

@@ -11,11 +11,18 @@
 namespace Kst {
 
 OxaObjectPort::OxaObjectPort(const OxaString& name, ULong type, StructureMember* definition)
-    : m_name(name), m_label(name), m_type(type), m_definition(definition)
+    : m_name(name)
+    , m_label(name)
+    , m_type(type)
+    , m_definition(definition)
 {
 }
 
-OxaObjectPort::OxaObjectPort(StructureMember* definition) : m_type(0), m_definition(definition) {}
+OxaObjectPort::OxaObjectPort(StructureMember* definition)
+    : m_type(0)
+    , m_definition(definition)
+{
+}
 
 void OxaObjectPort::write(OxaStream& stream) const
 {

@@ -3,11 +3,11 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/OxaObjectStructure.h"
+#include "objects/BindingCallback.h"
 #include "objects/Device.h"
 #include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/SVBindingInfo.h"
-#include "objects/BindingCallback.h"
 #include "values/OxaStream.h"
 
 #include <memory>
@@ -166,8 +166,8 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
         DeviceAbstractionDefinition* definition = nullptr;
         if (stream.readByte() != 0) {
             const int index = static_cast<int>(stream.readULong());
-            definition = structure ? dynamic_cast<DeviceAbstractionDefinition*>(structure->findByIndex(index))
-                                   : nullptr;
+            definition =
+                structure ? dynamic_cast<DeviceAbstractionDefinition*>(structure->findByIndex(index)) : nullptr;
             if (!definition)
                 throw KstException("Serialization error : DA definition not found.");
         }

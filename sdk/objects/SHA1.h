@@ -6,7 +6,8 @@
 namespace Kst {
 
 // SHA-1 message digest (FIPS 180-1); used by the WebSocket handshake.
-class SHA1 {
+class SHA1
+{
 public:
     SHA1();
     virtual ~SHA1();
@@ -30,7 +31,7 @@ private:
     void padMessage();
 
     std::uint32_t m_hash[5];
-    std::uint32_t m_lengthLow;  // message length in bits, low word
+    std::uint32_t m_lengthLow; // message length in bits, low word
     std::uint32_t m_lengthHigh; // message length in bits, high word
     std::uint8_t m_block[64];
     std::size_t m_blockFill;

@@ -4,7 +4,14 @@
 
 namespace Kst {
 
-SVBindingInfo::SVBindingInfo() : m_svId(0), m_daId(0), m_parameterId(0), m_rawCopy(false), m_onChange(false) {}
+SVBindingInfo::SVBindingInfo()
+    : m_svId(0)
+    , m_daId(0)
+    , m_parameterId(0)
+    , m_rawCopy(false)
+    , m_onChange(false)
+{
+}
 
 SVBindingInfo::SVBindingInfo(UWord svId, ULong daId, ULong parameterId, const OxaString& script, bool rawCopy,
                              bool onChange, const DAParameterIndex& index)
@@ -43,8 +50,8 @@ void SVBindingInfo::read(OxaStream& stream)
 bool SVBindingInfo::operator==(const SVBindingInfo& other) const
 {
     return m_svId == other.m_svId && m_daId == other.m_daId && m_parameterId == other.m_parameterId
-        && m_index == other.m_index && m_script == other.m_script && m_rawCopy == other.m_rawCopy
-        && m_onChange == other.m_onChange;
+           && m_index == other.m_index && m_script == other.m_script && m_rawCopy == other.m_rawCopy
+           && m_onChange == other.m_onChange;
 }
 
 } // namespace Kst

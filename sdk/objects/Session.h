@@ -9,7 +9,8 @@ class OxaString;
 class UserTable;
 
 // Who a requester is: the id of the logged-in user (0 anonymous, 1 the built-in user).
-class Session {
+class Session
+{
 public:
     Session();
     explicit Session(UWord userId);

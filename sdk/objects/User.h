@@ -6,7 +6,8 @@
 namespace Kst {
 
 // One entry of a user table: credentials and a bounded count of open logins.
-class User {
+class User
+{
 public:
     static constexpr ULong NoLoginLimit = 0xFFFFFFFFu;
 

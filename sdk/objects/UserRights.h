@@ -17,7 +17,10 @@ public:
     typedef std::map<StateVariableValue, ULong> SvRightsMap;
 
     UserRights() = default;
-    explicit UserRights(ULong rights) : objectRights(rights) {}
+    explicit UserRights(ULong rights)
+        : objectRights(rights)
+    {
+    }
 
     // Reading empties the SV rights first; a key read twice keeps its last rights.
     void write(OxaStream& stream) const;

@@ -12,7 +12,8 @@ class Session;
 
 // The users that may log in to a device model. User 1 is the built-in user
 // that holds every right; id 0 is the anonymous user and is never entered.
-class UserTable {
+class UserTable
+{
 public:
     static constexpr UWord BuiltInUserId = 1;
 

@@ -143,7 +143,9 @@ void VD::onChildIdChanged(ULong oldId, ULong newId)
     resetCache();
 }
 
-void VD::onChildRenamed(const OxaString&, const OxaString&) {}
+void VD::onChildRenamed(const OxaString&, const OxaString&)
+{
+}
 
 void VD::collectSubtree(OxaObject* object, std::vector<OxaObject*>& target)
 {

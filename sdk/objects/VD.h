@@ -50,8 +50,7 @@ public:
     void parameterChanged(OxaObject* object, ULong daId, ULong parameterId, const DAParameterIndex& index,
                           DAParameterBase* parameter) override;
     void onChildSvChange(OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source) override;
-    void validateChildSvChange(OxaObject* object, SVBase* sv, OxaValue& value,
-                               const GlobalAddress& requester) override;
+    void validateChildSvChange(OxaObject* object, SVBase* sv, OxaValue& value, const GlobalAddress& requester) override;
     void onChildAttributeChange(OxaObject* object, UWord attributeId, AttributeBase* attribute,
                                 const GlobalAddress& requester) override;
     void onChildSvAttributeChange(OxaObject* object, SVBase* sv, UWord code, const GlobalAddress& requester) override;

@@ -5,7 +5,10 @@
 namespace Kst {
 
 Wire::Wire()
-    : m_sourceIsOutput(false), m_sourcePortIndex(0), m_destinationIsOutput(false), m_destinationPortIndex(0)
+    : m_sourceIsOutput(false)
+    , m_sourcePortIndex(0)
+    , m_destinationIsOutput(false)
+    , m_destinationPortIndex(0)
 {
 }
 
@@ -60,10 +63,10 @@ void Wire::read(OxaStream& stream)
 bool Wire::operator==(const Wire& other) const
 {
     return m_sourceName == other.m_sourceName && m_sourceIsOutput == other.m_sourceIsOutput
-        && m_sourcePortName == other.m_sourcePortName && m_sourcePortIndex == other.m_sourcePortIndex
-        && m_destinationName == other.m_destinationName && m_destinationIsOutput == other.m_destinationIsOutput
-        && m_destinationPortName == other.m_destinationPortName
-        && m_destinationPortIndex == other.m_destinationPortIndex;
+           && m_sourcePortName == other.m_sourcePortName && m_sourcePortIndex == other.m_sourcePortIndex
+           && m_destinationName == other.m_destinationName && m_destinationIsOutput == other.m_destinationIsOutput
+           && m_destinationPortName == other.m_destinationPortName
+           && m_destinationPortIndex == other.m_destinationPortIndex;
 }
 
 OxaStream& operator<<(OxaStream& stream, const Wire& wire)

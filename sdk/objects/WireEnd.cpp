@@ -2,15 +2,27 @@
 
 namespace Kst {
 
-WireEnd::WireEnd() : m_type(DAParameter), m_portIndex(0), m_connectionType(0) {}
+WireEnd::WireEnd()
+    : m_type(DAParameter)
+    , m_portIndex(0)
+    , m_connectionType(0)
+{
+}
 
 WireEnd::WireEnd(const LocalObjectAddress& object, ULong portIndex, ULong connectionType, bool isInput)
-    : m_type(isInput ? InputPort : OutputPort), m_object(object), m_portIndex(portIndex), m_connectionType(connectionType)
+    : m_type(isInput ? InputPort : OutputPort)
+    , m_object(object)
+    , m_portIndex(portIndex)
+    , m_connectionType(connectionType)
 {
 }
 
 WireEnd::WireEnd(const LocalObjectAddress& object, const DAParameterRef& parameter, ULong connectionType)
-    : m_type(DAParameter), m_object(object), m_parameter(parameter), m_portIndex(0), m_connectionType(connectionType)
+    : m_type(DAParameter)
+    , m_object(object)
+    , m_parameter(parameter)
+    , m_portIndex(0)
+    , m_connectionType(connectionType)
 {
 }
 

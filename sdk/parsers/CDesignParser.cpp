@@ -55,9 +55,8 @@ void CDesignParser::parse(std::list<DeviceDesign>& out, RecallTable& recalls, co
         throw XmlException("Child element missing in element \"Design\"");
     const int version = design.attribute<int>("Version");
     if (version != designVersion)
-        throw KstException("XML parser error in " + document.source() + ": " +
-                           "Design xml version mismatch, provided: " + std::to_string(version) +
-                           " expected: " + std::to_string(designVersion) + "\n");
+        throw KstException("XML parser error in " + document.source() + ": " + "Design xml version mismatch, provided: "
+                           + std::to_string(version) + " expected: " + std::to_string(designVersion) + "\n");
 
     for (const XmlElement child : design.children()) {
         const std::string word = child.name();

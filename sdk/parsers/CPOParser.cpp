@@ -19,8 +19,8 @@ const ULong definitionFileVersion = 1;
 bool isStateVariableWord(const std::string& word)
 {
     static const char* const words[] = {
-        "StateVariable",        "ByteStateVariable",    "UByteStateVariable",  "WordStateVariable",
-        "UWordStateVariable",   "LongStateVariable",    "ULongStateVariable",  "Long64StateVariable",
+        "StateVariable",        "ByteStateVariable",    "UByteStateVariable",   "WordStateVariable",
+        "UWordStateVariable",   "LongStateVariable",    "ULongStateVariable",   "Long64StateVariable",
         "ULong64StateVariable", "Float32StateVariable", "Float64StateVariable", "StringStateVariable",
         "BlockStateVariable",
     };
@@ -76,8 +76,8 @@ void CPOParser::readRoot(CPOClassInfo& info, const XmlDocument& document)
     try {
         const ULong version = element.attribute<ULong>("Version");
         if (version != definitionFileVersion)
-            throw KstException("PO xml version mismatch, provided: " + std::to_string(version) +
-                               " expected: " + std::to_string(definitionFileVersion) + "\n");
+            throw KstException("PO xml version mismatch, provided: " + std::to_string(version)
+                               + " expected: " + std::to_string(definitionFileVersion) + "\n");
         const ULong classId = element.attribute<ULong>("ClassID");
         if (info.isClassIdUsed(classId))
             throw std::runtime_error("PO xml class ID already used: " + element.attribute<std::string>("ClassName"));

@@ -150,8 +150,8 @@ void CPOParser::readObjectInstance(const XmlElement& element, DesignObjectInstan
         const UWord classId = readClassId(element, &OxaObjectFactory::classIdFromName);
         const int id = element.attribute<int>("ID");
         if (!m_usedObjectIds.insert({vdId, id}).second)
-            throw KstException("PO VD: " + std::to_string(vdId) + " ID: " + std::to_string(id) + " already in use" +
-                               "\n");
+            throw KstException("PO VD: " + std::to_string(vdId) + " ID: " + std::to_string(id) + " already in use"
+                               + "\n");
         const OxaString name(element.attribute<std::string>("Name"));
         OxaObjectSettings settings;
         readInstanceSettings(element, settings);

@@ -8,12 +8,8 @@
 namespace Kst {
 
 const char* const parserStatusTexts[7] = {
-    "Success",
-    "XML Parser Class error",
-    "TICPP error",
-    "CVal error",
-    "No data to compile",
-    "No fitting solution found",
+    "Success",         "XML Parser Class error", "TICPP error",
+    "CVal error",      "No data to compile",     "No fitting solution found",
     "Compile aborted",
 };
 
@@ -21,8 +17,8 @@ namespace {
 
 [[noreturn]] void throwInvalidBool(const std::string& name, const std::string& text)
 {
-    throw KstException("Invalid boolean statement for xml attribute: " + name + ", value: \"" + text +
-                       "\" (should equal \"true\" or \"false\")\n");
+    throw KstException("Invalid boolean statement for xml attribute: " + name + ", value: \"" + text
+                       + "\" (should equal \"true\" or \"false\")\n");
 }
 
 bool parseBool(const std::string& name, const std::string& text)
@@ -87,14 +83,13 @@ void CParser::vTokenizeString(const std::string& context, const std::string& tex
         }
         const int value = NumberText::parseCInteger(token.c_str());
         if (value == 0)
-            throw KstException("XML parser error in " + context + ": CParser::vTokenizeString() can't parse \"" +
-                               token + "\" to integer");
+            throw KstException("XML parser error in " + context + ": CParser::vTokenizeString() can't parse \"" + token
+                               + "\" to integer");
         result.push_back(static_cast<ULong>(value));
     });
 }
 
-void CParser::vTokenizeString(const std::string& text, std::vector<std::string>& result,
-                              const std::string& delimiters)
+void CParser::vTokenizeString(const std::string& text, std::vector<std::string>& result, const std::string& delimiters)
 {
     forEachToken(text, delimiters, [&](const std::string& token) { result.push_back(token); });
 }
@@ -104,8 +99,8 @@ void CParser::checkKeyword(const std::string& keyword)
     if (keyword.find_first_of(" \t\r\n") != std::string::npos)
         throw KstException("Keyword \"" + keyword + "\" is not ANSI C keyword compatible (contains whitespace)\n");
     if (!keyword.empty() && keyword[0] >= '0' && keyword[0] <= '9')
-        throw KstException("Keyword \"" + keyword +
-                           "\" is not ANSI C keyword compatible (leads with a numerical character)\n");
+        throw KstException("Keyword \"" + keyword
+                           + "\" is not ANSI C keyword compatible (leads with a numerical character)\n");
 }
 
 void CParser::readProperties(const XmlElement& element, StructureMember& parent)

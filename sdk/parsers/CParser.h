@@ -28,11 +28,10 @@ public:
     // Reads a "true"/"false" attribute. A missing attribute fails when required;
     // an absent or empty one that is not required sets value to false when
     // falseWhenAbsent is set and leaves it unchanged otherwise.
-    static void vGetBoolAttribute(const XmlElement& element, const std::string& name, bool& value,
-                                  bool required, bool falseWhenAbsent);
+    static void vGetBoolAttribute(const XmlElement& element, const std::string& name, bool& value, bool required,
+                                  bool falseWhenAbsent);
     // Stores getBoolAttribute(element, name, defaultValue) into value.
-    static void vGetBoolAttribute(const XmlElement& element, const std::string& name, bool& value,
-                                  bool defaultValue);
+    static void vGetBoolAttribute(const XmlElement& element, const std::string& name, bool& value, bool defaultValue);
     // An absent or empty attribute gives defaultValue.
     static bool getBoolAttribute(const XmlElement& element, const std::string& name, bool defaultValue);
 

@@ -19,12 +19,9 @@ struct FlagWord
 };
 
 const FlagWord classFlagWords[] = {
-    {"Developer", false, SVDefinitionBase::FlagDeveloper},
-    {"Sensor", false, SVDefinitionBase::FlagSensor},
-    {"Event", false, SVDefinitionBase::FlagEvent},
-    {"Modified", false, SVDefinitionBase::FlagModified},
-    {"InPreset", true, SVDefinitionBase::FlagInPreset},
-    {"InCurrent", true, SVDefinitionBase::FlagInCurrent},
+    {"Developer", false, SVDefinitionBase::FlagDeveloper}, {"Sensor", false, SVDefinitionBase::FlagSensor},
+    {"Event", false, SVDefinitionBase::FlagEvent},         {"Modified", false, SVDefinitionBase::FlagModified},
+    {"InPreset", true, SVDefinitionBase::FlagInPreset},    {"InCurrent", true, SVDefinitionBase::FlagInCurrent},
 };
 
 const FlagWord instanceFlagWords[] = {
@@ -62,18 +59,12 @@ SVDefinitionBase* readTyped(const XmlElement& element, StructureMember& parent, 
 TypedReader typedReaderOfWord(const std::string& word)
 {
     static const std::pair<const char*, TypedReader> readers[] = {
-        {"ByteStateVariable", &readTyped<Byte>},
-        {"UByteStateVariable", &readTyped<UByte>},
-        {"WordStateVariable", &readTyped<Word>},
-        {"UWordStateVariable", &readTyped<UWord>},
-        {"LongStateVariable", &readTyped<Long>},
-        {"ULongStateVariable", &readTyped<ULong>},
-        {"Long64StateVariable", &readTyped<Long64>},
-        {"ULong64StateVariable", &readTyped<ULong64>},
-        {"Float32StateVariable", &readTyped<Float32>},
-        {"Float64StateVariable", &readTyped<Float64>},
-        {"StringStateVariable", &readTyped<OxaString>},
-        {"BlockStateVariable", &readTyped<OxaBlock>},
+        {"ByteStateVariable", &readTyped<Byte>},        {"UByteStateVariable", &readTyped<UByte>},
+        {"WordStateVariable", &readTyped<Word>},        {"UWordStateVariable", &readTyped<UWord>},
+        {"LongStateVariable", &readTyped<Long>},        {"ULongStateVariable", &readTyped<ULong>},
+        {"Long64StateVariable", &readTyped<Long64>},    {"ULong64StateVariable", &readTyped<ULong64>},
+        {"Float32StateVariable", &readTyped<Float32>},  {"Float64StateVariable", &readTyped<Float64>},
+        {"StringStateVariable", &readTyped<OxaString>}, {"BlockStateVariable", &readTyped<OxaBlock>},
     };
     for (const auto& reader : readers) {
         if (word == reader.first)
@@ -112,15 +103,14 @@ SVDefinitionBase* readByLawType(const XmlElement& element, StructureMember& pare
     case OxaType::BigBlock:
         return readTyped<OxaBlock>(element, parent, controlLawId);
     case OxaType::Percent: {
-        SVDefinition<OxaPercent>* definition =
-            CSVParser::readStateVariable<OxaPercent>(element, parent, controlLawId);
+        SVDefinition<OxaPercent>* definition = CSVParser::readStateVariable<OxaPercent>(element, parent, controlLawId);
         definition->setMin(OxaPercent(0.0));
         definition->setMax(OxaPercent(100.0));
         return definition;
     }
     default:
-        throw KstException("No state-variable type for the value type " + std::to_string(lawType) +
-                           " of control law " + std::to_string(controlLawId));
+        throw KstException("No state-variable type for the value type " + std::to_string(lawType) + " of control law "
+                           + std::to_string(controlLawId));
     }
 }
 
@@ -197,8 +187,8 @@ void CSVParser::readBinding(const XmlElement& element, StructureMember& parent, 
         vGetBoolAttribute(element, "RawCopy", rawCopy, false, true);
         vGetBoolAttribute(element, "OnChange", onChange, false, true);
 
-        std::unique_ptr<BindingDefinition> binding(new BindingDefinition(
-            name, daName, parameterName, rawCopy, onChange, DAParameterIndex(indexX, indexY), script));
+        std::unique_ptr<BindingDefinition> binding(new BindingDefinition(name, daName, parameterName, rawCopy, onChange,
+                                                                         DAParameterIndex(indexX, indexY), script));
         binding->setCondition(condition);
         binding->setLocation(location);
         parent.addChild(binding.release());

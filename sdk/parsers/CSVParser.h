@@ -146,10 +146,9 @@ SVDefinition<T>* CSVParser::readStateVariable(const XmlElement& element, Structu
         }
         const OxaString condition(element.attributeOr<std::string>("Condition", std::string()));
 
-        std::unique_ptr<SVDefinition<T>> definition(new SVDefinition<T>(holder.svId, controlLawId, holder.name,
-                                                                        holder.alias, holder.flags,
-                                                                        holder.instanceFlags, holder.minimum,
-                                                                        holder.maximum, holder.defaultValue));
+        std::unique_ptr<SVDefinition<T>> definition(
+            new SVDefinition<T>(holder.svId, controlLawId, holder.name, holder.alias, holder.flags,
+                                holder.instanceFlags, holder.minimum, holder.maximum, holder.defaultValue));
         readProperties(element, *definition);
         definition->setCondition(condition);
         definition->setLocation(location);

@@ -21,7 +21,8 @@ namespace {
 constexpr ULong SupportedVersion = 1;
 constexpr ULong PortConnectionType = 1;
 
-struct ParameterSize {
+struct ParameterSize
+{
     ULong width = 1;
     ULong height = 1;
     OxaString widthProperty;
@@ -70,24 +71,19 @@ void readPropertyValue(const XmlElement& element, OxaValue& value)
 
 typedef void (*PropertyReader)(const XmlElement&, OxaValue&);
 
-struct PropertyKind {
+struct PropertyKind
+{
     const char* element;
     PropertyReader reader;
 };
 
 const PropertyKind propertyKinds[] = {
-    {"Property", &readPropertyValue<OxaString>},
-    {"StringProperty", &readPropertyValue<OxaString>},
-    {"ByteProperty", &readPropertyValue<Byte>},
-    {"UByteProperty", &readPropertyValue<UByte>},
-    {"WordProperty", &readPropertyValue<Word>},
-    {"UWordProperty", &readPropertyValue<UWord>},
-    {"LongProperty", &readPropertyValue<Long>},
-    {"ULongProperty", &readPropertyValue<ULong>},
-    {"Long64Property", &readPropertyValue<Long64>},
-    {"ULong64Property", &readPropertyValue<ULong64>},
-    {"Float32Property", &readPropertyValue<Float32>},
-    {"Float64Property", &readPropertyValue<Float64>},
+    {"Property", &readPropertyValue<OxaString>},      {"StringProperty", &readPropertyValue<OxaString>},
+    {"ByteProperty", &readPropertyValue<Byte>},       {"UByteProperty", &readPropertyValue<UByte>},
+    {"WordProperty", &readPropertyValue<Word>},       {"UWordProperty", &readPropertyValue<UWord>},
+    {"LongProperty", &readPropertyValue<Long>},       {"ULongProperty", &readPropertyValue<ULong>},
+    {"Long64Property", &readPropertyValue<Long64>},   {"ULong64Property", &readPropertyValue<ULong64>},
+    {"Float32Property", &readPropertyValue<Float32>}, {"Float64Property", &readPropertyValue<Float64>},
     {"BlockProperty", &readPropertyValue<OxaBlock>},
 };
 
@@ -193,14 +189,14 @@ void DAParser::readParameters(const XmlElement& root, const std::string& element
         const ULong id = parameterIdOf(interface, number);
         const ParameterSize size = readSize(element, id);
 
-        addDefinition(interface, std::make_unique<DAParameterDefinition<T>>(
-                                     id, name, sensor ? 0x1u : 0x0u, min, max, defaultValue, size.width,
-                                     size.height, size.widthProperty, size.heightProperty));
+        addDefinition(interface, std::make_unique<DAParameterDefinition<T>>(id, name, sensor ? 0x1u : 0x0u, min, max,
+                                                                            defaultValue, size.width, size.height,
+                                                                            size.widthProperty, size.heightProperty));
     }
 }
 
-void DAParser::readPorts(const XmlElement& root, const std::string& elementName,
-                         DeviceAbstractionInterface& interface, bool inPort) const
+void DAParser::readPorts(const XmlElement& root, const std::string& elementName, DeviceAbstractionInterface& interface,
+                         bool inPort) const
 {
     for (XmlElement element : root.children()) {
         if (element.name() != elementName)
@@ -218,29 +214,23 @@ void DAParser::readPorts(const XmlElement& root, const std::string& elementName,
 
         std::unique_ptr<DAParameterDefinitionBase> definition;
         if (inPort)
-            definition = std::make_unique<DAInPortDefinition<OxaString>>(
-                id, name, 0, PortConnectionType, min, max, defaultValue, size.width, size.height,
-                size.widthProperty, size.heightProperty);
+            definition = std::make_unique<DAInPortDefinition<OxaString>>(id, name, 0, PortConnectionType, min, max,
+                                                                         defaultValue, size.width, size.height,
+                                                                         size.widthProperty, size.heightProperty);
         else
-            definition = std::make_unique<DAOutPortDefinition<OxaString>>(
-                id, name, 0, PortConnectionType, min, max, defaultValue, size.width, size.height,
-                size.widthProperty, size.heightProperty);
+            definition = std::make_unique<DAOutPortDefinition<OxaString>>(id, name, 0, PortConnectionType, min, max,
+                                                                          defaultValue, size.width, size.height,
+                                                                          size.widthProperty, size.heightProperty);
         addDefinition(interface, std::move(definition));
     }
 }
 
-template void DAParser::readParameters<Byte>(const XmlElement&, const std::string&,
-                                             DeviceAbstractionInterface&) const;
-template void DAParser::readParameters<UByte>(const XmlElement&, const std::string&,
-                                              DeviceAbstractionInterface&) const;
-template void DAParser::readParameters<Word>(const XmlElement&, const std::string&,
-                                             DeviceAbstractionInterface&) const;
-template void DAParser::readParameters<UWord>(const XmlElement&, const std::string&,
-                                              DeviceAbstractionInterface&) const;
-template void DAParser::readParameters<Long>(const XmlElement&, const std::string&,
-                                             DeviceAbstractionInterface&) const;
-template void DAParser::readParameters<ULong>(const XmlElement&, const std::string&,
-                                              DeviceAbstractionInterface&) const;
+template void DAParser::readParameters<Byte>(const XmlElement&, const std::string&, DeviceAbstractionInterface&) const;
+template void DAParser::readParameters<UByte>(const XmlElement&, const std::string&, DeviceAbstractionInterface&) const;
+template void DAParser::readParameters<Word>(const XmlElement&, const std::string&, DeviceAbstractionInterface&) const;
+template void DAParser::readParameters<UWord>(const XmlElement&, const std::string&, DeviceAbstractionInterface&) const;
+template void DAParser::readParameters<Long>(const XmlElement&, const std::string&, DeviceAbstractionInterface&) const;
+template void DAParser::readParameters<ULong>(const XmlElement&, const std::string&, DeviceAbstractionInterface&) const;
 template void DAParser::readParameters<Long64>(const XmlElement&, const std::string&,
                                                DeviceAbstractionInterface&) const;
 template void DAParser::readParameters<ULong64>(const XmlElement&, const std::string&,

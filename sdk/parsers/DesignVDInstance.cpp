@@ -6,8 +6,7 @@ namespace Kst {
 
 DesignVDInstance::DesignVDInstance() = default;
 
-DesignVDInstance::DesignVDInstance(UByte vdId, int classId, const OxaString& name,
-                                   const OxaObjectSettings& settings)
+DesignVDInstance::DesignVDInstance(UByte vdId, int classId, const OxaString& name, const OxaObjectSettings& settings)
     : DesignObjectInstance(0, classId, name, settings)
     , m_vdId(vdId)
 {

@@ -49,9 +49,8 @@ SVBase* findSv(OxaObject& object, const StateVariableValue& key)
 void applySvValues(OxaObject& object, const OxaObjectSettings& settings)
 {
     for (const auto& entry : settings.getSvValues()) {
-        withContext(entry.second.getText(), [&] {
-            findSv(object, entry.first)->setOxaValue(entry.second, InternalAddress(), false);
-        });
+        withContext(entry.second.getText(),
+                    [&] { findSv(object, entry.first)->setOxaValue(entry.second, InternalAddress(), false); });
     }
 }
 
@@ -154,10 +153,9 @@ void DeviceDesign::instantiateVD(Node& node, DesignVDInstance& instance)
                 throw KstException("Cannot create vd in config");
             const UWord classId = static_cast<UWord>(instance.getClassId());
             const OxaString name = vdId == 0 ? OxaString("Node") : instance.getName();
-            std::unique_ptr<VD> created(
-                settings.hasDefinition()
-                    ? VDFactory::createVDWithStructure(vdId, classId, name, &settings.getStructure())
-                    : VDFactory::createVD(vdId, classId, name));
+            std::unique_ptr<VD> created(settings.hasDefinition() ? VDFactory::createVDWithStructure(
+                                            vdId, classId, name, &settings.getStructure())
+                                                                 : VDFactory::createVD(vdId, classId, name));
             node.addVD(created.get());
             VD* vd = created.release();
             vd->init(settings);
@@ -191,8 +189,8 @@ void DeviceDesign::instantiateObject(OxaObject& parent, DesignObjectInstance& in
             if (!m_createMissing)
                 throw KstException("Cannot create object in config");
             if (hasOutsideDAReferences(node, *object))
-                throw KstException("Cannot replace object " + object->getName() +
-                                   ": other objects hold references to its device abstractions");
+                throw KstException("Cannot replace object " + object->getName()
+                                   + ": other objects hold references to its device abstractions");
             object->getParent()->removeChild(id);
             object = nullptr;
         }
@@ -205,10 +203,9 @@ void DeviceDesign::instantiateObject(OxaObject& parent, DesignObjectInstance& in
             if (!m_createMissing)
                 throw KstException("Cannot create object in config");
             std::unique_ptr<OxaObject> created(
-                settings.hasDefinition()
-                    ? OxaObjectFactory::createObjectWithStructure(id, classId, instance.getName(),
-                                                                  &settings.getStructure())
-                    : OxaObjectFactory::createObject(id, classId, instance.getName(), true));
+                settings.hasDefinition() ? OxaObjectFactory::createObjectWithStructure(id, classId, instance.getName(),
+                                                                                       &settings.getStructure())
+                                         : OxaObjectFactory::createObject(id, classId, instance.getName(), true));
             parent.addChild(created.get());
             object = created.release();
             object->init(settings);

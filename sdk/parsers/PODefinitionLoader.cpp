@@ -23,8 +23,8 @@ bool endsWithXml(const std::string& name)
 std::string withFileLine(const std::string& message, const std::string& path)
 {
     const std::string fileLine = "IN FILE : " + path;
-    if (message.size() >= fileLine.size() &&
-        message.compare(message.size() - fileLine.size(), fileLine.size(), fileLine) == 0)
+    if (message.size() >= fileLine.size()
+        && message.compare(message.size() - fileLine.size(), fileLine.size(), fileLine) == 0)
         return message;
     if (message.find(path) != std::string::npos)
         return message;

@@ -23,20 +23,13 @@ struct TypedValueWord
 };
 
 const TypedValueWord typedValueWords[] = {
-    {"Byte", &readStateVariableValue<signed char>},
-    {"UByte", &readStateVariableValue<unsigned char>},
-    {"Word", &readStateVariableValue<short>},
-    {"UWord", &readStateVariableValue<unsigned short>},
-    {"Long", &readStateVariableValue<int>},
-    {"ULong", &readStateVariableValue<unsigned int>},
-    {"Long64", &readStateVariableValue<long long>},
-    {"ULong64", &readStateVariableValue<unsigned long long>},
-    {"Float32", &readStateVariableValue<float>},
-    {"Float64", &readStateVariableValue<double>},
-    {"String", &readStateVariableValue<OxaString>},
-    {"Block", &readStateVariableValue<OxaBlock>},
-    {"Units", &readStateVariableValue<OxaUnits>},
-    {"Percent", &readStateVariableValue<OxaPercent>},
+    {"Byte", &readStateVariableValue<signed char>}, {"UByte", &readStateVariableValue<unsigned char>},
+    {"Word", &readStateVariableValue<short>},       {"UWord", &readStateVariableValue<unsigned short>},
+    {"Long", &readStateVariableValue<int>},         {"ULong", &readStateVariableValue<unsigned int>},
+    {"Long64", &readStateVariableValue<long long>}, {"ULong64", &readStateVariableValue<unsigned long long>},
+    {"Float32", &readStateVariableValue<float>},    {"Float64", &readStateVariableValue<double>},
+    {"String", &readStateVariableValue<OxaString>}, {"Block", &readStateVariableValue<OxaBlock>},
+    {"Units", &readStateVariableValue<OxaUnits>},   {"Percent", &readStateVariableValue<OxaPercent>},
 };
 
 // The typed reader of a long ([Type]StateVariableValue) or short ([Type]SVV)

@@ -22,7 +22,8 @@ void storeStateVariableValue(const XmlElement& element, const std::function<OxaV
 template <typename T>
 void readStateVariableValue(const XmlElement& element, OxaObjectSettings& settings)
 {
-    storeStateVariableValue(element, [&element] { return OxaValue(element.text<T>()); }, settings);
+    storeStateVariableValue(
+        element, [&element] { return OxaValue(element.text<T>()); }, settings);
 }
 
 // The untyped StateVariableValue/SvValue element: the Value attribute, else

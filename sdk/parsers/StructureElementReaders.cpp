@@ -285,8 +285,8 @@ bool readAttributeElement(const XmlElement& element, StructureMember& parent)
 bool readStructureElement(const XmlElement& element, StructureMember& parent, const MemberReader& readMembers)
 {
     const std::string word = element.name();
-    if (word == "Layout" || word == "PerChannel" || word == "PerBand" || word == "PerSlot" || word == "Loop" ||
-        word == "If")
+    if (word == "Layout" || word == "PerChannel" || word == "PerBand" || word == "PerSlot" || word == "Loop"
+        || word == "If")
         readContainer(element, parent, readMembers);
     else if (word == "FromInput" || word == "ToOutput" || word == "FromDA" || word == "LayoutDA" || word == "ToDA")
         readLayoutSection(element, parent);

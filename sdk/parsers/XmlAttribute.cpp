@@ -5,7 +5,8 @@
 namespace Kst {
 
 XmlAttribute::XmlAttribute(std::string name, std::string value)
-    : m_name(std::move(name)), m_value(std::move(value))
+    : m_name(std::move(name))
+    , m_value(std::move(value))
 {
 }
 

@@ -5,7 +5,8 @@
 namespace Kst {
 
 // One attribute of an element: its name and its value text as written.
-class XmlAttribute {
+class XmlAttribute
+{
 public:
     XmlAttribute(std::string name, std::string value);
 

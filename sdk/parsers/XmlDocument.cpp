@@ -7,7 +7,8 @@
 namespace Kst {
 
 XmlDocument::XmlDocument(std::string source)
-    : m_document(std::make_unique<TiXmlDocument>()), m_source(std::move(source))
+    : m_document(std::make_unique<TiXmlDocument>())
+    , m_source(std::move(source))
 {
 }
 

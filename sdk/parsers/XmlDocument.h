@@ -11,7 +11,8 @@ namespace Kst {
 
 // A parsed XML document. It owns its elements; XmlElement handles taken from
 // it stay valid while it lives. Move-only.
-class XmlDocument {
+class XmlDocument
+{
 public:
     // Both fail with XmlException when the text cannot be read or parsed.
     static XmlDocument load(const std::string& path);

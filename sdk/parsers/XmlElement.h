@@ -17,13 +17,16 @@ namespace Kst {
 // A handle on one element of an XmlDocument. It does not own the element and
 // stays valid as long as its document lives. A default-constructed handle is
 // null; "find" operations answer a null handle when nothing matches.
-class XmlElement {
+class XmlElement
+{
 public:
     // The child elements of an element or document in document order;
     // comments, text and declarations are not visited.
-    class Children {
+    class Children
+    {
     public:
-        class iterator {
+        class iterator
+        {
         public:
             using iterator_category = std::forward_iterator_tag;
             using value_type = XmlElement;
@@ -32,7 +35,10 @@ public:
             using reference = XmlElement;
 
             iterator() = default;
-            explicit iterator(const TiXmlElement* element) : m_element(element) {}
+            explicit iterator(const TiXmlElement* element)
+                : m_element(element)
+            {
+            }
 
             XmlElement operator*() const { return XmlElement(m_element); }
             iterator& operator++();
@@ -49,7 +55,10 @@ public:
             const TiXmlElement* m_element = nullptr;
         };
 
-        explicit Children(const TiXmlNode* parent) : m_parent(parent) {}
+        explicit Children(const TiXmlNode* parent)
+            : m_parent(parent)
+        {
+        }
 
         iterator begin() const;
         iterator end() const { return iterator(); }
@@ -59,7 +68,10 @@ public:
     };
 
     XmlElement() = default;
-    explicit XmlElement(const TiXmlElement* element) : m_element(element) {}
+    explicit XmlElement(const TiXmlElement* element)
+        : m_element(element)
+    {
+    }
 
     bool isNull() const { return m_element == nullptr; }
     explicit operator bool() const { return m_element != nullptr; }

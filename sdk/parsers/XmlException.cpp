@@ -4,7 +4,10 @@
 
 namespace Kst {
 
-XmlException::XmlException(std::string message) : m_message(std::move(message)) {}
+XmlException::XmlException(std::string message)
+    : m_message(std::move(message))
+{
+}
 
 const char* XmlException::what() const noexcept
 {

@@ -7,7 +7,8 @@ namespace Kst {
 
 // Failure of the XML reading layer: a document that does not load, a missing
 // element, attribute or text, or a value text that does not convert.
-class XmlException : public std::exception {
+class XmlException : public std::exception
+{
 public:
     explicit XmlException(std::string message);
 

@@ -10,7 +10,7 @@ Narrow readCutToByte(const std::string& text)
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     Wide read = 0;
-    in >> read;  // no check: a failed read leaves 0 (or the clamped limit)
+    in >> read; // no check: a failed read leaves 0 (or the clamped limit)
     return static_cast<Narrow>(read);
 }
 

@@ -63,9 +63,8 @@ void CLuaDebugger::printCallStack(lua_State* state)
     lua_Debug record;
     for (int level = 0; lua_getstack(state, level, &record); ++level) {
         if (lua_getinfo(state, "Snlu", &record)) {
-            std::printf("\tLevel %d : name='%s' (%s), UPs=%d,    LINE %d, SRC='%s'\n", level,
-                        orNull(record.name), orNull(record.namewhat), record.nups,
-                        record.linedefined, record.short_src);
+            std::printf("\tLevel %d : name='%s' (%s), UPs=%d,    LINE %d, SRC='%s'\n", level, orNull(record.name),
+                        orNull(record.namewhat), record.nups, record.linedefined, record.short_src);
         }
     }
     std::printf("---------------------\n\n");

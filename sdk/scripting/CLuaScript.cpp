@@ -42,8 +42,7 @@ bool CLuaScript::fCompileBuffer(const char* buffer, std::size_t length, const ch
 
 bool CLuaScript::fCompileFile(const char* fileName)
 {
-    if (!precondition(fileName != nullptr, "CLuaScript::fCompileFile -> strFilename == NULL")
-        || !checkUsable())
+    if (!precondition(fileName != nullptr, "CLuaScript::fCompileFile -> strFilename == NULL") || !checkUsable())
         return false;
     return m_rcVm.fRunFile(fileName);
 }

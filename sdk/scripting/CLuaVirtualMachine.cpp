@@ -51,7 +51,9 @@ class CLuaVirtualMachine::Budget
 {
 public:
     explicit Budget(CLuaVirtualMachine& vm)
-        : m_vm(vm), m_savedActive(vm.m_budgetActive), m_savedLeft(vm.m_budgetLeft)
+        : m_vm(vm)
+        , m_savedActive(vm.m_budgetActive)
+        , m_savedLeft(vm.m_budgetLeft)
     {
         m_vm.m_budgetActive = m_vm.m_instructionLimit > 0;
         m_vm.m_budgetLeft = m_vm.m_instructionLimit;
@@ -214,12 +216,21 @@ void CLuaVirtualMachine::hookFunction(lua_State* state, lua_Debug* record)
 
     int eventMask = 0;
     switch (record->event) {
-    case LUA_HOOKCALL: eventMask = LUA_MASKCALL; break;
+    case LUA_HOOKCALL:
+        eventMask = LUA_MASKCALL;
+        break;
     case LUA_HOOKRET:
-    case LUA_HOOKTAILRET: eventMask = LUA_MASKRET; break;
-    case LUA_HOOKLINE: eventMask = LUA_MASKLINE; break;
-    case LUA_HOOKCOUNT: eventMask = LUA_MASKCOUNT; break;
-    default: break;
+    case LUA_HOOKTAILRET:
+        eventMask = LUA_MASKRET;
+        break;
+    case LUA_HOOKLINE:
+        eventMask = LUA_MASKLINE;
+        break;
+    case LUA_HOOKCOUNT:
+        eventMask = LUA_MASKCOUNT;
+        break;
+    default:
+        break;
     }
     if (vm->m_debugger && (vm->m_debugMask & eventMask))
         vm->m_debugger->onHook(state, record);

@@ -11,8 +11,7 @@ class ScriptVariableContext;
 class ScriptInterpreter
 {
 public:
-    virtual double evaluateNumber(const OxaString& expression, ScriptVariableContext* context,
-                                  double defaultValue) = 0;
+    virtual double evaluateNumber(const OxaString& expression, ScriptVariableContext* context, double defaultValue) = 0;
     virtual void evaluateText(const OxaString& expression, ScriptVariableContext* context, OxaString& result) = 0;
 
     double evaluateNumber(const OxaString& expression, double defaultValue)

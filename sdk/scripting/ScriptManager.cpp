@@ -172,10 +172,17 @@ int luaEnableSv(lua_State* state)
         return 0;
     bool enable = false;
     switch (lua_type(state, 3)) {
-    case LUA_TNUMBER: enable = lua_tonumber(state, 3) > 0; break;
-    case LUA_TBOOLEAN: enable = lua_toboolean(state, 3) != 0; break;
-    case LUA_TSTRING: enable = std::strcmp(lua_tostring(state, 3), "enable") == 0; break;
-    default: break;
+    case LUA_TNUMBER:
+        enable = lua_tonumber(state, 3) > 0;
+        break;
+    case LUA_TBOOLEAN:
+        enable = lua_toboolean(state, 3) != 0;
+        break;
+    case LUA_TSTRING:
+        enable = std::strcmp(lua_tostring(state, 3), "enable") == 0;
+        break;
+    default:
+        break;
     }
     try {
         if (SVBase* sv = svArgument(state, object))
@@ -258,10 +265,11 @@ int luaBind(lua_State* state)
     if (!object)
         return 0;
     const OxaString script = lua_type(state, 5) == LUA_TSTRING || lua_type(state, 5) == LUA_TNUMBER
-        ? OxaString(lua_tostring(state, 5))
-        : OxaString();
+                                 ? OxaString(lua_tostring(state, 5))
+                                 : OxaString();
     try {
-        if (lua_type(state, 2) == LUA_TNUMBER && lua_type(state, 3) == LUA_TNUMBER && lua_type(state, 4) == LUA_TNUMBER) {
+        if (lua_type(state, 2) == LUA_TNUMBER && lua_type(state, 3) == LUA_TNUMBER
+            && lua_type(state, 4) == LUA_TNUMBER) {
             // Parameter ids carry the interface number in their upper half.
             const ULong parameterId = static_cast<ULong>(static_cast<long long>(lua_tonumber(state, 4)));
             object->addBinding(static_cast<UWord>(integerArgument(state, 2)), integerArgument(state, 3), parameterId,
@@ -325,7 +333,8 @@ class ScriptManager::ContextScope
 {
 public:
     ContextScope(ScriptManager& manager, ScriptVariableContext* context)
-        : m_manager(manager), m_previous(getContext(manager.m_vm.getState()))
+        : m_manager(manager)
+        , m_previous(getContext(manager.m_vm.getState()))
     {
         m_manager.setContext(context);
     }

@@ -40,7 +40,11 @@ void ScriptedProcessingObject::onSvChange(SVBase* sv, bool changed, const Global
     struct DepthGuard
     {
         int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        explicit DepthGuard(int& d)
+            : depth(d)
+        {
+            ++depth;
+        }
         ~DepthGuard() { --depth; }
     } guard(m_depth);
     m_script->callOnSvChange(this, sv->getId(), sv);

@@ -32,7 +32,7 @@ ScriptedProcessingObjectFactory::~ScriptedProcessingObjectFactory()
 }
 
 OxaObject* ScriptedProcessingObjectFactory::create(ULong objectId, UWord classId, const OxaString& name,
-                                                    const OxaObjectStructure* structure)
+                                                   const OxaObjectStructure* structure)
 {
     ObjectScript* script = getClassScript(classId);
     if (!script)

@@ -66,10 +66,7 @@ private:
         out << value;
     }
     static void putValue(std::ostream& out, const OxaBlock& value) { out << commaSeparatedText(value); }
-    static void putValue(std::ostream& out, const OxaString& value)
-    {
-        out << static_cast<const std::string&>(value);
-    }
+    static void putValue(std::ostream& out, const OxaString& value) { out << static_cast<const std::string&>(value); }
 };
 
 extern template class CSVContainer<signed char>;

@@ -67,10 +67,7 @@ public:
             throw OwnerNotSetException();
         return owner;
     }
-    OxaString getName() override
-    {
-        return hasInstanceName() ? SVBase::getName() : m_definition->getNameForId(getId());
-    }
+    OxaString getName() override { return hasInstanceName() ? SVBase::getName() : m_definition->getNameForId(getId()); }
     OxaType getType() override { return typeOf(m_value); }
     ISVDefinition<T>* getDefinition() override { return m_definition; }
 
@@ -245,8 +242,7 @@ public:
     }
 
     // An enum text by display value, else the law's text.
-    OxaString getValueString(const GlobalAddress& requester, const ControlLawStringFormat& format,
-                             bool notify) override
+    OxaString getValueString(const GlobalAddress& requester, const ControlLawStringFormat& format, bool notify) override
     {
         ControlLaw<T>* law = getControlLaw();
         const T value = getValue(requester, notify);
@@ -337,10 +333,7 @@ public:
     }
 
     // Enum texts: the override's, else the definition's (or its law's).
-    const EnumList& getEnumList() override
-    {
-        return m_override ? m_override->enumList() : m_definition->getEnumList();
-    }
+    const EnumList& getEnumList() override { return m_override ? m_override->enumList() : m_definition->getEnumList(); }
 
     // Keeps an own list only when it differs from the definition's or an
     // override exists already. Nothing is notified.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "values/LocalSVAddress.h"
-#include "values/OxaValue.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
+#include "values/OxaValue.h"
 
 #include <map>
 #include <memory>

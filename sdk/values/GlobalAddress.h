@@ -9,9 +9,11 @@ class OxaStream;
 
 // Who asks, or what is meant, across the system. Its session's user id selects
 // the requester's rights.
-class GlobalAddress {
+class GlobalAddress
+{
 public:
-    enum AddressType : ULong {
+    enum AddressType : ULong
+    {
         NetObjectAddressType = 0,
         ConsoleAddressType = 1,
         InternalAddressType = 2,

@@ -5,7 +5,8 @@
 namespace Kst {
 
 // A request from inside the program; by default as the built-in user, which holds every right.
-class InternalAddress : public GlobalAddress {
+class InternalAddress : public GlobalAddress
+{
 public:
     InternalAddress();
     explicit InternalAddress(UWord userId);

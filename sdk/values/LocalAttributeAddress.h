@@ -8,11 +8,23 @@ namespace Kst {
 class OxaStream;
 
 // An attribute of an object inside one node.
-class LocalAttributeAddress {
+class LocalAttributeAddress
+{
 public:
-    LocalAttributeAddress() : m_attributeId(0) {}
-    LocalAttributeAddress(UByte vdNumber, ULong objectId, UWord attributeId) : m_object(vdNumber, objectId), m_attributeId(attributeId) {}
-    LocalAttributeAddress(const LocalObjectAddress& object, UWord attributeId) : m_object(object), m_attributeId(attributeId) {}
+    LocalAttributeAddress()
+        : m_attributeId(0)
+    {
+    }
+    LocalAttributeAddress(UByte vdNumber, ULong objectId, UWord attributeId)
+        : m_object(vdNumber, objectId)
+        , m_attributeId(attributeId)
+    {
+    }
+    LocalAttributeAddress(const LocalObjectAddress& object, UWord attributeId)
+        : m_object(object)
+        , m_attributeId(attributeId)
+    {
+    }
 
     const LocalObjectAddress& getObjectAddress() const { return m_object; }
     UByte getVdNumber() const { return m_object.getVdNumber(); }
@@ -21,7 +33,10 @@ public:
     void setObjectAddress(const LocalObjectAddress& object) { m_object = object; }
     void setAttributeId(UWord attributeId) { m_attributeId = attributeId; }
 
-    bool operator==(const LocalAttributeAddress& other) const { return m_object == other.m_object && m_attributeId == other.m_attributeId; }
+    bool operator==(const LocalAttributeAddress& other) const
+    {
+        return m_object == other.m_object && m_attributeId == other.m_attributeId;
+    }
     bool operator!=(const LocalAttributeAddress& other) const { return !(*this == other); }
     bool operator<(const LocalAttributeAddress& other) const
     {

@@ -8,11 +8,23 @@ namespace Kst {
 class OxaStream;
 
 // A device-abstraction parameter of an object inside one node.
-class LocalDAAddress {
+class LocalDAAddress
+{
 public:
-    LocalDAAddress() : m_parameterId(0) {}
-    LocalDAAddress(UByte vdNumber, ULong objectId, ULong parameterId) : m_object(vdNumber, objectId), m_parameterId(parameterId) {}
-    LocalDAAddress(const LocalObjectAddress& object, ULong parameterId) : m_object(object), m_parameterId(parameterId) {}
+    LocalDAAddress()
+        : m_parameterId(0)
+    {
+    }
+    LocalDAAddress(UByte vdNumber, ULong objectId, ULong parameterId)
+        : m_object(vdNumber, objectId)
+        , m_parameterId(parameterId)
+    {
+    }
+    LocalDAAddress(const LocalObjectAddress& object, ULong parameterId)
+        : m_object(object)
+        , m_parameterId(parameterId)
+    {
+    }
 
     const LocalObjectAddress& getObjectAddress() const { return m_object; }
     UByte getVdNumber() const { return m_object.getVdNumber(); }
@@ -21,7 +33,10 @@ public:
     void setObjectAddress(const LocalObjectAddress& object) { m_object = object; }
     void setParameterId(ULong parameterId) { m_parameterId = parameterId; }
 
-    bool operator==(const LocalDAAddress& other) const { return m_object == other.m_object && m_parameterId == other.m_parameterId; }
+    bool operator==(const LocalDAAddress& other) const
+    {
+        return m_object == other.m_object && m_parameterId == other.m_parameterId;
+    }
     bool operator!=(const LocalDAAddress& other) const { return !(*this == other); }
     bool operator<(const LocalDAAddress& other) const
     {

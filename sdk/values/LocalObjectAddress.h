@@ -8,10 +8,19 @@ class NetObjectAddress;
 class OxaStream;
 
 // An object inside one node: virtual device number and object id (0 is the VD itself).
-class LocalObjectAddress {
+class LocalObjectAddress
+{
 public:
-    LocalObjectAddress() : m_vdNumber(0), m_objectId(0) {}
-    LocalObjectAddress(UByte vdNumber, ULong objectId) : m_vdNumber(vdNumber), m_objectId(objectId) {}
+    LocalObjectAddress()
+        : m_vdNumber(0)
+        , m_objectId(0)
+    {
+    }
+    LocalObjectAddress(UByte vdNumber, ULong objectId)
+        : m_vdNumber(vdNumber)
+        , m_objectId(objectId)
+    {
+    }
     // Packed form: VD number in the top 8 bits, object id in the low 24 bits.
     explicit LocalObjectAddress(ULong packed)
         : m_vdNumber(static_cast<UByte>(packed >> 24))

@@ -8,11 +8,23 @@ namespace Kst {
 class OxaStream;
 
 // A state variable of an object inside one node.
-class LocalSVAddress {
+class LocalSVAddress
+{
 public:
-    LocalSVAddress() : m_svId(0) {}
-    LocalSVAddress(UByte vdNumber, ULong objectId, UWord svId) : m_object(vdNumber, objectId), m_svId(svId) {}
-    LocalSVAddress(const LocalObjectAddress& object, UWord svId) : m_object(object), m_svId(svId) {}
+    LocalSVAddress()
+        : m_svId(0)
+    {
+    }
+    LocalSVAddress(UByte vdNumber, ULong objectId, UWord svId)
+        : m_object(vdNumber, objectId)
+        , m_svId(svId)
+    {
+    }
+    LocalSVAddress(const LocalObjectAddress& object, UWord svId)
+        : m_object(object)
+        , m_svId(svId)
+    {
+    }
 
     const LocalObjectAddress& getObjectAddress() const { return m_object; }
     UByte getVdNumber() const { return m_object.getVdNumber(); }

@@ -8,7 +8,8 @@ namespace Kst {
 class OxaStream;
 
 // An object on a node of the network.
-class NetObjectAddress : public GlobalAddress {
+class NetObjectAddress : public GlobalAddress
+{
 public:
     NetObjectAddress();
     NetObjectAddress(UWord nodeAddress, UByte vdNumber, ULong objectId);

@@ -10,7 +10,8 @@ class ObjectOutputBuffer;
 
 // Text stream of one object: each flush delivers the text written so far as one
 // diagnostic line under the stream's category and number.
-class ObjectOutput : public std::ostream {
+class ObjectOutput : public std::ostream
+{
 public:
     ObjectOutput(std::int32_t category, std::uint32_t number);
     ~ObjectOutput() override;

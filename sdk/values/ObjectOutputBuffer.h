@@ -6,7 +6,8 @@
 namespace Kst {
 
 // String buffer that hands its collected text to the diagnostic receiver on every flush.
-class ObjectOutputBuffer : public std::stringbuf {
+class ObjectOutputBuffer : public std::stringbuf
+{
 public:
     ObjectOutputBuffer(std::int32_t category, std::uint32_t number);
 

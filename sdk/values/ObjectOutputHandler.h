@@ -7,9 +7,11 @@ namespace Kst {
 
 // Receiver of the model's diagnostic lines. The base class is the default
 // receiver: it writes each line to standard output behind its category prefix.
-class ObjectOutputHandler {
+class ObjectOutputHandler
+{
 public:
-    enum Category : std::int32_t {
+    enum Category : std::int32_t
+    {
         ObjectCategory = 0,
         SVCategory = 1,
         ControlCategory = 2,

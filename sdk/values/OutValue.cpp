@@ -2,9 +2,16 @@
 
 namespace Kst {
 
-OutValueBase::OutValueBase() : m_used(false) {}
+OutValueBase::OutValueBase()
+    : m_used(false)
+{
+}
 
-OutValueBase::OutValueBase(bool used, const OxaString& text) : m_used(used), m_text(text) {}
+OutValueBase::OutValueBase(bool used, const OxaString& text)
+    : m_used(used)
+    , m_text(text)
+{
+}
 
 OutValueBase::~OutValueBase() = default;
 

@@ -28,8 +28,16 @@ class OutValue : public OutValueBase
 {
 public:
     // Not used: empty text and a zero value, which is never read.
-    OutValue() : OutValueBase(), m_value() {}
-    OutValue(const T& value, const OxaString& text) : OutValueBase(true, text), m_value(value) {}
+    OutValue()
+        : OutValueBase()
+        , m_value()
+    {
+    }
+    OutValue(const T& value, const OxaString& text)
+        : OutValueBase(true, text)
+        , m_value(value)
+    {
+    }
     OutValue(const OutValue&) = default;
     OutValue& operator=(const OutValue&) = default;
     ~OutValue() override = default;

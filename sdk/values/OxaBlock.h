@@ -14,10 +14,16 @@ class OxaBlock : public ByteString
 {
 public:
     OxaBlock() = default;
-    OxaBlock(const ByteString& bytes) : ByteString(bytes) {}
+    OxaBlock(const ByteString& bytes)
+        : ByteString(bytes)
+    {
+    }
     OxaBlock(const char* text);
     // The count is 16 bits wide on purpose: it is what a stream can carry.
-    OxaBlock(const unsigned char* bytes, UWord length) : ByteString(bytes, length) {}
+    OxaBlock(const unsigned char* bytes, UWord length)
+        : ByteString(bytes, length)
+    {
+    }
     OxaBlock(const OxaBlock&) = default;
     OxaBlock(OxaBlock&&) = default;
     OxaBlock& operator=(const OxaBlock&) = default;

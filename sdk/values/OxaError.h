@@ -9,7 +9,10 @@ class OxaError
 {
 public:
     OxaError() = default;
-    OxaError(ULong code) : m_code(code) {}
+    OxaError(ULong code)
+        : m_code(code)
+    {
+    }
 
     ULong getValue() const { return m_code; }
     void setValue(ULong code) { m_code = code; }

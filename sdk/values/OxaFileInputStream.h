@@ -9,7 +9,8 @@
 namespace Kst {
 
 // A file that starts with a property header, opened for reading.
-class OxaFileInputStream : public OxaStream {
+class OxaFileInputStream : public OxaStream
+{
 public:
     // Opens the file and reads its header. OxaStreamReadException when it cannot be
     // opened or is too short; OxaStreamVersionException for a header of a newer version.

@@ -18,8 +18,7 @@ const char* describe(const std::ios_base::failure& failure)
 
 } // namespace
 
-OxaFileOutputStream::OxaFileOutputStream(const std::string& path,
-                                         const OxaStreamProperties::PropertyMap& properties)
+OxaFileOutputStream::OxaFileOutputStream(const std::string& path, const OxaStreamProperties::PropertyMap& properties)
     : m_properties(properties)
 {
     m_file.exceptions(std::ios_base::failbit | std::ios_base::badbit);

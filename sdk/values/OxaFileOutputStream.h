@@ -9,7 +9,8 @@
 namespace Kst {
 
 // A file that starts with a property header, opened for writing.
-class OxaFileOutputStream : public OxaStream {
+class OxaFileOutputStream : public OxaStream
+{
 public:
     // Creates or empties the file and writes the header; OxaStreamWriteException when
     // it cannot be opened.

@@ -2,8 +2,7 @@
 
 namespace Kst {
 
-OxaMemoryPropertyStream::OxaMemoryPropertyStream(const OxaStreamProperties::PropertyMap& properties,
-                                                 ULong capacity)
+OxaMemoryPropertyStream::OxaMemoryPropertyStream(const OxaStreamProperties::PropertyMap& properties, ULong capacity)
     : OxaMemoryStream(capacity)
     , m_properties(properties)
 {

@@ -6,7 +6,8 @@
 namespace Kst {
 
 // A memory stream whose bytes begin with a property header.
-class OxaMemoryPropertyStream : public OxaMemoryStream {
+class OxaMemoryPropertyStream : public OxaMemoryStream
+{
 public:
     // Empty stream that starts with the header of these properties.
     OxaMemoryPropertyStream(const OxaStreamProperties::PropertyMap& properties, ULong capacity = 100);

@@ -7,7 +7,8 @@
 namespace Kst {
 
 // A growable byte buffer: writes append at the end, reads take from the read position.
-class OxaMemoryStream : public OxaStream {
+class OxaMemoryStream : public OxaStream
+{
 public:
     explicit OxaMemoryStream(ULong capacity = 100);
     ~OxaMemoryStream() override;

@@ -7,7 +7,10 @@ class OxaPercent
 {
 public:
     OxaPercent() = default;
-    OxaPercent(double value) : m_value(value) {}
+    OxaPercent(double value)
+        : m_value(value)
+    {
+    }
 
     double getValue() const { return m_value; }
     void setValue(double value) { m_value = value; }

@@ -11,7 +11,8 @@ class OxaSocket;
 // A buffered stream over a connected socket (not owned). Reads refill a buffer of
 // the read size; writes collect until the write buffer fills or flush is called.
 // The read side and the write side may be used from two threads, each by one.
-class OxaSocketStream : public OxaStream {
+class OxaSocketStream : public OxaStream
+{
 public:
     OxaSocketStream(OxaSocket& socket, ULong readBufferSize, ULong writeBufferSize);
     ~OxaSocketStream() override;

@@ -87,14 +87,38 @@ ULong OxaStream::setWriteCount(ULong count)
     return previous;
 }
 
-Byte OxaStream::readByte() { return static_cast<Byte>(readBigEndian<UByte>(*this)); }
-UByte OxaStream::readUByte() { return readBigEndian<UByte>(*this); }
-Word OxaStream::readWord() { return static_cast<Word>(readBigEndian<UWord>(*this)); }
-UWord OxaStream::readUWord() { return readBigEndian<UWord>(*this); }
-Long OxaStream::readLong() { return static_cast<Long>(readBigEndian<ULong>(*this)); }
-ULong OxaStream::readULong() { return readBigEndian<ULong>(*this); }
-Long64 OxaStream::readLong64() { return static_cast<Long64>(readBigEndian<ULong64>(*this)); }
-ULong64 OxaStream::readULong64() { return readBigEndian<ULong64>(*this); }
+Byte OxaStream::readByte()
+{
+    return static_cast<Byte>(readBigEndian<UByte>(*this));
+}
+UByte OxaStream::readUByte()
+{
+    return readBigEndian<UByte>(*this);
+}
+Word OxaStream::readWord()
+{
+    return static_cast<Word>(readBigEndian<UWord>(*this));
+}
+UWord OxaStream::readUWord()
+{
+    return readBigEndian<UWord>(*this);
+}
+Long OxaStream::readLong()
+{
+    return static_cast<Long>(readBigEndian<ULong>(*this));
+}
+ULong OxaStream::readULong()
+{
+    return readBigEndian<ULong>(*this);
+}
+Long64 OxaStream::readLong64()
+{
+    return static_cast<Long64>(readBigEndian<ULong64>(*this));
+}
+ULong64 OxaStream::readULong64()
+{
+    return readBigEndian<ULong64>(*this);
+}
 
 Float32 OxaStream::readFloat32()
 {
@@ -112,14 +136,38 @@ Float64 OxaStream::readFloat64()
     return value;
 }
 
-void OxaStream::writeByte(Byte value) { writeBigEndian<UByte>(*this, static_cast<UByte>(value)); }
-void OxaStream::writeUByte(UByte value) { writeBigEndian<UByte>(*this, value); }
-void OxaStream::writeWord(Word value) { writeBigEndian<UWord>(*this, static_cast<UWord>(value)); }
-void OxaStream::writeUWord(UWord value) { writeBigEndian<UWord>(*this, value); }
-void OxaStream::writeLong(Long value) { writeBigEndian<ULong>(*this, static_cast<ULong>(value)); }
-void OxaStream::writeULong(ULong value) { writeBigEndian<ULong>(*this, value); }
-void OxaStream::writeLong64(Long64 value) { writeBigEndian<ULong64>(*this, static_cast<ULong64>(value)); }
-void OxaStream::writeULong64(ULong64 value) { writeBigEndian<ULong64>(*this, value); }
+void OxaStream::writeByte(Byte value)
+{
+    writeBigEndian<UByte>(*this, static_cast<UByte>(value));
+}
+void OxaStream::writeUByte(UByte value)
+{
+    writeBigEndian<UByte>(*this, value);
+}
+void OxaStream::writeWord(Word value)
+{
+    writeBigEndian<UWord>(*this, static_cast<UWord>(value));
+}
+void OxaStream::writeUWord(UWord value)
+{
+    writeBigEndian<UWord>(*this, value);
+}
+void OxaStream::writeLong(Long value)
+{
+    writeBigEndian<ULong>(*this, static_cast<ULong>(value));
+}
+void OxaStream::writeULong(ULong value)
+{
+    writeBigEndian<ULong>(*this, value);
+}
+void OxaStream::writeLong64(Long64 value)
+{
+    writeBigEndian<ULong64>(*this, static_cast<ULong64>(value));
+}
+void OxaStream::writeULong64(ULong64 value)
+{
+    writeBigEndian<ULong64>(*this, value);
+}
 
 void OxaStream::writeFloat32(Float32 value)
 {

@@ -10,7 +10,8 @@ class OxaStream;
 
 // The property header that starts a stream meant to outlive its writer: the
 // format version (id 0) and the string encoding (id 1), among others.
-class OxaStreamProperties {
+class OxaStreamProperties
+{
 public:
     typedef std::map<ULong, ULong> PropertyMap;
 

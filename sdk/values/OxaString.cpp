@@ -83,8 +83,8 @@ void utf8ToUtf16(const char* bytes, std::size_t count, std::u16string& target)
 {
     target.clear();
     target.reserve(count);
-    unsigned pending = 0;    // continuation bytes still expected
-    unsigned length = 0;     // length of the current sequence
+    unsigned pending = 0; // continuation bytes still expected
+    unsigned length = 0; // length of the current sequence
     unsigned long c = 0;
     // Smallest code point each sequence length may carry; anything below is overlong.
     static const unsigned long minimum[5] = {0, 0, 0x80, 0x800, 0x10000};

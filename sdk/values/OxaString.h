@@ -18,8 +18,14 @@ public:
     OxaString(OxaString&&) = default;
     OxaString& operator=(const OxaString&) = default;
     OxaString& operator=(OxaString&&) = default;
-    OxaString(const std::string& text) : std::string(text) {}
-    OxaString(std::string&& text) : std::string(std::move(text)) {}
+    OxaString(const std::string& text)
+        : std::string(text)
+    {
+    }
+    OxaString(std::string&& text)
+        : std::string(std::move(text))
+    {
+    }
     // From UTF-16; a NUL-terminated text ends at its first 0 unit.
     OxaString(const char16_t* wide);
     OxaString(const std::u16string& wide);

@@ -6,10 +6,17 @@
 namespace Kst {
 
 // Input text stream over a copy of a text.
-class OxaStringIStream : public std::istringstream {
+class OxaStringIStream : public std::istringstream
+{
 public:
-    OxaStringIStream() : std::istringstream(std::ios_base::in) {}
-    explicit OxaStringIStream(const std::string& text) : std::istringstream(text, std::ios_base::in) {}
+    OxaStringIStream()
+        : std::istringstream(std::ios_base::in)
+    {
+    }
+    explicit OxaStringIStream(const std::string& text)
+        : std::istringstream(text, std::ios_base::in)
+    {
+    }
 };
 
 } // namespace Kst

@@ -6,9 +6,13 @@
 namespace Kst {
 
 // Output text stream that collects into a text.
-class OxaStringOStream : public std::ostringstream {
+class OxaStringOStream : public std::ostringstream
+{
 public:
-    OxaStringOStream() : std::ostringstream(std::ios_base::out) {}
+    OxaStringOStream()
+        : std::ostringstream(std::ios_base::out)
+    {
+    }
 };
 
 } // namespace Kst

@@ -46,22 +46,38 @@ const OxaTypeFactoryBase& getTypeFactory(unsigned char typeCode)
 {
     const Factories& all = factories();
     switch (static_cast<OxaType>(typeCode)) {
-    case OxaType::Byte: return all.byteFactory;
-    case OxaType::UByte: return all.ubyteFactory;
-    case OxaType::Word: return all.wordFactory;
-    case OxaType::UWord: return all.uwordFactory;
-    case OxaType::Long: return all.longFactory;
-    case OxaType::ULong: return all.ulongFactory;
-    case OxaType::Float32: return all.float32Factory;
-    case OxaType::Float64: return all.float64Factory;
-    case OxaType::Block: return all.blockFactory;
-    case OxaType::String: return all.stringFactory;
-    case OxaType::Long64: return all.long64Factory;
-    case OxaType::ULong64: return all.ulong64Factory;
-    case OxaType::BigBlock: return all.bigBlockFactory;
-    case OxaType::Units: return all.unitsFactory;
-    case OxaType::Percent: return all.percentFactory;
-    case OxaType::Error: return all.errorFactory;
+    case OxaType::Byte:
+        return all.byteFactory;
+    case OxaType::UByte:
+        return all.ubyteFactory;
+    case OxaType::Word:
+        return all.wordFactory;
+    case OxaType::UWord:
+        return all.uwordFactory;
+    case OxaType::Long:
+        return all.longFactory;
+    case OxaType::ULong:
+        return all.ulongFactory;
+    case OxaType::Float32:
+        return all.float32Factory;
+    case OxaType::Float64:
+        return all.float64Factory;
+    case OxaType::Block:
+        return all.blockFactory;
+    case OxaType::String:
+        return all.stringFactory;
+    case OxaType::Long64:
+        return all.long64Factory;
+    case OxaType::ULong64:
+        return all.ulong64Factory;
+    case OxaType::BigBlock:
+        return all.bigBlockFactory;
+    case OxaType::Units:
+        return all.unitsFactory;
+    case OxaType::Percent:
+        return all.percentFactory;
+    case OxaType::Error:
+        return all.errorFactory;
     }
     throw UnknownTypeException();
 }

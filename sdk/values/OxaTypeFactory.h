@@ -17,7 +17,10 @@ class OxaTypeFactory final : public OxaTypeFactoryBase
 {
 public:
     // The name is kept as the pointer given; it must outlive the factory.
-    explicit OxaTypeFactory(const char* typeName) : m_typeName(typeName) {}
+    explicit OxaTypeFactory(const char* typeName)
+        : m_typeName(typeName)
+    {
+    }
 
     AttributeBase* createAttribute() const override { return new Attribute<T>(); }
     OxaValueEntryBase* createOxaValueEntry() const override { return new OxaValueEntry<T>(); }

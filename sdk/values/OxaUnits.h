@@ -7,7 +7,10 @@ class OxaUnits
 {
 public:
     OxaUnits() = default;
-    OxaUnits(double value) : m_value(value) {}
+    OxaUnits(double value)
+        : m_value(value)
+    {
+    }
 
     double getValue() const { return m_value; }
     void setValue(double value) { m_value = value; }

@@ -19,17 +19,17 @@ OxaValue::OxaValue(const OxaValue& other)
     *this = other;
 }
 
-#define KST_INLINE_VALUE_CONSTRUCTOR(T)                                                                  \
-    OxaValue::OxaValue(T value)                                                                          \
-        : m_entry(new (m_inline) OxaValueEntry<T>(value))                                                \
-        , m_text(nullptr)                                                                                \
-    {                                                                                                    \
+#define KST_INLINE_VALUE_CONSTRUCTOR(T)                                                                                \
+    OxaValue::OxaValue(T value)                                                                                        \
+        : m_entry(new (m_inline) OxaValueEntry<T>(value))                                                              \
+        , m_text(nullptr)                                                                                              \
+    {                                                                                                                  \
     }
-#define KST_HEAP_VALUE_CONSTRUCTOR(T)                                                                    \
-    OxaValue::OxaValue(const T& value)                                                                   \
-        : m_entry(new OxaValueEntry<T>(value))                                                           \
-        , m_text(nullptr)                                                                                \
-    {                                                                                                    \
+#define KST_HEAP_VALUE_CONSTRUCTOR(T)                                                                                  \
+    OxaValue::OxaValue(const T& value)                                                                                 \
+        : m_entry(new OxaValueEntry<T>(value))                                                                         \
+        , m_text(nullptr)                                                                                              \
+    {                                                                                                                  \
     }
 
 KST_INLINE_VALUE_CONSTRUCTOR(signed char)

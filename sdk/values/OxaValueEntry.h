@@ -16,8 +16,14 @@ template <typename T>
 class OxaValueEntry : public OxaValueEntryBase
 {
 public:
-    OxaValueEntry() : m_value() {}
-    explicit OxaValueEntry(const T& value) : m_value(value) {}
+    OxaValueEntry()
+        : m_value()
+    {
+    }
+    explicit OxaValueEntry(const T& value)
+        : m_value(value)
+    {
+    }
     ~OxaValueEntry() override = default;
 
     T& getValue() { return m_value; }

@@ -8,7 +8,8 @@ namespace Kst {
 
 // A typed stream that prints each value written to it as one readable line on a
 // text stream instead of encoding it. Output only: reads move no data.
-class OxanetOutputStream : public OxaStream {
+class OxanetOutputStream : public OxaStream
+{
 public:
     explicit OxanetOutputStream(std::ostream& target);
     ~OxanetOutputStream() override;

@@ -79,8 +79,8 @@ bool readBlockItem(std::istream& in, ByteString& item)
         in.get();
         std::string typeText;
         std::getline(in, typeText, ')');
-        static const char* const names[] = {"Byte", "UByte", "Word", "UWord", "Long64", "ULong64",
-                                            "Long", "ULong", "Float32", "Float64"};
+        static const char* const names[] = {"Byte",    "UByte", "Word",  "UWord",   "Long64",
+                                            "ULong64", "Long",  "ULong", "Float32", "Float64"};
         int kind = -1;
         for (int i = 0; i < 10 && kind < 0; ++i) {
             if (typeText.compare(0, std::strlen(names[i]), names[i]) == 0)
@@ -225,15 +225,42 @@ double roundToNearest(double x)
     return x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
 }
 
-void fromDouble(double x, signed char& value) { value = roundedInRange<signed char>(x); }
-void fromDouble(double x, unsigned char& value) { value = roundedInRange<unsigned char>(x); }
-void fromDouble(double x, short& value) { value = roundedInRange<short>(x); }
-void fromDouble(double x, unsigned short& value) { value = roundedInRange<unsigned short>(x); }
-void fromDouble(double x, int& value) { value = roundedInRange<int>(x); }
-void fromDouble(double x, unsigned int& value) { value = roundedInRange<unsigned int>(x); }
-void fromDouble(double x, long long& value) { value = roundedInRange<long long>(x); }
-void fromDouble(double x, unsigned long long& value) { value = roundedInRange<unsigned long long>(x); }
-void fromDouble(double x, double& value) { value = x; }
+void fromDouble(double x, signed char& value)
+{
+    value = roundedInRange<signed char>(x);
+}
+void fromDouble(double x, unsigned char& value)
+{
+    value = roundedInRange<unsigned char>(x);
+}
+void fromDouble(double x, short& value)
+{
+    value = roundedInRange<short>(x);
+}
+void fromDouble(double x, unsigned short& value)
+{
+    value = roundedInRange<unsigned short>(x);
+}
+void fromDouble(double x, int& value)
+{
+    value = roundedInRange<int>(x);
+}
+void fromDouble(double x, unsigned int& value)
+{
+    value = roundedInRange<unsigned int>(x);
+}
+void fromDouble(double x, long long& value)
+{
+    value = roundedInRange<long long>(x);
+}
+void fromDouble(double x, unsigned long long& value)
+{
+    value = roundedInRange<unsigned long long>(x);
+}
+void fromDouble(double x, double& value)
+{
+    value = x;
+}
 
 void fromDouble(double x, float& value)
 {
@@ -256,15 +283,42 @@ void fromDouble(double x, OxaError& value)
     value = OxaError(t >= 4294967295.0 ? 4294967295u : static_cast<ULong>(t));
 }
 
-OxaString toString(signed char value, const StringFormat&) { return NumberText::printSigned(value); }
-OxaString toString(unsigned char value, const StringFormat&) { return NumberText::printUnsigned(value); }
-OxaString toString(short value, const StringFormat&) { return NumberText::printSigned(value); }
-OxaString toString(unsigned short value, const StringFormat&) { return NumberText::printUnsigned(value); }
-OxaString toString(int value, const StringFormat&) { return NumberText::printSigned(value); }
-OxaString toString(unsigned int value, const StringFormat&) { return NumberText::printUnsigned(value); }
-OxaString toString(long long value, const StringFormat&) { return NumberText::printSigned(value); }
-OxaString toString(unsigned long long value, const StringFormat&) { return NumberText::printUnsigned(value); }
-OxaString toString(const OxaError& value, const StringFormat&) { return NumberText::printUnsigned(value.getValue()); }
+OxaString toString(signed char value, const StringFormat&)
+{
+    return NumberText::printSigned(value);
+}
+OxaString toString(unsigned char value, const StringFormat&)
+{
+    return NumberText::printUnsigned(value);
+}
+OxaString toString(short value, const StringFormat&)
+{
+    return NumberText::printSigned(value);
+}
+OxaString toString(unsigned short value, const StringFormat&)
+{
+    return NumberText::printUnsigned(value);
+}
+OxaString toString(int value, const StringFormat&)
+{
+    return NumberText::printSigned(value);
+}
+OxaString toString(unsigned int value, const StringFormat&)
+{
+    return NumberText::printUnsigned(value);
+}
+OxaString toString(long long value, const StringFormat&)
+{
+    return NumberText::printSigned(value);
+}
+OxaString toString(unsigned long long value, const StringFormat&)
+{
+    return NumberText::printUnsigned(value);
+}
+OxaString toString(const OxaError& value, const StringFormat&)
+{
+    return NumberText::printUnsigned(value.getValue());
+}
 
 OxaString toString(float value, const StringFormat& format)
 {
@@ -273,12 +327,30 @@ OxaString toString(float value, const StringFormat& format)
     return text;
 }
 
-OxaString toString(double value, const StringFormat& format) { return formatted(value, format); }
-OxaString toString(const OxaString& value, const StringFormat&) { return value; }
-OxaString toString(const OxaBlock& value, const StringFormat&) { return blockText(value); }
-OxaString toString(const OxaBigBlock& value, const StringFormat&) { return blockText(value); }
-OxaString toString(const OxaUnits& value, const StringFormat&) { return formatted(value.getValue(), valueFormat()); }
-OxaString toString(const OxaPercent& value, const StringFormat&) { return formatted(value.getValue(), valueFormat()); }
+OxaString toString(double value, const StringFormat& format)
+{
+    return formatted(value, format);
+}
+OxaString toString(const OxaString& value, const StringFormat&)
+{
+    return value;
+}
+OxaString toString(const OxaBlock& value, const StringFormat&)
+{
+    return blockText(value);
+}
+OxaString toString(const OxaBigBlock& value, const StringFormat&)
+{
+    return blockText(value);
+}
+OxaString toString(const OxaUnits& value, const StringFormat&)
+{
+    return formatted(value.getValue(), valueFormat());
+}
+OxaString toString(const OxaPercent& value, const StringFormat&)
+{
+    return formatted(value.getValue(), valueFormat());
+}
 
 void fromString(signed char& value, const std::string& text)
 {
@@ -296,21 +368,54 @@ void fromString(unsigned short& value, const std::string& text)
 {
     value = static_cast<unsigned short>(NumberText::parseCInteger(text.c_str()));
 }
-void fromString(int& value, const std::string& text) { value = NumberText::parseCInteger(text.c_str()); }
-void fromString(unsigned int& value, const std::string& text) { value = NumberText::parseStream<unsigned int>(text); }
-void fromString(float& value, const std::string& text) { value = NumberText::parseStream<float>(text); }
-void fromString(double& value, const std::string& text) { value = NumberText::parseStream<double>(text); }
-void fromString(long long& value, const std::string& text) { value = NumberText::parseStream<long long>(text); }
+void fromString(int& value, const std::string& text)
+{
+    value = NumberText::parseCInteger(text.c_str());
+}
+void fromString(unsigned int& value, const std::string& text)
+{
+    value = NumberText::parseStream<unsigned int>(text);
+}
+void fromString(float& value, const std::string& text)
+{
+    value = NumberText::parseStream<float>(text);
+}
+void fromString(double& value, const std::string& text)
+{
+    value = NumberText::parseStream<double>(text);
+}
+void fromString(long long& value, const std::string& text)
+{
+    value = NumberText::parseStream<long long>(text);
+}
 void fromString(unsigned long long& value, const std::string& text)
 {
     value = NumberText::parseStream<unsigned long long>(text);
 }
-void fromString(OxaString& value, const std::string& text) { value = text; }
-void fromString(OxaBlock& value, const std::string& text) { parseBlockText(text, value); }
-void fromString(OxaBigBlock& value, const std::string& text) { parseBigBlockText(text, value); }
-void fromString(OxaUnits& value, const std::string& text) { value.setValue(NumberText::parseStream<double>(text)); }
-void fromString(OxaPercent& value, const std::string& text) { value.setValue(NumberText::parseStream<double>(text)); }
-void fromString(OxaError& value, const std::string& text) { value = OxaError(NumberText::parseStream<unsigned int>(text)); }
+void fromString(OxaString& value, const std::string& text)
+{
+    value = text;
+}
+void fromString(OxaBlock& value, const std::string& text)
+{
+    parseBlockText(text, value);
+}
+void fromString(OxaBigBlock& value, const std::string& text)
+{
+    parseBigBlockText(text, value);
+}
+void fromString(OxaUnits& value, const std::string& text)
+{
+    value.setValue(NumberText::parseStream<double>(text));
+}
+void fromString(OxaPercent& value, const std::string& text)
+{
+    value.setValue(NumberText::parseStream<double>(text));
+}
+void fromString(OxaError& value, const std::string& text)
+{
+    value = OxaError(NumberText::parseStream<unsigned int>(text));
+}
 
 namespace {
 

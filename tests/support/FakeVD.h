@@ -89,8 +89,8 @@ public:
         record("node callback " + std::to_string(object->getId()) + (enabled ? " on" : " off"));
     }
 
-    void parameterChanged(Kst::OxaObject* object, Kst::ULong daId, Kst::ULong parameterId,
-                          const Kst::DAParameterIndex&, Kst::DAParameterBase*) override
+    void parameterChanged(Kst::OxaObject* object, Kst::ULong daId, Kst::ULong parameterId, const Kst::DAParameterIndex&,
+                          Kst::DAParameterBase*) override
     {
         record("node parameter " + std::to_string(object->getId()) + " " + std::to_string(daId) + " "
                + std::to_string(parameterId));

@@ -8,7 +8,11 @@ namespace KstTest {
 class VersionedStream : public Kst::OxaMemoryStream
 {
 public:
-    explicit VersionedStream(Kst::ULong version) : Kst::OxaMemoryStream(100), m_version(version) {}
+    explicit VersionedStream(Kst::ULong version)
+        : Kst::OxaMemoryStream(100)
+        , m_version(version)
+    {
+    }
     Kst::ULong getProperty(Kst::ULong id) const override
     {
         return id == PropertyFormatVersion ? m_version : Kst::OxaMemoryStream::getProperty(id);

@@ -4,8 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 class Build : public ShippedTemplates
 {
@@ -93,7 +92,8 @@ TEST_F(Build, ChecksBeforeBuildingFailWithTheirTexts)
         const char* failure;
     } cases[] = {
         {"no templates", [](Json::Value& t, Json::Value&) { t = Json::Value(); }, "Templates do not exist."},
-        {"no version", [](Json::Value& t, Json::Value&) { t.removeMember(".version"); }, "Templates are wrong version."},
+        {"no version", [](Json::Value& t, Json::Value&) { t.removeMember(".version"); },
+         "Templates are wrong version."},
         {"version 18", [](Json::Value& t, Json::Value&) { t[".version"] = 18; }, "Templates are wrong version."},
         {"version text", [](Json::Value& t, Json::Value&) { t[".version"] = "19"; }, "Templates are wrong version."},
         {"huge version", [](Json::Value& t, Json::Value&) { t[".version"] = 1e300; }, "Templates are wrong version."},
@@ -102,7 +102,8 @@ TEST_F(Build, ChecksBeforeBuildingFailWithTheirTexts)
         {"format case", [](Json::Value&, Json::Value& c) { c["Format"] = "builderConfig"; },
          "Format must be BuilderConfig"},
         {"no device", [](Json::Value&, Json::Value& c) { c.removeMember("Device"); }, "Device must be Moravex."},
-        {"version text", [](Json::Value&, Json::Value& c) { c["Version"] = "5"; }, "Unsupported builder config version."},
+        {"version text", [](Json::Value&, Json::Value& c) { c["Version"] = "5"; },
+         "Unsupported builder config version."},
         {"version 4", [](Json::Value&, Json::Value& c) { c["Version"] = 4; }, "Unsupported builder config version."},
     };
     const Json::Value shipped = builder.templates();
@@ -171,12 +172,9 @@ TEST_F(Build, ItemsThatMakeNoObjectStopTheLayoutAndFailTheBuild)
         int column;
         const char* item;
     } cases[] = {
-        {12, R"(["Out_Mystery", 1])"},
-        {8, R"(["Out_CrossoverIIR", "Mono 9-Way"])"},
-        {8, R"(["Out_CrossoverZq8", 2])"},
-        {12, R"(["Out_Limiter", 1000000])"},
-        {12, R"(["Out_Limiter", -1])"},
-        {12, R"(["Out_Limiter", "1"])"},
+        {12, R"(["Out_Mystery", 1])"},     {8, R"(["Out_CrossoverIIR", "Mono 9-Way"])"},
+        {8, R"(["Out_CrossoverZq8", 2])"}, {12, R"(["Out_Limiter", 1000000])"},
+        {12, R"(["Out_Limiter", -1])"},    {12, R"(["Out_Limiter", "1"])"},
         {12, R"("Out_Limiter")"},
     };
     for (const auto& c : cases) {
@@ -206,7 +204,8 @@ TEST_F(Build, OutputMatchesTheGoldenCopy)
     ASSERT_TRUE(in) << path;
     std::stringstream expected;
     expected << in.rdbuf();
-    EXPECT_EQ(actual, expected.str()) << "rebuild the golden copy with MORAVEX_UPDATE_GOLDEN=1 after checking the change";
+    EXPECT_EQ(actual, expected.str())
+        << "rebuild the golden copy with MORAVEX_UPDATE_GOLDEN=1 after checking the change";
 }
 
 } // namespace

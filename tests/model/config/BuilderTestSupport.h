@@ -15,8 +15,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error))
-            << error;
+        ASSERT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error)) << error;
     }
 
     static Json::Value parse(const std::string& text)

@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 using CopyPaste = ShippedTemplates;
 
@@ -13,12 +12,9 @@ TEST_F(CopyPaste, CompatibleTypes)
         const char* b;
         bool compatible;
     } cases[] = {
-        {"In_Delay", "Out_Delay", true},
-        {"In_Delay", "Out_Limiter", false},
-        {"Out_PEQ_Nd+", "Out_PEQ_Nd+", true},
-        {"Mid_Router_In3", "Mid_Router_B+C", true},
-        {"In_Mixer", "Mid_Mixer_Inputs", true},
-        {"In_Mixer", "Mid_Mixer_ABC", false},
+        {"In_Delay", "Out_Delay", true},        {"In_Delay", "Out_Limiter", false},
+        {"Out_PEQ_Nd+", "Out_PEQ_Nd+", true},   {"Mid_Router_In3", "Mid_Router_B+C", true},
+        {"In_Mixer", "Mid_Mixer_Inputs", true}, {"In_Mixer", "Mid_Mixer_ABC", false},
         {"in_delay", "Out_Delay", false},
     };
     for (const auto& c : cases)

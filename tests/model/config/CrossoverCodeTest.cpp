@@ -3,8 +3,7 @@
 #include <functional>
 #include <set>
 
-namespace
-{
+namespace {
 
 using CrossoverCode = ShippedTemplates;
 
@@ -75,8 +74,7 @@ TEST_F(CrossoverCode, UnreadableEntriesGiveZero)
 TEST_F(CrossoverCode, LookupFailuresCarryTheirTexts)
 {
     EXPECT_EQ(failureOf([&] { builder.crossoverTypeTable("Out_PEQ"); }), "unsupported crossoverType");
-    EXPECT_EQ(failureOf([&] { builder.crossoverTypeEntry(IIR, "Mono 9-Way"); }),
-              "unsupported crossoverSecondaryType");
+    EXPECT_EQ(failureOf([&] { builder.crossoverTypeEntry(IIR, "Mono 9-Way"); }), "unsupported crossoverSecondaryType");
     EXPECT_EQ(failureOf([&] { builder.crossoverVariantCode(IIR, "Mono 9-Way"); }),
               "unsupported crossoverSecondaryType");
     EXPECT_EQ(failureOf([&] { builder.crossoverVariantCode("Out_PEQ", "x"); }), "unsupported crossoverType");
@@ -91,14 +89,9 @@ TEST(CrossoverCodeOfChoices, FollowsTheWizardsTables)
         int subOutputs;
         int code;
     } cases[] = {
-        {1, 0, 1, true, false, 3, 22222},
-        {0, 1, 0, true, true, 1, 12142},
-        {0, 0, 0, false, true, 2, 11100},
-        {0, 0, 1, true, false, 0, 11211},
-        {2, 0, 0, true, false, 4, 33133},
-        {0, 3, 0, false, false, 0, 14100},
-        {0, 0, 0, true, false, 5, 0},
-        {0, 0, 0, true, false, -1, 0},
+        {1, 0, 1, true, false, 3, 22222}, {0, 1, 0, true, true, 1, 12142},  {0, 0, 0, false, true, 2, 11100},
+        {0, 0, 1, true, false, 0, 11211}, {2, 0, 0, true, false, 4, 33133}, {0, 3, 0, false, false, 0, 14100},
+        {0, 0, 0, true, false, 5, 0},     {0, 0, 0, true, false, -1, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MoravexConfigBuilder::crossoverCode(c.mainFormat, c.mainOutputs, c.speakerMode, c.sub, c.auxFed,

@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 using CrossoverTables = ShippedTemplates;
 
@@ -36,9 +35,9 @@ TEST_F(CrossoverTables, Zq8MakerRefusesAMissingTypeAfterCopyingTheTemplate)
 
 TEST_F(CrossoverTables, IirCrossoverAttributesFollowTheCode)
 {
-    const char* keys[] = {"Format", "NumMainCabinets", "NumBands", "SubFormat", "NumSubCabinets",
-                          "CabByN", "CabByBand", "SubByN", "SubByFormat", "SubSumMono",
-                          "SubSumStereo", "SubNoSum", "AuxSub", "CutMain", "CutSub"};
+    const char* keys[] = {"Format",       "NumMainCabinets", "NumBands", "SubFormat",   "NumSubCabinets",
+                          "CabByN",       "CabByBand",       "SubByN",   "SubByFormat", "SubSumMono",
+                          "SubSumStereo", "SubNoSum",        "AuxSub",   "CutMain",     "CutSub"};
     const struct
     {
         const char* variant;

@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 class InputSources : public ShippedTemplates
 {

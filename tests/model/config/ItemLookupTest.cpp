@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 class ItemLookup : public ShippedTemplates
 {
@@ -83,7 +82,8 @@ TEST_F(ItemLookup, TypesVariantsAndLinkState)
     EXPECT_FALSE(builder.isLinked(config, 8, 1, &span));
     EXPECT_EQ(span, 0);
 
-    setColumn(12, R"([["Out_Limiter", 2], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1]])");
+    setColumn(
+        12, R"([["Out_Limiter", 2], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1]])");
     EXPECT_TRUE(builder.isLinked(config, 12, 1, &span));
     EXPECT_EQ(span, 2);
     EXPECT_FALSE(builder.isLinked(config, 12, 2, &span));
@@ -106,7 +106,9 @@ TEST_F(ItemLookup, LinkingOutputEqsMakesTheOrmunType)
 
 TEST_F(ItemLookup, LinkingOverAnotherTypeOrAnEmptySlotFailsAndChangesNothing)
 {
-    setColumn(12, R"([["Out_Limiter", 1], ["Out_Delay", 1], ["Out_Limiter", 1], null, ["Out_Limiter", 1], ["Out_Limiter", 1]])");
+    setColumn(
+        12,
+        R"([["Out_Limiter", 1], ["Out_Delay", 1], ["Out_Limiter", 1], null, ["Out_Limiter", 1], ["Out_Limiter", 1]])");
     const Json::Value before = config;
     EXPECT_FALSE(builder.canLinkItems(config, 12, 1, 2));
     EXPECT_FALSE(builder.linkItems(config, 12, 1, 2, true));
@@ -140,7 +142,8 @@ TEST_F(ItemLookup, ShorteningSplitsAndRejoins)
 
 TEST_F(ItemLookup, LengtheningSwallowsFollowingItemsOfTheSameType)
 {
-    setColumn(7, R"([["Mid_Compressor", 1], ["Mid_Compressor", 2], ["Mid_Gate", 1], ["Mid_Gate", 1], ["Mid_Gate", 1]])");
+    setColumn(7,
+              R"([["Mid_Compressor", 1], ["Mid_Compressor", 2], ["Mid_Gate", 1], ["Mid_Gate", 1], ["Mid_Gate", 1]])");
     ASSERT_TRUE(builder.linkItems(config, 7, 1, 3, true));
     EXPECT_EQ(items(7), parse(R"([["Mid_Compressor", 3], ["Mid_Gate", 1], ["Mid_Gate", 1], ["Mid_Gate", 1]])"));
 }

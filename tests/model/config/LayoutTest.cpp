@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 class Layout : public ShippedTemplates
 {
@@ -72,7 +71,7 @@ TEST_F(Layout, MakeItemObjectNamesByRowAndSetsChannels)
 TEST_F(Layout, DefaultMixersOpenTheirOwnInputAndTheLast)
 {
     ASSERT_TRUE(layout());
-    const char* open[][3] = {{"InMixer1", "1", "8"}, {"InMixer2", "2", "8"}, {"InMixer3", "3", "8"},
+    const char* open[][3] = {{"InMixer1", "1", "8"},  {"InMixer2", "2", "8"},  {"InMixer3", "3", "8"},
                              {"MidMixer1", "1", "4"}, {"MidMixer2", "2", "4"}, {"MidMixer3", "3", "4"},
                              {"MidMixer4", "1", "4"}, {"MidMixer5", "2", "4"}, {"MidMixer6", "3", "4"}};
     for (const auto& mixer : open) {
@@ -100,7 +99,9 @@ TEST_F(Layout, EmptyRowsCountForTheMixerNumber)
 
 TEST_F(Layout, RoutersGetNoGains)
 {
-    setColumn(5, R"([["Mid_Router_A+B"], ["Mid_Mixer_123"], ["Mid_Router_In2"], ["Mid_Mixer_Inputs"], ["Mid_Mixer"], ["Mid_Mixer_ABC"]])");
+    setColumn(
+        5,
+        R"([["Mid_Router_A+B"], ["Mid_Mixer_123"], ["Mid_Router_In2"], ["Mid_Mixer_Inputs"], ["Mid_Mixer"], ["Mid_Mixer_ABC"]])");
     ASSERT_TRUE(layout());
     EXPECT_FALSE(output["MidRouter1"].isMember("SVValues"));
     EXPECT_FALSE(output["MidRouter3"].isMember("SVValues"));
@@ -126,7 +127,8 @@ TEST_F(Layout, MixersWiderThanTheGainTableStayInBounds)
 
 TEST_F(Layout, LinkedItemsCoverTheirRows)
 {
-    setColumn(12, R"([["Out_Limiter", 2], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1]])");
+    setColumn(
+        12, R"([["Out_Limiter", 2], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1], ["Out_Limiter", 1]])");
     setColumn(8, R"([["Out_CrossoverIIR", "Stereo 2-Way with Mono Sub"], ["Out_CrossoverIIR", "Mono Fullrange"]])");
     ASSERT_TRUE(layout());
     EXPECT_EQ(builder.columnLayout()["Column_Out_Limiter"],

@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 using Names = ShippedTemplates;
 

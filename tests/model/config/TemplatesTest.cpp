@@ -2,8 +2,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 
 using Templates = ShippedTemplates;
 

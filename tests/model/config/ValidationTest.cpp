@@ -1,7 +1,6 @@
 #include "BuilderTestSupport.h"
 
-namespace
-{
+namespace {
 
 class Validation : public ShippedTemplates
 {
@@ -98,8 +97,12 @@ TEST_F(Validation, EachGridCheckHasItsMessage)
     } cases[] = {
         {"gridsDisplay", nullptr, "", "expected gridsDisplay to be an array\n"},
         {"gridsOA", R"([[]])", "", "expected gridsOA to contain only objects\n"},
-        {"gridsDisplay", R"([{"Map": []}])", "", "G" "expected gridsDisplay's grids to have a 'Name'\n"},
-        {"gridsOA", R"([{"Name": "n", "Map": {}}])", "", "G" "expected gridsOA's grids to have a 'Map'\n"},
+        {"gridsDisplay", R"([{"Map": []}])", "",
+         "G"
+         "expected gridsDisplay's grids to have a 'Name'\n"},
+        {"gridsOA", R"([{"Name": "n", "Map": {}}])", "",
+         "G"
+         "expected gridsOA's grids to have a 'Map'\n"},
         {"gridsOA", R"([{"Name": "n", "Map": ["row"]}])", "", "KG expected array\n"},
         {"gridsOA", R"([{"Name": "n", "Map": [["EMPTY", 3]]}])", "", "KG expected string for grid item"},
         {"gridsOA", R"([{"Name": "n", "Map": [["LINKED", "Output9"]]}])", "Output9", "KGC po does not exist"},
@@ -132,8 +135,8 @@ TEST_F(Validation, BrokenWiringFailsTheBuild)
     Json::Value result = "filled";
     EXPECT_FALSE(builder.buildConfig(result, builder.defaultConfig()));
     EXPECT_EQ(builder.lastFailure(), "Wiring is invalid.");
-    EXPECT_EQ(builder.lastError(), styled(parse(R"([["Inputs2", 3], ["Meters123", 0]])")) +
-                                       " src and dest DSP don't match\n");
+    EXPECT_EQ(builder.lastError(),
+              styled(parse(R"([["Inputs2", 3], ["Meters123", 0]])")) + " src and dest DSP don't match\n");
     EXPECT_TRUE(result.isNull());
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 class WiresAndGrids : public ShippedTemplates
 {
@@ -21,10 +20,7 @@ protected:
         config["Columns"][index] = column;
     }
 
-    void build()
-    {
-        ASSERT_TRUE(builder.buildConfig(output, config)) << builder.lastFailure() << builder.lastError();
-    }
+    void build() { ASSERT_TRUE(builder.buildConfig(output, config)) << builder.lastFailure() << builder.lastError(); }
 
     // The wires that end at the given object, as [source, output, input] texts.
     std::vector<std::string> wiresInto(const std::string& destination)
@@ -88,7 +84,8 @@ TEST_F(WiresAndGrids, ViraRiWiresFeedTheMeasurement)
 
 TEST_F(WiresAndGrids, MiddleMixersAreWiredByTheirType)
 {
-    setColumn(5, R"([["Mid_Mixer_ABC"], ["Mid_Router_2"], null, ["Mid_Mixer_ABC"], ["Mid_Router_In5"], ["Mid_Mixer"]])");
+    setColumn(5,
+              R"([["Mid_Mixer_ABC"], ["Mid_Router_2"], null, ["Mid_Mixer_ABC"], ["Mid_Router_In5"], ["Mid_Mixer"]])");
     build();
     EXPECT_EQ(wiresInto("MidRouter2"),
               (std::vector<std::string>{"Inputs2:3>0", "Inputs2:4>1", "Inputs2:5>2", "Inputs2:13>3"}));
@@ -96,9 +93,8 @@ TEST_F(WiresAndGrids, MiddleMixersAreWiredByTheirType)
               (std::vector<std::string>{"Inputs2:6>0", "Inputs2:7>1", "Inputs2:8>2", "Inputs2:9>3", "Inputs2:10>4",
                                         "Inputs2:11>5", "Inputs2:12>6", "Inputs2:13>7"}));
     EXPECT_TRUE(wiresInto("MidMixer6").empty());
-    EXPECT_EQ(wiresInto("MidMeters"),
-              (std::vector<std::string>{"MidMixer1:0>0", "MidRouter2:0>1", "MidMixer4:0>3", "MidRouter5:0>4",
-                                        "MidMixer6:0>5"}));
+    EXPECT_EQ(wiresInto("MidMeters"), (std::vector<std::string>{"MidMixer1:0>0", "MidRouter2:0>1", "MidMixer4:0>3",
+                                                                "MidRouter5:0>4", "MidMixer6:0>5"}));
     EXPECT_EQ(output["gridsDisplay"][2]["Map"][0],
               parse(R"(["MidMixer1", "MidRouter2", "EMPTY", "MidMixer4", "MidRouter5", "MidMixer6"])"));
 }
@@ -117,9 +113,8 @@ TEST_F(WiresAndGrids, OutputMetersCountDelayChannels)
 {
     setColumn(13, R"([["Out_Delay", 2], null, ["Out_Delay", 1], ["Out_Delay", 1], ["Out_Delay", 1]])");
     build();
-    EXPECT_EQ(wiresInto("OutputMeters"),
-              (std::vector<std::string>{"DelayOut1:0>0", "DelayOut1:1>1", "DelayOut4:0>2", "DelayOut5:0>3",
-                                        "DelayOut6:0>4"}));
+    EXPECT_EQ(wiresInto("OutputMeters"), (std::vector<std::string>{"DelayOut1:0>0", "DelayOut1:1>1", "DelayOut4:0>2",
+                                                                   "DelayOut5:0>3", "DelayOut6:0>4"}));
     EXPECT_EQ(output["gridsOA"][0]["Map"][20], parse(R"(["DelayOut1", "DelayOut4", "DelayOut5", "DelayOut6"])"));
 }
 

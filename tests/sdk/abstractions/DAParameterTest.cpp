@@ -237,8 +237,8 @@ TEST(DAParameter, ListenersRegisterOnceAndMayLeaveDuringNotification)
 
 TEST(DAParameter, StreamRoundTripKeepsListeners)
 {
-    DAParameter<short> original(0x006B0002, "p_Gain", DAParameterBase::IsSensor | DAParameterBase::OutPort, 1, -5,
-                                 5, 2, 2, 3, "channels", "bands");
+    DAParameter<short> original(0x006B0002, "p_Gain", DAParameterBase::IsSensor | DAParameterBase::OutPort, 1, -5, 5, 2,
+                                2, 3, "channels", "bands");
     original.setValue(-3, DAParameterIndex(1, 2));
     original.setModified(DAParameterIndex(0, 1));
     ByteBufferStream stream;
@@ -284,11 +284,11 @@ TEST(DAParameter, ReadRejectsInconsistentRecords)
         {"count is not width x height", head + "00 00 00 03 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00"},
         {"zero width", head + "00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00"},
         {"bit count differs", head + "00 00 00 02 00 00 00 02 00 00 00 01 00 00 00 01 00"},
-        {"value count differs", head + "00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 " + tail
-                                    + "05 05 05 00 00 00 02 01 02"},
+        {"value count differs",
+         head + "00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 " + tail + "05 05 05 00 00 00 02 01 02"},
         {"huge count, short stream", head + "FF FF FF FF FF FF FF FF 00 00 00 01 FF FF FF FF 00 00"},
-        {"truncated values", head + "00 00 00 02 00 00 00 02 00 00 00 01 00 00 00 02 00 00 " + tail
-                                 + "00 09 00 00 00 02 01"},
+        {"truncated values",
+         head + "00 00 00 02 00 00 00 02 00 00 00 01 00 00 00 02 00 00 " + tail + "00 09 00 00 00 02 01"},
     };
     for (const Case& c : cases) {
         DAParameter<unsigned char> parameter(7, "keep", 0, 0, 0, 9, 4, 1, 1, "", "");
@@ -303,9 +303,9 @@ TEST(DAParameter, ReadRejectsInconsistentRecords)
 TEST(DAParameter, EmptyParametersByTypeCode)
 {
     const std::pair<UByte, OxaType> codes[] = {
-        {0, OxaType::Byte},     {1, OxaType::UByte},     {2, OxaType::Word},      {3, OxaType::UWord},
-        {4, OxaType::Long},     {5, OxaType::ULong},     {6, OxaType::Float32},   {7, OxaType::Float64},
-        {8, OxaType::Block},    {9, OxaType::String},    {10, OxaType::Long64},   {11, OxaType::ULong64},
+        {0, OxaType::Byte},      {1, OxaType::UByte},   {2, OxaType::Word},      {3, OxaType::UWord},
+        {4, OxaType::Long},      {5, OxaType::ULong},   {6, OxaType::Float32},   {7, OxaType::Float64},
+        {8, OxaType::Block},     {9, OxaType::String},  {10, OxaType::Long64},   {11, OxaType::ULong64},
         {12, OxaType::BigBlock}, {125, OxaType::Units}, {126, OxaType::Percent}, {127, OxaType::Error}};
     for (const auto& code : codes) {
         std::unique_ptr<DAParameterBase> parameter(getTypeFactory(code.first).createDAParameter());

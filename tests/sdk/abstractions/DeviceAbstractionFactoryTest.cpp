@@ -1,8 +1,8 @@
+#include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DAInPortDefinition.h"
 #include "abstractions/DAOutPortDefinition.h"
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
-#include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "objects/BadDeviceAbstractionTypeException.h"
 #include "objects/DuplicateDAParameterException.h"
@@ -121,8 +121,8 @@ TEST(DeviceAbstractionInterface, RejectsDuplicateIdsAndCreatesInIdOrder)
         new DAParameterDefinition<unsigned char>((107u << 16) + 3, "p_Mute", 0, 0, 1, 0, 1, 1, "channels", ""));
     interface.addParameterDefinition(
         new DAParameterDefinition<float>((107u << 16) + 1, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
-    auto duplicate = std::make_unique<DAParameterDefinition<float>>((107u << 16) + 1, "p_Again", 0, 0.0f, 1.0f,
-                                                                    0.0f, 1, 1, "", "");
+    auto duplicate =
+        std::make_unique<DAParameterDefinition<float>>((107u << 16) + 1, "p_Again", 0, 0.0f, 1.0f, 0.0f, 1, 1, "", "");
     try {
         interface.addParameterDefinition(duplicate.get());
         FAIL() << "no exception";
@@ -146,8 +146,8 @@ TEST(DeviceAbstractionInterface, StreamRoundTrip)
     DeviceAbstractionInterface original(107, "zelGainDA");
     original.addParameterDefinition(
         new DAParameterDefinition<float>((107u << 16) + 1, "p_Gain", 1, -120, 20, -3, 2, 3, "channels", "bands"));
-    original.addParameterDefinition(new DAInPortDefinition<OxaString>((107u << 16) + 4, "i_In", 0, 1, "a", "b",
-                                                                      "c", 1, 1, "channels", ""));
+    original.addParameterDefinition(
+        new DAInPortDefinition<OxaString>((107u << 16) + 4, "i_In", 0, 1, "a", "b", "c", 1, 1, "channels", ""));
     original.addParameterDefinition(
         new DAOutPortDefinition<OxaString>((107u << 16) + 5, "o_Out", 0, 1, "", "", "", 1, 1, "", ""));
     PropertyMap properties;

@@ -1,13 +1,13 @@
-#include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "objects/BadDAParameterException.h"
 #include "objects/BadDAParameterIndexException.h"
 #include "objects/BadDAParameterTypeException.h"
 #include "objects/DuplicateDAParameterException.h"
 #include "objects/KstException.h"
-#include "objects/OxaStreamReadException.h"
 #include "objects/OxaObject.h"
+#include "objects/OxaStreamReadException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "support/ByteBufferStream.h"
 
@@ -39,15 +39,15 @@ public:
 class GainInterface : public DeviceAbstractionInterface
 {
 public:
-    GainInterface() : DeviceAbstractionInterface(107, "zelGainDA")
+    GainInterface()
+        : DeviceAbstractionInterface(107, "zelGainDA")
     {
-        addParameterDefinition(
-            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
+        addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
         addParameterDefinition(new DAParameterDefinition<unsigned char>(Mute, "p_Mute", 0, 0, 1, 0, 1, 1, "", ""));
-        addParameterDefinition(new DAParameterDefinition<float>(Level, "s_Level", DAParameterBase::IsSensor, -200,
-                                                                20, 0, 1, 1, "channels", "bands"));
-        addParameterDefinition(new DAParameterDefinition<OxaString>(Out, "o_Out", DAParameterBase::OutPort, "",
-                                                                    "", "", 1, 1, "", ""));
+        addParameterDefinition(new DAParameterDefinition<float>(Level, "s_Level", DAParameterBase::IsSensor, -200, 20,
+                                                                0, 1, 1, "channels", "bands"));
+        addParameterDefinition(
+            new DAParameterDefinition<OxaString>(Out, "o_Out", DAParameterBase::OutPort, "", "", "", 1, 1, "", ""));
         PropertyMap properties;
         properties["channels"] = OxaValue(static_cast<unsigned char>(1));
         setDefaultProperties(properties);
@@ -250,8 +250,7 @@ TEST(DeviceAbstraction, ReadOfMalformedStreamKeepsALockParameter)
     EXPECT_FALSE(da.isLocked());
 
     // one parameter announced, unknown type code 13
-    ByteBufferStream broken =
-        ByteBufferStream::fromHex("00 00 00 01 00 00 00 6B 00 00 00 01 78 00 00 00 05 0D");
+    ByteBufferStream broken = ByteBufferStream::fromHex("00 00 00 01 00 00 00 6B 00 00 00 01 78 00 00 00 05 0D");
     CountingDA other(1, nullptr);
     EXPECT_ANY_THROW(other.read(broken));
     EXPECT_NO_THROW(other.findParameter(DeviceAbstraction::LockParameterId));
@@ -263,7 +262,10 @@ namespace {
 class RecordingObject : public OxaObject
 {
 public:
-    RecordingObject() : OxaObject(6, 1701, "Gain1", nullptr) {}
+    RecordingObject()
+        : OxaObject(6, 1701, "Gain1", nullptr)
+    {
+    }
     void onParameterChange(ULong daId, ULong parameterId, const DAParameterIndex& index, DAParameterBase*) override
     {
         reports.push_back({daId, parameterId, index.x, index.y});

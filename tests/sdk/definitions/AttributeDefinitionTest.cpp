@@ -115,7 +115,8 @@ public:
 
 TEST(AttributeDefinitionTest, AttributeValueEvaluation)
 {
-    struct Case {
+    struct Case
+    {
         const char* script;
         AttributeValueDefinition::Result result;
         double number;

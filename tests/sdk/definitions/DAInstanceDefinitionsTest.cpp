@@ -6,6 +6,8 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "definitions/MemberGroup.h"
+#include "definitions/OxaObjectStructure.h"
 #include "definitions/StructureMemberStream.h"
 #include "objects/BadDAParameterIndexException.h"
 #include "objects/BadDAParameterTypeException.h"
@@ -14,12 +16,10 @@
 #include "objects/UnknownTypeException.h"
 #include "parsers/DAParser.h"
 #include "support/FakeVD.h"
-#include "definitions/MemberGroup.h"
-#include "definitions/OxaObjectStructure.h"
+#include "support/OutputLines.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 #include "values/OxaTypeFactory.h"
-#include "support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
     EXPECT_TRUE(reference->isReferenceScript());
 
     auto text = roundTrip(DAParameterValueDefinition<OxaString>("::da_X", "p_Name", DAParameterIndex(0, 3),
-                                                                 OxaString("left"), "Name..'x'"));
+                                                                OxaString("left"), "Name..'x'"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->getValue(), "left");
     EXPECT_TRUE(text->hasScript());
@@ -150,9 +150,11 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
 TEST(DAInstanceDefinitionsTest, TypedFactoriesCoverEveryValueType)
 {
     for (unsigned code : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 125u, 126u, 127u}) {
-        std::unique_ptr<DAParameterValueDefinitionBase> value(getTypeFactory(UByte(code)).createDAParameterValueDefinition());
+        std::unique_ptr<DAParameterValueDefinitionBase> value(
+            getTypeFactory(UByte(code)).createDAParameterValueDefinition());
         EXPECT_EQ(unsigned(value->getValueType()), code);
-        std::unique_ptr<PropertyInstanceDefinitionBase> property(getTypeFactory(UByte(code)).createPropertyInstanceDefinition());
+        std::unique_ptr<PropertyInstanceDefinitionBase> property(
+            getTypeFactory(UByte(code)).createPropertyInstanceDefinition());
         EXPECT_EQ(unsigned(property->getValueType()), code);
     }
     EXPECT_THROW(getTypeFactory(13).createDAParameterValueDefinition(), UnknownTypeException);
@@ -169,7 +171,10 @@ TEST(DAInstanceDefinitionsTest, TypedFactoriesCoverEveryValueType)
 class QuietObject : public OxaObject
 {
 public:
-    explicit QuietObject(ULong id = 4) : OxaObject(id, 1700, "Quiet", nullptr) {}
+    explicit QuietObject(ULong id = 4)
+        : OxaObject(id, 1700, "Quiet", nullptr)
+    {
+    }
     void onParameterChange(ULong, ULong, const DAParameterIndex&, DAParameterBase*) override { ++changes; }
     int changes = 0;
 };
@@ -211,19 +216,20 @@ TEST_F(GainDA, FixedValueNeedsTheParameterType)
 
 TEST_F(GainDA, ScriptedValuesTakeTheNumericOrTheTextPath)
 {
-    struct Case {
+    struct Case
+    {
         const char* script;
         ULong parameter;
         OxaString expected;
     };
     const Case cases[] = {
-        {"0.0", 100, ""},      // a number empties a text parameter
+        {"0.0", 100, ""}, // a number empties a text parameter
         {"'abc'", 100, "abc"}, // a text is set as text
         {"2*3", 1, "6"},
         {"true", 1, "1"},
         {"'-7.5'", 1, "-7.5"},
         {"nil", 100, ""},
-        {"id-20", 1, "-8"},    // the enclosing DA definition answers its id
+        {"id-20", 1, "-8"}, // the enclosing DA definition answers its id
         {"no_such_name +", 1, "0"},
     };
     DeviceAbstractionDefinition parent(12, OxaString("zelGainDA"), "da_Gain");
@@ -250,7 +256,10 @@ using KstTest::OutputLines;
 class BorrowedDA : public testing::Test
 {
 protected:
-    BorrowedDA() : m_vd(1, "Preset"), m_parent(*new QuietObject()), m_child(*new OxaObject(5, 1700, "Child", nullptr))
+    BorrowedDA()
+        : m_vd(1, "Preset")
+        , m_parent(*new QuietObject())
+        , m_child(*new OxaObject(5, 1700, "Child", nullptr))
     {
         m_vd.addChild(&m_parent);
         m_parent.addChild(&m_child);
@@ -292,8 +301,8 @@ TEST_F(BorrowedDA, ScriptedAndGroupedReferences)
 {
     m_structure.addChild(new DAReferenceDefinition(4, 107, "da_Mix", "'da_' .. 'Mixer'", true));
     // The reference gets the group levels its own name gets.
-    auto* group = new MemberGroup(0, 0, "Channel", 2, StartDelta(0, 1), StartDelta(10, 1), StartDelta(0, 1),
-                                  StartDelta(0, 0));
+    auto* group =
+        new MemberGroup(0, 0, "Channel", 2, StartDelta(0, 1), StartDelta(10, 1), StartDelta(0, 1), StartDelta(0, 0));
     group->addChild(new DAReferenceDefinition(0, OxaString(""), "da_Own", "da_Gain", false));
     populate(group);
     EXPECT_EQ(m_child.getDA(4), m_parent.getDA(1));

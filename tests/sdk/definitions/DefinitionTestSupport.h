@@ -3,8 +3,8 @@
 #include "definitions/DefinitionBase.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
-#include "values/OxaMemoryStream.h"
 #include "support/VersionedStream.h"
+#include "values/OxaMemoryStream.h"
 
 #include <vector>
 
@@ -22,7 +22,11 @@ struct Expansion
 class RecordingMember : public Kst::StructureMember
 {
 public:
-    RecordingMember(std::vector<Expansion>& log, const Kst::OxaString& leaf) : m_log(log), m_leaf(leaf) {}
+    RecordingMember(std::vector<Expansion>& log, const Kst::OxaString& leaf)
+        : m_log(log)
+        , m_leaf(leaf)
+    {
+    }
 
     void instantiate(Kst::OxaObjectStructure&, Kst::MemberIds ids, Kst::MemberInfo& info, bool evaluate) override
     {

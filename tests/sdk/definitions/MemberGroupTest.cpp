@@ -56,8 +56,8 @@ TEST(MemberGroupTest, PerChannelStepsIdsAndNumbersNames)
 TEST(MemberGroupTest, EveryRunningNumberHasItsOwnStartAndStep)
 {
     Expand expand;
-    std::unique_ptr<MemberGroup> loop(new MemberGroup(MemberGroup::Loop, 0, "N", 2, StartDelta(1, 2),
-                                                      StartDelta(3, 4), StartDelta(5, 6), StartDelta(7, 8)));
+    std::unique_ptr<MemberGroup> loop(new MemberGroup(MemberGroup::Loop, 0, "N", 2, StartDelta(1, 2), StartDelta(3, 4),
+                                                      StartDelta(5, 6), StartDelta(7, 8)));
     loop->addChild(new RecordingMember(expand.log, "X"));
     MemberInfo info;
     MemberIds ids;
@@ -165,8 +165,8 @@ TEST(MemberGroupTest, NegativeOrFailingCountMeansNoRepetition)
 {
     for (const char* script : {"-3", "not a count("}) {
         Expand expand;
-        std::unique_ptr<MemberGroup> loop(new MemberGroup(MemberGroup::Loop, 0, "N", script, StartDelta(),
-                                                          StartDelta(), StartDelta(), StartDelta()));
+        std::unique_ptr<MemberGroup> loop(
+            new MemberGroup(MemberGroup::Loop, 0, "N", script, StartDelta(), StartDelta(), StartDelta(), StartDelta()));
         loop->addChild(new RecordingMember(expand.log, "Gain"));
         testing::internal::CaptureStdout();
         expand.run(*loop);
@@ -222,8 +222,8 @@ TEST(MemberGroupTest, ScriptsSeeTheRepetitionOfEnclosingGroups)
     IfDefinition* test = new IfDefinition("Chan == 2");
     test->addChild(new RecordingMember(expand.log, "Gain"));
     channels->addChild(test);
-    MemberGroup* inner = new MemberGroup(MemberGroup::Loop, 0, "N", "Chan * 2", StartDelta(), StartDelta(),
-                                         StartDelta(), StartDelta());
+    MemberGroup* inner =
+        new MemberGroup(MemberGroup::Loop, 0, "N", "Chan * 2", StartDelta(), StartDelta(), StartDelta(), StartDelta());
     inner->addChild(new RecordingMember(expand.log, "Tap"));
     test->addChild(inner);
     expand.run(*channels);

@@ -1,10 +1,11 @@
 #include "DefinitionTestSupport.h"
-#include "support/FakeVD.h"
 #include "statevars/Attribute.h"
+#include "support/FakeVD.h"
 
 #include "definitions/EnumDefinition.h"
 #include "definitions/IfDefinition.h"
 #include "definitions/MemberGroup.h"
+#include "definitions/OxaObjectDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/SVDefinition.h"
 #include "definitions/StructureMemberStream.h"
@@ -17,9 +18,8 @@
 #include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
-#include "objects/VD.h"
-#include "definitions/OxaObjectDefinition.h"
 #include "objects/OxaStreamReadException.h"
+#include "objects/VD.h"
 #include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,8 @@ std::unique_ptr<OxaObjectStructure> gainStructure()
 struct Populated
 {
     explicit Populated(OxaObjectStructure& structure, ULong objectId = 5)
-        : vd(1, "Preset"), object(*new OxaObject(objectId, 1700, "Gain" + std::to_string(objectId), nullptr))
+        : vd(1, "Preset")
+        , object(*new OxaObject(objectId, 1700, "Gain" + std::to_string(objectId), nullptr))
     {
         vd.addChild(&object);
         structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
@@ -242,7 +243,8 @@ TEST(OxaObjectStructureTest, UnknownDefinitionIndexIsASerializationError)
         OxaMemoryStream* s = new OxaMemoryStream();
         empty.writeTo(*s);
         return s;
-    }()), &object);
+    }()),
+                            &object);
     OxaMemoryStream stream;
     stream.writeULong(3);
     stream.writeUWord(1);
@@ -302,8 +304,8 @@ TEST(OxaObjectStructureTest, AnObjectAnswersItsStructuresMemberNames)
     std::unique_ptr<OxaObjectStructure> compact = withCompactNames(*gainStructure());
     struct WithStructure : OxaObject
     {
-        using OxaObject::OxaObject;
         using OxaObject::getStructure;
+        using OxaObject::OxaObject;
     };
     KstTest::FakeVD vd(1, "Preset");
     auto* object = new WithStructure(5, 1700, "Gain5", compact.get());

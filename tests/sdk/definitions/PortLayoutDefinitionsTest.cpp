@@ -53,8 +53,7 @@ TEST(PortLayoutDefinitionsTest, DescribeTexts)
               "Via DA : da_Gain(i_In[1, 2]o_Out[1, 2])");
     EXPECT_EQ(FromDADefinition("da_Gain", "o_Out", 0, "", "").describe("Channel_1_da_Gain", index),
               "From DA : Channel_1_da_Gain(o_Out[1,2])");
-    EXPECT_EQ(ToDADefinition("da_Gain", "i_In", 0, "", "").describe("da_Gain", index),
-              "To DA : da_Gain(i_In[1, 2])");
+    EXPECT_EQ(ToDADefinition("da_Gain", "i_In", 0, "", "").describe("da_Gain", index), "To DA : da_Gain(i_In[1, 2])");
     EXPECT_EQ(FromInputDefinition("In", 0xFFFFFFFFu).describe("In_1", index), "From input : In_1 Type : 4294967295");
     EXPECT_EQ(ToOutputDefinition("Out", 1).describe("Out", index), "To output : Out Type : 1");
     // Index components print unsigned.

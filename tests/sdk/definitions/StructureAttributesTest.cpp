@@ -196,7 +196,7 @@ TEST_F(AttributesTest, AttributeValueSetsTheOpenSvsAttribute)
 {
     const MaxCase cases[] = {
         {"NumInputs-1", 7, 5},
-        {"'6'", 6, 5},     // a text result is converted by the attribute
+        {"'6'", 6, 5}, // a text result is converted by the attribute
         {"NumInputs > 4", 1, 1}, // true counts as 1
         // A script that fails leaves the attribute as it was.
         {"error('boom')", 10, 5},
@@ -253,7 +253,8 @@ std::unique_ptr<OxaObjectStructure> mixerStructure()
     inputs->addChild(new EnumDefinition("Stereo", false));
     inputs->setVariable("Units", OxaValue(OxaString("inputs")));
     structure->addChild(inputs);
-    structure->addChild(new AttributeDefinition<OxaPercent>(32769, "Mix", OxaPercent(0), OxaPercent(1), OxaPercent(0.5)));
+    structure->addChild(
+        new AttributeDefinition<OxaPercent>(32769, "Mix", OxaPercent(0), OxaPercent(1), OxaPercent(0.5)));
     auto* input = new InputDefinition("In", 1);
     input->addChild(selectSv("Max", "NumInputs-1"));
     structure->addChild(input);
@@ -284,8 +285,8 @@ std::string snapshot(OxaObject& object)
     object.listSvs(svs, InternalAddress());
     for (const auto& entry : svs) {
         SVBase& sv = *entry.second;
-        out << "sv " << entry.first << ' ' << sv.getName() << '=' << sv.getOxaValue(InternalAddress(), false).toString() << " max "
-            << sv.getAttributeByName("Max").toString() << '\n';
+        out << "sv " << entry.first << ' ' << sv.getName() << '=' << sv.getOxaValue(InternalAddress(), false).toString()
+            << " max " << sv.getAttributeByName("Max").toString() << '\n';
     }
     for (const OxaObjectPort& port : object.getInputPorts()) {
         out << "input " << port.getName() << ' ' << port.getType();

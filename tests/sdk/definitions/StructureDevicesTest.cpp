@@ -10,8 +10,8 @@
 #include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/InputDefinition.h"
 #include "definitions/MemberGroup.h"
-#include "definitions/OxaObjectDefinition.h"
 #include "definitions/OutputDefinition.h"
+#include "definitions/OxaObjectDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/PropertyInstanceDefinition.h"
 #include "definitions/SVDefinition.h"
@@ -27,10 +27,10 @@
 #include "parsers/CPOParser.h"
 #include "parsers/DAParser.h"
 #include "statevars/Attribute.h"
+#include "support/OutputLines.h"
 #include "values/InternalAddress.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
-#include "support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,9 @@ Member* located(Member* member, const char* location)
 class StructureDevices : public testing::Test
 {
 protected:
-    StructureDevices() : device(1, 0, 0x5678, "DEV1"), vd(new VD(1, 1110, "Preset", nullptr))
+    StructureDevices()
+        : device(1, 0, 0x5678, "DEV1")
+        , vd(new VD(1, 1110, "Preset", nullptr))
     {
         device.getNode().addVD(vd);
         std::unique_ptr<DeviceAbstractionInterface> gain =
@@ -238,8 +240,7 @@ TEST_F(StructureDevices, PropertyPrecedence)
     ULong id = 5;
     for (const Case& c : cases) {
         OxaObjectStructure structure;
-        DeviceAbstractionDefinition* da =
-            c.byNumber ? new DeviceAbstractionDefinition(1, 107, "da_Gain") : gainDA(1);
+        DeviceAbstractionDefinition* da = c.byNumber ? new DeviceAbstractionDefinition(1, 107, "da_Gain") : gainDA(1);
         if (c.definitionProperty >= 0)
             da->setVariable("channels", OxaValue(UByte(c.definitionProperty)));
         if (c.script)
@@ -414,8 +415,9 @@ TEST_F(StructureDevices, RefSettingBorrowsTheNearestAncestorsDA)
     EXPECT_EQ(2u, parameter(parent, "da_Mixer", "p_Gain").getWidth());
     EXPECT_EQ(4.0, child.getProperty("channels", OxaValue()).toDouble());
     EXPECT_FALSE(child.hasDA(8));
-    EXPECT_EQ(std::vector<std::string>{"4 Device abstraction reference not resolved: da_Lost -> \"da_Nowhere\" @ LINE : 12"},
-              output.lines);
+    EXPECT_EQ(
+        std::vector<std::string>{"4 Device abstraction reference not resolved: da_Lost -> \"da_Nowhere\" @ LINE : 12"},
+        output.lines);
 
     parent.removeChild(6);
     EXPECT_EQ("da_Mixer", parent.getDA(1)->getName());
@@ -424,8 +426,8 @@ TEST_F(StructureDevices, RefSettingBorrowsTheNearestAncestorsDA)
 
 TEST_F(StructureDevices, DARegisteredWithTheDeviceIsReused)
 {
-    auto* existing = device.getDAFactory().createDeviceAbstractionByTypeName("zelGainDA", 2, "old", nullptr,
-                                                                               nullptr, nullptr);
+    auto* existing =
+        device.getDAFactory().createDeviceAbstractionByTypeName("zelGainDA", 2, "old", nullptr, nullptr, nullptr);
     device.getDeviceAbstractions()[LocalDAAddress(1, 5, 2)] = existing;
     OxaObjectStructure structure;
     structure.addChild(gainDA(2));
@@ -476,11 +478,8 @@ TEST_F(StructureDevices, MaskedMemberKindsAreLeftOut)
         bool sv, da, reference, property;
     };
     const Case cases[] = {
-        {-1, true, true, true, true},
-        {0, false, true, true, true},
-        {1, true, false, true, true},
-        {2, true, true, false, true},
-        {17, true, true, true, false},
+        {-1, true, true, true, true}, {0, false, true, true, true},  {1, true, false, true, true},
+        {2, true, true, false, true}, {17, true, true, true, false},
     };
     ULong id = 10;
     for (const Case& c : cases) {

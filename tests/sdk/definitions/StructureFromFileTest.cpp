@@ -33,7 +33,8 @@ namespace {
 class VDWithDevice : public KstTest::FakeVD
 {
 public:
-    VDWithDevice() : KstTest::FakeVD(1, "VD1")
+    VDWithDevice()
+        : KstTest::FakeVD(1, "VD1")
     {
         std::unique_ptr<DeviceAbstractionInterface> gain =
             DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");

@@ -17,7 +17,6 @@ using DefinitionTest::Expansion;
 using DefinitionTest::RecordingMember;
 using DefinitionTest::VersionedStream;
 
-
 TEST(StructureMemberTest, DefaultVariableAnswer)
 {
     IfDefinition member;
@@ -145,13 +144,13 @@ TEST(StructureMemberTest, MemberStreamFormStartsWithTypeAndBase)
     OxaMemoryStream stream;
     writeStructureMember(stream, text);
     const std::vector<UByte> expected = {
-        0, 0, 0, 16,        // type code
-        0, 0, 0, 0,         // no variables
-        0, 0, 0, 0,         // empty condition
-        0, 0, 0, 0,         // empty location
-        0, 0, 0, 0,         // no children
-        0, 0, 0, 2, 'O', 'n', // text
-        0,                  // not a script
+        0, 0, 0, 16, // type code
+        0, 0, 0, 0, // no variables
+        0, 0, 0, 0, // empty condition
+        0, 0, 0, 0, // empty location
+        0, 0, 0, 0, // no children
+        0, 0, 0, 2,  'O', 'n', // text
+        0, // not a script
     };
     EXPECT_EQ(expected, stream.getBytes());
 }
@@ -233,16 +232,13 @@ TEST(StructureMemberTest, FailuresCarryOneLocationLinePerLevel)
     {
     public:
         using RecordingMember::RecordingMember;
-        void instantiate(OxaObjectStructure&, MemberIds, MemberInfo&, bool) override
-        {
-            throw KstException("It broke");
-        }
+        void instantiate(OxaObjectStructure&, MemberIds, MemberInfo&, bool) override { throw KstException("It broke"); }
     };
     std::vector<Expansion> log;
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : broken.xml");
-    MemberGroup* group = new MemberGroup(MemberGroup::Loop, 0, "N", 1, StartDelta(), StartDelta(), StartDelta(),
-                                         StartDelta());
+    MemberGroup* group =
+        new MemberGroup(MemberGroup::Loop, 0, "N", 1, StartDelta(), StartDelta(), StartDelta(), StartDelta());
     group->setLocation("@ LINE : 4");
     structure.addChild(group);
     IfDefinition* test = new IfDefinition();

@@ -64,10 +64,10 @@ protected:
         object = new OxaObject(5, 1700, "Gain1", nullptr);
         vd.addChild(object);
         object->updateAddress();
-        interface.addParameterDefinition(new DAParameterDefinition<float>(
-            ParameterIn, "p_In", DAParameterBase::InPort, 0, 1, 0, 8, 1, "", ""));
-        interface.addParameterDefinition(new DAParameterDefinition<float>(
-            ParameterOut, "p_Out", DAParameterBase::OutPort, 0, 1, 0, 8, 1, "", ""));
+        interface.addParameterDefinition(
+            new DAParameterDefinition<float>(ParameterIn, "p_In", DAParameterBase::InPort, 0, 1, 0, 8, 1, "", ""));
+        interface.addParameterDefinition(
+            new DAParameterDefinition<float>(ParameterOut, "p_Out", DAParameterBase::OutPort, 0, 1, 0, 8, 1, "", ""));
         auto* da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
         da->setParentPO(object);
         object->addDA(2, "da_Gain", da, true);
@@ -80,7 +80,9 @@ protected:
     }
 
     KstTest::FakeVD vd{1, "VD1"};
-    DeviceAbstractionInterface interface{Interface, "Gain"};
+    DeviceAbstractionInterface interface {
+        Interface, "Gain"
+    };
     OxaObject* object = nullptr;
 };
 

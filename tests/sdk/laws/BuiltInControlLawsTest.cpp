@@ -40,9 +40,9 @@ TEST_F(BuiltInControlLawsTest, PlainLawsOfEveryType)
         int type;
     };
     const Case cases[] = {
-        {1500, "BYTE", 0},      {1501, "UBYTE", 1},   {1502, "WORD", 2},     {1503, "UWORD", 3},
-        {1504, "LONG", 4},      {1505, "ULONG", 5},   {1506, "FLOAT32", 6},  {1507, "FLOAT64", 7},
-        {1508, "BLOCK", 8},     {1509, "STRING", 9},  {1510, "LONG64", 10},  {1511, "ULONG64", 11},
+        {1500, "BYTE", 0},      {1501, "UBYTE", 1},   {1502, "WORD", 2},      {1503, "UWORD", 3},
+        {1504, "LONG", 4},      {1505, "ULONG", 5},   {1506, "FLOAT32", 6},   {1507, "FLOAT64", 7},
+        {1508, "BLOCK", 8},     {1509, "STRING", 9},  {1510, "LONG64", 10},   {1511, "ULONG64", 11},
         {1512, "BIGBLOCK", 12}, {1513, "UNITS", 125}, {1514, "PERCENT", 126}, {1515, "ERROR", 127},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "laws/ControlLaw.h"
 #include "laws/ControlLawRegistry.h"
+#include "laws/ControlLaw.h"
 #include "laws/UnitFamilies.h"
 #include "objects/BadSVTypeException.h"
 
@@ -12,7 +12,9 @@ namespace {
 class CountedLaw : public ControlLaw<int>
 {
 public:
-    explicit CountedLaw(int* alive) : ControlLaw<int>(noneUnits(), 0, 1, OutValue<int>(), OutValue<int>()), m_alive(alive)
+    explicit CountedLaw(int* alive)
+        : ControlLaw<int>(noneUnits(), 0, 1, OutValue<int>(), OutValue<int>())
+        , m_alive(alive)
     {
         ++*m_alive;
     }

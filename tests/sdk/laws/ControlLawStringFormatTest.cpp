@@ -45,7 +45,7 @@ TEST(ControlLawStringFormatTest, BracketGroups)
         int mode;
     };
     const Case cases[] = {
-        {".1f[mK]", Kilo}, {".1f[]", Automatic}, {".1f[u]", Micro}, {".1f[M]", Mega},
+        {".1f[mK]", Kilo}, {".1f[]", Automatic},  {".1f[u]", Micro}, {".1f[M]", Mega},
         {".1f[N]", None},  {".1f[x]", Automatic}, {".1f[m", Milli},
     };
     for (const Case& c : cases)

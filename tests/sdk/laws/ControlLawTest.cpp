@@ -1,5 +1,5 @@
-#include "laws/AssertionHook.h"
 #include "laws/ControlLaw.h"
+#include "laws/AssertionHook.h"
 #include "laws/UnitFamilies.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,11 @@ void recordFailure(const AssertionFailure& failure)
 class AssertionCapture
 {
 public:
-    AssertionCapture() : m_previous(setAssertionHandler(&recordFailure)) { g_failures.clear(); }
+    AssertionCapture()
+        : m_previous(setAssertionHandler(&recordFailure))
+    {
+        g_failures.clear();
+    }
     ~AssertionCapture() { setAssertionHandler(m_previous); }
 
 private:
@@ -195,7 +199,10 @@ class StepValidator : public ControlLaw<float>::Validator
 {
 public:
     StepValidator(std::vector<std::string>* log, std::string name, float add, int* alive)
-        : m_log(log), m_name(std::move(name)), m_add(add), m_alive(alive)
+        : m_log(log)
+        , m_name(std::move(name))
+        , m_add(add)
+        , m_alive(alive)
     {
         ++*m_alive;
     }

@@ -55,9 +55,8 @@ TEST(ControlLawTextTest, FrequencyPrefixesByMagnitude)
         float value;
         const char* text;
     };
-    const Case cases[] = {{999.5f, "999.5Hz"}, {1000.0f, "1kHz"},     {12500.0f, "12.5kHz"},
-                          {2500000.0f, "2.5MHz"}, {-2500.0f, "-2.5kHz"}, {0.0f, "0Hz"},
-                          {1000000.0f, "1MHz"}};
+    const Case cases[] = {{999.5f, "999.5Hz"},   {1000.0f, "1kHz"}, {12500.0f, "12.5kHz"}, {2500000.0f, "2.5MHz"},
+                          {-2500.0f, "-2.5kHz"}, {0.0f, "0Hz"},     {1000000.0f, "1MHz"}};
     for (const Case& c : cases)
         EXPECT_EQ(show(law, c.value), c.text) << c.value;
 
@@ -184,9 +183,12 @@ TEST(ControlLawTextTest, FromStringWithUnitWords)
         float value;
     };
     const Case cases[] = {
-        {"12.5k", 12500.0f},   {"12.5kHz", 12500.0f}, {"12.5KHz", 12500.0f}, {"12.5 kHz", 12500.0f},
-        {"12500", 12500.0f},   {"  12500  ", 12500.0f}, {"12.5KHZ", 12.5f},  {"5 m", 5000000.0f},
-        {"1.5e3", 1500.0f},    {"+7", 7.0f},           {".5k", 500.0f},      {"5.", 5.0f},
+        {"12.5k", 12500.0f},   {"12.5kHz", 12500.0f},
+        {"12.5KHz", 12500.0f}, {"12.5 kHz", 12500.0f},
+        {"12500", 12500.0f},   {"  12500  ", 12500.0f},
+        {"12.5KHZ", 12.5f},    {"5 m", 5000000.0f},
+        {"1.5e3", 1500.0f},    {"+7", 7.0f},
+        {".5k", 500.0f},       {"5.", 5.0f},
         {"2e", 2.0f},          {"12.5 Hz trailing", 12.5f},
     };
     for (const Case& c : cases)
@@ -235,9 +237,9 @@ TEST(ControlLawTextTest, ParseStringReportsUnreadableText)
         float value;
     };
     const Case cases[] = {
-        {"12", true, 12.0f}, {"-3.5 dB", true, -3.5f}, {"-inf", true, -1000.0f}, {"", false, 0.0f},
-        {"   ", false, 0.0f}, {"abc", false, 0.0f},    {"dB", false, 0.0f},      {"-", false, 0.0f},
-        {".", false, 0.0f},  {"1O", true, 1.0f},      {"500", true, 20.0f},
+        {"12", true, 12.0f},  {"-3.5 dB", true, -3.5f}, {"-inf", true, -1000.0f}, {"", false, 0.0f},
+        {"   ", false, 0.0f}, {"abc", false, 0.0f},     {"dB", false, 0.0f},      {"-", false, 0.0f},
+        {".", false, 0.0f},   {"1O", true, 1.0f},       {"500", true, 20.0f},
     };
     for (const Case& c : cases) {
         float value = 99.0f;

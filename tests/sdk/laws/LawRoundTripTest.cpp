@@ -9,8 +9,8 @@
 #include <vector>
 
 using namespace Kst;
-using namedlaws::NamedLawsTest;
 using namedlaws::consoleFormat;
+using namedlaws::NamedLawsTest;
 
 namespace {
 
@@ -70,8 +70,8 @@ protected:
         const T lo = law.minimum();
         const T hi = law.maximum();
         std::vector<T> values = {lo, hi};
-        for (double display : {-1000.0, -80.0, -12.5, -1.0, 0.0, 0.004, 0.5, 1.0, 2.5, 10.0, 47.3, 100.0, 440.0,
-                               1000.0, 2500.0, 12345.0, 100000.0})
+        for (double display : {-1000.0, -80.0, -12.5, -1.0, 0.0, 0.004, 0.5, 1.0, 2.5, 10.0, 47.3, 100.0, 440.0, 1000.0,
+                               2500.0, 12345.0, 100000.0})
             values.push_back(law.fromDisplay(display));
         for (double position : {0.0, 0.013, 0.25, 0.5, 0.61, 0.9, 1.0})
             values.push_back(law.fromPosition(position, lo, hi, lo));

@@ -18,8 +18,8 @@
 #include <vector>
 
 using namespace Kst;
-using namedlaws::NamedLawsTest;
 using namedlaws::consoleFormat;
+using namedlaws::NamedLawsTest;
 
 namespace {
 
@@ -136,11 +136,11 @@ struct StatusCase
 TEST_F(TormelTest, ReportsTextsWithoutAValueOfTheirForm)
 {
     const std::vector<StatusCase> cases = {
-        {"TormelTimeSpan", "1:30", true},   {"TormelTimeSpan", "abc", false},  {"TormelHex", "0x1f", true},
-        {"TormelHex", "zz", false},         {"TormelIPAddress", "10.1", true}, {"TormelIPAddress", "", false},
-        {"TormelUnsignedLong", "7", true},  {"TormelUnsignedLong", "x", false}, {"TormelRealTimeClock", "60", true},
-        {"TormelPan", "Centre", true},      {"TormelPan", "25L", true},        {"TormelPan", "Left", true},
-        {"TormelPan", "xyz", false},        {"TormelPan", "zL", false},        {"TormelDecibels", "-3dB", true},
+        {"TormelTimeSpan", "1:30", true},  {"TormelTimeSpan", "abc", false},   {"TormelHex", "0x1f", true},
+        {"TormelHex", "zz", false},        {"TormelIPAddress", "10.1", true},  {"TormelIPAddress", "", false},
+        {"TormelUnsignedLong", "7", true}, {"TormelUnsignedLong", "x", false}, {"TormelRealTimeClock", "60", true},
+        {"TormelPan", "Centre", true},     {"TormelPan", "25L", true},         {"TormelPan", "Left", true},
+        {"TormelPan", "xyz", false},       {"TormelPan", "zL", false},         {"TormelDecibels", "-3dB", true},
         {"TormelDecibels", "loud", false},
     };
     for (const StatusCase& c : cases) {
@@ -219,9 +219,8 @@ TEST_F(TormelTest, StepsTwoPercentOfWideRangesAndOneUnitOfNarrowOnes)
 {
     const ControlLaw<int>& plain = law("TormelDiscrete");
     const std::vector<StepCase> cases = {
-        {0, 100, 50, 1, 52},         {0, 99, 50, 1, 51},           {0, 1, 1, 1, 1},
-        {-2147483647, 2147483647, 7, 1, 8},                        {0, 100, 50, -1, 48},
-        {0, 100, 99, 5, 100},        {0, 100, 1, -5, 0},
+        {0, 100, 50, 1, 52},  {0, 99, 50, 1, 51},   {0, 1, 1, 1, 1},    {-2147483647, 2147483647, 7, 1, 8},
+        {0, 100, 50, -1, 48}, {0, 100, 99, 5, 100}, {0, 100, 1, -5, 0},
     };
     for (const StepCase& c : cases) {
         int value = c.value;

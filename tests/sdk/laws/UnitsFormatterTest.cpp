@@ -1,6 +1,6 @@
+#include "laws/UnitsFormatter.h"
 #include "laws/UnitFamilies.h"
 #include "laws/UnitPrefix.h"
-#include "laws/UnitsFormatter.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +55,14 @@ TEST(UnitsFormatterTest, AliasesMapToTheirPrefix)
         bool isUnit;
     };
     const Case cases[] = {
-        {hzUnits, "kHz", Kilo, true},     {hzUnits, "k", Kilo, true},      {hzUnits, "KHz", Kilo, true},
-        {hzUnits, "m", Mega, true},       {hzUnits, "hertz", None, true},  {hzUnits, "KHZ", None, false},
-        {timeUnits, "m", Milli, true},    {timeUnits, "u", Micro, true},   {timeUnits, "secs", None, true},
-        {octaveUnits, " octave", None, true}, {octaveUnits, "octave", None, false},
-        {octaveUnits, " Ocatave", None, true}, {degreesUnits, " degrees", None, true},
-        {noneUnits, "Hz", None, false},   {noneUnits, "", None, false},
+        {hzUnits, "kHz", Kilo, true},           {hzUnits, "k", Kilo, true},
+        {hzUnits, "KHz", Kilo, true},           {hzUnits, "m", Mega, true},
+        {hzUnits, "hertz", None, true},         {hzUnits, "KHZ", None, false},
+        {timeUnits, "m", Milli, true},          {timeUnits, "u", Micro, true},
+        {timeUnits, "secs", None, true},        {octaveUnits, " octave", None, true},
+        {octaveUnits, "octave", None, false},   {octaveUnits, " Ocatave", None, true},
+        {degreesUnits, " degrees", None, true}, {noneUnits, "Hz", None, false},
+        {noneUnits, "", None, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

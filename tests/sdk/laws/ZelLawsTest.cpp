@@ -1,19 +1,19 @@
 #include "NamedLawsTestSupport.h"
 
+#include "laws/UnitFamilies.h"
 #include "laws/zelDelayControlLaw.h"
 #include "laws/zelLongTimeControlLaw.h"
 #include "laws/zelMcAgcLimThrMeterLaw.h"
 #include "laws/zelMcControlLaw.h"
 #include "laws/zelRecallListControlLaw.h"
-#include "laws/UnitFamilies.h"
 
 #include <climits>
 #include <cmath>
 #include <vector>
 
 using namespace Kst;
-using namedlaws::NamedLawsTest;
 using namedlaws::consoleFormat;
+using namedlaws::NamedLawsTest;
 
 namespace {
 
@@ -177,11 +177,19 @@ struct StatusCase
 TEST_F(ZelTest, ReportsTextsWithoutAValue)
 {
     const std::vector<StatusCase> cases = {
-        {"zelRatio", "Inf:1", true},        {"zelRatio", "4:1", true},         {"zelRatio", "abc", false},
-        {"zelDelay", "3.43 m", true},       {"zelDelay", "10ms/11.27ft/3.43m", true},
-        {"zelDelay", "soon", false},        {"zelRecallList", "All Presets", true},
-        {"zelRecallList", "1 to 4", true},  {"zelRecallList", "abc", false},   {"zelLongTime", "90 s", true},
-        {"zelLongTime", "1m 30s", true},    {"zelLongTime", "90", false},      {"zelCrossOverFrequency", "Out", true},
+        {"zelRatio", "Inf:1", true},
+        {"zelRatio", "4:1", true},
+        {"zelRatio", "abc", false},
+        {"zelDelay", "3.43 m", true},
+        {"zelDelay", "10ms/11.27ft/3.43m", true},
+        {"zelDelay", "soon", false},
+        {"zelRecallList", "All Presets", true},
+        {"zelRecallList", "1 to 4", true},
+        {"zelRecallList", "abc", false},
+        {"zelLongTime", "90 s", true},
+        {"zelLongTime", "1m 30s", true},
+        {"zelLongTime", "90", false},
+        {"zelCrossOverFrequency", "Out", true},
         {"zelCrossOverFrequency", "1k", true},
     };
     for (const StatusCase& c : cases) {

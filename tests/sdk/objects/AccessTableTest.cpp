@@ -63,8 +63,8 @@ TEST(AccessTable, RecordRoundTrip)
     OxaMemoryStream stream(100);
     table.write(stream);
     const std::vector<UByte> expected{
-        0, 0, 0, 3, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1,    // object rights
-        0, 0, 0, 2, 0x01, 0x02, 0, 1, 0, 2, 0, 0, 0, 9, 0, 2, 0, 1, 0, 0, // SV rights by user, then SV
+        0, 0, 0, 3, 0,    0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, // object rights
+        0, 0, 0, 2, 0x01, 0x02, 0, 1, 0,    2,    0,    0,    0, 9, 0, 2, 0, 1, 0, 0, // SV rights by user, then SV
     };
     EXPECT_EQ(stream.getBytes(), expected);
 

@@ -1,5 +1,5 @@
-#include "abstractions/DeviceAbstraction.h"
 #include "objects/Device.h"
+#include "abstractions/DeviceAbstraction.h"
 #include "objects/DeviceListener.h"
 #include "objects/NoDAFactoryException.h"
 #include "objects/Node.h"
@@ -26,12 +26,16 @@ const InternalAddress internal;
 
 struct Listener : DeviceListener
 {
-    Listener(std::vector<std::string>& log, const char* name) : log(log), name(name) {}
-    void svChanged(Device* device, VD* vd, OxaObject* object, SVBase* sv, bool changed,
-                   const GlobalAddress&) override
+    Listener(std::vector<std::string>& log, const char* name)
+        : log(log)
+        , name(name)
+    {
+    }
+    void svChanged(Device* device, VD* vd, OxaObject* object, SVBase* sv, bool changed, const GlobalAddress&) override
     {
         log.push_back(name + " " + device->getName() + " " + std::to_string(vd->getVDId()) + " "
-                      + std::to_string(object->getId()) + " " + std::to_string(sv->getId()) + (changed ? " changed" : " same"));
+                      + std::to_string(object->getId()) + " " + std::to_string(sv->getId())
+                      + (changed ? " changed" : " same"));
     }
     std::vector<std::string>& log;
     std::string name;
@@ -151,7 +155,10 @@ TEST_F(DeviceTree, CallbackEnabledCountsKeyMates)
 {
     struct Recording : Device
     {
-        Recording() : Device(1, 0, 0x5678, "DEV1") {}
+        Recording()
+            : Device(1, 0, 0x5678, "DEV1")
+        {
+        }
         void onCallbackEnabled(VD*, OxaObject*, ObjectCallback*, bool enabled, ULong count) override
         {
             seen.emplace_back(enabled, count);
@@ -178,7 +185,10 @@ TEST_F(DeviceTree, TickReachesTheObjects)
 {
     struct Ticking : OxaObject
     {
-        Ticking() : OxaObject(9, 1700, "Tick", nullptr) {}
+        Ticking()
+            : OxaObject(9, 1700, "Tick", nullptr)
+        {
+        }
         void tick(ULong elapsedMs) override { total += elapsedMs; }
         ULong total = 0;
     };
@@ -206,7 +216,10 @@ TEST(DeviceTest, DestroysEveryRegisteredDAOnce)
     static int destroyed = 0;
     struct Counted : DeviceAbstraction
     {
-        explicit Counted(ULong id) : DeviceAbstraction(id, nullptr) {}
+        explicit Counted(ULong id)
+            : DeviceAbstraction(id, nullptr)
+        {
+        }
         ~Counted() override { ++destroyed; }
     };
     destroyed = 0;

@@ -35,7 +35,8 @@ std::vector<std::uint8_t> pattern(std::size_t n)
     return bytes;
 }
 
-struct Vector {
+struct Vector
+{
     std::size_t length;
     const char* sha1;
     const char* md5;

@@ -40,7 +40,9 @@ TEST(ExceptionTest, MessagesAreExact)
         {[] { return DuplicateAttributeException(2); }, "Duplicate attribute found. Attrib id = 2"},
         {[] { return BadDAParameterException(4000000000u); }, "Control not found. Control ID = 4000000000"},
         {[] { return BadDAParameterTypeException(1); }, "Incorrect control type. Control ID = 1"},
-        {[] { return BadDAParameterIndexException(7, Index{3, 0}); },
+        {[] {
+             return BadDAParameterIndexException(7, Index{3, 0});
+         },
          "Control index out of bounds. Control ID = 7Index = 3, 0"},
         {[] { return BadDeviceAbstractionException(5, 2, 0); }, "Missing device abstraction. Id = 5"},
         {[] { return BadDeviceAbstractionException(5, 2, 3); },

@@ -140,9 +140,10 @@ TEST(MoraeTableTest, Print)
     testing::internal::CaptureStdout();
     table.print();
     const std::string ruler(55, '-');
-    EXPECT_EQ(ruler + "\nNumber of Morae Ids = 1\nMorae Recall Id 2\n"
-                      "\tLocal Recall Id = 7\n\tVD Id = 1\n\tLocal Action = Snapshot\n"
-                      "\tLocal Recall Id = 8\n\tVD Id = 0\n\tLocal Action = Unknown !!\n"
+    EXPECT_EQ(ruler
+                  + "\nNumber of Morae Ids = 1\nMorae Recall Id 2\n"
+                    "\tLocal Recall Id = 7\n\tVD Id = 1\n\tLocal Action = Snapshot\n"
+                    "\tLocal Recall Id = 8\n\tVD Id = 0\n\tLocal Action = Unknown !!\n"
                   + ruler + "\n",
               testing::internal::GetCapturedStdout());
 }

@@ -5,8 +5,8 @@
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
 #include "statevars/SecretAttribute.h"
-#include "values/OxaMemoryStream.h"
 #include "support/VersionedStream.h"
+#include "values/OxaMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,10 @@ using KstTest::VersionedStream;
 class CountingDevice : public Device
 {
 public:
-    explicit CountingDevice(UWord nodeAddress) : Device(1, nodeAddress, 1110, "DEV") {}
+    explicit CountingDevice(UWord nodeAddress)
+        : Device(1, nodeAddress, 1110, "DEV")
+    {
+    }
     void onDeviceEvent() override { ++deviceEvents; }
     int deviceEvents = 0;
 };
@@ -235,7 +238,8 @@ TEST(NodeRecordVersionTest, VDRecordsFollowTheStreamVersion)
     wires.writeULong(1);
     vd->getWires()[0].write(wires);
 
-    const struct {
+    const struct
+    {
         ULong version;
         std::size_t cut;
         std::size_t wires;

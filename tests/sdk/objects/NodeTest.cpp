@@ -68,7 +68,8 @@ TEST(NodeTest, StartupCreatesTheNodeVDWithItsAttributes)
     EXPECT_EQ(vd, node.getVDByName("node", internal, false));
     EXPECT_THROW(node.getVDByName("node", internal, true), BadVDException);
 
-    const struct {
+    const struct
+    {
         UWord id;
         const char* name;
         OxaType type;

@@ -1,6 +1,6 @@
+#include "objects/ObjectCallback.h"
 #include "objects/CallbackComparison.h"
 #include "objects/KstException.h"
-#include "objects/ObjectCallback.h"
 #include "objects/ObjectCallbackOwner.h"
 #include "objects/OxaObject.h"
 #include "statevars/AttributeBase.h"
@@ -170,9 +170,9 @@ TEST_F(CallbackTree, GenericCallbacksComeBeforeThoseKeyedToTheSv)
     sv3->setValue(1.0f, internal, true);
     sv4->setValue(1.0f, internal, true);
 
-    const std::vector<std::string> expected{
-        "A validate 2", "B validate 2", "C validate 2", "A change 2", "B change 2", "C change 2", "node svChange 2",
-        "A validate 2", "B validate 2", "A change 2",   "B change 2", "node svChange 2"};
+    const std::vector<std::string> expected{"A validate 2", "B validate 2", "C validate 2",    "A change 2",
+                                            "B change 2",   "C change 2",   "node svChange 2", "A validate 2",
+                                            "B validate 2", "A change 2",   "B change 2",      "node svChange 2"};
     EXPECT_EQ(expected, log);
 }
 
@@ -189,9 +189,9 @@ TEST_F(CallbackTree, ObserversOfOneSetInTreeOrder)
 
     sv3->setValue(2.0f, internal, true);
 
-    const std::vector<std::string> expected{"P validate 2", "P3 validate 2", "Q validate 2", "V validate 2",
-                                            "P change 2",   "P3 change 2",   "Q change 2",   "V change 2",
-                                            "node svChange 2"};
+    const std::vector<std::string> expected{"P validate 2", "P3 validate 2", "Q validate 2",
+                                            "V validate 2", "P change 2",    "P3 change 2",
+                                            "Q change 2",   "V change 2",    "node svChange 2"};
     EXPECT_EQ(expected, log);
 }
 
@@ -264,7 +264,7 @@ TEST_F(CallbackTree, ADisabledCallbackIsSkippedByEveryWalk)
     p->onSvAttributeChange(sv3, 10, internal);
     EXPECT_FALSE(p->isSvLocked(sv3, internal));
 
-    const std::vector<std::string> expected{"on validate 2",      "on change 2", "node svChange 2",
+    const std::vector<std::string> expected{"on validate 2",       "on change 2",         "node svChange 2",
                                             "on svAttribute 2 10", "node svAttribute 10", "on locked?"};
     EXPECT_EQ(expected, log);
     EXPECT_TRUE(off.getObject() == p);
@@ -338,8 +338,8 @@ TEST_F(CallbackTree, AThrowingChangeCallbackDoesNotSilenceTheOthers)
 
     EXPECT_EQ("first", messageOf<KstException>([&] { sv3->setValue(7.0f, internal, true); }));
     EXPECT_EQ(7.0f, sv3->value());
-    EXPECT_EQ((std::vector<std::string>{"A validate 2", "B validate 2", "C validate 2", "Q validate 2",
-                                        "A change 2", "B change 2", "C change 2", "Q change 2", "node svChange 2"}),
+    EXPECT_EQ((std::vector<std::string>{"A validate 2", "B validate 2", "C validate 2", "Q validate 2", "A change 2",
+                                        "B change 2", "C change 2", "Q change 2", "node svChange 2"}),
               log);
 }
 

@@ -39,7 +39,10 @@ const ULong Meter = (Interface << 16) + 2;
 class UnitsSV : public KstTest::FakeFloatSV
 {
 public:
-    UnitsSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : KstTest::FakeFloatSV(owner, id, flags) {}
+    UnitsSV(OxaObject* owner, UWord id, ULong flags = 0x10000)
+        : KstTest::FakeFloatSV(owner, id, flags)
+    {
+    }
     void setValueUnits(double units, const GlobalAddress& requester, bool notify) override
     {
         ++unitSets;
@@ -51,7 +54,10 @@ public:
 class VDWithDevice : public KstTest::FakeVD
 {
 public:
-    VDWithDevice() : KstTest::FakeVD(1, "VD1") {}
+    VDWithDevice()
+        : KstTest::FakeVD(1, "VD1")
+    {
+    }
     Device* getDevice() override { return &device; }
     Device device{1, 0, 0x5678, "DEV1"};
 };
@@ -73,7 +79,8 @@ protected:
         meter = new UnitsSV(object, 4, 0x10000 | SVBase::FlagSensor);
         object->addSv(meter, "Meter");
 
-        interface.addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        interface.addParameterDefinition(
+            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
         interface.addParameterDefinition(
             new DAParameterDefinition<float>(Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 2, 1, "", ""));
         da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
@@ -85,7 +92,9 @@ protected:
     double parameter(ULong id, ULong x = 0) { return da->findParameter(id)->getValueAsDouble(DAParameterIndex(x, 0)); }
 
     VDWithDevice vd;
-    DeviceAbstractionInterface interface{Interface, "Gain"};
+    DeviceAbstractionInterface interface {
+        Interface, "Gain"
+    };
     OxaObject* object = nullptr;
     UnitsSV* level = nullptr;
     UnitsSV* meter = nullptr;

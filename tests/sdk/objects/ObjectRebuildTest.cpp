@@ -95,7 +95,10 @@ public:
 class CountingDevice : public Device
 {
 public:
-    CountingDevice() : Device(1, 0x12, 1110, "DEV") {}
+    CountingDevice()
+        : Device(1, 0x12, 1110, "DEV")
+    {
+    }
     void onSvChange(VD*, OxaObject* object, SVBase* sv, bool, const GlobalAddress&) override
     {
         svChanges.push_back(std::to_string(object->getId()) + ":" + std::to_string(sv->getId()));
@@ -117,7 +120,8 @@ protected:
     void SetUp() override
     {
         previous = setObjectOutputHandler(&counter);
-        interface.addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        interface.addParameterDefinition(
+            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
         vd = new VD(1, 1120, "Preset", nullptr);
         device.getNode().addVD(vd);
         object = new LevelObject(5, "Level1", interface, daLog);
@@ -139,7 +143,9 @@ protected:
     LineCounter counter;
     ObjectOutputHandler* previous = nullptr;
     std::vector<std::string> daLog;
-    DeviceAbstractionInterface interface{Interface, "Level"};
+    DeviceAbstractionInterface interface {
+        Interface, "Level"
+    };
     CountingDevice device;
     VD* vd = nullptr;
     LevelObject* object = nullptr;

@@ -33,13 +33,14 @@ class ObjectRecordDATest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        interface.addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        interface.addParameterDefinition(
+            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
         vd = new VD(1, 1120, "Preset", nullptr);
         device.getNode().addVD(vd);
 
         OxaObjectStructure structure;
-        structure.addChild(new SVDefinition<float>(1, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7, -10.0f,
-                                                   10.0f, 1.5f));
+        structure.addChild(
+            new SVDefinition<float>(1, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 1.5f));
         object = new OxaObject(5, 1701, "Gain1", &structure);
         vd->addChild(object);
         object->init(OxaObjectSettings());
@@ -63,7 +64,9 @@ protected:
     }
 
     Device device{1, 0x12, 1110, "DEV"};
-    DeviceAbstractionInterface interface{Interface, "Gain"};
+    DeviceAbstractionInterface interface {
+        Interface, "Gain"
+    };
     VD* vd = nullptr;
     OxaObject* object = nullptr;
     OxaObject* sibling = nullptr;

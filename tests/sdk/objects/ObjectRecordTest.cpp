@@ -19,7 +19,10 @@ using KstTest::VersionedStream;
 class VDWithDevice : public KstTest::FakeVD
 {
 public:
-    VDWithDevice() : KstTest::FakeVD(1, "VD1") {}
+    VDWithDevice()
+        : KstTest::FakeVD(1, "VD1")
+    {
+    }
     Device* getDevice() override { return &device; }
     Device device{1, 0, 0x5678, "DEV1"};
 };

@@ -160,7 +160,7 @@ TEST(ObjectSettingsTest, MemberKindMaskBitNIsTypeCodeNPlus3)
     EXPECT_TRUE(settings.getPropertyMask().none());
     settings.getPropertyMask().set(0);
     settings.getPropertyMask().set(17);
-    EXPECT_TRUE(settings.excludesMemberType(3));  // SV definitions
+    EXPECT_TRUE(settings.excludesMemberType(3)); // SV definitions
     EXPECT_TRUE(settings.excludesMemberType(20)); // property instances
     EXPECT_FALSE(settings.excludesMemberType(4));
     EXPECT_FALSE(settings.excludesMemberType(0));
@@ -228,12 +228,18 @@ TEST(ObjectSettingsTest, StreamRoundTripAndLayout)
     const std::string keyA = join({"00 00 00 00", ByteBufferStream::hexOfString("A"), "01"});
     const std::string keyD = join({"00 00 00 00", ByteBufferStream::hexOfString("D"), "01"});
     const std::string key4 = join({"00 00 00 04", ByteBufferStream::hexOfString(""), "00"});
-    EXPECT_EQ(stream.hex(), join({"00 00 00 01", key3, "01 07",                                 // SV values
-                                  "00 00 00 01", keyA, "03 00 02",                              // attributes
-                                  "00 00 00 01", keyD, "00 00 00 01", ByteBufferStream::hexOfString("P"), "01 01", // DA settings
-                                  "00 00 00 01", ByteBufferStream::hexOfString("Q"), "01 09",                     // properties
-                                  "00 00 00 01", ByteBufferStream::hexOfString("u"), "00 00 00 00", "00 00 00 01", key4,
-                                  "00 01 00 00"}));
+    EXPECT_EQ(stream.hex(), join({"00 00 00 01", key3,
+                                  "01 07", // SV values
+                                  "00 00 00 01", keyA,
+                                  "03 00 02", // attributes
+                                  "00 00 00 01", keyD,
+                                  "00 00 00 01", ByteBufferStream::hexOfString("P"),
+                                  "01 01", // DA settings
+                                  "00 00 00 01", ByteBufferStream::hexOfString("Q"),
+                                  "01 09", // properties
+                                  "00 00 00 01", ByteBufferStream::hexOfString("u"),
+                                  "00 00 00 00", "00 00 00 01",
+                                  key4,          "00 01 00 00"}));
 
     OxaObjectSettings back;
     back.setSvValue(99, OxaValue(1)); // reading empties every map first
@@ -251,8 +257,8 @@ TEST(ObjectSettingsTest, StreamRoundTripAndLayout)
 TEST(ObjectSettingsTest, RepeatedKeyKeepsLastAndErrorsKeepEarlierMaps)
 {
     const std::string key3 = join({"00 00 00 03", ByteBufferStream::hexOfString(""), "00"});
-    ByteBufferStream stream = ByteBufferStream::fromHex(join({"00 00 00 02", key3, "01 07", key3, "01 08",
-                                                              "00 00 00 05"}));
+    ByteBufferStream stream =
+        ByteBufferStream::fromHex(join({"00 00 00 02", key3, "01 07", key3, "01 08", "00 00 00 05"}));
     OxaObjectSettings settings;
     EXPECT_THROW(settings.read(stream), OxaStreamReadException);
     OxaValue value;

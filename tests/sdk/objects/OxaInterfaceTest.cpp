@@ -1,7 +1,9 @@
+#include "objects/OxaInterface.h"
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "console/ConsoleAddress.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/BadSVException.h"
 #include "objects/BadVDException.h"
@@ -9,14 +11,12 @@
 #include "objects/KstException.h"
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
-#include "objects/OxaInterface.h"
 #include "objects/OxaObject.h"
 #include "objects/SecurityException.h"
 #include "objects/VD.h"
 #include "sdk/statevars/SVTypedFixture.h"
 #include "statevars/Attribute.h"
 #include "statevars/SVLock.h"
-#include "console/ConsoleAddress.h"
 #include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +87,8 @@ struct Model
         if (shape.withLevel)
             addSv(3, "Level", -80.0f, 10.0f, 0.0f, 0x10000);
         addSv(4, "Meter", -120.0f, 20.0f, 0.0f, 0x10002);
-        gain->addAttributeObject(new Attribute<OxaString>(2, "Label", OxaString(), OxaString(), OxaString("Gain"),
-                                                          nullptr));
+        gain->addAttributeObject(
+            new Attribute<OxaString>(2, "Label", OxaString(), OxaString(), OxaString("Gain"), nullptr));
         auto* da = new DeviceAbstraction(2, "da_Gain", &daInterface, nullptr);
         da->setParentPO(gain);
         gain->addDA(2, "da_Gain", da, true);

@@ -1,22 +1,22 @@
+#include "objects/OxaObject.h"
 #include "abstractions/DAParameter.h"
 #include "abstractions/DAParameterIndex.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "definitions/OxaObjectStructure.h"
 #include "objects/BadAttributeException.h"
-#include "objects/BadDeviceAbstractionException.h"
-#include "objects/DuplicateDeviceAbstractionException.h"
 #include "objects/BadAttributeTypeException.h"
+#include "objects/BadDeviceAbstractionException.h"
 #include "objects/BadObjectException.h"
 #include "objects/BadSVException.h"
 #include "objects/BadSVTypeException.h"
 #include "objects/DuplicateAttributeException.h"
+#include "objects/DuplicateDeviceAbstractionException.h"
 #include "objects/DuplicateSVException.h"
-#include "objects/OxaObject.h"
 #include "objects/ParentPoAlreadySetException.h"
 #include "objects/ParentPoNotSetException.h"
 #include "objects/SVVisitor.h"
 #include "scripting/ScriptManager.h"
-#include "definitions/OxaObjectStructure.h"
 #include "statevars/Attribute.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
@@ -188,8 +188,7 @@ TEST_F(ObjectTree, AChildOfAnotherParentIsRefused)
 TEST_F(ObjectTree, ASecondChildWithTheSameNameIsRefused)
 {
     OxaObject* second = makeObject(8, "Band1");
-    EXPECT_EQ("Object not found. Object id = Band1",
-              messageOf<BadObjectException>([&] { gain->addChild(second); }));
+    EXPECT_EQ("Object not found. Object id = Band1", messageOf<BadObjectException>([&] { gain->addChild(second); }));
     delete second;
 }
 
@@ -455,8 +454,7 @@ TEST(OxaObject, AttributesAreRegisteredByIdAndName)
     EXPECT_FALSE(object.hasAttributeNamed("instance_name"));
     EXPECT_EQ("Attribute not found. Attrib id = 0",
               messageOf<BadAttributeException>([&] { object.getAttributeId("instance_name"); }));
-    EXPECT_EQ("Attribute not found. Attrib id = 2",
-              messageOf<BadAttributeException>([&] { object.getAttribute(2); }));
+    EXPECT_EQ("Attribute not found. Attrib id = 2", messageOf<BadAttributeException>([&] { object.getAttribute(2); }));
     EXPECT_EQ("Gain1", object.getAttributeValue<OxaString>(1));
     EXPECT_EQ("Attribute type missmatch. Attrib id = 1",
               messageOf<BadAttributeTypeException>([&] { object.getAttributeValue<unsigned char>(1); }));
@@ -494,8 +492,7 @@ TEST_F(ObjectTree, TypedSvValues)
     // The write right is the SV's to check; the lookup itself is not refused.
     EXPECT_EQ("Security exception : user cannot set sv",
               messageOf<KstException>([&] { gain->setSvValue<float>(3, 1.0f, user2); }));
-    EXPECT_EQ("SV not found. SV id = 9",
-              messageOf<BadSVException>([&] { gain->setSvValue<float>(9, 1.0f, user2); }));
+    EXPECT_EQ("SV not found. SV id = 9", messageOf<BadSVException>([&] { gain->setSvValue<float>(9, 1.0f, user2); }));
 }
 
 TEST_F(ObjectTree, DeviceAbstractionsByIdNameAndInterface)
@@ -514,8 +511,7 @@ TEST_F(ObjectTree, DeviceAbstractionsByIdNameAndInterface)
     EXPECT_EQ(2u, gain->getDAId("Shared"));
     EXPECT_EQ(&shared, gain->getDAOfType(2, 4711));
     EXPECT_TRUE(gain->hasDA(2));
-    EXPECT_EQ("Missing device abstraction. Id = 3",
-              messageOf<BadDeviceAbstractionException>([&] { gain->getDA(3); }));
+    EXPECT_EQ("Missing device abstraction. Id = 3", messageOf<BadDeviceAbstractionException>([&] { gain->getDA(3); }));
     EXPECT_EQ("Missing device abstraction. Id = 0",
               messageOf<BadDeviceAbstractionException>([&] { gain->getDAId("eq"); }));
     EXPECT_EQ("Incorrect device abstraction. Id = 1. Required 65000. Actual 4711.",
@@ -534,8 +530,8 @@ TEST_F(ObjectTree, ParameterChangesTravelUpUnlessTheParameterIsASensor)
     DeviceAbstractionInterface eqInterface(4711, "Eq");
     auto* da = new DeviceAbstraction(1, "Eq", &eqInterface, nullptr);
     da->addParameter(new DAParameter<float>(0x12670001, "Gain", 0, 0, -10.0f, 10.0f, 0.0f, 1, 1, "", ""));
-    da->addParameter(new DAParameter<float>(0x12670002, "Meter", DAParameterBase::IsSensor, 0, -10.0f, 10.0f, 0.0f,
-                                            1, 1, "", ""));
+    da->addParameter(
+        new DAParameter<float>(0x12670002, "Meter", DAParameterBase::IsSensor, 0, -10.0f, 10.0f, 0.0f, 1, 1, "", ""));
     da->setParentPO(band);
     band->addDA(1, "Eq", da, true);
 

@@ -14,8 +14,9 @@ TEST(UserRightsTest, StreamFormListsNameKeysBeforeIdKeys)
 
     ByteBufferStream stream;
     stream << rights;
-    EXPECT_EQ(stream.hex(), "00 01 00 01 00 00 00 02 00 00 00 00 " + ByteBufferStream::hexOfString("Gain") +
-                                " 01 00 01 00 00 00 00 00 04 " + ByteBufferStream::hexOfString("") + " 00 00 02 00 00");
+    EXPECT_EQ(stream.hex(), "00 01 00 01 00 00 00 02 00 00 00 00 " + ByteBufferStream::hexOfString("Gain")
+                                + " 01 00 01 00 00 00 00 00 04 " + ByteBufferStream::hexOfString("")
+                                + " 00 00 02 00 00");
 
     UserRights back;
     back.svRights[StateVariableValue(UWord(9))] = 1; // reading empties the SV rights first

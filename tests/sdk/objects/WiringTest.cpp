@@ -4,12 +4,12 @@
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "definitions/FromInputDefinition.h"
 #include "definitions/LayoutDADefinition.h"
-#include "definitions/ToOutputDefinition.h"
-#include "objects/KstException.h"
-#include "objects/OxaObject.h"
 #include "definitions/OxaObjectStructure.h"
+#include "definitions/ToOutputDefinition.h"
 #include "objects/BadSVException.h"
 #include "objects/DuplicateSVException.h"
+#include "objects/KstException.h"
+#include "objects/OxaObject.h"
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
@@ -83,8 +83,8 @@ TEST_F(WiringTest, WireFromTheHolderInputFeedsTheChildInput)
 
 TEST_F(WiringTest, ConnectionTypeIsTheAndOfBothPortsAndTheLaterWireWins)
 {
-    holder->addWire(Wire("EQ1", ULong(0), true, "", ULong(0), true));  // Audio & Any
-    holder->addWire(Wire("EQ1", ULong(1), true, "", ULong(0), true));  // same destination, later source
+    holder->addWire(Wire("EQ1", ULong(0), true, "", ULong(0), true)); // Audio & Any
+    holder->addWire(Wire("EQ1", ULong(1), true, "", ULong(0), true)); // same destination, later source
     holder->addWire(Wire("", ULong(0), false, "EQ1", ULong(1), false)); // Audio & Logic
     holder->resolveWires(wires);
     ASSERT_EQ(2u, wires.size());
@@ -210,7 +210,9 @@ protected:
     void TearDown() override { vd.removeChild(5); }
 
     KstTest::FakeVD vd{1, "VD1"};
-    DeviceAbstractionInterface interface{Interface, "Gain"};
+    DeviceAbstractionInterface interface {
+        Interface, "Gain"
+    };
     OxaObject* object = nullptr;
     DeviceAbstraction* da = nullptr;
     std::map<WireEnd, WireEnd> wires;

@@ -40,7 +40,8 @@ std::string attributeFailure(const std::string& element)
 }
 
 template <typename T>
-AttributeDefinition<T>* readOne(std::optional<XmlDocument>& document, OxaObjectStructure& parent, const std::string& element)
+AttributeDefinition<T>* readOne(std::optional<XmlDocument>& document, OxaObjectStructure& parent,
+                                const std::string& element)
 {
     const XmlElement root = rootOf(document, element);
     CAttributeParser::readAttribute<T>(*root.children().begin(), parent);
@@ -65,8 +66,8 @@ TEST(CAttributeParserTest, ReadsDefinitionsOfSeveralTypes)
     EXPECT_EQ(chans->getLocation(), "@ LINE : 2");
 
     OxaObjectStructure strings;
-    auto* route = readOne<OxaString>(document, strings,
-                                     "<StringAttribute ID=\"32769\" Name=\"RouteMix\" Min=\"\" Max=\"\" Default=\"A\"/>");
+    auto* route = readOne<OxaString>(
+        document, strings, "<StringAttribute ID=\"32769\" Name=\"RouteMix\" Min=\"\" Max=\"\" Default=\"A\"/>");
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->getMin(), "");
     EXPECT_EQ(route->getMax(), "");
@@ -81,13 +82,15 @@ TEST(CAttributeParserTest, ReadsDefinitionsOfSeveralTypes)
     EXPECT_FLOAT_EQ(level->getDefault(), 10.0f);
 
     OxaObjectStructure longs;
-    auto* wide = readOne<long long>(document, longs, "<Long64Attribute ID=\"1\" Name=\"W\" Min=\"9\" Max=\"1\" Default=\"0\"/>");
+    auto* wide =
+        readOne<long long>(document, longs, "<Long64Attribute ID=\"1\" Name=\"W\" Min=\"9\" Max=\"1\" Default=\"0\"/>");
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->getMin(), 9);
 
     OxaObjectStructure equal;
-    EXPECT_NE((readOne<short>(document, equal, "<WordAttribute ID=\"1\" Name=\"E\" Min=\"3\" Max=\"3\" Default=\"3\"/>")),
-              nullptr);
+    EXPECT_NE(
+        (readOne<short>(document, equal, "<WordAttribute ID=\"1\" Name=\"E\" Min=\"3\" Max=\"3\" Default=\"3\"/>")),
+        nullptr);
 }
 
 TEST(CAttributeParserTest, RangeChecksAndMissingParts)
@@ -100,11 +103,13 @@ TEST(CAttributeParserTest, RangeChecksAndMissingParts)
               "Attribute ID 32768, name NumChans default value 0 less than minimum 1\n\n@ LINE : 2");
     EXPECT_EQ(attributeFailure<float>("<Float32Attribute ID=\"7\" Name=\"F\" Min=\"0\" Max=\"1.5\" Default=\"2.25\"/>"),
               "Attribute ID 7, name F default value 2.25 more than maximum 1.5\n\n@ LINE : 2");
-    EXPECT_EQ(attributeFailure<unsigned char>("<UByteAttribute ID=\"32768\" Name=\"\" Min=\"1\" Max=\"6\" Default=\"1\"/>"),
-              "Attribute ID: 32768, not all resources provided\n@ LINE : 2");
-    EXPECT_EQ(attributeFailure<unsigned char>("<UByteAttribute ID=\"70000\" Name=\"N\" Min=\"1\" Max=\"6\" Default=\"1\"/>")
-                  .rfind("Could not convert \"70000\"", 0),
-              0u);
+    EXPECT_EQ(
+        attributeFailure<unsigned char>("<UByteAttribute ID=\"32768\" Name=\"\" Min=\"1\" Max=\"6\" Default=\"1\"/>"),
+        "Attribute ID: 32768, not all resources provided\n@ LINE : 2");
+    EXPECT_EQ(
+        attributeFailure<unsigned char>("<UByteAttribute ID=\"70000\" Name=\"N\" Min=\"1\" Max=\"6\" Default=\"1\"/>")
+            .rfind("Could not convert \"70000\"", 0),
+        0u);
     for (const char* missing : {"<StringAttribute ID=\"1\" Name=\"N\" Min=\"\" Max=\"\"/>",
                                 "<StringAttribute ID=\"1\" Name=\"N\" Max=\"\" Default=\"\"/>",
                                 "<StringAttribute Name=\"N\" Min=\"\" Max=\"\" Default=\"\"/>"}) {
@@ -121,10 +126,11 @@ TEST(CAttributeParserTest, EnumChildrenInDocumentOrder)
 {
     std::optional<XmlDocument> document;
     OxaObjectStructure parent;
-    auto* mode = readOne<unsigned char>(document, parent,
-                                        "<UByteAttribute ID=\"1\" Name=\"Mode\" Min=\"0\" Max=\"2\" Default=\"0\">\n"
-                                        "<Enum>Off</Enum>\n<Property Name=\"Units\">dB</Property>\n<Enum>On</Enum>\n<Enum>Auto</Enum>\n"
-                                        "</UByteAttribute>");
+    auto* mode = readOne<unsigned char>(
+        document, parent,
+        "<UByteAttribute ID=\"1\" Name=\"Mode\" Min=\"0\" Max=\"2\" Default=\"0\">\n"
+        "<Enum>Off</Enum>\n<Property Name=\"Units\">dB</Property>\n<Enum>On</Enum>\n<Enum>Auto</Enum>\n"
+        "</UByteAttribute>");
     ASSERT_NE(mode, nullptr);
     std::vector<std::string> texts;
     std::vector<std::string> locations;
@@ -173,7 +179,8 @@ TEST(CAttributeParserTest, AttributeValuesByIdOrNameWithPrecedence)
 
 TEST(CAttributeParserTest, AttributeValueErrorsKeepEarlierValues)
 {
-    struct Case {
+    struct Case
+    {
         const char* element;
         const char* expectedInMessage;
     };

@@ -47,34 +47,34 @@ std::string design(const std::string& device, const std::string& head = "<Design
 
 TEST_F(CDesignParserTest, ReadsClassesDevicesInstancesAndRecalls)
 {
-    const std::string text = design(
-        "  <!-- a comment -->\n"
-        "  <Device Name='Box' NodeAddress='7'>\n"                                 // line 6
-        "    <VirtualDeviceInstance ID='1' ClassName='PresetVD' Name='Preset'>\n" // line 7
-        "      <AttributeValue Name='Flags'>3</AttributeValue>\n"
-        "      <Property Name='Colour'>red</Property>\n"
-        "      <User Name='guest'>Rg<SV Name='Gain'>Rgs</SV><SV ID='4'>W</SV></User>\n"
-        "      <ProcessingObjectInstance ClassID='1702' ClassName='Gain' ID='5' Name='Delay1'>\n" // line 11
-        "        <SvValue ID='2' Value='1.5'/>\n"
-        "        <Float32SVV Name='Level'>-3</Float32SVV>\n"
-        "        <DeviceAbstraction Name='da_Delay' ID='3' Type='9'><Property Name='ref'>da_Main</Property>"
-        "</DeviceAbstraction>\n"
-        "        <Param Name='da_Path'>\\\\Node\\Out</Param>\n"
-        "        <ProcessingObjectInstance ClassName='Gain' ID='6' Name='Inner'/>\n" // line 16
-        "      </ProcessingObjectInstance>\n"
-        "      <Wire SrcPort='In1' DestPort='Out1'/>\n"
-        "      <Wire Src='Delay1' SrcPort='o' Dest='Inner' DestPort='i'/>\n"
-        "    </VirtualDeviceInstance>\n"
-        "  </Device>\n"
-        "  <Device Name='Second'>\n"
-        "    <VirtualDeviceInstance ID='1' ClassID='1111' Name='Again'>\n"
-        "      <ProcessingObjectInstance ClassID='1701' ID='5' Name='Reused'/>\n"
-        "    </VirtualDeviceInstance>\n"
-        "  </Device>\n"
-        "  <RecallTable>\n"
-        "    <MasterRecalls><Recall ID='3'><Node ID='9'/><Node ID='2'/></Recall></MasterRecalls>\n"
-        "    <SceneRecalls><Recall ID='4'><Node ID='1'/></Recall></SceneRecalls>\n"
-        "  </RecallTable>\n");
+    const std::string text =
+        design("  <!-- a comment -->\n"
+               "  <Device Name='Box' NodeAddress='7'>\n" // line 6
+               "    <VirtualDeviceInstance ID='1' ClassName='PresetVD' Name='Preset'>\n" // line 7
+               "      <AttributeValue Name='Flags'>3</AttributeValue>\n"
+               "      <Property Name='Colour'>red</Property>\n"
+               "      <User Name='guest'>Rg<SV Name='Gain'>Rgs</SV><SV ID='4'>W</SV></User>\n"
+               "      <ProcessingObjectInstance ClassID='1702' ClassName='Gain' ID='5' Name='Delay1'>\n" // line 11
+               "        <SvValue ID='2' Value='1.5'/>\n"
+               "        <Float32SVV Name='Level'>-3</Float32SVV>\n"
+               "        <DeviceAbstraction Name='da_Delay' ID='3' Type='9'><Property Name='ref'>da_Main</Property>"
+               "</DeviceAbstraction>\n"
+               "        <Param Name='da_Path'>\\\\Node\\Out</Param>\n"
+               "        <ProcessingObjectInstance ClassName='Gain' ID='6' Name='Inner'/>\n" // line 16
+               "      </ProcessingObjectInstance>\n"
+               "      <Wire SrcPort='In1' DestPort='Out1'/>\n"
+               "      <Wire Src='Delay1' SrcPort='o' Dest='Inner' DestPort='i'/>\n"
+               "    </VirtualDeviceInstance>\n"
+               "  </Device>\n"
+               "  <Device Name='Second'>\n"
+               "    <VirtualDeviceInstance ID='1' ClassID='1111' Name='Again'>\n"
+               "      <ProcessingObjectInstance ClassID='1701' ID='5' Name='Reused'/>\n"
+               "    </VirtualDeviceInstance>\n"
+               "  </Device>\n"
+               "  <RecallTable>\n"
+               "    <MasterRecalls><Recall ID='3'><Node ID='9'/><Node ID='2'/></Recall></MasterRecalls>\n"
+               "    <SceneRecalls><Recall ID='4'><Node ID='1'/></Recall></SceneRecalls>\n"
+               "  </RecallTable>\n");
     RecallTable recalls;
     designParser.parseText(text, designs, recalls);
 
@@ -117,8 +117,7 @@ TEST_F(CDesignParserTest, ReadsClassesDevicesInstancesAndRecalls)
     ASSERT_TRUE(delay.getSettings().getSvValue(OxaString("Level"), value));
     EXPECT_EQ(value, OxaValue(-3.0f));
     EXPECT_EQ(delay.getSettings().getDASettings(OxaString("da_Delay")).at("ref"), OxaValue(OxaString("da_Main")));
-    EXPECT_EQ(delay.getSettings().getDASettings(OxaString("da_Path")).at("path"),
-              OxaValue(OxaString("\\\\Node\\Out")));
+    EXPECT_EQ(delay.getSettings().getDASettings(OxaString("da_Path")).at("path"), OxaValue(OxaString("\\\\Node\\Out")));
     ASSERT_EQ(delay.getChildren().size(), 1u);
     EXPECT_EQ(delay.getChildren().front().getClassId(), 1701);
     EXPECT_EQ(delay.getChildren().front().getLocation(), "@ LINE : 16");
@@ -144,29 +143,30 @@ TEST_F(CDesignParserTest, FailuresCarryTheirMessagesAndLines)
     const std::string vd1 = "    <VirtualDeviceInstance ID='1' ClassID='1111' Name='P'>\n"; // line 6
     const Case cases[] = {
         {"duplicate VD id",
-         design("  <Device Name='X'>\n" + vd1 + "    </VirtualDeviceInstance>\n" + vd1 +
-                "    </VirtualDeviceInstance>\n  </Device>\n"),
+         design("  <Device Name='X'>\n" + vd1 + "    </VirtualDeviceInstance>\n" + vd1
+                + "    </VirtualDeviceInstance>\n  </Device>\n"),
          "VD: 1 already in use\n"},
         {"duplicate object id in one VD, nested",
-         design("  <Device Name='X'>\n" + vd1 +
-                "      <ProcessingObjectInstance ClassID='1701' ID='5' Name='A'>\n"        // line 7
-                "        <ProcessingObjectInstance ClassID='1701' ID='5' Name='B'/>\n"     // line 8
-                "      </ProcessingObjectInstance>\n    </VirtualDeviceInstance>\n  </Device>\n"),
+         design("  <Device Name='X'>\n" + vd1
+                + "      <ProcessingObjectInstance ClassID='1701' ID='5' Name='A'>\n" // line 7
+                  "        <ProcessingObjectInstance ClassID='1701' ID='5' Name='B'/>\n" // line 8
+                  "      </ProcessingObjectInstance>\n    </VirtualDeviceInstance>\n  </Device>\n"),
          "PO VD: 1 ID: 5 already in use\n\n@ LINE : 8\n@ LINE : 7"},
         {"version 2", design("", "<Design Version='2'>\n"),
          "XML parser error in text: Design xml version mismatch, provided: 2 expected: 1\n"},
         {"wire without source port",
-         design("  <Device Name='X'>\n" + vd1 + "      <Wire DestPort='o'/>\n    </VirtualDeviceInstance>\n"
-                "  </Device>\n"),
+         design("  <Device Name='X'>\n" + vd1
+                + "      <Wire DestPort='o'/>\n    </VirtualDeviceInstance>\n"
+                  "  </Device>\n"),
          "@ LINE : 6"},
         {"VD id that is no number",
          design("  <Device Name='X'>\n    <VirtualDeviceInstance ID='one' ClassID='1111' Name='P'/>\n"
                 "  </Device>\n"),
          "@ LINE : 6"},
         {"unknown object class",
-         design("  <Device Name='X'>\n" + vd1 +
-                "      <ProcessingObjectInstance ClassName='Nope' ID='5' Name='A'/>\n"
-                "    </VirtualDeviceInstance>\n  </Device>\n"),
+         design("  <Device Name='X'>\n" + vd1
+                + "      <ProcessingObjectInstance ClassName='Nope' ID='5' Name='A'/>\n"
+                  "    </VirtualDeviceInstance>\n  </Device>\n"),
          BadProcessingObjectTypeException(OxaString("Nope")).what() + std::string("\n@ LINE : 7")},
     };
     for (const Case& c : cases) {

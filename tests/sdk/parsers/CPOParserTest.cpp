@@ -56,9 +56,9 @@ protected:
 std::string gainClass(const std::string& classId, const std::string& name, const std::string& members = "")
 {
     return "<?xml version=\"1.0\"?>\n"
-           "<ProcessingObject Version=\"1\" ClassID=\"" +
-           classId + "\" ClassName=\"" + name +
-           "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" + members + "</ProcessingObject>\n";
+           "<ProcessingObject Version=\"1\" ClassID=\""
+           + classId + "\" ClassName=\"" + name + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           + members + "</ProcessingObject>\n";
 }
 
 TEST_F(CPOParserTest, RegistersTheClassWithItsMembers)
@@ -154,8 +154,8 @@ TEST_F(CPOParserTest, MemberFailureGrowsOneLinePerLevel)
                                                         "  <LongStateVariable ClassName='LONG' ID='4' Name='b'"
                                                         " Default='x'/>\n"));
     EXPECT_EQ("Could not convert \"x\" to target type (attribute \"Default\" of element \"LongStateVariable\")\n"
-              "@ LINE : 4\n@ LINE : 2\n@ LINE : 2\nIN FILE : " +
-                  path,
+              "@ LINE : 4\n@ LINE : 2\n@ LINE : 2\nIN FILE : "
+                  + path,
               readFailure(info, path));
     // The class is not registered; its id stays used.
     EXPECT_EQ(nullptr, OxaObjectFactory::getStructure(1700));
@@ -174,8 +174,8 @@ TEST_F(CPOParserTest, FileLevelFailures)
 
     const std::string wide = write("wide.xml", "<ProcessingObject Version='1' ClassID='70000' ClassName='w'/>");
     EXPECT_EQ("Could not convert \"70000\" to target type (attribute \"ClassID\" of element \"ProcessingObject\")\n"
-              "@ LINE : 1\n@ LINE : 1\nIN FILE : " +
-                  wide,
+              "@ LINE : 1\n@ LINE : 1\nIN FILE : "
+                  + wide,
               readFailure(info, wide));
     EXPECT_EQ("Attribute \"ClassName\" missing in element \"ProcessingObject\"\n@ LINE : 1\n@ LINE : 1",
               failureOf([&] { parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='5'/>"); }));
@@ -198,10 +198,10 @@ TEST_F(CPOParserTest, BadPortTypeInAGroupNamesThePortTheClassAndTheFile)
     // Class element on line 3, PerChannel on line 12, Input on line 14; the
     // group adds no line of its own.
     const std::string path = write("ports.xml", "<?xml version=\"1.0\"?>\n<!-- ports -->\n"
-                                                "<ProcessingObject Version='1' ClassID='1700' ClassName='p'>" +
-                                                    std::string(9, '\n') +
-                                                    "<PerChannel>\n\n<Input Name='In' Type='Analog'/>\n"
-                                                    "</PerChannel>\n</ProcessingObject>\n");
+                                                "<ProcessingObject Version='1' ClassID='1700' ClassName='p'>"
+                                                    + std::string(9, '\n')
+                                                    + "<PerChannel>\n\n<Input Name='In' Type='Analog'/>\n"
+                                                      "</PerChannel>\n</ProcessingObject>\n");
     EXPECT_EQ("Unknown port type: Analog\n@ LINE : 14\n@ LINE : 3\n@ LINE : 3\nIN FILE : " + path,
               readFailure(info, path));
 }

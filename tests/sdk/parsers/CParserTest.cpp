@@ -19,18 +19,19 @@ using Kst::XmlException;
 
 std::string invalidBool(const std::string& name, const std::string& text)
 {
-    return "Invalid boolean statement for xml attribute: " + name + ", value: \"" + text +
-           "\" (should equal \"true\" or \"false\")\n";
+    return "Invalid boolean statement for xml attribute: " + name + ", value: \"" + text
+           + "\" (should equal \"true\" or \"false\")\n";
 }
 
 TEST(CParserTest, RequiredFormOfBooleanAttribute)
 {
-    struct Case {
-        const char* attribute;  // as written in the tag, "" for none
+    struct Case
+    {
+        const char* attribute; // as written in the tag, "" for none
         bool required;
         bool falseWhenAbsent;
         bool initial;
-        std::optional<bool> expected;  // nullopt: throws
+        std::optional<bool> expected; // nullopt: throws
     };
     const std::vector<Case> cases = {
         {"F=\"true\"", false, false, false, true},
@@ -48,8 +49,8 @@ TEST(CParserTest, RequiredFormOfBooleanAttribute)
     for (const Case& c : cases) {
         XmlDocument doc = XmlDocument::parse(std::string("<E ") + c.attribute + "/>");
         bool value = c.initial;
-        const std::string label = std::string(c.attribute) + (c.required ? " required" : "") +
-                                  (c.falseWhenAbsent ? " falseWhenAbsent" : "");
+        const std::string label =
+            std::string(c.attribute) + (c.required ? " required" : "") + (c.falseWhenAbsent ? " falseWhenAbsent" : "");
         if (c.expected) {
             CParser::vGetBoolAttribute(doc.firstChild("E"), "F", value, c.required, c.falseWhenAbsent);
             EXPECT_EQ(value, *c.expected) << label;
@@ -124,13 +125,12 @@ TEST(CParserTest, SplitsIntegerLists)
             CParser::vTokenizeString("Channels", "4 " + token, numbers, " ");
             FAIL() << token;
         } catch (const KstException& ex) {
-            EXPECT_EQ(std::string(ex.what()),
-                      "XML parser error in Channels: CParser::vTokenizeString() can't parse \"" + token +
-                          "\" to integer");
+            EXPECT_EQ(std::string(ex.what()), "XML parser error in Channels: CParser::vTokenizeString() can't parse \""
+                                                  + token + "\" to integer");
         }
     }
 
-    numbers.clear();  // overflowing text does not wrap to 0
+    numbers.clear(); // overflowing text does not wrap to 0
     CParser::vTokenizeString("ctx", "99999999999", numbers, " ");
     EXPECT_EQ(numbers, (std::vector<Kst::ULong>{2147483647u}));
 }
@@ -150,11 +150,9 @@ TEST(CParserTest, KeywordCheck)
     const std::string whitespace = "\" is not ANSI C keyword compatible (contains whitespace)\n";
     const std::string digit = "\" is not ANSI C keyword compatible (leads with a numerical character)\n";
     const std::vector<std::pair<std::string, std::string>> failing = {
-        {"9lives", "Keyword \"9lives" + digit},
-        {"a b", "Keyword \"a b" + whitespace},
-        {"9 a", "Keyword \"9 a" + whitespace},  // white space is tested first
-        {"a\tb", "Keyword \"a\tb" + whitespace},
-        {"a\r", "Keyword \"a\r" + whitespace},
+        {"9lives", "Keyword \"9lives" + digit},  {"a b", "Keyword \"a b" + whitespace},
+        {"9 a", "Keyword \"9 a" + whitespace}, // white space is tested first
+        {"a\tb", "Keyword \"a\tb" + whitespace}, {"a\r", "Keyword \"a\r" + whitespace},
         {"\n", "Keyword \"\n" + whitespace},
     };
     for (const auto& [keyword, message] : failing) {
@@ -193,8 +191,9 @@ TEST(CParserTest, XmlLocationReplacesTheText)
 TEST(CParserTest, ParserStatusTexts)
 {
     const std::vector<std::string> expected = {
-        "Success",           "XML Parser Class error",    "TICPP error",     "CVal error",
-        "No data to compile", "No fitting solution found", "Compile aborted",
+        "Success",         "XML Parser Class error", "TICPP error",
+        "CVal error",      "No data to compile",     "No fitting solution found",
+        "Compile aborted",
     };
     ASSERT_EQ(std::size(Kst::parserStatusTexts), expected.size());
     for (std::size_t code = 0; code < expected.size(); ++code)

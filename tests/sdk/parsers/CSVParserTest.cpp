@@ -167,8 +167,7 @@ TEST_F(CSVParserTest, RejectedElements)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"<StateVariable ClassName='LinearGain' ID='1' Name='a' MinUnits='' Default='0'/>",
-         "Could not convert \"\""},
+        {"<StateVariable ClassName='LinearGain' ID='1' Name='a' MinUnits='' Default='0'/>", "Could not convert \"\""},
         {"<StateVariable ClassName='LinearGain' ID='1' Name='a'/>",
          "Attribute \"Default\" missing in element \"StateVariable\"\n@ LINE : 2\n@ LINE : 2"},
         {"<StateVariable ClassName='LinearGain' ID='7' Name='' Default='0'/>",
@@ -322,13 +321,13 @@ TEST_F(CSVParserTest, AttributeValueChildrenNeedAScript)
 
 TEST_F(CSVParserTest, FreeStandingBindings)
 {
-    document = std::make_unique<XmlDocument>(XmlDocument::parse(
-        "<Root>\n"
-        "<Binding StateVariable='Gain' DeviceAbstraction='da' Parameter='p' Param='ignored'/>\n"
-        "<Binding Param='da'/>\n"
-        "<Binding StateVariable='Gain' DeviceAbstraction='da'/>\n"
-        "<Binding StateVariable='Gain' Param='da' RawCopy='yes'/>\n"
-        "</Root>"));
+    document = std::make_unique<XmlDocument>(
+        XmlDocument::parse("<Root>\n"
+                           "<Binding StateVariable='Gain' DeviceAbstraction='da' Parameter='p' Param='ignored'/>\n"
+                           "<Binding Param='da'/>\n"
+                           "<Binding StateVariable='Gain' DeviceAbstraction='da'/>\n"
+                           "<Binding StateVariable='Gain' Param='da' RawCopy='yes'/>\n"
+                           "</Root>"));
     std::vector<XmlElement> bindings;
     for (const XmlElement child : (*document->children().begin()).children())
         bindings.push_back(child);
@@ -343,8 +342,9 @@ TEST_F(CSVParserTest, FreeStandingBindings)
               failureOf([&] { CSVParser::readBinding(bindings[1], parent, OxaString()); }));
     EXPECT_EQ("Attribute \"Parameter\" missing in element \"Binding\"\n@ LINE : 4",
               failureOf([&] { CSVParser::readBinding(bindings[2], parent, OxaString()); }));
-    EXPECT_EQ(0u, failureOf([&] { CSVParser::readBinding(bindings[3], parent, OxaString()); })
-                      .find("Invalid boolean statement for xml attribute: RawCopy"));
+    EXPECT_EQ(0u, failureOf([&] {
+                      CSVParser::readBinding(bindings[3], parent, OxaString());
+                  }).find("Invalid boolean statement for xml attribute: RawCopy"));
     EXPECT_EQ(1u, parent.getChildren().size());
 }
 

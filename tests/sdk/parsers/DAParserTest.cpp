@@ -28,8 +28,8 @@ constexpr ULong gainId(ULong number)
 
 std::unique_ptr<DeviceAbstractionInterface> parse(const std::string& body, ULong type = 107)
 {
-    return DAParser().parseText("<DeviceAbstraction Version=\"1\" Type=\"" + std::to_string(type) +
-                                "\" Name=\"t\">" + body + "</DeviceAbstraction>");
+    return DAParser().parseText("<DeviceAbstraction Version=\"1\" Type=\"" + std::to_string(type) + "\" Name=\"t\">"
+                                + body + "</DeviceAbstraction>");
 }
 
 const DAParameterDefinitionBase& definition(const DeviceAbstractionInterface& interface, ULong id)
@@ -129,17 +129,17 @@ TEST(DAParserTest, DeviceAbstractionOfAParsedTypeFollowsItsChannels)
 
 TEST(DAParserTest, ValueTextsConvertByTheParameterType)
 {
-    std::unique_ptr<DeviceAbstractionInterface> interface = parse(
-        "<ByteParameter ID='1' Name='b' Min='-200' Max='200' Default='abc'/>"
-        "<UByteParameter ID='2' Name='u' Min='x' Max='300' Default='0.0'/>"
-        "<WordParameter ID='3' Name='w' Min='-7' Max='10abc' Default=' 3'/>"
-        "<ULongParameter ID='4' Name='ul' Min='0' Max='4294967295' Default='7'/>"
-        "<Long64Parameter ID='5' Name='l64' Min='-9223372036854775808' Max='9223372036854775807' Default='0'/>"
-        "<Float32Parameter ID='6' Name='f' Min='0.5dB' Max='1e3' Default='-0.25'/>"
-        "<Float64Parameter ID='7' Name='d' Min='-1.5' Max='2.5' Default='0.125'/>"
-        "<StringParameter ID='8' Name='s' Min='' Max='  z ' Default='a b'/>"
-        "<BlockParameter ID='9' Name='k' Min='1 2 (Word)258' Max='(UByte)7[3]' Default='5 x 6'/>",
-        1);
+    std::unique_ptr<DeviceAbstractionInterface> interface =
+        parse("<ByteParameter ID='1' Name='b' Min='-200' Max='200' Default='abc'/>"
+              "<UByteParameter ID='2' Name='u' Min='x' Max='300' Default='0.0'/>"
+              "<WordParameter ID='3' Name='w' Min='-7' Max='10abc' Default=' 3'/>"
+              "<ULongParameter ID='4' Name='ul' Min='0' Max='4294967295' Default='7'/>"
+              "<Long64Parameter ID='5' Name='l64' Min='-9223372036854775808' Max='9223372036854775807' Default='0'/>"
+              "<Float32Parameter ID='6' Name='f' Min='0.5dB' Max='1e3' Default='-0.25'/>"
+              "<Float64Parameter ID='7' Name='d' Min='-1.5' Max='2.5' Default='0.125'/>"
+              "<StringParameter ID='8' Name='s' Min='' Max='  z ' Default='a b'/>"
+              "<BlockParameter ID='9' Name='k' Min='1 2 (Word)258' Max='(UByte)7[3]' Default='5 x 6'/>",
+              1);
 
     const auto& b = typed<signed char>(*interface, 0x10001);
     EXPECT_EQ(b.getMin(), 56);
@@ -172,9 +172,10 @@ TEST(DAParserTest, ValueTextsConvertByTheParameterType)
 
 TEST(DAParserTest, ReadingFailures)
 {
-    struct Case {
+    struct Case
+    {
         const char* body;
-        std::string message;  // prefix of the failure
+        std::string message; // prefix of the failure
     };
     const std::string full = std::to_string(gainId(2));
     const std::vector<Case> cases = {
@@ -218,12 +219,12 @@ TEST(DAParserTest, ReadingFailures)
 
 TEST(DAParserTest, SensorFlagAndPortAttributes)
 {
-    std::unique_ptr<DeviceAbstractionInterface> interface = parse(
-        "<UByteParameter ID='1' Name='a' Min='0' Max='1' Default='0' IsSensor='true'/>"
-        "<UByteParameter ID='2' Name='b' Min='0' Max='1' Default='0' IsSensor='false'/>"
-        "<UByteParameter ID='3' Name='c' Min='0' Max='1' Default='0' IsSensor=''/>"
-        "<UByteParameter ID='4' Name='d' Min='0' Max='1' Default='0'/>"
-        "<InPort ID='100' Name='o_Out' IsSensor='yes' Min='lo' Max='hi' Default='mid'/>");
+    std::unique_ptr<DeviceAbstractionInterface> interface =
+        parse("<UByteParameter ID='1' Name='a' Min='0' Max='1' Default='0' IsSensor='true'/>"
+              "<UByteParameter ID='2' Name='b' Min='0' Max='1' Default='0' IsSensor='false'/>"
+              "<UByteParameter ID='3' Name='c' Min='0' Max='1' Default='0' IsSensor=''/>"
+              "<UByteParameter ID='4' Name='d' Min='0' Max='1' Default='0'/>"
+              "<InPort ID='100' Name='o_Out' IsSensor='yes' Min='lo' Max='hi' Default='mid'/>");
     EXPECT_EQ(definition(*interface, gainId(1)).getFlags(), 0x1u);
     for (ULong number : {2u, 3u, 4u})
         EXPECT_EQ(definition(*interface, gainId(number)).getFlags(), 0u) << number;
@@ -238,12 +239,12 @@ TEST(DAParserTest, SensorFlagAndPortAttributes)
 
 TEST(DAParserTest, SizesAndParameterIds)
 {
-    std::unique_ptr<DeviceAbstractionInterface> interface = parse(
-        "<UByteParameter ID='3' Name='a' Min='0' Max='1' Default='0'/>"
-        "<UByteParameter ID='4' Name='b' Min='0' Max='1' Default='0' Width='0' Height='3' "
-        "HeightProperty='rows'/>"
-        "<UByteParameter ID='65536' Name='c' Min='0' Max='1' Default='0' Width='31'/>",
-        115);
+    std::unique_ptr<DeviceAbstractionInterface> interface =
+        parse("<UByteParameter ID='3' Name='a' Min='0' Max='1' Default='0'/>"
+              "<UByteParameter ID='4' Name='b' Min='0' Max='1' Default='0' Width='0' Height='3' "
+              "HeightProperty='rows'/>"
+              "<UByteParameter ID='65536' Name='c' Min='0' Max='1' Default='0' Width='31'/>",
+              115);
     const DAParameterDefinitionBase& a = definition(*interface, 0x730003);
     EXPECT_EQ(a.getWidth(), 1u);
     EXPECT_EQ(a.getHeight(), 1u);
@@ -305,8 +306,7 @@ TEST(DAParserTest, RootFailures)
     EXPECT_EQ(failureOf([&] { parser.parseText("<DeviceAbstraction Version='2' Type='1' Name='n'/>"); }),
               "DA xml version mismatch, provided: 2 expected: 1\nIN FILE : text");
     for (const char* text : {"<Other Version='1' Type='1' Name='n'/>", "<DeviceAbstraction Type='1' Name='n'/>",
-                             "<DeviceAbstraction Version='1' Name='n'/>",
-                             "<DeviceAbstraction Version='1' Type='1'/>",
+                             "<DeviceAbstraction Version='1' Name='n'/>", "<DeviceAbstraction Version='1' Type='1'/>",
                              "<DeviceAbstraction Version='1' Type='x' Name='n'/>"}) {
         EXPECT_THROW(parser.parseText(text), KstException) << text;
     }

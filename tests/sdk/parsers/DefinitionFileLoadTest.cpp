@@ -2,7 +2,6 @@
 
 #include "PODefinitionTestSupport.h"
 
-#include "support/FakeVD.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
@@ -11,6 +10,7 @@
 #include "objects/OxaObjectSettings.h"
 #include "parsers/CPOClassInfo.h"
 #include "statevars/SV.h"
+#include "support/FakeVD.h"
 #include "values/InternalAddress.h"
 #include "values/LocalObjectAddress.h"
 

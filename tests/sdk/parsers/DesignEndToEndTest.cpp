@@ -242,8 +242,7 @@ TEST_F(DesignEndToEndTest, AnObjectWithDeviceAbstractionsIsReplacedOnlyWhenNoOth
     DesignObjectInstance& second = *std::next(changed.getInstances().back().getChildren().begin());
     second = DesignObjectInstance(2, 1741, "Gain2", OxaObjectSettings());
     const std::string message = PODefinitionTest::failureOf([&] { changed.instantiate(device.node()); });
-    EXPECT_EQ(message.find("Cannot replace object Gain2: other objects hold references to its device abstractions"),
-              0u)
+    EXPECT_EQ(message.find("Cannot replace object Gain2: other objects hold references to its device abstractions"), 0u)
         << message;
     EXPECT_EQ(device.node().getObject(LocalObjectAddress(1, 2), internal), gain2);
 

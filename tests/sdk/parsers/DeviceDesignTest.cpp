@@ -38,11 +38,11 @@ public:
 
 std::string poClass(const std::string& classId, const std::string& name)
 {
-    return "<ProcessingObject Version='1' ClassID='" + classId + "' ClassName='" + name +
-           "'>\n"
-           "  <StateVariable ClassName='FLOAT32' ID='1' Name='Level' Min='-100' Max='10' Default='0'/>\n"
-           "  <StateVariable ClassName='UBYTE' ID='2' Name='Mute' Default='0'/>\n"
-           "</ProcessingObject>\n";
+    return "<ProcessingObject Version='1' ClassID='" + classId + "' ClassName='" + name
+           + "'>\n"
+             "  <StateVariable ClassName='FLOAT32' ID='1' Name='Level' Min='-100' Max='10' Default='0'/>\n"
+             "  <StateVariable ClassName='UBYTE' ID='2' Name='Mute' Default='0'/>\n"
+             "</ProcessingObject>\n";
 }
 
 class DeviceDesignTest : public PODefinitionTest::ParserFixture
@@ -225,17 +225,16 @@ TEST_F(DeviceDesignTest, WriterEscapesNamesAndValuesAndSkipsNestedObjects)
     vd.addChild(9, 1701, "G\"", settings).addChild(10, 1701, "Hidden", OxaObjectSettings());
     std::ostringstream out;
     design.write(out);
-    EXPECT_EQ(out.str(),
-              "<Design Version='1'>\n"
-              "  <Device Name='A&amp;B'>\n"
-              "    <VirtualDeviceInstance Name='P&lt;1&gt;' ID='2' ClassID='1111'>\n"
-              "      <StateVariableValue Name='N&apos;1'>&lt;&quot;x&quot;&gt;</StateVariableValue>\n"
-              "      <ProcessingObjectInstance Name='G&quot;' ID='9' ClassID='1701'>\n"
-              "        <StateVariableValue ID='3'>7</StateVariableValue>\n"
-              "      </ProcessingObjectInstance>\n"
-              "    </VirtualDeviceInstance>\n"
-              "  </Device>\n"
-              "</Design>\n");
+    EXPECT_EQ(out.str(), "<Design Version='1'>\n"
+                         "  <Device Name='A&amp;B'>\n"
+                         "    <VirtualDeviceInstance Name='P&lt;1&gt;' ID='2' ClassID='1111'>\n"
+                         "      <StateVariableValue Name='N&apos;1'>&lt;&quot;x&quot;&gt;</StateVariableValue>\n"
+                         "      <ProcessingObjectInstance Name='G&quot;' ID='9' ClassID='1701'>\n"
+                         "        <StateVariableValue ID='3'>7</StateVariableValue>\n"
+                         "      </ProcessingObjectInstance>\n"
+                         "    </VirtualDeviceInstance>\n"
+                         "  </Device>\n"
+                         "</Design>\n");
 }
 
 TEST_F(DeviceDesignTest, StreamFormKeepsEveryField)

@@ -74,8 +74,8 @@ TEST_F(PODefinitionLoaderTest, EveryFileIsTriedAndEveryFailureReported)
 {
     const std::vector<std::string> folders = PODefinitionLoader::productFolders(root.string());
     write(std::filesystem::path(folders[0]) / "a.xml", poClass(1700, "zelA"));
-    const std::string version =
-        write(std::filesystem::path(folders[0]) / "b.xml", "<ProcessingObject Version='2' ClassID='1701' ClassName='x'/>");
+    const std::string version = write(std::filesystem::path(folders[0]) / "b.xml",
+                                      "<ProcessingObject Version='2' ClassID='1701' ClassName='x'/>");
     write(std::filesystem::path(folders[0]) / "c.xml", poClass(1702, "zelC"));
     const std::string broken = write(std::filesystem::path(folders[1]) / "a.xml", "<ProcessingObject");
     const std::string duplicate = write(std::filesystem::path(folders[1]) / "b.xml", poClass(1700, "zelDup"));
@@ -105,7 +105,8 @@ TEST_F(PODefinitionLoaderTest, MissingFoldersAreSkipped)
 {
     CPOParser parser;
     CPOClassInfo info;
-    EXPECT_TRUE(PODefinitionLoader::readFolders(parser, info, PODefinitionLoader::productFolders(root.string())).empty());
+    EXPECT_TRUE(
+        PODefinitionLoader::readFolders(parser, info, PODefinitionLoader::productFolders(root.string())).empty());
     EXPECT_TRUE(output.lines.empty());
 }
 

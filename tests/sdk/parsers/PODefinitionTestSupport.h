@@ -4,8 +4,8 @@
 #include "laws/ControlLawRegistry.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
-#include "values/ObjectOutputHandler.h"
 #include "support/OutputLines.h"
+#include "values/ObjectOutputHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,10 @@ namespace PODefinitionTest {
 class RecordingOutput : public KstTest::OutputLines
 {
 public:
-    RecordingOutput() : OutputLines("|") {}
+    RecordingOutput()
+        : OutputLines("|")
+    {
+    }
 };
 
 // Built-in laws registered, class registries empty, diagnostics recorded.

@@ -23,8 +23,7 @@ using namespace Kst;
 
 XmlElement instanceOf(std::optional<XmlDocument>& document, const std::string& children)
 {
-    document.emplace(
-        XmlDocument::parse("<ProcessingObjectInstance>\n" + children + "\n</ProcessingObjectInstance>"));
+    document.emplace(XmlDocument::parse("<ProcessingObjectInstance>\n" + children + "\n</ProcessingObjectInstance>"));
     return document->firstChild("ProcessingObjectInstance");
 }
 
@@ -43,20 +42,21 @@ OxaValue byName(const OxaObjectSettings& settings, const std::string& name)
 
 TEST(StateVariableValueReadersTest, EveryTypedWordInLongAndShortForm)
 {
-    struct Case {
+    struct Case
+    {
         const char* type;
         const char* text;
         OxaType expected;
-        double number;  // the value as a number, where it is one
+        double number; // the value as a number, where it is one
     };
     const std::vector<Case> cases = {
-        {"Byte", "200", OxaType::Byte, -56},          {"UByte", "300", OxaType::UByte, 44},
-        {"Word", "-2", OxaType::Word, -2},            {"UWord", "65535", OxaType::UWord, 65535},
-        {"Long", "-70000", OxaType::Long, -70000},    {"ULong", "4000000000", OxaType::ULong, 4000000000.0},
-        {"Long64", "-5", OxaType::Long64, -5},        {"ULong64", "7", OxaType::ULong64, 7},
-        {"Float32", "1.5", OxaType::Float32, 1.5},    {"Float64", "-2.25", OxaType::Float64, -2.25},
-        {"String", "20dB", OxaType::String, 0},       {"Block", "1 2 3", OxaType::Block, 0},
-        {"Units", "-3.5", OxaType::Units, -3.5},      {"Percent", "50", OxaType::Percent, 50},
+        {"Byte", "200", OxaType::Byte, -56},       {"UByte", "300", OxaType::UByte, 44},
+        {"Word", "-2", OxaType::Word, -2},         {"UWord", "65535", OxaType::UWord, 65535},
+        {"Long", "-70000", OxaType::Long, -70000}, {"ULong", "4000000000", OxaType::ULong, 4000000000.0},
+        {"Long64", "-5", OxaType::Long64, -5},     {"ULong64", "7", OxaType::ULong64, 7},
+        {"Float32", "1.5", OxaType::Float32, 1.5}, {"Float64", "-2.25", OxaType::Float64, -2.25},
+        {"String", "20dB", OxaType::String, 0},    {"Block", "1 2 3", OxaType::Block, 0},
+        {"Units", "-3.5", OxaType::Units, -3.5},   {"Percent", "50", OxaType::Percent, 50},
     };
     for (const Case& c : cases) {
         for (const std::string suffix : {"StateVariableValue", "SVV"}) {
@@ -78,9 +78,10 @@ TEST(StateVariableValueReadersTest, EveryTypedWordInLongAndShortForm)
 
 TEST(StateVariableValueReadersTest, TypedErrorsCarryTheLineAndStoreNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char* element;
-        const char* start;  // expected start of the message
+        const char* start; // expected start of the message
     };
     const std::vector<Case> cases = {
         {"<WordSVV Name=\"S\">40000</WordSVV>", "Could not convert \"40000\""},
@@ -143,8 +144,7 @@ TEST(StateVariableValueReadersTest, UntypedValuesAndAddressing)
 
 // Declarations need the built-in control laws.
 class StateVariableDeclarationTest : public PODefinitionTest::ParserFixture
-{
-};
+{};
 
 TEST_F(StateVariableDeclarationTest, DeclaredStateVariablesShareOneStructure)
 {
@@ -164,10 +164,10 @@ TEST_F(StateVariableDeclarationTest, DeclaredStateVariablesShareOneStructure)
     OxaValue value;
     EXPECT_FALSE(settings.getSvValue(OxaString("Quiet"), value));
 
-    for (const char* word : {"ByteStateVariable", "UByteStateVariable", "WordStateVariable", "UWordStateVariable",
-                             "LongStateVariable", "ULongStateVariable", "Long64StateVariable", "ULong64StateVariable",
-                             "Float32StateVariable", "Float64StateVariable", "StringStateVariable",
-                             "BlockStateVariable", "StateVariable"})
+    for (const char* word :
+         {"ByteStateVariable", "UByteStateVariable", "WordStateVariable", "UWordStateVariable", "LongStateVariable",
+          "ULongStateVariable", "Long64StateVariable", "ULong64StateVariable", "Float32StateVariable",
+          "Float64StateVariable", "StringStateVariable", "BlockStateVariable", "StateVariable"})
         EXPECT_TRUE(declaresStateVariable(word)) << word;
     EXPECT_FALSE(declaresStateVariable("UnitsStateVariable"));
 }

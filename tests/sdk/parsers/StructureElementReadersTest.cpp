@@ -92,7 +92,8 @@ TEST(StructureElementReadersTest, GroupDefaultsByKind)
     EXPECT_EQ(group.getLocation(), "@ LINE : 2");
     EXPECT_EQ(group.getCondition(), "");
 
-    struct Case {
+    struct Case
+    {
         const char* element;
         int kind;
         const char* name;
@@ -173,12 +174,13 @@ TEST(StructureElementReadersTest, ContainerErrors)
 
 TEST(StructureElementReadersTest, PortTypeWords)
 {
-    struct Case {
+    struct Case
+    {
         const char* word;
         ULong mask;
     };
-    const std::vector<Case> cases = {
-        {"", 0}, {"Audio", 1}, {"Logic", 2}, {"Signal Name", 4}, {"Response", 8}, {"Any", 0xFFFFFFFFu}};
+    const std::vector<Case> cases = {{"", 0},         {"Audio", 1},        {"Logic", 2}, {"Signal Name", 4},
+                                     {"Response", 8}, {"Any", 0xFFFFFFFFu}};
     for (const Case& c : cases) {
         ULong mask = 77;
         parsePortType(c.word, mask);
@@ -215,7 +217,8 @@ TEST(StructureElementReadersTest, PortErrorCarriesEveryEnclosingLine)
         }
         FAIL();
     } catch (const KstException& error) {
-        EXPECT_STREQ(error.what(), "Unknown port type: Analog\n@ LINE : 14\n@ LINE : 3\n@ LINE : 3\nIN FILE : test.xml");
+        EXPECT_STREQ(error.what(),
+                     "Unknown port type: Analog\n@ LINE : 14\n@ LINE : 3\n@ LINE : 3\nIN FILE : test.xml");
     }
     // The group stays in the structure; the failing port was not added.
     EXPECT_EQ(structure.getChildren().at(0)->getChildren().size(), 0u);
@@ -307,8 +310,9 @@ TEST(StructureElementReadersTest, DeviceAbstractionForms)
     EXPECT_FALSE(e->isReferenceScript());
 
     EXPECT_EQ(failure("<DeviceAbstraction Name=\"a\" ID=\"1\" Type=\"\"/>").rfind("Could not convert \"", 0), 0u);
-    for (const char* bad : {"<DeviceAbstraction ID=\"1\" TypeName=\"G\"/>", "<DeviceAbstraction Name=\"a\" TypeName=\"G\"/>",
-                            "<DeviceAbstraction Name=\"a\" ID=\"1\"/>"})
+    for (const char* bad :
+         {"<DeviceAbstraction ID=\"1\" TypeName=\"G\"/>", "<DeviceAbstraction Name=\"a\" TypeName=\"G\"/>",
+          "<DeviceAbstraction Name=\"a\" ID=\"1\"/>"})
         EXPECT_NE(failure(bad).find("\n@ LINE : 2"), std::string::npos) << bad;
 }
 
@@ -362,7 +366,8 @@ TEST(StructureElementReadersTest, ParameterValuesInsideDeviceAbstractionFollowIt
 
 TEST(StructureElementReadersTest, EveryParameterValueWord)
 {
-    struct Case {
+    struct Case
+    {
         const char* word;
         OxaType type;
     };
@@ -407,8 +412,8 @@ TEST(StructureElementReadersTest, NestedObject)
 
     EXPECT_NE(failure("<ProcessingObject ClassName=\"NoSuchClass\" Name=\"I\" ID=\"1\"/>").find("\n@ LINE : 2"),
               std::string::npos);
-    for (const char* bad : {"<ProcessingObject ClassID=\"1\" ID=\"1\"/>", "<ProcessingObject ClassID=\"1\" Name=\"I\"/>",
-                            "<ProcessingObject Name=\"I\" ID=\"1\"/>"})
+    for (const char* bad : {"<ProcessingObject ClassID=\"1\" ID=\"1\"/>",
+                            "<ProcessingObject ClassID=\"1\" Name=\"I\"/>", "<ProcessingObject Name=\"I\" ID=\"1\"/>"})
         EXPECT_NE(failure(bad).find("\n@ LINE : 2"), std::string::npos) << bad;
 }
 

@@ -30,9 +30,10 @@ std::string byteError(const std::string& number)
 
 TEST(ValueTextOperatorsTest, ByteExtractionChecksTheRange)
 {
-    struct Case {
+    struct Case
+    {
         std::string text;
-        int expected;        // when message is empty
+        int expected; // when message is empty
         std::string message; // the exception's text, if any
     };
     const Case unsignedCases[] = {{"255", 255, ""}, {"0", 0, ""}, {"300", 0, byteError("300")}};
@@ -83,7 +84,7 @@ TEST(ValueTextOperatorsTest, InsertionForms)
     EXPECT_EQ(print(OxaPercent(-12.25)), "-12.25");
     EXPECT_EQ(print(OxaError(4000000000u)), "4000000000");
 
-    std::ostringstream fixed;  // the stream's floating format applies
+    std::ostringstream fixed; // the stream's floating format applies
     fixed.setf(std::ios::fixed);
     fixed.precision(2);
     fixed << OxaUnits(1.0) << ' ' << OxaPercent(50.0);
@@ -129,16 +130,15 @@ TEST(ValueTextOperatorsTest, UnitsPercentAndErrorExtraction)
 
 TEST(ValueTextOperatorsTest, XmlTextOfSdkValueTypes)
 {
-    XmlDocument doc = XmlDocument::parse(
-        "<R>"
-        "<B V=\"1 2\"><![CDATA[1 2\n3]]></B>"
-        "<U V=\"-3.5\">-3.5</U>"
-        "<P V=\"abc\">50</P>"
-        "<S V=\"a  b\"/>"
-        "</R>");
+    XmlDocument doc = XmlDocument::parse("<R>"
+                                         "<B V=\"1 2\"><![CDATA[1 2\n3]]></B>"
+                                         "<U V=\"-3.5\">-3.5</U>"
+                                         "<P V=\"abc\">50</P>"
+                                         "<S V=\"a  b\"/>"
+                                         "</R>");
     XmlElement r = doc.firstChild("R");
 
-    EXPECT_EQ(r.firstChild("B").text<OxaBlock>(), OxaBlock(ByteString{1, 2}));  // first line only
+    EXPECT_EQ(r.firstChild("B").text<OxaBlock>(), OxaBlock(ByteString{1, 2})); // first line only
     EXPECT_EQ(r.firstChild("B").attribute<OxaBlock>("V"), OxaBlock(ByteString{1, 2}));
     EXPECT_EQ(r.firstChild("U").attribute<OxaUnits>("V").getValue(), -3.5);
     EXPECT_EQ(r.firstChild("U").text<OxaUnits>().getValue(), -3.5);

@@ -39,7 +39,7 @@ TEST(XmlDocumentTest, LenientFileLoadsWithItsValuesAsWritten)
     EXPECT_EQ(angle.attribute<std::string>("InPreset"), "false");
     EXPECT_EQ(angle.attribute<double>("Min"), 0.0);
     EXPECT_EQ(angle.attribute<std::string>("Max"), "360.0");
-    EXPECT_TRUE(childNames(angle).empty());  // "/>" after the unquoted value closed it
+    EXPECT_TRUE(childNames(angle).empty()); // "/>" after the unquoted value closed it
 
     XmlElement level = *it++;
     EXPECT_EQ(level.line(), 6);
@@ -72,7 +72,8 @@ TEST(XmlDocumentTest, LinesCountWindowsLineEnds)
 
 TEST(XmlDocumentTest, UnreadableDocumentsFail)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string text;
     };

@@ -25,7 +25,7 @@ std::string readAs(const std::string& text)
     XmlElement e = doc.firstChild("E");
     try {
         T fromAttribute = e.attribute<T>("V");
-        if (!text.empty()) {  // an empty element has no text at all
+        if (!text.empty()) { // an empty element has no text at all
             T fromText = e.text<T>();
             EXPECT_EQ(fromAttribute, fromText) << text;
         }
@@ -38,11 +38,12 @@ std::string readAs(const std::string& text)
     }
 }
 
-struct ConversionCase {
+struct ConversionCase
+{
     const char* type;
     std::function<std::string(const std::string&)> read;
     std::string text;
-    std::string expected;  // "fail" when the conversion must fail
+    std::string expected; // "fail" when the conversion must fail
 };
 
 TEST(XmlElementTest, ValueTextConversions)
@@ -100,7 +101,7 @@ TEST(XmlElementTest, RequiredAndOptionalAttributes)
     XmlElement e = doc.firstChild("E");
 
     EXPECT_TRUE(e.hasAttribute("Alias"));
-    EXPECT_FALSE(e.hasAttribute("alias"));  // names are case-sensitive
+    EXPECT_FALSE(e.hasAttribute("alias")); // names are case-sensitive
     EXPECT_EQ(e.attribute<std::string>("Alias"), "");
 
     int value = 9;
@@ -115,7 +116,7 @@ TEST(XmlElementTest, RequiredAndOptionalAttributes)
     try {
         e.attribute<int>("Missing");
         FAIL() << "no exception";
-    } catch (const std::exception& ex) {  // the layer's exception is a std::exception
+    } catch (const std::exception& ex) { // the layer's exception is a std::exception
         const std::string message = ex.what();
         EXPECT_NE(message.find("Missing"), std::string::npos) << message;
     }
@@ -132,14 +133,13 @@ TEST(XmlElementTest, AttributesInDocumentOrder)
 
 TEST(XmlElementTest, ElementText)
 {
-    XmlDocument doc = XmlDocument::parse(
-        "<R>\n"
-        "<Empty/>\n"
-        "<Pair></Pair>\n"
-        "<Commented><!-- why -->12</Commented>\n"
-        "<Nested><X/>text</Nested>\n"
-        "<Spaced>  a   b\n c  </Spaced>\n"
-        "</R>");
+    XmlDocument doc = XmlDocument::parse("<R>\n"
+                                         "<Empty/>\n"
+                                         "<Pair></Pair>\n"
+                                         "<Commented><!-- why -->12</Commented>\n"
+                                         "<Nested><X/>text</Nested>\n"
+                                         "<Spaced>  a   b\n c  </Spaced>\n"
+                                         "</R>");
     XmlElement r = doc.firstChild("R");
 
     EXPECT_THROW(r.firstChild("Empty").text(), XmlException);
@@ -150,7 +150,7 @@ TEST(XmlElementTest, ElementText)
 
     EXPECT_EQ(r.firstChild("Commented").text<int>(), 12);
     EXPECT_EQ(r.firstChild("Nested").findText(), nullptr);
-    EXPECT_EQ(r.firstChild("Spaced").text(), "a b c");  // plain text has its white space condensed
+    EXPECT_EQ(r.firstChild("Spaced").text(), "a b c"); // plain text has its white space condensed
     EXPECT_EQ(r.firstChild("Spaced").line(), 6);
 }
 
@@ -168,7 +168,7 @@ TEST(XmlElementTest, ChildLookupAndIteration)
     EXPECT_TRUE(r.findChild("C").isNull());
     EXPECT_FALSE(r.findChild("C"));
     EXPECT_THROW(r.firstChild("C"), XmlException);
-    EXPECT_TRUE(r.firstChild("A").findChild("B").isNull());  // only direct children
+    EXPECT_TRUE(r.firstChild("A").findChild("B").isNull()); // only direct children
 
     XmlElement none;
     EXPECT_THROW(none.name(), XmlException);

@@ -64,8 +64,8 @@ TEST(LuaVirtualMachineLifecycle, CreateAndDestroy)
 TEST_F(LuaVirtualMachineTest, OnlyTrustedLibrariesAreOpen)
 {
     lua_State* state = vm.getState();
-    for (const char* name : {"io", "os", "package", "debug", "dofile", "loadfile", "load", "loadstring",
-                             "require", "module"}) {
+    for (const char* name :
+         {"io", "os", "package", "debug", "dofile", "loadfile", "load", "loadstring", "require", "module"}) {
         lua_getglobal(state, name);
         EXPECT_TRUE(lua_isnil(state, -1)) << name;
         lua_pop(state, 1);
@@ -133,12 +133,12 @@ TEST_F(LuaVirtualMachineTest, FailedCallRemovesFunctionArgumentsAndError)
 TEST_F(LuaVirtualMachineTest, EndlessLoopsAreAborted)
 {
     lua_State* state = vm.getState();
-    for (const char* chunk : {"while true do end",
-                              "local function f() while true do end end while true do pcall(f) end",
-                              "local function f() while true do end end while true do pcall(pcall, pcall, f) end",
-                              "local c = coroutine.wrap(function() while true do end end) c()",
-                              "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
-                              "local function r() return r() end return r()"}) {
+    for (const char* chunk :
+         {"while true do end", "local function f() while true do end end while true do pcall(f) end",
+          "local function f() while true do end end while true do pcall(pcall, pcall, f) end",
+          "local c = coroutine.wrap(function() while true do end end) c()",
+          "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+          "local function r() return r() end return r()"}) {
         CLuaRestoreStack restore(vm);
         EXPECT_FALSE(run(vm, chunk)) << chunk;
     }

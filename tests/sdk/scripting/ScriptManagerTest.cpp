@@ -1,7 +1,7 @@
+#include "scripting/ScriptManager.h"
 #include "definitions/ScriptVariableContext.h"
 #include "scripting/CLuaVirtualMachine.h"
 #include "scripting/LuaApi.h"
-#include "scripting/ScriptManager.h"
 #include "values/OxaValue.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,10 @@ namespace {
 class MapContext : public ScriptVariableContext
 {
 public:
-    explicit MapContext(ScriptVariableContext* parent = nullptr) : m_parent(parent) {}
+    explicit MapContext(ScriptVariableContext* parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     OxaValue getVariable(const OxaString& name) override
     {
         ++lookups;
@@ -116,9 +119,12 @@ TEST_F(ScriptManagerTest, TextsFromExpressions)
         const char* expected;
     };
     const Case cases[] = {
-        {"'abc'", "abc"},       {"1/3", "0.33333333333333"}, {"10", "10"},     {"2^60", "1.1529215046068e+18"},
-        {"'L' .. 'R'", "LR"},   {"true", "true"},           {"1, 2", "keep"}, {"{}", "keep"},
-        {"", "keep"},           {"nil", "keep"},            {"x +", "keep"},  {"os.getenv('HOME')", "keep"},
+        {"'abc'", "abc"},     {"1/3", "0.33333333333333"},
+        {"10", "10"},         {"2^60", "1.1529215046068e+18"},
+        {"'L' .. 'R'", "LR"}, {"true", "true"},
+        {"1, 2", "keep"},     {"{}", "keep"},
+        {"", "keep"},         {"nil", "keep"},
+        {"x +", "keep"},      {"os.getenv('HOME')", "keep"},
     };
     for (const Case& c : cases) {
         OxaString result = "keep";
@@ -161,7 +167,7 @@ TEST_F(ScriptManagerTest, NamesResolveThroughTheContextChain)
     EXPECT_EQ(manager.evaluateNumber("Chan * 2", &outer, 0), 6);
     EXPECT_EQ(manager.evaluateNumber("MonoSub", &inner, 0), 1);
     EXPECT_EQ(manager.evaluateNumber("max", &inner, 0), 7.5); // hides math.max
-    EXPECT_EQ(manager.evaluateNumber("max", nullptr, 0), 0);  // a function is no number
+    EXPECT_EQ(manager.evaluateNumber("max", nullptr, 0), 0); // a function is no number
     EXPECT_EQ(manager.evaluateNumber("math.max(1, 4)", &inner, 0), 4);
     OxaString text;
     manager.evaluateText("Name .. '_' .. Chan", &inner, text);

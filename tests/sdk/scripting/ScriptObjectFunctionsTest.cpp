@@ -26,7 +26,10 @@ namespace {
 class RecordingSV : public KstTest::FakeFloatSV
 {
 public:
-    RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000) : KstTest::FakeFloatSV(owner, id, flags) {}
+    RecordingSV(OxaObject* owner, UWord id, ULong flags = 0x10000)
+        : KstTest::FakeFloatSV(owner, id, flags)
+    {
+    }
 
     void setValueUnits(double units, const GlobalAddress&, bool notify) override
     {
@@ -46,7 +49,6 @@ public:
     bool lastNotify = false;
     int sets = 0;
     double current = 0.0;
-
 };
 
 const ULong Gain = (107u << 16) + 1;
@@ -98,7 +100,9 @@ protected:
     OxaObject* object = nullptr;
     RecordingSV* level = nullptr;
     RecordingSV* sensor = nullptr;
-    DeviceAbstractionInterface interface{107, "zelGainDA"};
+    DeviceAbstractionInterface interface {
+        107, "zelGainDA"
+    };
     DeviceAbstraction* da = nullptr;
     std::string handle;
 };
@@ -108,8 +112,8 @@ protected:
 TEST_F(ScriptObjectFunctionsTest, RegisteredObjectsGetTablesUnderTheirHandle)
 {
     EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), object);
-    EXPECT_EQ(ScriptManager::handleOf(object), static_cast<ScriptManager::ObjectHandle>(
-                                                   reinterpret_cast<std::intptr_t>(object)));
+    EXPECT_EQ(ScriptManager::handleOf(object),
+              static_cast<ScriptManager::ObjectHandle>(reinterpret_cast<std::intptr_t>(object)));
     EXPECT_EQ(run("return o.id == " + handle + " and QRT.NumObjects"), 1);
     manager.addScriptedObject(object, false); // once only
     EXPECT_EQ(run("return QRT.NumObjects"), 1);
@@ -143,7 +147,7 @@ TEST_F(ScriptObjectFunctionsTest, EnableSvReadsItsState)
         const char* state;
         bool enabled;
     };
-    const Case cases[] = {{"'enable'", true}, {"'Enable'", false}, {"0.5", true}, {"0", false},
+    const Case cases[] = {{"'enable'", true}, {"'Enable'", false}, {"0.5", true},  {"0", false},
                           {"true", true},     {"nil", false},      {"'1'", false}, {"false", false}};
     for (const Case& c : cases) {
         level->setEnabled(!c.enabled, InternalAddress());
@@ -181,8 +185,8 @@ TEST_F(ScriptObjectFunctionsTest, UnknownTablesAndBadSelf)
 
 TEST_F(ScriptObjectFunctionsTest, ParametersThroughTheDeviceAbstraction)
 {
-    EXPECT_EQ(run("o:setParameter(2, " + std::to_string(Gain) + ", -200) return o:getParameter(2, " +
-                  std::to_string(Gain) + ")"),
+    EXPECT_EQ(run("o:setParameter(2, " + std::to_string(Gain) + ", -200) return o:getParameter(2, "
+                  + std::to_string(Gain) + ")"),
               -120);
     EXPECT_EQ(da->getParameterDouble(Gain, DAParameterIndex(0, 0)), -120);
 
@@ -217,11 +221,9 @@ TEST_F(ScriptObjectFunctionsTest, RemovedObjectsLeaveTheRegistry)
 {
     manager.removeScriptedObject(object);
     EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), nullptr);
-    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] == nil and QRT.NumObjects", nullptr, -1),
-              0);
+    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] == nil and QRT.NumObjects", nullptr, -1), 0);
     manager.addScriptedObject(object, true);
-    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] ~= nil and QRT.NumObjects", nullptr, -1),
-              1);
+    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] ~= nil and QRT.NumObjects", nullptr, -1), 1);
 }
 
 TEST(ScriptFindObject, FindsObjectsOfTheNode)
@@ -242,8 +244,9 @@ TEST(ScriptFindObject, FindsObjectsOfTheNode)
     EXPECT_EQ(ScriptManager::getNode(manager.getVirtualMachine().getState()), &node);
 
     const std::string handle = std::to_string(ScriptManager::handleOf(object));
-    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id == " + handle + " and QRT.Find(1, 5) == QRT.Find(1, 5) "
-                                     "and QRT.NumObjects",
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id == " + handle
+                                         + " and QRT.Find(1, 5) == QRT.Find(1, 5) "
+                                           "and QRT.NumObjects",
                                      nullptr, -1),
               1);
     EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), object);

@@ -1,12 +1,12 @@
+#include "scripting/ScriptedProcessingObject.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/BadProcessingObjectTypeException.h"
 #include "objects/Device.h"
-#include "objects/OxaObjectSettings.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
+#include "objects/OxaObjectSettings.h"
 #include "scripting/ObjectScript.h"
 #include "scripting/ScriptManager.h"
-#include "scripting/ScriptedProcessingObject.h"
 #include "scripting/ScriptedProcessingObjectFactory.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
@@ -47,7 +47,10 @@ const UWord ScriptedClass = 7301;
 class VDWithDevice : public KstTest::FakeVD
 {
 public:
-    VDWithDevice() : KstTest::FakeVD(1, "Preset") {}
+    VDWithDevice()
+        : KstTest::FakeVD(1, "Preset")
+    {
+    }
     Device* getDevice() override { return &device; }
     Device device{1, 0, 1110, "Dev"};
 };
@@ -168,9 +171,10 @@ TEST_F(ScriptedProcessingObjectTest, RecompilingReplacesTheHandlersOfTheSameClas
 
 TEST_F(ScriptedProcessingObjectTest, ValidateHandlerStoresItsResultWithoutNotification)
 {
-    factory().addClassScript(ScriptedClass, "QRT.AddObjectClass(7301)\r\n"
-                                            "QRT.ObjectClasses[7301].validateSvChange = "
-                                            "function(self, sv, value) if value > 10 then return 10 end return value end");
+    factory().addClassScript(ScriptedClass,
+                             "QRT.AddObjectClass(7301)\r\n"
+                             "QRT.ObjectClasses[7301].validateSvChange = "
+                             "function(self, sv, value) if value > 10 then return 10 end return value end");
     ObjectScript* script = factory().getClassScript(ScriptedClass);
     ASSERT_TRUE(script->hasValidateSvChange());
     makeObject();

@@ -41,7 +41,8 @@ TEST(AttributeContainerTest, Messages)
     noName.setName("");
     CAttributeContainer<U8> noElement = container<U8>("", 1, 6, 1);
 
-    const struct {
+    const struct
+    {
         const IAttributeContainer* container;
         const char* message;
     } cases[] = {
@@ -66,8 +67,7 @@ TEST(AttributeContainerTest, Messages)
         {new CAttributeContainer<signed char>(container<signed char>("ByteAttribute", -5, 5, 6)),
          "Attribute ID 32768, name NumChans default value 6 more than maximum 5\n"},
         {new CAttributeContainer<long long>(container<long long>("Long64Attribute", 10, 5, 0)), ""},
-        {new CAttributeContainer<unsigned long long>(container<unsigned long long>("ULong64Attribute", 10, 5, 0)),
-         ""},
+        {new CAttributeContainer<unsigned long long>(container<unsigned long long>("ULong64Attribute", 10, 5, 0)), ""},
         {new CAttributeContainer<OxaString>(
              container<OxaString>("StringAttribute", OxaString("z"), OxaString("a"), OxaString("m"))),
          ""},

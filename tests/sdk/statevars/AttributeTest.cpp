@@ -49,7 +49,8 @@ public:
 TEST(AttributeTest, SetValueKeepsOrderedTypesInRange)
 {
     Attribute<unsigned int> count(1, "Count", 1, 8, 4, nullptr);
-    const struct {
+    const struct
+    {
         unsigned int given;
         unsigned int stored;
     } cases[] = {{0, 1}, {9, 8}, {5, 5}, {1, 1}, {8, 8}};
@@ -126,7 +127,8 @@ TEST(AttributeTest, TextForms)
     EXPECT_EQ("0", f.getMinString());
     EXPECT_EQ("10", f.getMaxString());
 
-    const struct {
+    const struct
+    {
         double value;
         const char* text;
     } doubles[] = {{2.0, "2"}, {0.125, "0.125"}, {1e-7, "0"}};

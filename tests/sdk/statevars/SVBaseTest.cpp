@@ -1,8 +1,8 @@
+#include "statevars/SVBase.h"
 #include "laws/ControlLaw.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
-#include "statevars/SVBase.h"
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
@@ -33,8 +33,8 @@ public:
     void onSvAttributeChange(SVBase* sv, UWord code, const GlobalAddress& requester) override
     {
         const FakeFloatSV* fake = static_cast<FakeFloatSV*>(sv);
-        events.push_back("attribute " + std::to_string(code) + " after " + std::to_string(fake->reapplyCount)
-                         + " user " + std::to_string(requester.getUserId()));
+        events.push_back("attribute " + std::to_string(code) + " after " + std::to_string(fake->reapplyCount) + " user "
+                         + std::to_string(requester.getUserId()));
     }
     void readSensor(SVBase* sv) override { events.push_back("read " + std::to_string(sv->getId())); }
     void onFilterEvent(SVBase*, ULong& flags) override { flags ^= filter; }
@@ -168,10 +168,8 @@ TEST(SVBase, ClassFlagQueriesSeeTheOwnersFilter)
         bool sensor, event, inPreset, inCurrent, flag20000;
     };
     const Case cases[] = {
-        {0x2, true, false, false, false, false},
-        {0x4, false, true, false, false, false},
-        {0x10000, false, false, true, false, false},
-        {0x40000, false, false, false, true, false},
+        {0x2, true, false, false, false, false},     {0x4, false, true, false, false, false},
+        {0x10000, false, false, true, false, false}, {0x40000, false, false, false, true, false},
         {0x20000, false, false, false, false, true},
     };
     WatchedObject owner;

@@ -22,8 +22,8 @@ protected:
                                                   OutValue<float>()));
         setControlLaw(9002, new ControlLaw<unsigned char>(noneUnits(), 0, 255, OutValue<unsigned char>(),
                                                           OutValue<unsigned char>()));
-        setControlLaw(9003, new ControlLaw<long long>(noneUnits(), -100, 100, OutValue<long long>(),
-                                                      OutValue<long long>()));
+        setControlLaw(9003,
+                      new ControlLaw<long long>(noneUnits(), -100, 100, OutValue<long long>(), OutValue<long long>()));
         setControlLaw(9004, new ControlLaw<OxaString>(noneUnits(), OxaString(), OxaString(), OutValue<OxaString>(),
                                                       OutValue<OxaString>()));
         setControlLaw(9005, new ControlLaw<OxaPercent>(noneUnits(), OxaPercent(0.0), OxaPercent(100.0),

@@ -1,10 +1,10 @@
+#include "statevars/SVLock.h"
 #include "console/ConsoleAddress.h"
 #include "objects/BadSVException.h"
 #include "objects/BadSVTypeException.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaValueTypeException.h"
 #include "objects/SecurityException.h"
-#include "statevars/SVLock.h"
 #include "statevars/SVNoCrossingCallback.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
@@ -187,12 +187,8 @@ TEST_F(NoCrossing, ClampsEitherSideToTheOther)
         float stored;
     };
     const Case cases[] = {
-        {true, 6000.0f, 5000.0f},
-        {true, 5000.0f, 5000.0f},
-        {true, 200.0f, 200.0f},
-        {false, 500.0f, 1000.0f},
-        {false, 1000.0f, 1000.0f},
-        {false, 7000.0f, 7000.0f},
+        {true, 6000.0f, 5000.0f}, {true, 5000.0f, 5000.0f},  {true, 200.0f, 200.0f},
+        {false, 500.0f, 1000.0f}, {false, 1000.0f, 1000.0f}, {false, 7000.0f, 7000.0f},
     };
     for (const Case& c : cases) {
         level->setValue(1000.0f, internal, false);

@@ -91,7 +91,10 @@ public:
 class TestRequester : public GlobalAddress
 {
 public:
-    explicit TestRequester(UWord userId = 5) : GlobalAddress(userId) {}
+    explicit TestRequester(UWord userId = 5)
+        : GlobalAddress(userId)
+    {
+    }
     AddressType getAddressType() const override { return ConsoleAddressType; }
     bool operator==(const GlobalAddress& other) const override
     {
@@ -104,7 +107,10 @@ public:
 class TestOwner : public OxaObject
 {
 public:
-    TestOwner() : OxaObject(5, 1700, "Gain1", nullptr) {}
+    TestOwner()
+        : OxaObject(5, 1700, "Gain1", nullptr)
+    {
+    }
 
     bool hasSvAccessRights(const GlobalAddress& requester, UWord, ULong mask) override
     {
@@ -146,7 +152,8 @@ public:
 template <typename T>
 struct Rig
 {
-    Rig(T min, T max, T def, ControlLaw<T>* law = nullptr) : definition(min, max, def, law)
+    Rig(T min, T max, T def, ControlLaw<T>* law = nullptr)
+        : definition(min, max, def, law)
     {
         definition.owner = &owner;
     }

@@ -23,12 +23,10 @@ TEST(SVTypedRead, EnumTextByTruncatedDisplayValue)
         const char* text;
     };
     const Case cases[] = {
-        {1.7f, "On"},
-        {0.0f, "Off"},
-        {-0.5f, "Off"},  // truncated toward zero
-        {2.0f, "2"},     // past the list: the law's text
-        {-1.0f, "-1"},
-        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {1.7f, "On"},   {0.0f, "Off"},
+        {-0.5f, "Off"}, // truncated toward zero
+        {2.0f, "2"}, // past the list: the law's text
+        {-1.0f, "-1"},  {std::numeric_limits<float>::quiet_NaN(), "nan"},
     };
     for (const Case& c : cases) {
         Rig<float> s(-10.0f, 10.0f, 0.0f);

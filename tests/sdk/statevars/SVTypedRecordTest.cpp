@@ -1,8 +1,8 @@
 #include "SVTypedFixture.h"
 
-#include "support/ByteBufferStream.h"
 #include "objects/BadAttributeException.h"
 #include "objects/SecurityException.h"
+#include "support/ByteBufferStream.h"
 #include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,10 @@ const InternalAddress internal;
 class VersionedStream : public ByteBufferStream
 {
 public:
-    explicit VersionedStream(ULong version) : m_version(version) {}
+    explicit VersionedStream(ULong version)
+        : m_version(version)
+    {
+    }
     ULong getProperty(ULong id) const override { return id == 0 ? m_version : ByteBufferStream::getProperty(id); }
 
 private:
@@ -100,13 +103,13 @@ TEST(SVTypedRecord, ValueReadFromAStreamIsClampedSilently)
     Rig<float> s(-80.0f, 10.0f, 0.0f);
     SV<float>& sv = s.make();
     // Value 100 with an override of -80..50: held at 50.
-    ByteBufferStream stream = ByteBufferStream::fromHex(
-        "00 00 00 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 42 C8 00 00 01 C2 A0 00 00 42 48 00 00 00 00 00 00");
+    ByteBufferStream stream = ByteBufferStream::fromHex("00 00 00 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                                                        "42 C8 00 00 01 C2 A0 00 00 42 48 00 00 00 00 00 00");
     sv.read(stream);
     EXPECT_EQ(sv.getMax(), 50.0f);
     EXPECT_EQ(sv.getValue(internal, false), 50.0f);
-    ByteBufferStream plain = ByteBufferStream::fromHex(
-        "00 00 00 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 C3 48 00 00 00");
+    ByteBufferStream plain =
+        ByteBufferStream::fromHex("00 00 00 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 C3 48 00 00 00");
     sv.read(plain);
     EXPECT_EQ(sv.getValue(internal, false), -80.0f);
     EXPECT_TRUE(s.owner.log.empty());

@@ -194,7 +194,7 @@ TEST(SVTypedSet, SetOxaValueDispatchesOnTheValueType)
     EXPECT_EQ(sv.getValue(internal, false), 7);
 
     Rig<OxaPercent> p(OxaPercent(0.0), OxaPercent(100.0), OxaPercent(0.0),
-                        newPlainLaw(OxaPercent(0.0), OxaPercent(100.0)));
+                      newPlainLaw(OxaPercent(0.0), OxaPercent(100.0)));
     std::unique_ptr<ControlLaw<OxaPercent>> law(p.definition.law);
     SV<OxaPercent>& psv = p.make();
     psv.setOxaValue(OxaValue(OxaPercent(50.0)), internal, false);

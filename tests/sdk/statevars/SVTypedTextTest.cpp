@@ -23,11 +23,10 @@ TEST(SVTypedText, EnumTextsMatchExactlyBeforeTheNumber)
         int expected;
     };
     const Case cases[] = {
-        {{"Off", "On"}, "On", 1},
-        {{"Off", "On"}, "on", 0},      // no entry; the law reads no number
-        {{"A", "B", "1"}, "1", 2},     // entries first
-        {{"A", "B", "A"}, "A", 0},     // the first equal entry
-        {{"Off", "On"}, "1", 1},       // a number still works
+        {{"Off", "On"}, "On", 1},  {{"Off", "On"}, "on", 0}, // no entry; the law reads no number
+        {{"A", "B", "1"}, "1", 2}, // entries first
+        {{"A", "B", "A"}, "A", 0}, // the first equal entry
+        {{"Off", "On"}, "1", 1}, // a number still works
     };
     for (const Case& c : cases) {
         Rig<unsigned char> s(0, 10, 0);
@@ -111,8 +110,8 @@ TEST(SVTypedText, BumpNeedsTheReadRight)
 
 TEST(SVTypedText, StepStopsAtTheEndOrItsOutValue)
 {
-    std::unique_ptr<ControlLaw<int>> law(newPlainLaw(-1000, 1000, OutValue<int>(-1001, "-inf"),
-                                                     OutValue<int>(1001, "max")));
+    std::unique_ptr<ControlLaw<int>> law(
+        newPlainLaw(-1000, 1000, OutValue<int>(-1001, "-inf"), OutValue<int>(1001, "max")));
     for (UWord flags : {UWord(3), UWord(7)}) {
         Rig<int> s(0, 10, 9, law.get());
         s.definition.instanceFlags = flags;

@@ -46,15 +46,19 @@ TEST(LocalObjectAddress, Order)
 
 TEST(LocalAddresses, StreamLayouts)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(OxaStream&)> write;
         std::vector<UByte> bytes;
     } cases[] = {
         {"object", [](OxaStream& s) { s << LocalObjectAddress(2, 7); }, {0x02, 0, 0, 0, 0x07}},
         {"sv", [](OxaStream& s) { s << LocalSVAddress(2, 7, 9); }, {0x00, 0x09, 0x02, 0, 0, 0, 0x07}},
-        {"attribute", [](OxaStream& s) { s << LocalAttributeAddress(2, 7, 0x0102); }, {0x01, 0x02, 0x02, 0, 0, 0, 0x07}},
-        {"da", [](OxaStream& s) { s << LocalDAAddress(LocalObjectAddress(2, 7), 0x01020304); },
+        {"attribute",
+         [](OxaStream& s) { s << LocalAttributeAddress(2, 7, 0x0102); },
+         {0x01, 0x02, 0x02, 0, 0, 0, 0x07}},
+        {"da",
+         [](OxaStream& s) { s << LocalDAAddress(LocalObjectAddress(2, 7), 0x01020304); },
          {0x01, 0x02, 0x03, 0x04, 0x02, 0, 0, 0, 0x07}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
+#include "values/ContainerSerializers.h"
 #include "objects/OxaStreamReadException.h"
 #include "support/ByteBufferStream.h"
-#include "values/ContainerSerializers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "support/ByteBufferStream.h"
 #include "values/FastOxaValue.h"
+#include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "values/Library.h"
 
-#include "laws/ControlLawRegistry.h"
 #include "definitions/OxaObjectStructure.h"
+#include "laws/ControlLawRegistry.h"
 #include "objects/OxaObjectCreator.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VD.h"

@@ -19,13 +19,15 @@ std::string printed(std::int32_t category, std::uint32_t number, const std::stri
     return testing::internal::GetCapturedStdout();
 }
 
-struct Line {
+struct Line
+{
     std::int32_t category;
     std::uint32_t number;
     std::string text;
 };
 
-class RecordingHandler : public ObjectOutputHandler {
+class RecordingHandler : public ObjectOutputHandler
+{
 public:
     void print(std::int32_t category, std::uint32_t number, const std::string& text) override
     {
@@ -38,7 +40,8 @@ public:
 
 TEST(ObjectOutputHandler, PrefixesByCategory)
 {
-    struct Case {
+    struct Case
+    {
         std::int32_t category;
         std::string expected;
     } cases[] = {

@@ -14,8 +14,8 @@ class DefaultOutValueTest : public ::testing::Test
 {
 };
 
-using OutTypes = ::testing::Types<signed char, unsigned char, short, unsigned short, int, unsigned int, float,
-                                  double, long long, unsigned long long, OxaString, OxaBlock, OxaError>;
+using OutTypes = ::testing::Types<signed char, unsigned char, short, unsigned short, int, unsigned int, float, double,
+                                  long long, unsigned long long, OxaString, OxaBlock, OxaError>;
 TYPED_TEST_SUITE(DefaultOutValueTest, OutTypes);
 
 TYPED_TEST(DefaultOutValueTest, IsUnusedWithEmptyTextAndZeroValue)

@@ -4,9 +4,9 @@
 #include "objects/OxaStreamReadException.h"
 #include "objects/OxaStreamVersionException.h"
 #include "objects/OxaStreamWriteException.h"
+#include "values/OxaBlock.h"
 #include "values/OxaFileInputStream.h"
 #include "values/OxaFileOutputStream.h"
-#include "values/OxaBlock.h"
 #include "values/OxaString.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ using namespace Kst;
 
 namespace {
 
-class OxaFileStreamTest : public testing::Test {
+class OxaFileStreamTest : public testing::Test
+{
 protected:
     void SetUp() override { m_dir = KstTest::makeTempFolder("oxafilestream").string(); }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -95,8 +96,7 @@ TEST_F(OxaFileStreamTest, OpenFailuresAreReported)
 
     const std::string unwritable = path("no-such-dir/new.bin");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(thrownText<OxaStreamWriteException>([&] { OxaFileOutputStream out(unwritable); }),
-              "Stream write error");
+    EXPECT_EQ(thrownText<OxaStreamWriteException>([&] { OxaFileOutputStream out(unwritable); }), "Stream write error");
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Can't open file for output " + unwritable + " ", 0), 0u);
 }
 

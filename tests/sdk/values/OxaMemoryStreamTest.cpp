@@ -18,8 +18,7 @@ TEST(OxaMemoryStream, ShortReadsReportOffset)
 
     ByteStream again({1, 2, 3});
     UByte buffer[5] = {};
-    EXPECT_EQ(thrownText<OxaStreamReadException>([&] { again.readBytes(buffer, 5); }),
-              "Stream read error at offset 3");
+    EXPECT_EQ(thrownText<OxaStreamReadException>([&] { again.readBytes(buffer, 5); }), "Stream read error at offset 3");
     EXPECT_EQ(buffer[2], 3);
     EXPECT_EQ(again.getReadCount(), 3u);
 
@@ -30,8 +29,8 @@ TEST(OxaMemoryStream, ShortReadsReportOffset)
 
 TEST(OxaMemoryStream, FastReadersAssembleBigEndian)
 {
-    ByteStream in({0xFF, 0xFE, 0xFF, 0xFE, 0x00, 0x00, 0x01, 0x02, 0x80, 0x00, 0x00, 0x00,
-                                   0x3F, 0x80, 0x00, 0x00, 0xFB, 0xC8});
+    ByteStream in(
+        {0xFF, 0xFE, 0xFF, 0xFE, 0x00, 0x00, 0x01, 0x02, 0x80, 0x00, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00, 0xFB, 0xC8});
     EXPECT_EQ(in.readWord(), -2);
     EXPECT_EQ(in.readUWord(), 0xFFFEu);
     EXPECT_EQ(in.readULong(), 258u);

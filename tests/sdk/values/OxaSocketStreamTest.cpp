@@ -21,7 +21,8 @@ using namespace Kst;
 namespace {
 
 // Scripted socket: each read hands out the next chunk; writes are recorded.
-class FakeSocket : public OxaSocket {
+class FakeSocket : public OxaSocket
+{
 public:
     std::size_t read(void* destination, std::size_t size) override
     {
@@ -50,9 +51,13 @@ public:
 };
 
 // A connected TCP socket; end of stream and errors throw as the interface demands.
-class LoopbackSocket : public OxaSocket {
+class LoopbackSocket : public OxaSocket
+{
 public:
-    explicit LoopbackSocket(int fd) : m_fd(fd) {}
+    explicit LoopbackSocket(int fd)
+        : m_fd(fd)
+    {
+    }
     ~LoopbackSocket() override { close(); }
     void close()
     {

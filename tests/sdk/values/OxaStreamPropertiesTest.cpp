@@ -44,8 +44,7 @@ TEST(OxaStreamProperties, RejectsNewerOrMissingVersion)
     for (const auto& header : headers) {
         ByteStream in(header);
         OxaStreamProperties properties;
-        EXPECT_EQ(thrownText<OxaStreamVersionException>([&] { properties.read(in); }),
-                  "Incompatible stream version");
+        EXPECT_EQ(thrownText<OxaStreamVersionException>([&] { properties.read(in); }), "Incompatible stream version");
     }
 }
 

@@ -1,7 +1,7 @@
+#include "values/OxaStream.h"
 #include "objects/OxaStreamReadException.h"
 #include "objects/OxaStreamWriteException.h"
 #include "support/ByteBufferStream.h"
-#include "values/OxaStream.h"
 
 #include <gtest/gtest.h>
 
@@ -146,11 +146,11 @@ TEST(OxaStreamTest, Utf16ReadRules)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"00 05 00 61 00 00", false, "a"},          // odd count: (5 div 2) - 1 units
+        {"00 05 00 61 00 00", false, "a"}, // odd count: (5 div 2) - 1 units
         {"00 08 00 61 00 62 00 63 00 01", true, ""}, // terminator must be 0
-        {"00 00", true, ""},                        // too short to hold the terminator
+        {"00 00", true, ""}, // too short to hold the terminator
         {"00 01 00 00", true, ""},
-        {"00 06 00 61", true, ""},                  // stream ends inside the text
+        {"00 06 00 61", true, ""}, // stream ends inside the text
     };
     for (const Case& c : cases) {
         ByteBufferStream stream = ByteBufferStream::fromHex(c.bytes, 1);

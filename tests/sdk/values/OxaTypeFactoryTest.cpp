@@ -15,8 +15,8 @@ TEST(OxaTypeFactoryTest, NamesEveryTypeCodeAndUnknownOnes)
     {
         unsigned char code;
         const char* name;
-    } cases[] = {{0, "Byte"},     {1, "UByte"},    {2, "Word"},    {3, "UWord"},   {4, "Long"},    {5, "ULong"},
-                 {6, "Float32"},  {7, "Float64"},  {8, "Block"},   {9, "String"},  {10, "Long64"}, {11, "ULong64"},
+    } cases[] = {{0, "Byte"},      {1, "UByte"},   {2, "Word"},      {3, "UWord"},   {4, "Long"},     {5, "ULong"},
+                 {6, "Float32"},   {7, "Float64"}, {8, "Block"},     {9, "String"},  {10, "Long64"},  {11, "ULong64"},
                  {12, "BigBlock"}, {125, "Units"}, {126, "Percent"}, {127, "Error"}, {13, "UNKNOWN"}, {200, "UNKNOWN"}};
     for (const auto& c : cases)
         EXPECT_EQ(std::string(getTypeName(c.code)), c.name) << int(c.code);

@@ -1,5 +1,5 @@
-#include "support/ByteBufferStream.h"
 #include "values/OxaValueEntry.h"
+#include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,10 @@ TEST(OxaValueEntryTest, WithinATypeCellsUseTheNativeOrder)
     EXPECT_TRUE(OxaValueEntry<int>(-1) < OxaValueEntry<int>(0));
     EXPECT_TRUE(OxaValueEntry<unsigned long long>(1ULL << 63) > OxaValueEntry<unsigned long long>(1));
     EXPECT_TRUE(OxaValueEntry<long long>(-9223372036854775807LL - 1) < OxaValueEntry<long long>(0));
-    EXPECT_TRUE(OxaValueEntry<OxaBlock>(OxaBlock(ByteString{1, 2})) < OxaValueEntry<OxaBlock>(OxaBlock(ByteString{1, 2, 0})));
-    EXPECT_TRUE(OxaValueEntry<OxaBlock>(OxaBlock(ByteString{0x80})) > OxaValueEntry<OxaBlock>(OxaBlock(ByteString{0x7F})));
+    EXPECT_TRUE(OxaValueEntry<OxaBlock>(OxaBlock(ByteString{1, 2}))
+                < OxaValueEntry<OxaBlock>(OxaBlock(ByteString{1, 2, 0})));
+    EXPECT_TRUE(OxaValueEntry<OxaBlock>(OxaBlock(ByteString{0x80}))
+                > OxaValueEntry<OxaBlock>(OxaBlock(ByteString{0x7F})));
     EXPECT_TRUE(OxaValueEntry<OxaString>(OxaString("\x80")) > OxaValueEntry<OxaString>(OxaString("\x7F")));
     EXPECT_TRUE(OxaValueEntry<OxaError>(0xFFFFFFFFu) > OxaValueEntry<OxaError>(1));
 }

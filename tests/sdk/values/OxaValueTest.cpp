@@ -1,6 +1,6 @@
+#include "values/OxaValue.h"
 #include "objects/OxaStreamReadException.h"
 #include "support/ByteBufferStream.h"
-#include "values/OxaValue.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +140,9 @@ TEST(OxaValueTest, AttachedTextTravelsWithCopiesOnly)
 TEST(OxaValueTest, FailedReadLeavesValueUnchanged)
 {
     const std::vector<std::string> inputs = {
-        "0D 00 00",          // type code 13 names no type
-        "80",                // nor does 128
-        "02 03",             // the stream ends inside the value
+        "0D 00 00", // type code 13 names no type
+        "80", // nor does 128
+        "02 03", // the stream ends inside the value
         "09 00 00 00 05 61", // a string cut short
         "7D 3F F0",
     };

@@ -1,5 +1,5 @@
-#include "objects/OxaStreamReadException.h"
 #include "values/OxanetOutputStream.h"
+#include "objects/OxaStreamReadException.h"
 #include "values/OxaBigBlock.h"
 #include "values/OxaBlock.h"
 #include "values/OxaString.h"
@@ -27,10 +27,9 @@ TEST(OxanetOutputStream, PrintsOneLinePerValue)
     out.writeString(OxaString("abc"));
     const unsigned char bytes[] = {1, 2, 3};
     out.writeBlock(OxaBlock(bytes, 3));
-    EXPECT_EQ(text.str(),
-              "OxaByte -5\nOxaUByte 200\nOxaWord -2\nOxaUWord 65535\nOxaLong -7\nOxaULong 4294967295\n"
-              "OxaLong64 -9000000000\nOxaULong64 18000000000\nOxaFloat32 1.5\nOxaFloat64 0.25\n"
-              "OxaString abc\nOxaBlock 3bytes\n");
+    EXPECT_EQ(text.str(), "OxaByte -5\nOxaUByte 200\nOxaWord -2\nOxaUWord 65535\nOxaLong -7\nOxaULong 4294967295\n"
+                          "OxaLong64 -9000000000\nOxaULong64 18000000000\nOxaFloat32 1.5\nOxaFloat64 0.25\n"
+                          "OxaString abc\nOxaBlock 3bytes\n");
 }
 
 TEST(OxanetOutputStream, BigBlockPrintsItsCountAndOnlyCountsTheBytes)

@@ -24,7 +24,8 @@ inline std::vector<Kst::UByte> ulongs(std::initializer_list<Kst::ULong> values)
 }
 
 // A memory stream that starts out holding the given bytes.
-class ByteStream : public Kst::OxaMemoryStream {
+class ByteStream : public Kst::OxaMemoryStream
+{
 public:
     explicit ByteStream(const std::vector<Kst::UByte>& bytes)
         : Kst::OxaMemoryStream(100)

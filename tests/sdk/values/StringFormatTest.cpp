@@ -18,12 +18,8 @@ TEST(StringFormatTest, TextFormReadBack)
         bool strip;
     };
     const std::vector<Case> cases = {
-        {".3eZ", 3, true, true},
-        {".2Z", 2, false, true},
-        {".4f", 4, false, false},
-        {"e", 9, true, false},
-        {" .5 f Z", 5, false, true},
-        {"", 9, false, false},
+        {".3eZ", 3, true, true}, {".2Z", 2, false, true},     {".4f", 4, false, false},
+        {"e", 9, true, false},   {" .5 f Z", 5, false, true}, {"", 9, false, false},
     };
     for (const Case& c : cases) {
         StringFormat format(9, 3);
@@ -49,7 +45,10 @@ TEST(StringFormatTest, ReadClearsDerivedBitsAndRepeatsLastCharacter)
 {
     struct Counting : StringFormat
     {
-        Counting() : StringFormat(6, 0x30001) {}
+        Counting()
+            : StringFormat(6, 0x30001)
+        {
+        }
         void readExtra(char c, std::istream& in) override
         {
             seen += c;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <locale>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -247,12 +247,8 @@ TEST(TypeFunctionsTest, BigBlockParser)
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"5[3]", "05 05 05"},
-        {"5 [3]", "05"},
-        {"1 -1 256", "01 FF 00"},
-        {"(Word) 1", ""},
-        {"5[3 ]", ""},
-        {"5[2]6", "05 05 06"},
+        {"5[3]", "05 05 05"}, {"5 [3]", "05"}, {"1 -1 256", "01 FF 00"},
+        {"(Word) 1", ""},     {"5[3 ]", ""},   {"5[2]6", "05 05 06"},
     };
     for (const Case& c : cases) {
         OxaBigBlock block(reinterpret_cast<const unsigned char*>("zz"), 2);
