@@ -5,40 +5,9 @@
 #include "../tests/support/FakeFloatSV.h"
 #include "../tests/support/FakeVD.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// Counts heap allocations so the benchmark can report allocations per set.
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The replacement pair allocates with malloc and frees with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -78,12 +47,12 @@ void BM_SetFloatSvWithThreeCallbacks(benchmark::State& state)
 
     float value = 0.0f;
     object->setSvValue<float>(3, value, requester);
-    const long before = g_allocations.load();
+    const long before = BenchAllocations::count.load();
     for (auto _ : state) {
         value += 0.25f;
         object->setSvValue<float>(3, value, requester);
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = BenchAllocations::count.load() - before;
     state.counters["allocs_per_set"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(c.calls);

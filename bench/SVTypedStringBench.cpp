@@ -9,36 +9,9 @@
 
 #include "../tests/support/FakeVD.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// Counts heap allocations so that the plain set can report them per call.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -147,13 +120,13 @@ void setValueGain(benchmark::State& state)
     const InternalAddress requester;
     const float values[2] = {-12.5f, 3.25f};
     unsigned i = 0;
-    const long before = g_allocations.load();
+    const long before = BenchAllocations::count.load();
     for (auto _ : state) {
         gain.sv.setValue(values[i++ & 1u], requester, true);
         benchmark::DoNotOptimize(gain.sv);
     }
     state.counters["allocs/set"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(BenchAllocations::count.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(setValueGain);
 
