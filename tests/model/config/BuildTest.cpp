@@ -6,15 +6,9 @@
 
 namespace {
 
-class Build : public ShippedTemplates
+class Build : public DefaultConfig
 {
 protected:
-    void SetUp() override
-    {
-        ShippedTemplates::SetUp();
-        config = builder.defaultConfig();
-    }
-
     bool build()
     {
         auto session = builder.lockSession();
@@ -30,15 +24,6 @@ protected:
         }
         return count;
     }
-
-    static std::string styled(const Json::Value& v)
-    {
-        Json::StyledWriter writer;
-        return writer.write(v);
-    }
-
-    Json::Value config;
-    Json::Value output;
 };
 
 TEST_F(Build, DefaultConfigBuilds)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -28,5 +29,53 @@ protected:
         return value;
     }
 
+    static std::string styled(const Json::Value& v)
+    {
+        Json::StyledWriter writer;
+        return writer.write(v);
+    }
+
+    // The text of the failure a call raises; "no failure" when it raises none.
+    static std::string failureOf(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no failure";
+    }
+
     MoravexConfigBuilder builder;
+};
+
+// The shipped templates and a copy of their default BuilderConfig to edit.
+class DefaultConfig : public ShippedTemplates
+{
+protected:
+    void SetUp() override
+    {
+        ShippedTemplates::SetUp();
+        config = builder.defaultConfig();
+    }
+
+    // Replaces the items of one column, keeping its name.
+    void setColumn(int index, const std::string& items)
+    {
+        Json::Value column = parse(items);
+        column.insert(0, config["Columns"][index][0]);
+        config["Columns"][index] = column;
+    }
+
+    // The items of one column, without its name.
+    Json::Value items(int index) const
+    {
+        Json::Value column = config["Columns"][index];
+        Json::Value removed;
+        column.removeIndex(0, &removed);
+        return column;
+    }
+
+    Json::Value config;
+    Json::Value output;
 };

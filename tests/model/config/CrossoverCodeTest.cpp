@@ -11,16 +11,6 @@ const std::string IIR = "Out_CrossoverIIR";
 const std::string ZQ8 = "Out_CrossoverZq8";
 const std::string FIR = "Out_CrossoverFIR";
 
-std::string failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
-
 TEST_F(CrossoverCode, ShippedVariantsHaveTheirCodes)
 {
     const struct

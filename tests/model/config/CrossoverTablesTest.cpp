@@ -121,7 +121,7 @@ TEST_F(CrossoverTables, ChannelCounts)
     builder.crossoverChannels("Out_CrossoverFIR", "x", in, out);
     EXPECT_EQ(in, 9);
     EXPECT_EQ(out, 9);
-    EXPECT_THROW(builder.crossoverChannels("Out_PEQ", "x", in, out), MoravexConfigBuilder::SilentFailure);
+    EXPECT_THROW(builder.crossoverChannels("Out_PEQ", "x", in, out), BuilderFailure);
 
     builder.itemCrossoverChannels(parse(R"(["Out_CrossoverFIR", "x"])"), in, out);
     EXPECT_EQ(in, 0);

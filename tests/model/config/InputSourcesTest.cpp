@@ -2,16 +2,7 @@
 
 namespace {
 
-class InputSources : public ShippedTemplates
-{
-protected:
-    void SetUp() override
-    {
-        ShippedTemplates::SetUp();
-        config = builder.defaultConfig();
-    }
-    Json::Value config;
-};
+using InputSources = DefaultConfig;
 
 TEST_F(InputSources, NamesOfTheDefaultRouting)
 {

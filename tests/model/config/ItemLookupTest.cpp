@@ -2,42 +2,13 @@
 
 namespace {
 
-class ItemLookup : public ShippedTemplates
+class ItemLookup : public DefaultConfig
 {
 protected:
-    void SetUp() override
-    {
-        ShippedTemplates::SetUp();
-        config = builder.defaultConfig();
-    }
-
-    // Replaces the items of one column, keeping its name.
-    void setColumn(int index, const std::string& items)
-    {
-        Json::Value column = parse(items);
-        column.insert(0, config["Columns"][index][0]);
-        config["Columns"][index] = column;
-    }
-
-    Json::Value items(int index)
-    {
-        Json::Value column = config["Columns"][index];
-        Json::Value removed;
-        column.removeIndex(0, &removed);
-        return column;
-    }
-
     std::string failure(int column, int row)
     {
-        try {
-            builder.findItemIndex(config, column, row);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "found";
+        return failureOf([&] { builder.findItemIndex(config, column, row); });
     }
-
-    Json::Value config;
 };
 
 TEST_F(ItemLookup, ItemsStartAfterTheSpansAboveThem)
@@ -66,8 +37,8 @@ TEST_F(ItemLookup, MalformedDocumentsFailWithTheirTexts)
 
     config["Columns"] = "none";
     EXPECT_EQ(failure(1, 1), "columns is not an array");
-    EXPECT_THROW(builder.itemRow(config, 1, 1), MoravexConfigBuilder::SilentFailure);
-    EXPECT_THROW(builder.column(config, 1), MoravexConfigBuilder::SilentFailure);
+    EXPECT_THROW(builder.itemRow(config, 1, 1), BuilderFailure);
+    EXPECT_THROW(builder.column(config, 1), BuilderFailure);
     EXPECT_EQ(builder.itemType(config, 1, 1), "");
 }
 

@@ -2,22 +2,9 @@
 
 namespace {
 
-class Layout : public ShippedTemplates
+class Layout : public DefaultConfig
 {
 protected:
-    void SetUp() override
-    {
-        ShippedTemplates::SetUp();
-        config = builder.defaultConfig();
-    }
-
-    void setColumn(int index, const std::string& items)
-    {
-        Json::Value column = parse(items);
-        column.insert(0, config["Columns"][index][0]);
-        config["Columns"][index] = column;
-    }
-
     bool layout()
     {
         output = Json::Value(Json::objectValue);
@@ -25,9 +12,6 @@ protected:
     }
 
     Json::Value gains(const std::string& name) { return output[name]["SVValues"]; }
-
-    Json::Value config;
-    Json::Value output;
 };
 
 TEST_F(Layout, FixedObjectsOfEachMode)

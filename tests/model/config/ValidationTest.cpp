@@ -2,22 +2,14 @@
 
 namespace {
 
-class Validation : public ShippedTemplates
+class Validation : public DefaultConfig
 {
 protected:
     void SetUp() override
     {
-        ShippedTemplates::SetUp();
-        ASSERT_TRUE(builder.buildConfig(output, builder.defaultConfig()));
+        DefaultConfig::SetUp();
+        ASSERT_TRUE(builder.buildConfig(output, config));
     }
-
-    static std::string styled(const Json::Value& v)
-    {
-        Json::StyledWriter writer;
-        return writer.write(v);
-    }
-
-    Json::Value output;
 };
 
 TEST_F(Validation, WireMessagesCarryTheStyledWire)

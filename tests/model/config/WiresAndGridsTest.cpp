@@ -4,22 +4,9 @@
 
 namespace {
 
-class WiresAndGrids : public ShippedTemplates
+class WiresAndGrids : public DefaultConfig
 {
 protected:
-    void SetUp() override
-    {
-        ShippedTemplates::SetUp();
-        config = builder.defaultConfig();
-    }
-
-    void setColumn(int index, const std::string& items)
-    {
-        Json::Value column = parse(items);
-        column.insert(0, config["Columns"][index][0]);
-        config["Columns"][index] = column;
-    }
-
     void build() { ASSERT_TRUE(builder.buildConfig(output, config)) << builder.lastFailure() << builder.lastError(); }
 
     // The wires that end at the given object, as [source, output, input] texts.
@@ -32,9 +19,6 @@ protected:
         }
         return found;
     }
-
-    Json::Value config;
-    Json::Value output;
 };
 
 TEST_F(WiresAndGrids, HelpersMakeRowsAndWires)
