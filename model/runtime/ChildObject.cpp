@@ -1,0 +1,11 @@
+#include "runtime/ChildObject.h"
+
+#include "objects/OxaObject.h"
+#include "values/InternalAddress.h"
+
+Kst::OxaObject& findChildObject(Kst::OxaObject& parent, const std::string& name)
+{
+    const Kst::InternalAddress internal;
+    const bool exact = parent.hasObjectNamed(name, internal, true);
+    return *parent.getObjectByName(name, internal, exact);
+}

@@ -1,0 +1,49 @@
+#include "runtime/ModelPaths.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex& pathsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+ModelPaths& currentPaths()
+{
+    static ModelPaths paths;
+    return paths;
+}
+
+} // namespace
+
+ModelPaths ModelPaths::inXmlFolder(const std::string& xmlFolder, const std::string& presetsDatabase)
+{
+    ModelPaths paths;
+    paths.xmlFolder = xmlFolder;
+    paths.designFile = xmlFolder + "ConfigurationFiles/Moravex/SonabrickMORAVEX.xml";
+    paths.presetsDatabase = presetsDatabase;
+    paths.deviceAbstractionFolders = {xmlFolder + "DefinitionFiles/Zq8/DeviceAbstractions",
+                                      xmlFolder + "DefinitionFiles/Moravex/DeviceAbstractions"};
+    paths.processingObjectFolders = {xmlFolder + "DefinitionFiles/Zq8/ProcessingObjects",
+                                     xmlFolder + "DefinitionFiles/Moravex/ProcessingObjects"};
+    return paths;
+}
+
+ModelPaths ModelPaths::inDataFolder(const std::string& dataFolder)
+{
+    return inXmlFolder(dataFolder + "/xml/", dataFolder + "/Presets.db");
+}
+
+void setModelPaths(const ModelPaths& paths)
+{
+    std::lock_guard<std::mutex> lock(pathsMutex());
+    currentPaths() = paths;
+}
+
+ModelPaths getModelPaths()
+{
+    std::lock_guard<std::mutex> lock(pathsMutex());
+    return currentPaths();
+}

@@ -1,0 +1,277 @@
+#include "runtime/ModelRuntime.h"
+
+#include "abstractions/DeviceAbstractionFactory.h"
+#include "abstractions/DeviceAbstractionInterface.h"
+#include "config/MoravexConfigBuilder.h"
+#include "laws/TormelLawRegistration.h"
+#include "laws/ZelLawRegistration.h"
+#include "objects/Device.h"
+#include "objects/KstException.h"
+#include "objects/Node.h"
+#include "objects/OxaInterface.h"
+#include "objects/UserTable.h"
+#include "objects/VD.h"
+#include "parsers/CDesignParser.h"
+#include "parsers/CPOClassInfo.h"
+#include "parsers/CPOParser.h"
+#include "parsers/DAParser.h"
+#include "parsers/DeviceDesign.h"
+#include "parsers/XmlException.h"
+#include "runtime/ChildObject.h"
+#include "runtime/InitStartupOptions.h"
+#include "runtime/ModelObjectCreators.h"
+#include "runtime/ModelPaths.h"
+#include "runtime/MoravexCommand.h"
+#include "values/InternalAddress.h"
+#include "values/Library.h"
+#include "values/ObjectOutputHandler.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const char* const ModelVersion = "2.0.2.0";
+const char* const NodeClassName = "zelSonabrickMORAVEX";
+const char* const NodeInstanceName = "MORAVEX";
+
+// The running model; all empty while none runs.
+struct RunningModel
+{
+    std::unique_ptr<Kst::Device> device;
+    std::unique_ptr<Kst::UserTable> users;
+    std::unique_ptr<Kst::OxaInterface> consoleInterface;
+};
+
+RunningModel& runningModel()
+{
+    static RunningModel model;
+    return model;
+}
+
+std::unique_ptr<ModelObjectCreators>& creators()
+{
+    static std::unique_ptr<ModelObjectCreators> registered;
+    return registered;
+}
+
+void reportToXmlOutput(const std::string& text)
+{
+    Kst::objectOutput(Kst::ObjectOutputHandler::XMLCategory, 0, text);
+}
+
+// The regular files of a folder whose names end in ".xml" (case counts), in
+// byte order of the names; nothing when the folder does not exist.
+std::vector<std::string> definitionFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return files;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string path = entry->path().string();
+        if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".xml") == 0 && entry->is_regular_file(error))
+            files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Reads every file of the folders; the first failure ends the phase.
+void readDefinitionPhase(const std::vector<std::string>& folders, const std::function<void(const std::string&)>& read)
+{
+    try {
+        for (const std::string& folder : folders) {
+            for (const std::string& file : definitionFiles(folder))
+                read(file);
+        }
+    } catch (const std::exception& error) {
+        std::cout << "Parser exception! " << error.what() << std::endl;
+        reportToXmlOutput(error.what());
+    }
+}
+
+// Runs one step of reading or building the design; false, with the reason
+// reported, when it throws.
+bool designStep(const std::function<void()>& step)
+{
+    std::string prefix;
+    std::string message;
+    try {
+        step();
+        return true;
+    } catch (const Kst::KstException& error) {
+        prefix = "Design Exception: ";
+        message = error.what();
+    } catch (const Kst::XmlException& error) {
+        prefix = "Parse error ";
+        message = error.what();
+    } catch (const std::exception& error) {
+        prefix = "Error ";
+        message = error.what();
+    }
+    std::cout << prefix << message << std::endl;
+    reportToXmlOutput(message);
+    return false;
+}
+
+// The device of the design file, instantiated, refreshed and active; null when
+// the design cannot give exactly one device.
+bool buildDevice(Kst::Device& device, const std::string& designFile)
+{
+    std::list<Kst::DeviceDesign> designs;
+    Kst::CPOParser poParser;
+    Kst::CDesignParser designParser(&poParser);
+    if (!designStep([&] { designParser.parseFile(designFile, designs); }))
+        return false;
+    if (designs.size() != 1) {
+        const std::string message = "the design file " + designFile + " holds " + std::to_string(designs.size())
+                                    + " device designs instead of one";
+        std::cout << "Design Exception: " << message << std::endl;
+        reportToXmlOutput(message);
+        return false;
+    }
+    return designStep([&] {
+        Kst::Node& node = device.getNode();
+        designs.front().instantiate(node);
+        node.refreshAll();
+        node.refreshAllSvs();
+        node.setActive(true);
+    });
+}
+
+void nameNode(Kst::Device& device)
+{
+    const Kst::InternalAddress internal;
+    Kst::VD& nodeVD = *device.getNode().getNodeVD();
+    nodeVD.setAttributeText(0, NodeClassName, internal);
+    nodeVD.setAttributeText(1, NodeInstanceName, internal);
+    nodeVD.setAttributeValue(2, Kst::OxaValue(static_cast<Kst::UWord>(0)), internal);
+    nodeVD.setAttributeText(Kst::Node::SoftwareVersion, ModelVersion, internal);
+}
+
+// Hands the start-up options to the configuration object.
+void startConfigurationObject(Kst::Device& device, const InitStartupOptions&)
+{
+    try {
+        findChildObject(*device.getNode().getNodeVD(), "Config");
+        // The configuration object's class is not part of the model yet.
+        throw std::runtime_error("no configuration object class");
+    } catch (...) {
+        std::cout << "Could not call initStartup()" << std::endl;
+    }
+}
+
+} // namespace
+
+std::string modelVersion()
+{
+    return ModelVersion;
+}
+
+std::mutex& modelLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Kst::DeviceAbstractionFactory& modelDeviceAbstractionFactory()
+{
+    static Kst::DeviceAbstractionFactory factory;
+    return factory;
+}
+
+void registerModelObjectCreators(Kst::DeviceAbstractionFactory& factory)
+{
+    const ModelPaths paths = getModelPaths();
+    Kst::initLibrary();
+    if (!creators())
+        creators() = std::make_unique<ModelObjectCreators>();
+    Kst::registerTormelControlLaws();
+    Kst::registerZelControlLaws();
+
+    Kst::CPOParser poParser;
+    const Kst::DAParser daParser;
+    readDefinitionPhase(paths.deviceAbstractionFolders, [&](const std::string& file) {
+        std::unique_ptr<Kst::DeviceAbstractionInterface> type = daParser.parseFile(file);
+        if (factory.addInterface(type.get()))
+            type.release();
+    });
+    Kst::CPOClassInfo info;
+    readDefinitionPhase(paths.processingObjectFolders, [&](const std::string& file) { poParser.readFile(info, file); });
+}
+
+void onModelThreadStarted()
+{
+    registerModelObjectCreators(modelDeviceAbstractionFactory());
+}
+
+void onModelThreadFinished()
+{
+    MoravexCommand::destroyInstance();
+    MoravexConfigBuilder::destroyInstance();
+    Kst::exitLibrary();
+    creators().reset();
+}
+
+Kst::Device* startModelDevice()
+{
+    RunningModel& model = runningModel();
+    auto device = std::make_unique<Kst::Device>(1, 0, 0x5678, "DEV1");
+    auto users = std::make_unique<Kst::UserTable>();
+    device->setDAFactory(&modelDeviceAbstractionFactory());
+    device->setUserTable(users.get());
+    if (!buildDevice(*device, getModelPaths().designFile))
+        return nullptr;
+    nameNode(*device);
+
+    MoravexCommand& registry = MoravexCommand::instance();
+    registry.setDevice(device.get());
+    device->getNode().setJsonRPCProcessor(&registry);
+    model.consoleInterface = std::make_unique<Kst::OxaInterface>(device.get(), nullptr);
+    model.users = std::move(users);
+    model.device = std::move(device);
+
+    InitStartupOptions options;
+    options.loadPowerUpPreset = true;
+    options.enableAutosave = true;
+    startConfigurationObject(*model.device, options);
+    return model.device.get();
+}
+
+void stopModelDevice()
+{
+    RunningModel& model = runningModel();
+    if (!model.device)
+        return;
+    Json::Value store;
+    store["method"] = "Store";
+    store["params"].append("0");
+    store["id"] = "model_store";
+    MoravexCommand::instance().shutdownWith(store);
+    model.consoleInterface.reset();
+    model.users.reset();
+    model.device.reset();
+}
+
+Kst::Device* modelDevice()
+{
+    return runningModel().device.get();
+}
+
+Kst::UserTable* modelUserTable()
+{
+    return runningModel().users.get();
+}
+
+Kst::OxaInterface* modelConsoleInterface()
+{
+    return runningModel().consoleInterface.get();
+}

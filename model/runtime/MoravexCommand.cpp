@@ -1,0 +1,366 @@
+#include "runtime/MoravexCommand.h"
+
+#include "objects/Device.h"
+#include "objects/KstException.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "objects/VD.h"
+#include "runtime/ChildObject.h"
+#include "values/InternalAddress.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// SVs of the configuration object that the registry writes.
+const Kst::UWord StatusSvId = 104;
+const Kst::UWord ProgressSvId = 105;
+const Kst::UWord ResultSvId = 106;
+
+// Re-runs allowed to a command that must end at shutdown.
+const int ShutdownRunLimit = 1000;
+
+std::recursive_mutex& registryMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<MoravexCommand>& registry()
+{
+    static std::unique_ptr<MoravexCommand> instance;
+    return instance;
+}
+
+void writeStatus(Kst::OxaObject* config, const std::string& text)
+{
+    if (config)
+        config->setSvValue<Kst::OxaString>(StatusSvId, Kst::OxaString(text), Kst::InternalAddress());
+}
+
+void writeProgress(Kst::OxaObject* config, float fraction)
+{
+    if (config)
+        config->setSvValue<float>(ProgressSvId, fraction, Kst::InternalAddress());
+}
+
+void replaceAll(std::string& text, char from, char to)
+{
+    std::replace(text.begin(), text.end(), from, to);
+}
+
+} // namespace
+
+void quotesToBackquotes(std::string& text)
+{
+    replaceAll(text, '"', '`');
+}
+
+void backquotesToQuotes(std::string& text)
+{
+    replaceAll(text, '`', '"');
+}
+
+bool parseJsonText(const std::string& text, Json::Value& value, bool backquotes)
+{
+    value = Json::Value();
+    std::string source = text;
+    if (backquotes)
+        backquotesToQuotes(source);
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (reader->parse(source.data(), source.data() + source.size(), &value, &errors))
+        return true;
+    value = Json::Value();
+    return false;
+}
+
+void writeJsonText(const Json::Value& value, std::string& text, bool backquotes)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["commentStyle"] = "None";
+    text = Json::writeString(builder, value);
+    if (backquotes)
+        quotesToBackquotes(text);
+}
+
+Kst::OxaObject* getConfigObject(Kst::Device* device)
+{
+    if (!device)
+        throw std::runtime_error("device is NULL");
+    return &findChildObject(*device->getNode().getNodeVD(), "Config");
+}
+
+MoravexCommand& MoravexCommand::instance()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (!registry())
+        registry().reset(new MoravexCommand());
+    return *registry();
+}
+
+void MoravexCommand::destroyInstance()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    registry().reset();
+}
+
+MoravexCommand::MoravexCommand()
+{
+    registerMethod("ListRegisteredMethods", [this](Kst::Console*, const Json::Value&, Json::Value&,
+                                                   Json::Value& result) { return listRegisteredMethods(result); });
+    registerMethod("Test", [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value& result) {
+        result = "TEST";
+        return static_cast<int>(Complete);
+    });
+    registerMethod("Ticking", [this](Kst::Console*, const Json::Value& params, Json::Value& state,
+                                     Json::Value& result) { return countDown(params, state, result); });
+}
+
+MoravexCommand::~MoravexCommand() = default;
+
+void MoravexCommand::registerMethod(const std::string& name, const Handler& handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_methods[name] = handler;
+}
+
+void MoravexCommand::setDevice(Kst::Device* device)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_device = device;
+}
+
+void MoravexCommand::setConsoleResolver(const ConsoleResolver& resolver)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_resolver = resolver;
+}
+
+void MoravexCommand::execute(Kst::Console* console, const Json::Value& request)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    submit(console, request);
+}
+
+void MoravexCommand::process(Kst::Console* console, const std::string& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    Json::Value request;
+    parseJsonText(text, request, false);
+    submit(console, request);
+}
+
+void MoravexCommand::process(Kst::Console& console, const Kst::OxaString& request)
+{
+    process(&console, static_cast<const std::string&>(request));
+}
+
+void MoravexCommand::tick(Kst::ULong)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    CommandPtr command = m_current;
+    if (!command) {
+        if (m_pending.empty())
+            return;
+        command = m_pending.front();
+        m_pending.pop_front();
+    }
+    try {
+        run(command);
+    } catch (const std::exception& error) {
+        std::cout << "err " << error.what() << std::endl;
+    } catch (...) {
+    }
+}
+
+void MoravexCommand::setProgress(float fraction)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (m_device)
+        writeProgress(findConfigObject(), fraction);
+}
+
+void MoravexCommand::shutdownWith(const Json::Value& request)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_current.reset();
+    m_pending.clear();
+    const CommandPtr command = std::make_shared<Command>();
+    command->request = request;
+    try {
+        for (int runs = 0; runs < ShutdownRunLimit && (runs == 0 || m_current == command); ++runs)
+            run(command);
+    } catch (const std::exception& error) {
+        std::cout << "err " << error.what() << std::endl;
+    } catch (...) {
+    }
+    m_current.reset();
+    m_pending.clear();
+    m_device = nullptr;
+}
+
+void MoravexCommand::submit(Kst::Console* console, const Json::Value& request)
+{
+    const CommandPtr command = std::make_shared<Command>();
+    if (console && m_resolver)
+        command->channel = m_resolver(*console);
+    command->request = request;
+    try {
+        run(command);
+    } catch (...) {
+        // The command stays as the run left it; the submitter hears nothing.
+    }
+}
+
+void MoravexCommand::run(CommandPtr command)
+{
+    for (;;) {
+        bool isNew = false;
+        if (!m_current) {
+            m_current = command;
+            isNew = true;
+        } else if (m_current != command) {
+            m_pending.push_back(command);
+            return;
+        }
+        if (!runOnce(command, isNew))
+            return;
+    }
+}
+
+bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
+{
+    Kst::OxaObject* config = findConfigObject();
+    const Json::Value& request = command->request;
+    if (!request.isObject()) {
+        m_current.reset();
+        return false;
+    }
+    Json::Value reply(Json::objectValue);
+    reply["result"] = Json::Value();
+    reply["error"] = Json::Value();
+    reply["id"] = request.get("id", Json::Value());
+
+    const Json::Value& method = request["method"];
+    const Json::Value& params = request["params"];
+    if (!params.isArray()) {
+        const std::string name = method.isString() ? method.asString() : "InvalidCommand";
+        fail(command, config, name, name + " has invalid or missing 'params' array", reply);
+        return false;
+    }
+    if (!method.isString()) {
+        fail(command, config, std::string(), Json::Value(), reply);
+        return false;
+    }
+    const std::string name = method.asString();
+    if (isNew) {
+        writeProgress(config, 0.0f);
+        writeStatus(config, name + ":InProgress");
+    }
+    const auto found = m_methods.find(name);
+    if (found == m_methods.end()) {
+        fail(command, config, "InvalidCommand", name + " is not a valid command", reply);
+        return false;
+    }
+
+    Kst::Console* console = command->channel ? command->channel->console() : nullptr;
+    Json::Value result;
+    int status = Error;
+    try {
+        status = found->second(console, params, command->state, result);
+    } catch (const std::exception& error) {
+        fail(command, config, name, error.what(), reply);
+        return false;
+    } catch (...) {
+        fail(command, config, name, Json::Value(), reply);
+        return false;
+    }
+    if (status == Error) {
+        fail(command, config, name, result, reply);
+        return false;
+    }
+    if (!reply["id"].isNull() && (status == Complete || !result.isNull())) {
+        if (status == InProgress || status == RunAgain)
+            reply["done"] = false;
+        reply["result"] = result;
+        sendReply(command, config, reply);
+    }
+    if (status == Complete) {
+        writeProgress(config, 1.0f);
+        writeStatus(config, name + ":Complete");
+        m_current.reset();
+    }
+    return status == RunAgain;
+}
+
+void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name,
+                          const Json::Value& error, Json::Value& reply)
+{
+    reply["error"] = error;
+    reply["result"] = Json::Value();
+    if (!reply["id"].isNull())
+        sendReply(command, config, reply);
+    writeStatus(config, name + ":Error");
+    m_current.reset();
+}
+
+void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply)
+{
+    std::string text;
+    if (command->channel) {
+        writeJsonText(reply, text, false);
+        command->channel->send(text + "\n");
+    } else if (config) {
+        writeJsonText(reply, text, true);
+        config->setSvValue<Kst::OxaString>(ResultSvId, Kst::OxaString(text), Kst::InternalAddress());
+    }
+}
+
+Kst::OxaObject* MoravexCommand::findConfigObject()
+{
+    Kst::OxaObject* config = nullptr;
+    try {
+        config = getConfigObject(m_device);
+    } catch (const Kst::KstException&) {
+        // A design without a configuration object: nothing to publish in.
+    }
+    return config;
+}
+
+int MoravexCommand::listRegisteredMethods(Json::Value& result)
+{
+    result = Json::Value(Json::arrayValue);
+    for (const auto& method : m_methods)
+        result.append(method.first);
+    return Complete;
+}
+
+int MoravexCommand::countDown(const Json::Value& params, Json::Value& state, Json::Value& result)
+{
+    if (state.isNull()) {
+        if (!params[0].isInt()) {
+            result = "param should be an int";
+            return Error;
+        }
+        result = "started countdown";
+        state = params[0].asInt();
+        return InProgress;
+    }
+    const Json::Int n = state.asInt();
+    result = n;
+    if (static_cast<Json::Int64>(n) - 1 <= 0)
+        return Complete;
+    state = n - 1;
+    const double count = params[0].asInt();
+    setProgress(static_cast<float>(1.0 - (n - 1) / count));
+    return InProgress;
+}

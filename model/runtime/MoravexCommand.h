@@ -1,0 +1,121 @@
+#pragma once
+
+#include "objects/Node.h"
+
+#include <json/json.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Kst {
+class Console;
+class Device;
+class OxaObject;
+} // namespace Kst
+
+// The node's JSON-RPC processor: runs one command at a time, keeps later
+// requests in arrival order, runs an unfinished command again on every tick
+// and answers requests that carry an id. Requests from a console are answered
+// on that console; the others are answered in the configuration object's
+// Result SV. One registry serves the whole process; every entry point holds
+// its recursive mutex, so a handler may submit requests (they are queued).
+class MoravexCommand : public Kst::Node::JsonRPCProcessor
+{
+public:
+    // What a handler answers.
+    enum Status
+    {
+        Complete = 0,
+        Error = 1, // the handler's result is the reply's error
+        InProgress = 2, // run again at the next tick
+        RunAgain = 3 // run again at once
+    };
+
+    // (console or null, the request's params array, the command's state kept
+    // between runs, the result to fill) -> Status.
+    typedef std::function<int(Kst::Console* console, const Json::Value& params, Json::Value& state,
+                              Json::Value& result)>
+        Handler;
+
+    // The way back to the console a request came from. A channel keeps the
+    // console's connection alive while a command holds it.
+    class ConsoleChannel
+    {
+    public:
+        virtual ~ConsoleChannel() = default;
+        virtual Kst::Console* console() = 0;
+        // One reply line, with its line end.
+        virtual void send(const std::string& line) = 0;
+    };
+    // The channel of a console, or none when no console server holds it (its
+    // request is then answered like one without a console).
+    typedef std::function<std::shared_ptr<ConsoleChannel>(Kst::Console& console)> ConsoleResolver;
+
+    static MoravexCommand& instance();
+    // Frees the registry; the next instance() builds a new one.
+    static void destroyInstance();
+
+    ~MoravexCommand();
+
+    void registerMethod(const std::string& name, const Handler& handler);
+    void setDevice(Kst::Device* device);
+    // Installed by the console server; none means no console is reachable.
+    void setConsoleResolver(const ConsoleResolver& resolver);
+
+    void execute(Kst::Console* console, const Json::Value& request);
+    // A request line; text that does not parse as JSON is dropped.
+    void process(Kst::Console* console, const std::string& text);
+    void process(Kst::Console& console, const Kst::OxaString& request) override;
+    void tick(Kst::ULong elapsedMs) override;
+    // Progress (0..1) of the command being run.
+    void setProgress(float fraction);
+
+    // Shutdown of the model: drops the current and the queued commands, runs
+    // the request to its end at once, then forgets the device, so no handler
+    // of a torn-down model runs afterwards.
+    void shutdownWith(const Json::Value& request);
+
+private:
+    struct Command
+    {
+        std::shared_ptr<ConsoleChannel> channel;
+        Json::Value request;
+        Json::Value state;
+    };
+    typedef std::shared_ptr<Command> CommandPtr;
+
+    MoravexCommand();
+
+    void submit(Kst::Console* console, const Json::Value& request);
+    void run(CommandPtr command);
+    // One run of a current command; true when it asks to be run again at once.
+    bool runOnce(const CommandPtr& command, bool isNew);
+    void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error,
+              Json::Value& reply);
+    void sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply);
+    // The configuration object, or null while the design has none.
+    Kst::OxaObject* findConfigObject();
+
+    int listRegisteredMethods(Json::Value& result);
+    int countDown(const Json::Value& params, Json::Value& state, Json::Value& result);
+
+    std::map<std::string, Handler> m_methods;
+    std::deque<CommandPtr> m_pending;
+    CommandPtr m_current;
+    Kst::Device* m_device = nullptr;
+    ConsoleResolver m_resolver;
+};
+
+void quotesToBackquotes(std::string& text);
+void backquotesToQuotes(std::string& text);
+// Clears the value, then parses; false (and the value null) when the text is
+// not valid JSON, so nothing half-read is ever used.
+bool parseJsonText(const std::string& text, Json::Value& value, bool backquotes);
+// Compact form, no spaces and no line end.
+void writeJsonText(const Json::Value& value, std::string& text, bool backquotes);
+// The "Config" object of the device's node VD; std::runtime_error "device is
+// NULL" without a device, the object model's error without such an object.
+Kst::OxaObject* getConfigObject(Kst::Device* device);

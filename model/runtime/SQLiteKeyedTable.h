@@ -1,0 +1,68 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// JSON records in one table of an SQLite file, one row per key: the key is a
+// text primary key and every other column holds one record member as JSON
+// text. No operation throws: failures answer false and write one line to
+// standard error. Table and column names must be plain identifiers
+// ([A-Za-z_][A-Za-z0-9_]*); values are always bound.
+class SQLiteKeyedTable
+{
+public:
+    SQLiteKeyedTable(const std::string& path, const std::string& table, const std::string& keyColumn);
+    SQLiteKeyedTable(const SQLiteKeyedTable&) = delete;
+    SQLiteKeyedTable& operator=(const SQLiteKeyedTable&) = delete;
+    ~SQLiteKeyedTable();
+
+    bool open();
+    void close();
+
+    bool tableExists();
+    // Key column first, then one TEXT column per layout member except
+    // "keyID", whose string value names the key column.
+    bool createTable(const Json::Value& layout);
+    // The connection stays open until the matching end.
+    bool beginTransaction();
+    bool endTransaction();
+
+    bool deleteRow(const std::string& key);
+    bool renameRow(const std::string& oldKey, const std::string& newKey);
+    bool hasRow(const std::string& key);
+    bool listKeys(std::vector<std::string>& keys);
+    // All or nothing; a missing source leaves the destination untouched.
+    bool copyRow(const std::string& fromKey, const std::string& toKey);
+    bool insertOrReplace(const std::string& key, const Json::Value& record);
+    // Fills every member of the record from its column; all null (and true)
+    // when no row has the key.
+    bool selectColumns(const std::string& key, Json::Value& record);
+    // A document {key: {member: value, ...}}; only its first member counts.
+    bool storeRecord(const Json::Value& document);
+    bool loadRecord(Json::Value& document);
+    // Both must be strings; nothing changes otherwise.
+    bool setTable(const Json::Value& table, const Json::Value& keyColumn);
+
+private:
+    // Runs one operation on an open connection and closes it afterwards when
+    // autoClose is set.
+    bool withConnection(const std::function<bool()>& operation);
+    bool execute(const std::string& sql);
+    bool namesArePlain() const;
+    bool deleteRowOpen(const std::string& key);
+    bool copyRowOpen(const std::string& fromKey, const std::string& toKey);
+
+    sqlite3* m_db = nullptr;
+    std::string m_path;
+    std::string m_table;
+    std::string m_keyColumn;
+    bool m_autoClose = true;
+    bool m_savedAutoClose = true;
+    std::recursive_mutex m_mutex;
+};

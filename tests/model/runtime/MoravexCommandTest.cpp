@@ -1,0 +1,323 @@
+#include "RuntimeTestSupport.h"
+
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "parsers/CDesignParser.h"
+#include "parsers/CPOParser.h"
+#include "parsers/DeviceDesign.h"
+#include "runtime/MoravexCommand.h"
+#include "values/Library.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using RuntimeTest::SvHistory;
+
+struct Exchange
+{
+    const char* request;
+    std::vector<std::string> replies;
+    std::vector<std::string> statuses;
+};
+
+// A node with a configuration object holding the registry's SVs, a console
+// the fake server holds and one it does not.
+class MoravexCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Kst::initLibrary();
+        std::list<Kst::DeviceDesign> designs;
+        Kst::CPOParser poParser;
+        Kst::CDesignParser(&poParser).parseFile(RuntimeTest::dataDir + "commandNode.xml", designs);
+        ASSERT_EQ(designs.size(), 1u);
+        designs.front().instantiate(device.getNode());
+        device.getNode().setActive(true);
+        config = getConfigObject(&device);
+        config->addCallback(&history);
+        channel = server.add(console);
+        registry().setDevice(&device);
+        registry().setConsoleResolver(server.resolver());
+    }
+    void TearDown() override
+    {
+        MoravexCommand::destroyInstance();
+        Kst::exitLibrary();
+    }
+
+    static MoravexCommand& registry() { return MoravexCommand::instance(); }
+    std::string sv(Kst::UWord id)
+    {
+        return config->getSv(id, Kst::InternalAddress())->getOxaValue(Kst::InternalAddress(), false).toString();
+    }
+    std::vector<std::string> takeLines()
+    {
+        std::vector<std::string> lines;
+        lines.swap(channel->lines);
+        return lines;
+    }
+
+    Kst::Device device{1, 0, 0x5678, "Box"};
+    Kst::OxaObject* config = nullptr;
+    SvHistory history;
+    RuntimeTest::FakeConsoleServer server;
+    int consoleStorage = 0;
+    int strayStorage = 0;
+    Kst::Console* console = RuntimeTest::fakeConsole(consoleStorage);
+    Kst::Console* stray = RuntimeTest::fakeConsole(strayStorage);
+    std::shared_ptr<RuntimeTest::RecordingChannel> channel;
+};
+
+} // namespace
+
+TEST_F(MoravexCommandTest, ConsoleRequestsAreAnsweredOnTheirConsole)
+{
+    const std::vector<Exchange> exchanges = {
+        {R"({"method":"Test","params":[],"id":1})",
+         {"{\"error\":null,\"id\":1,\"result\":\"TEST\"}\n"},
+         {"Test:InProgress", "Test:Complete"}},
+        {R"({"method":"Test","params":[]})", {}, {"Test:InProgress", "Test:Complete"}},
+        {R"({"method":"Test","params":[],"id":null})", {}, {"Test:InProgress", "Test:Complete"}},
+        {R"({"method":"Foo","params":[],"id":"x"})",
+         {"{\"error\":\"Foo is not a valid command\",\"id\":\"x\",\"result\":null}\n"},
+         {"Foo:InProgress", "InvalidCommand:Error"}},
+        {R"({"method":"Test","id":2})",
+         {"{\"error\":\"Test has invalid or missing 'params' array\",\"id\":2,\"result\":null}\n"},
+         {"Test:Error"}},
+        {R"({"id":[4],"params":{}})",
+         {"{\"error\":\"InvalidCommand has invalid or missing 'params' array\",\"id\":[4],\"result\":null}\n"},
+         {"InvalidCommand:Error"}},
+        {R"({"method":7,"params":[],"id":3})", {"{\"error\":null,\"id\":3,\"result\":null}\n"}, {":Error"}},
+        {R"({"method":"Ticking","params":["a"],"id":5})",
+         {"{\"error\":\"param should be an int\",\"id\":5,\"result\":null}\n"},
+         {"Ticking:InProgress", "Ticking:Error"}},
+        {R"({"method":"Ticking","params":[2.5],"id":6})",
+         {"{\"error\":\"param should be an int\",\"id\":6,\"result\":null}\n"},
+         {"Ticking:InProgress", "Ticking:Error"}},
+        // Not a request: dropped whole.
+        {R"([{"method":"Test","params":[],"id":1}])", {}, {}},
+        {R"({"method":"Test","params":[],"id":1)", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Exchange& exchange : exchanges) {
+        history.changes.clear();
+        registry().process(console, exchange.request);
+        EXPECT_EQ(takeLines(), exchange.replies) << exchange.request;
+        EXPECT_EQ(history.of("Command:Status"), exchange.statuses) << exchange.request;
+        registry().tick(50);
+        EXPECT_TRUE(takeLines().empty()) << exchange.request;
+    }
+}
+
+TEST_F(MoravexCommandTest, ProgressStartsAtZeroAndEndsAtOne)
+{
+    registry().process(console, R"({"method":"Test","params":[],"id":1})");
+    EXPECT_EQ(history.of("Progress"), (std::vector<std::string>{"0", "1"}));
+    history.changes.clear();
+    registry().process(console, R"({"method":"Nope","params":[],"id":1})");
+    EXPECT_EQ(history.of("Progress"), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(MoravexCommandTest, RequestsWithoutAConsoleAreAnsweredInResult)
+{
+    const std::string reply = "{`error`:null,`id`:1,`result`:`TEST`}";
+    registry().execute(nullptr, Json::Value());
+    Json::Value request;
+    ASSERT_TRUE(parseJsonText(R"({"method":"Test","params":[],"id":1})", request, false));
+    registry().execute(nullptr, request);
+    EXPECT_EQ(sv(106), reply);
+
+    // A console no server holds is answered the same way.
+    config->setSvValue<Kst::OxaString>(106, "", Kst::InternalAddress());
+    registry().process(stray, R"({"method":"Test","params":[],"id":1})");
+    EXPECT_EQ(sv(106), reply);
+    EXPECT_TRUE(takeLines().empty());
+}
+
+TEST_F(MoravexCommandTest, TickingCountsDownOneReplyPerTickAndHoldsTheQueue)
+{
+    registry().process(console, R"({"method":"Ticking","params":[3],"id":7})");
+    registry().process(console, R"({"method":"Test","params":[],"id":8})");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{
+                               "{\"done\":false,\"error\":null,\"id\":7,\"result\":\"started countdown\"}\n"}));
+    EXPECT_EQ(sv(105), "0");
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":7,\"result\":3}\n"}));
+    EXPECT_EQ(sv(105), "0.333333");
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":7,\"result\":2}\n"}));
+    EXPECT_EQ(sv(105), "0.666667");
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":7,\"result\":1}\n"}));
+    EXPECT_EQ(sv(105), "1");
+    EXPECT_EQ(sv(104), "Ticking:Complete");
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":8,\"result\":\"TEST\"}\n"}));
+    registry().tick(50);
+    EXPECT_TRUE(takeLines().empty());
+}
+
+TEST_F(MoravexCommandTest, ListsItsMethodsInByteOrder)
+{
+    const std::string list = R"({"method":"ListRegisteredMethods","params":[],"id":1})";
+    registry().process(console, list);
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{
+                  "{\"error\":null,\"id\":1,\"result\":[\"ListRegisteredMethods\",\"Test\",\"Ticking\"]}\n"}));
+    const MoravexCommand::Handler nothing = [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value&) {
+        return 0;
+    };
+    registry().registerMethod("load", nothing);
+    registry().registerMethod("Apply", nothing);
+    registry().registerMethod("Test", nothing);
+    registry().process(console, list);
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{"{\"error\":null,\"id\":1,\"result\":[\"Apply\",\"ListRegisteredMethods\","
+                                        "\"Test\",\"Ticking\",\"load\"]}\n"}));
+    registry().process(console, R"({"method":"Test","params":[],"id":2})");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":2,\"result\":null}\n"}));
+}
+
+TEST_F(MoravexCommandTest, AThrowingHandlerEndsItsCommandAndTheQueueMovesOn)
+{
+    int runs = 0;
+    registry().registerMethod("Boom", [&](Kst::Console*, const Json::Value&, Json::Value&, Json::Value& result) {
+        if (++runs == 1) {
+            result = "working";
+            return static_cast<int>(MoravexCommand::InProgress);
+        }
+        throw std::runtime_error("boom");
+    });
+    registry().process(console, R"({"method":"Boom","params":[],"id":1})");
+    registry().process(console, R"({"method":"Test","params":[],"id":2})");
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":\"working\"}\n"}));
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":\"boom\",\"id\":1,\"result\":null}\n"}));
+    EXPECT_EQ(sv(104), "Boom:Error");
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":2,\"result\":\"TEST\"}\n"}));
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(MoravexCommandTest, HandlerStatusesDecideRepliesAndRuns)
+{
+    int runs = 0;
+    Kst::Console* seen = nullptr;
+    registry().registerMethod(
+        "Steps", [&](Kst::Console* from, const Json::Value& params, Json::Value& state, Json::Value& result) {
+            seen = from;
+            ++runs;
+            state = state.asInt() + 1;
+            // Run again at once twice, silently the second time, then report with an unknown status.
+            if (state.asInt() == 1)
+                result = "first";
+            if (state.asInt() < 3)
+                return static_cast<int>(MoravexCommand::RunAgain);
+            result = params[0];
+            return 4;
+        });
+    registry().process(console, R"({"method":"Steps","params":["last"],"id":9})");
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(seen, console);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":9,\"result\":\"first\"}\n",
+                                                     "{\"error\":null,\"id\":9,\"result\":\"last\"}\n"}));
+    EXPECT_EQ(sv(104), "Steps:InProgress");
+    // Still current: a later request waits.
+    registry().process(console, R"({"method":"Test","params":[],"id":2})");
+    EXPECT_TRUE(takeLines().empty());
+}
+
+TEST_F(MoravexCommandTest, ARequestSubmittedByAHandlerWaitsForTheNextTick)
+{
+    registry().registerMethod("Chain", [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value& result) {
+        Json::Value next;
+        parseJsonText(R"({"method":"Test","params":[]})", next, false);
+        MoravexCommand::instance().execute(nullptr, next);
+        result = "chained";
+        return static_cast<int>(MoravexCommand::Complete);
+    });
+    registry().process(console, R"({"method":"Chain","params":[],"id":1})");
+    EXPECT_EQ(sv(104), "Chain:Complete");
+    registry().tick(50);
+    EXPECT_EQ(sv(104), "Test:Complete");
+}
+
+TEST_F(MoravexCommandTest, WithoutADeviceARequestWaitsUntilOneIsSet)
+{
+    registry().setDevice(nullptr);
+    registry().process(console, R"({"method":"Test","params":[],"id":1})");
+    registry().tick(50);
+    EXPECT_TRUE(takeLines().empty());
+    registry().setDevice(&device);
+    registry().tick(50);
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":1,\"result\":\"TEST\"}\n"}));
+}
+
+TEST_F(MoravexCommandTest, ShutdownEndsWhatRunsAndRunsItsRequestToTheEnd)
+{
+    int storeRuns = 0;
+    registry().registerMethod("Store",
+                              [&](Kst::Console*, const Json::Value& params, Json::Value&, Json::Value& result) {
+                                  result = params[0];
+                                  return ++storeRuns < 3 ? static_cast<int>(MoravexCommand::InProgress)
+                                                         : static_cast<int>(MoravexCommand::Complete);
+                              });
+    registry().process(console, R"({"method":"Ticking","params":[5],"id":1})");
+    registry().process(console, R"({"method":"Test","params":[],"id":2})");
+    takeLines();
+    Json::Value store;
+    ASSERT_TRUE(parseJsonText(R"({"method":"Store","params":["0"],"id":"model_store"})", store, false));
+    registry().shutdownWith(store);
+    EXPECT_EQ(storeRuns, 3);
+    EXPECT_EQ(sv(104), "Store:Complete");
+    EXPECT_EQ(sv(106), "{`error`:null,`id`:`model_store`,`result`:`0`}");
+    for (int i = 0; i < 6; ++i)
+        registry().tick(50);
+    EXPECT_TRUE(takeLines().empty());
+    EXPECT_EQ(sv(104), "Store:Complete");
+}
+
+TEST(JsonTextTest, BackQuotesStandForDoubleQuotes)
+{
+    std::string text = R"({"a":"b`c"})";
+    quotesToBackquotes(text);
+    EXPECT_EQ(text, "{`a`:`b`c`}");
+    backquotesToQuotes(text);
+    EXPECT_EQ(text, R"({"a":"b"c"})");
+
+    Json::Value value;
+    EXPECT_TRUE(parseJsonText("{`name`: [1, 2.5, `x`] // note\n}", value, true));
+    std::string written;
+    writeJsonText(value, written, false);
+    EXPECT_EQ(written, R"({"name":[1,2.5,"x"]})");
+    writeJsonText(value, written, true);
+    EXPECT_EQ(written, "{`name`:[1,2.5,`x`]}");
+}
+
+TEST(JsonTextTest, TextThatDoesNotParseGivesNull)
+{
+    Json::Value value(5);
+    for (const char* text : {R"({"method":"Test","params":[)", "{`a`:1}", "", "nul"}) {
+        EXPECT_FALSE(parseJsonText(text, value, false)) << text;
+        EXPECT_TRUE(value.isNull()) << text;
+    }
+}
+
+TEST(JsonTextTest, NoDeviceNoConfigObject)
+{
+    try {
+        getConfigObject(nullptr);
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "device is NULL");
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "objects/ObjectCallback.h"
+#include "runtime/MoravexCommand.h"
+#include "statevars/SVBase.h"
+#include "values/InternalAddress.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RuntimeTest {
+
+const std::string dataDir = std::string(MORAVEX_TEST_DATA_DIR) + "/runtime/";
+const std::string resourcesXmlDir = std::string(MORAVEX_RESOURCES_DIR) + "/xml/";
+
+// Stands for a console: the registry never looks inside one.
+inline Kst::Console* fakeConsole(int& storage)
+{
+    return reinterpret_cast<Kst::Console*>(&storage);
+}
+
+// A console's way back: keeps every reply line.
+class RecordingChannel : public MoravexCommand::ConsoleChannel
+{
+public:
+    explicit RecordingChannel(Kst::Console* console)
+        : m_console(console)
+    {
+    }
+    Kst::Console* console() override { return m_console; }
+    void send(const std::string& line) override { lines.push_back(line); }
+
+    std::vector<std::string> lines;
+
+private:
+    Kst::Console* m_console;
+};
+
+// The channels of the consoles a console server would hold.
+class FakeConsoleServer
+{
+public:
+    std::shared_ptr<RecordingChannel> add(Kst::Console* console)
+    {
+        auto channel = std::make_shared<RecordingChannel>(console);
+        m_channels[console] = channel;
+        return channel;
+    }
+    MoravexCommand::ConsoleResolver resolver()
+    {
+        return [this](Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {
+            const auto found = m_channels.find(&console);
+            if (found == m_channels.end())
+                return nullptr;
+            return found->second;
+        };
+    }
+
+private:
+    std::map<Kst::Console*, std::shared_ptr<RecordingChannel>> m_channels;
+};
+
+// Every change of the object's SVs, as "name=text".
+class SvHistory : public Kst::ObjectCallback
+{
+public:
+    void svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool, const Kst::GlobalAddress&) override
+    {
+        changes.push_back(sv->getName() + "=" + sv->getOxaValue(Kst::InternalAddress(), false).toString());
+    }
+    std::vector<std::string> of(const std::string& name) const
+    {
+        std::vector<std::string> values;
+        for (const std::string& change : changes) {
+            if (change.compare(0, name.size() + 1, name + "=") == 0)
+                values.push_back(change.substr(name.size() + 1));
+        }
+        return values;
+    }
+
+    std::vector<std::string> changes;
+};
+
+} // namespace RuntimeTest
