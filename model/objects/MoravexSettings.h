@@ -10,9 +10,9 @@
 class MoravexSettings : public Kst::OxaObject
 {
 public:
-    static const Kst::UWord AESCh12SRCId = 222;
-    static const Kst::UWord AESCh34SRCId = 223;
-    static const Kst::UWord SampleRateReferenceId = 224;
+    static constexpr Kst::UWord AESCh12SRCId = 222;
+    static constexpr Kst::UWord AESCh34SRCId = 223;
+    static constexpr Kst::UWord SampleRateReferenceId = 224;
 
     MoravexSettings(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
                     const Kst::OxaObjectStructureBase* structure);

@@ -10,10 +10,10 @@
 class zelMoravexNode : public Kst::VD
 {
 public:
-    static const Kst::UWord PasswordId = 1;
-    static const Kst::UWord RebootId = 2;
-    static const Kst::UWord DeviceNameId = 3;
-    static const Kst::UWord HardwareVersionId = 4;
+    static constexpr Kst::UWord PasswordId = 1;
+    static constexpr Kst::UWord RebootId = 2;
+    static constexpr Kst::UWord DeviceNameId = 3;
+    static constexpr Kst::UWord HardwareVersionId = 4;
 
     zelMoravexNode(Kst::UByte vdId, Kst::UWord classId, const Kst::OxaString& name,
                    const Kst::OxaObjectStructureBase* structure);

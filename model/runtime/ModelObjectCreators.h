@@ -12,7 +12,7 @@
 // virtual-device class); destroying them takes them out again.
 struct ModelObjectCreators
 {
-    static const Kst::UWord NodeClassId = 1110;
+    static constexpr Kst::UWord NodeClassId = 1110;
 
     ModelObjectCreators();
     ~ModelObjectCreators();

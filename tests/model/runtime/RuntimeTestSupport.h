@@ -13,7 +13,6 @@
 namespace RuntimeTest {
 
 const std::string dataDir = std::string(MORAVEX_TEST_DATA_DIR) + "/runtime/";
-const std::string resourcesXmlDir = std::string(MORAVEX_RESOURCES_DIR) + "/xml/";
 
 // Stands for a console: the registry never looks inside one.
 inline Kst::Console* fakeConsole(int& storage)

@@ -1,0 +1,97 @@
+#include "objects/BadSVTypeException.h"
+#include "objects/User.h"
+#include "objects/UserTable.h"
+#include "runtime/SQLiteKeyedTable.h"
+#include "statevars/SV.h"
+#include "support/RunningModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class zelMoravexNodeTest : public KstTest::RunningModelTest
+{
+protected:
+    // The hardware version as the application writes it before a start.
+    void storeHardwareVersion(const Json::Value& version)
+    {
+        SQLiteKeyedTable presets(paths.presetsDatabase, "Presets", "NameID");
+        Json::Value layout;
+        layout["BuilderConfig"] = Json::Value();
+        layout["PresetName"] = Json::Value();
+        layout["Settings"] = Json::Value();
+        ASSERT_TRUE(presets.createTable(layout));
+        Json::Value document;
+        document["globals"]["Settings"]["Node"][".rootSVs"]["HardwareVersion"] = version;
+        ASSERT_TRUE(presets.storeRecord(document));
+    }
+    std::vector<Kst::OxaString> clockChoices() { return sv(settings(), "SampleRateReference").getEnumList(); }
+    std::string clockMax() { return sv(settings(), "SampleRateReference").getAttributeByName("Max").toString(); }
+};
+
+} // namespace
+
+TEST_F(zelMoravexNodeTest, DeviceNameBecomesTheInstanceName)
+{
+    start();
+    set(nodeVD(), "DeviceName", "Stage Left");
+    EXPECT_EQ(nodeVD().getAttribute(1)->getOxaValue().toString(), "Stage Left");
+}
+
+TEST_F(zelMoravexNodeTest, PasswordBecomesTheBuiltInUsersPassword)
+{
+    Kst::Device& device = start();
+    Kst::User& builtIn = device.getUserTable().getUser(Kst::UserTable::BuiltInUserId);
+    set(nodeVD(), "Password", "open sesame");
+    EXPECT_FALSE(builtIn.login("quellbarnfoxy"));
+    EXPECT_TRUE(builtIn.login("open sesame"));
+}
+
+TEST_F(zelMoravexNodeTest, HardwareVersionGivesTheClockChoicesOfTheHardware)
+{
+    start();
+    const std::vector<Kst::OxaString> standard = {"Internal 48 kHz", "Internal 96 kHz", "AES 1&2", "AES 3&4"};
+    set(nodeVD(), "HardwareVersion", "WexLink");
+    std::vector<Kst::OxaString> expected = standard;
+    expected.push_back("Wex link");
+    EXPECT_EQ(clockChoices(), expected);
+    EXPECT_EQ(clockMax(), "4");
+    set(nodeVD(), "HardwareVersion", "Dante");
+    expected.back() = "Dante";
+    EXPECT_EQ(clockChoices(), expected);
+    set(nodeVD(), "HardwareVersion", "Standard");
+    EXPECT_EQ(clockChoices(), standard);
+    EXPECT_EQ(clockMax(), "3");
+
+    // Not while the node is inactive.
+    nodeVD().setActive(false);
+    set(nodeVD(), "HardwareVersion", "WexLink");
+    EXPECT_EQ(clockChoices(), standard);
+}
+
+TEST_F(zelMoravexNodeTest, TheStoredHardwareVersionIsTakenAtStartUp)
+{
+    storeHardwareVersion("Dante");
+    start();
+    EXPECT_EQ(text(nodeVD(), "HardwareVersion"), "Dante");
+}
+
+TEST_F(zelMoravexNodeTest, AStoredVersionItCannotTakeLeavesTheDefault)
+{
+    for (const Json::Value& stored : {Json::Value("Bogus"), Json::Value(2), Json::Value(Json::objectValue)}) {
+        storeHardwareVersion(stored);
+        start();
+        EXPECT_EQ(text(nodeVD(), "HardwareVersion"), "Standard") << stored.toStyledString();
+        stopModelDevice();
+    }
+}
+
+TEST_F(zelMoravexNodeTest, AClockReferenceOfAnotherTypeIsAnObjectModelError)
+{
+    paths.designFile = std::string(MORAVEX_TEST_DATA_DIR) + "/runtime/nodeWithByteClock.xml";
+    start();
+    EXPECT_THROW(set(nodeVD(), "HardwareVersion", "Dante"), Kst::BadSVTypeException);
+}
