@@ -1,5 +1,6 @@
 #include "parsers/DeviceDesign.h"
 
+#include "parsers/XmlValueText.h"
 #include "values/ContainerSerializers.h"
 #include "values/OxaStream.h"
 
@@ -9,37 +10,6 @@ namespace Kst {
 
 namespace {
 
-// Names and values come from users and presets; any of them may hold a
-// character that would end an attribute or start markup.
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
 void writeSvValues(std::ostream& stream, const std::string& indent, const OxaObjectSettings& settings)
 {
     for (const auto& entry : settings.getSvValues()) {
@@ -47,14 +17,14 @@ void writeSvValues(std::ostream& stream, const std::string& indent, const OxaObj
         if (entry.first.isById())
             stream << "ID='" << entry.first.getId() << "'>";
         else
-            stream << "Name='" << escaped(entry.first.getName()) << "'>";
-        stream << escaped(entry.second.toString()) << "</StateVariableValue>\n";
+            stream << "Name='" << xmlEscaped(entry.first.getName()) << "'>";
+        stream << xmlEscaped(entry.second.toString()) << "</StateVariableValue>\n";
     }
 }
 
 void writeObjectInstance(std::ostream& stream, const std::string& indent, const DesignObjectInstance& instance)
 {
-    stream << indent << "<ProcessingObjectInstance Name='" << escaped(instance.getName()) << "' ID='"
+    stream << indent << "<ProcessingObjectInstance Name='" << xmlEscaped(instance.getName()) << "' ID='"
            << static_cast<ULong>(instance.getId()) << "' ClassID='" << static_cast<UWord>(instance.getClassId())
            << "'>\n";
     writeSvValues(stream, indent, instance.getSettings());
@@ -85,10 +55,10 @@ DesignVDInstance& DeviceDesign::addInstance(UByte vdId, int classId, const OxaSt
 void DeviceDesign::write(std::ostream& stream) const
 {
     stream << "<Design Version='1'>\n";
-    stream << "  <Device Name='" << escaped(m_name) << "'>\n";
+    stream << "  <Device Name='" << xmlEscaped(m_name) << "'>\n";
     const std::string indent = "    ";
     for (const DesignVDInstance& instance : m_instances) {
-        stream << indent << "<VirtualDeviceInstance Name='" << escaped(instance.getName()) << "' ID='"
+        stream << indent << "<VirtualDeviceInstance Name='" << xmlEscaped(instance.getName()) << "' ID='"
                << static_cast<unsigned>(instance.getVdId()) << "' ClassID='"
                << static_cast<UWord>(instance.getClassId()) << "'>\n";
         writeSvValues(stream, indent, instance.getSettings());

@@ -26,6 +26,35 @@ std::uint8_t xmlTextToUByte(const std::string& text)
     return readCutToByte<std::uint16_t, std::uint8_t>(text);
 }
 
+std::string xmlEscaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
+}
+
 std::string xmlConversionError(const std::string& text, const std::string& what)
 {
     return "Could not convert \"" + text + "\" to target type (" + what + ")";

@@ -46,6 +46,10 @@ bool convertXmlText(const std::string& text, T& value)
     }
 }
 
+// The text with the five XML special characters as entities, fit for an
+// attribute in either quote or for element text.
+std::string xmlEscaped(const std::string& text);
+
 // The message of a failed conversion; what names the attribute or text.
 std::string xmlConversionError(const std::string& text, const std::string& what);
 

@@ -1,0 +1,8 @@
+#include "tuning/CorruptSpeakerTuningException.h"
+
+CorruptSpeakerTuningException::CorruptSpeakerTuningException(const Speaker& speaker)
+    : SpeakerTuningException("Tuning unusable: " + speakerText(speaker))
+{
+}
+
+CorruptSpeakerTuningException::~CorruptSpeakerTuningException() = default;

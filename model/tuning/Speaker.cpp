@@ -1,0 +1,3 @@
+#include "tuning/Speaker.h"
+
+Speaker::~Speaker() = default;

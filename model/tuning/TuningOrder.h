@@ -1,0 +1,22 @@
+#pragma once
+
+#include "values/OxaString.h"
+
+// Brands and text comparison behind the library's sort orders of cabinets and
+// amplifiers. Brand tests compare the stored text exactly, case included.
+
+// "Custom": the brand of user-made entries, offered last.
+const Kst::OxaString& CustomBrand();
+
+// The maker's own loudspeaker brand, offered first among cabinets. A setting of
+// the library: change it only before any library or sorted container is
+// filled, since the cabinet order of existing containers depends on it.
+const Kst::OxaString& OwnSpeakerBrand();
+void setOwnSpeakerBrand(const Kst::OxaString& brand);
+
+// "Ormun": the maker's own amplifier brand, offered first among amplifiers.
+const Kst::OxaString& OwnAmplifierBrand();
+
+// Compares byte by byte as unsigned values after turning ASCII a-z into A-Z;
+// a proper prefix sorts first. Negative, zero or positive.
+int compareTuningText(const std::string& a, const std::string& b);
