@@ -157,18 +157,6 @@ void nameNode(Kst::Device& device)
     nodeVD.setAttributeText(Kst::Node::SoftwareVersion, ModelVersion, internal);
 }
 
-// Hands the start-up options to the configuration object.
-void startConfigurationObject(Kst::Device& device, const InitStartupOptions&)
-{
-    try {
-        findChildObject(*device.getNode().getNodeVD(), "Config");
-        // The configuration object's class is not part of the model yet.
-        throw std::runtime_error("no configuration object class");
-    } catch (...) {
-        std::cout << "Could not call initStartup()" << std::endl;
-    }
-}
-
 } // namespace
 
 std::string modelVersion()
@@ -242,7 +230,7 @@ Kst::Device* startModelDevice()
     InitStartupOptions options;
     options.loadPowerUpPreset = true;
     options.enableAutosave = true;
-    startConfigurationObject(*model.device, options);
+    startConfigurationObject(options);
     return model.device.get();
 }
 
@@ -259,6 +247,17 @@ void stopModelDevice()
     model.consoleInterface.reset();
     model.users.reset();
     model.device.reset();
+}
+
+void startConfigurationObject(const InitStartupOptions&)
+{
+    try {
+        getConfigObject(modelDevice());
+        // No class of the model takes the start-up options yet.
+        throw std::runtime_error("the configuration object has no start-up");
+    } catch (...) {
+        std::cout << "Could not call initStartup()" << std::endl;
+    }
 }
 
 Kst::Device* modelDevice()

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+struct InitStartupOptions;
+
 namespace Kst {
 class Device;
 class DeviceAbstractionFactory;
@@ -44,6 +46,11 @@ Kst::Device* startModelDevice();
 // (ending any command still in progress first), then frees the device and
 // everything that belongs to it. Nothing without a running model.
 void stopModelDevice();
+
+// Hands the options to the running model's configuration object ("Config"
+// in the node VD); "Could not call initStartup()" on standard output when
+// there is no model, no such object or it fails.
+void startConfigurationObject(const InitStartupOptions& options);
 
 // The running model's parts, null while none runs.
 Kst::Device* modelDevice();

@@ -10,6 +10,8 @@
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
 #include "objects/zelMoravexNode.h"
+#include "runtime/DatabaseReloader.h"
+#include "runtime/InitStartupOptions.h"
 #include "runtime/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 #include "support/OutputLines.h"
@@ -244,4 +246,17 @@ TEST_F(ModelRuntimeTest, ADesignThatGivesNoSingleDeviceRunsNoModel)
         EXPECT_NE(startOutput.find(test.reason), std::string::npos) << test.name << ": " << startOutput;
         onModelThreadFinished();
     }
+}
+
+TEST_F(ModelRuntimeTest, AReplacedDatabaseStartsTheConfigurationObjectAgain)
+{
+    DatabaseReloader reloader{InitStartupOptions()};
+    testing::internal::CaptureStdout();
+    reloader.storageReloaded();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not call initStartup()\n");
+    startThread(resourcePaths());
+    ASSERT_NE(start(), nullptr);
+    testing::internal::CaptureStdout();
+    reloader.storageReloaded();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not call initStartup()\n");
 }
