@@ -19,6 +19,15 @@ struct ValueDeleter
 };
 typedef std::unique_ptr<sqlite3_value, ValueDeleter> OwnedValue;
 
+// Compiles the statement; the result code of the compilation.
+int prepare(sqlite3* db, const std::string& sql, Statement& statement)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int result = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+    statement.reset(raw);
+    return result;
+}
+
 bool isPlainName(const std::string& name)
 {
     if (name.empty())
@@ -153,12 +162,9 @@ bool SQLiteKeyedTable::tableExists()
         if (!namesArePlain())
             return false;
         const std::string sql = "SELECT *  FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "='0';";
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(raw);
+        Statement statement;
+        if (prepare(m_db, sql, statement) != SQLITE_OK)
             return false;
-        }
-        Statement statement(raw);
         sqlite3_step(statement.get());
         return true;
     });
@@ -223,9 +229,8 @@ bool SQLiteKeyedTable::endTransaction()
 bool SQLiteKeyedTable::deleteRowOpen(const std::string& key)
 {
     const std::string sql = "DELETE FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=? ";
-    sqlite3_stmt* raw = nullptr;
-    int result = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-    Statement statement(raw);
+    Statement statement;
+    int result = prepare(m_db, sql, statement);
     if (result == SQLITE_OK)
         result = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
     if (result != SQLITE_DONE) {
@@ -247,9 +252,8 @@ bool SQLiteKeyedTable::renameRow(const std::string& oldKey, const std::string& n
             return false;
         const std::string sql =
             "UPDATE " + quoted(m_table) + " SET " + quoted(m_keyColumn) + "=? WHERE " + quoted(m_keyColumn) + "=? ";
-        sqlite3_stmt* raw = nullptr;
-        int result = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-        Statement statement(raw);
+        Statement statement;
+        int result = prepare(m_db, sql, statement);
         if (result == SQLITE_OK) {
             const bool bound = bindText(statement.get(), 1, newKey) && bindText(statement.get(), 2, oldKey);
             result = bound ? sqlite3_step(statement.get()) : SQLITE_RANGE;
@@ -269,9 +273,8 @@ bool SQLiteKeyedTable::hasRow(const std::string& key)
             return false;
         const std::string sql =
             "SELECT " + quoted(m_keyColumn) + " FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=? ";
-        sqlite3_stmt* raw = nullptr;
-        int result = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-        Statement statement(raw);
+        Statement statement;
+        int result = prepare(m_db, sql, statement);
         if (result == SQLITE_OK)
             result = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
         if (result != SQLITE_ROW && result != SQLITE_DONE)
@@ -287,9 +290,8 @@ bool SQLiteKeyedTable::listKeys(std::vector<std::string>& keys)
         if (!namesArePlain())
             return false;
         const std::string sql = "SELECT " + quoted(m_keyColumn) + " FROM " + quoted(m_table);
-        sqlite3_stmt* raw = nullptr;
-        int result = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-        Statement statement(raw);
+        Statement statement;
+        int result = prepare(m_db, sql, statement);
         while (result == SQLITE_OK || result == SQLITE_ROW) {
             result = sqlite3_step(statement.get());
             if (result == SQLITE_ROW) {
@@ -313,9 +315,8 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
     std::vector<OwnedValue> values;
     {
         const std::string sql = "SELECT * FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=?";
-        sqlite3_stmt* raw = nullptr;
-        const int prepared = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-        Statement select(raw);
+        Statement select;
+        const int prepared = prepare(m_db, sql, select);
         if (prepared != SQLITE_OK || !bindText(select.get(), 1, fromKey)) {
             std::fprintf(stderr, "cSQL sel error: %d\n", prepared);
             return false;
@@ -345,9 +346,8 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
     for (std::size_t i = 0; i < values.size(); ++i)
         sql += ", ?";
     sql += ");";
-    sqlite3_stmt* raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-    Statement insert(raw);
+    Statement insert;
+    const int prepared = prepare(m_db, sql, insert);
     if (prepared != SQLITE_OK) {
         std::fprintf(stderr, "cSQL ins error: %d\n", prepared);
         return false;
@@ -392,9 +392,8 @@ bool SQLiteKeyedTable::insertOrReplace(const std::string& key, const Json::Value
         for (std::size_t i = 0; i < names.size(); ++i)
             sql += ", ?";
         sql += ");";
-        sqlite3_stmt* raw = nullptr;
-        int result = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr);
-        Statement statement(raw);
+        Statement statement;
+        int result = prepare(m_db, sql, statement);
         if (result != SQLITE_OK) {
             std::fprintf(stderr, "SQL error: %d\n", result);
             return false;
@@ -425,12 +424,9 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
         for (std::size_t i = 0; i < names.size(); ++i)
             sql += (i ? ", " : "") + quoted(names[i]);
         sql += " FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=?";
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(raw);
+        Statement statement;
+        if (prepare(m_db, sql, statement) != SQLITE_OK)
             return false;
-        }
-        Statement statement(raw);
         const int stepped = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
         if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
             std::fprintf(stderr, "cSQL sel step error: %d\n", stepped);
