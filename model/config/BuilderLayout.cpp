@@ -1,6 +1,7 @@
 #include "config/BuilderLayout.h"
 
 #include "config/BuilderCrossovers.h"
+#include "config/BuilderFailure.h"
 #include "config/BuilderItemTypes.h"
 #include "config/BuilderItems.h"
 #include "config/BuilderJson.h"
@@ -125,7 +126,9 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
             Json::Value object;
             std::string name;
             // Items that make no named object with a class would leave the
-            // configuration with nameless or classless objects: stop there.
+            // configuration with nameless or classless objects: an item type
+            // or crossover variant the templates lack fails the build naming
+            // it, a malformed item or template stops the layout there.
             if (columnName == "Column_InputRouter") {
                 if (!makeItemObject(object, name, BuilderItemTypes::kInputRouter, row, 0))
                     return false;
@@ -146,6 +149,7 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
                 layout.append(name);
                 ++row;
             } else if (columnName == "Column_In_Mixer" || columnName == "Column_Mid_Mixer") {
+                requireTemplate(type);
                 if (!makeMixer(object, name, type, row, itemNumber))
                     return false;
                 output[name] = object;
@@ -158,16 +162,22 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
                         return false;
                     std::string variant = item[1].asString();
                     bool made = false;
+                    requireVariant(type, variant);
                     if (type == BuilderItemTypes::kOutCrossoverZq8) {
                         made = m_crossovers.makeZq8Crossover(object, name, row, variant, span);
                     } else {
-                        if (viraRi)
+                        if (viraRi) {
                             variant = BuilderCrossovers::autoEqCrossoverType(variant);
+                            requireVariant(type, variant);
+                        }
                         made = m_crossovers.makeIirCrossover(object, name, row, variant, span);
                     }
                     if (!made)
                         return false;
                 } else {
+                    if (type == BuilderItemTypes::kOutCrossoverFIR && element(item, 1).isString())
+                        requireVariant(type, item[1].asString());
+                    requireTemplate(type);
                     if (!element(item, 1).isNumeric())
                         return false;
                     span = item[1].asInt();
@@ -187,6 +197,18 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
         }
     }
     return true;
+}
+
+void BuilderLayout::requireTemplate(const std::string& itemType) const
+{
+    if (!m_templates.table(itemType).isObject())
+        throw BuilderFailure("Unknown item type: " + itemType);
+}
+
+void BuilderLayout::requireVariant(const std::string& crossoverType, const std::string& variant) const
+{
+    if (!field(m_crossovers.crossoverTypeTable(crossoverType), variant).isArray())
+        throw BuilderFailure("Unknown crossover variant: " + crossoverType + " " + variant);
 }
 
 const Json::Value& BuilderLayout::layoutList(const std::string& columnName) const

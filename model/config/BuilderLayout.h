@@ -35,6 +35,9 @@ public:
     static const char* const kMidColumns[3];
 
 private:
+    // Raise a failure naming an item type or crossover variant the templates lack.
+    void requireTemplate(const std::string& itemType) const;
+    void requireVariant(const std::string& crossoverType, const std::string& variant) const;
     bool makeMixer(Json::Value& object, std::string& name, const std::string& itemType, int row, int itemNumber) const;
 
     const BuilderTemplates& m_templates;

@@ -157,7 +157,6 @@ TEST_F(Build, ItemsThatMakeNoObjectStopTheLayoutAndFailTheBuild)
         int column;
         const char* item;
     } cases[] = {
-        {12, R"(["Out_Mystery", 1])"},     {8, R"(["Out_CrossoverIIR", "Mono 9-Way"])"},
         {8, R"(["Out_CrossoverZq8", 2])"}, {12, R"(["Out_Limiter", 1000000])"},
         {12, R"(["Out_Limiter", -1])"},    {12, R"(["Out_Limiter", "1"])"},
         {12, R"("Out_Limiter")"},
@@ -167,6 +166,30 @@ TEST_F(Build, ItemsThatMakeNoObjectStopTheLayoutAndFailTheBuild)
         config["Columns"][c.column][1] = parse(c.item);
         EXPECT_FALSE(build()) << c.item;
         EXPECT_EQ(builder.lastFailure(), "Grids are invalid.") << c.item;
+    }
+}
+
+TEST_F(Build, ItemTypesAndCrossoverVariantsTheTemplatesLackFailTheBuildNamingThem)
+{
+    const struct
+    {
+        int column;
+        const char* item;
+        const char* failure;
+    } cases[] = {
+        {12, R"(["Out_Mystery", 1])", "Unknown item type: Out_Mystery"},
+        {5, R"(["Mid_Mystery"])", "Unknown item type: Mid_Mystery"},
+        {8, R"(["Out_CrossoverIIR", "Mono 9-Way"])", "Unknown crossover variant: Out_CrossoverIIR Mono 9-Way"},
+        {8, R"(["Out_CrossoverZq8", "3x3"])", "Unknown crossover variant: Out_CrossoverZq8 3x3"},
+        {8, R"(["Out_CrossoverFIR", "Any"])", "Unknown crossover variant: Out_CrossoverFIR Any"},
+    };
+    for (const auto& c : cases) {
+        config = builder.defaultConfig();
+        config["Columns"][c.column][1] = parse(c.item);
+        output = parse(R"({"left": "over"})");
+        EXPECT_FALSE(build()) << c.item;
+        EXPECT_EQ(builder.lastFailure(), c.failure) << c.item;
+        EXPECT_TRUE(output.isNull()) << c.item;
     }
 }
 
