@@ -163,3 +163,47 @@ bool MoravexConfigBuilder::recordingFinding(void (*check)(const Json::Value&), c
         return false;
     }
 }
+
+bool MoravexConfigBuilder::setItem(Json::Value& config, const std::string& type, const std::string& variant, int column,
+                                   int row) const
+{
+    auto session = lockSession();
+    return m_placement.setItem(config, type, variant, column, row);
+}
+
+bool MoravexConfigBuilder::availableItemTypes(const Json::Value& config, int column, int row,
+                                              std::vector<std::string>& out) const
+{
+    auto session = lockSession();
+    return m_placement.availableItemTypes(config, column, row, out);
+}
+
+void MoravexConfigBuilder::applyRandomEdits(Json::Value& config, int edits, std::mt19937& random) const
+{
+    auto session = lockSession();
+    m_placement.applyRandomEdits(config, edits, random);
+}
+
+bool MoravexConfigBuilder::makeWizardChoices(Json::Value& record, int code, const std::array<int, 3>& sources,
+                                             const std::array<int, 24>& monitors)
+{
+    BuilderWizardChoices::makeWizardChoices(record, code, sources, monitors);
+    return true;
+}
+
+bool MoravexConfigBuilder::assignInputSlots(Json::Value& config, const Json::Value& record, Json::Value& map)
+{
+    auto session = lockSession();
+    return recordingFailure([&] { m_wizardChoices.assignInputSlots(config, record, map); });
+}
+
+bool MoravexConfigBuilder::buildFromWizardChoices(Json::Value& config, const Json::Value& record)
+{
+    auto session = lockSession();
+    m_failure.clear();
+    m_error.clear();
+    const bool built = recordingFailure([&] { m_wizardChoices.build(config, record); });
+    if (!built)
+        config = Json::Value();
+    return built;
+}

@@ -7,12 +7,16 @@
 #include "config/BuilderItems.h"
 #include "config/BuilderLayout.h"
 #include "config/BuilderNames.h"
+#include "config/BuilderPlacement.h"
 #include "config/BuilderTemplates.h"
 #include "config/BuilderWiring.h"
+#include "config/BuilderWizardChoices.h"
 
 #include <json/json.h>
 
+#include <array>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -299,6 +303,17 @@ public:
         m_items.setOutputName(config, row, name);
     }
 
+    // ----- placing and clearing items (edit the caller's BuilderConfig)
+    bool setItem(Json::Value& config, const std::string& type, const std::string& variant, int column, int row) const;
+    bool availableItemTypes(const Json::Value& config, int column, int row, std::vector<std::string>& out) const;
+    void applyRandomEdits(Json::Value& config, int edits, std::mt19937& random) const;
+
+    // ----- a BuilderConfig from the setup wizard's choices (failures set the failure text)
+    static bool makeWizardChoices(Json::Value& record, int code, const std::array<int, 3>& sources,
+                                  const std::array<int, 24>& monitors);
+    bool assignInputSlots(Json::Value& config, const Json::Value& record, Json::Value& map);
+    bool buildFromWizardChoices(Json::Value& config, const Json::Value& record);
+
 private:
     bool viraRiMode() const { return m_buildMode == "ViraRI"; }
     // Runs one step whose failure becomes the failure text; false when it failed.
@@ -316,6 +331,8 @@ private:
     BuilderNames m_names{m_templates, m_crossovers, m_inputSources};
     BuilderLayout m_layout{m_templates, m_crossovers, m_items};
     BuilderWiring m_wiring{m_layout};
+    BuilderPlacement m_placement{m_templates, m_crossovers, m_items, m_names};
+    BuilderWizardChoices m_wizardChoices{m_templates, m_crossovers, m_items, m_names, m_placement};
     std::string m_buildMode;
     std::string m_failure;
     std::string m_error;

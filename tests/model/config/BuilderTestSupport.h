@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Loads the shipped templates into a builder of the test's own.
 class ShippedTemplates : public ::testing::Test
@@ -74,6 +75,15 @@ protected:
         Json::Value removed;
         column.removeIndex(0, &removed);
         return column;
+    }
+
+    // The output names of rows 1 to 6.
+    std::vector<std::string> outputNames() const
+    {
+        std::vector<std::string> names;
+        for (int row = 1; row <= 6; ++row)
+            names.push_back(builder.outputName(config, row));
+        return names;
     }
 
     Json::Value config;
