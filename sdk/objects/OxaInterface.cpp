@@ -276,6 +276,12 @@ bool OxaInterface::getSvFlagB(const LocalSVAddress& address, const GlobalAddress
     return sv(address, requester)->isSensor();
 }
 
+bool OxaInterface::isSvWriteOnly(const LocalSVAddress& address, const GlobalAddress& requester)
+{
+    m_hook->check();
+    return sv(address, requester)->isWriteOnly();
+}
+
 void OxaInterface::setSvEnabled(const LocalSVAddress& address, bool enabled, const GlobalAddress& requester)
 {
     m_hook->check();

@@ -78,6 +78,7 @@ public:
     OxaString getSvName(const LocalSVAddress& sv, const GlobalAddress& requester);
     bool getSvFlagA(const LocalSVAddress& sv, const GlobalAddress& requester);
     bool getSvFlagB(const LocalSVAddress& sv, const GlobalAddress& requester);
+    bool isSvWriteOnly(const LocalSVAddress& sv, const GlobalAddress& requester);
     void setSvEnabled(const LocalSVAddress& sv, bool enabled, const GlobalAddress& requester);
     void readSvSensor(const LocalSVAddress& sv, const GlobalAddress& requester);
     double getSvPercentValue(const LocalSVAddress& sv, const GlobalAddress& requester);

@@ -121,6 +121,11 @@ public:
 
     UWord getId() const { return m_id; }
 
+    // A write-only SV (a password) can be set, but its value never leaves
+    // the model through a console.
+    bool isWriteOnly() const { return m_writeOnly; }
+    void setWriteOnly(bool writeOnly) { m_writeOnly = writeOnly; }
+
     // An empty name is a name; an empty alias is no alias.
     void setName(const OxaString& name);
     void setAlias(const OxaString& alias);
@@ -158,6 +163,7 @@ private:
     ULong m_slotIndex = 0;
     ULong m_numberIndex = 0;
     SVBinding* m_sensorBinding = nullptr;
+    bool m_writeOnly = false;
 };
 
 } // namespace Kst

@@ -1,0 +1,50 @@
+#include "console/AllSvsPathElement.h"
+
+#include "console/ConsolePathStack.h"
+#include "console/ConsoleToken.h"
+#include "console/SvValueForm.h"
+#include "objects/ConsoleException.h"
+
+namespace Kst {
+
+namespace {
+
+const SvValueForm FormsUnderAll[] = {SvFormAllSvsText, SvFormAllSvsUnits, SvFormAllSvsPercent, SvFormAllSvsRaw,
+                                     SvFormAllSvsAll};
+
+} // namespace
+
+void AllSvsPathElement::assign(const LocalObjectAddress& address, ConsolePathElement* parent, Console* console,
+                               ULong deviceNumber)
+{
+    setContext(parent, console, deviceNumber);
+    m_address = address;
+    setName("*");
+}
+
+void AllSvsPathElement::pushCopy(ConsolePathStack& target) const
+{
+    target.pushAllSvs(getDeviceNumber(), m_address);
+}
+
+void AllSvsPathElement::child(const ConsoleToken& token, ConsolePathStack& stack)
+{
+    for (SvValueForm form : FormsUnderAll) {
+        if (token == svValueFormWord(form)) {
+            stack.pushSvValue(getDeviceNumber(), LocalSVAddress(m_address, 0), form);
+            return;
+        }
+    }
+    throw ConsoleException("Child not found");
+}
+
+void AllSvsPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>& values)
+{
+    ConsolePathElement::list(names, values);
+    for (SvValueForm form : FormsUnderAll) {
+        names.emplace_back(svValueFormWord(form));
+        values.emplace_back();
+    }
+}
+
+} // namespace Kst

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "console/ConsoleAddress.h"
+#include "console/ConsolePathStack.h"
+#include "console/ConsoleToken.h"
+#include "objects/ObjectCallbackOwner.h"
+#include "values/OxaString.h"
+#include "values/OxaType.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <istream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kst {
+
+class DataProviderRegistry;
+class OxaInterface;
+class UserTable;
+
+// One text session on a device model: takes one command line at a time
+// and answers it, keeps the session's scope, login and pause queue, and
+// hands spontaneous lines to output. Not synchronised: its host runs one
+// line at a time.
+class Console : public ObjectCallbackOwner
+{
+public:
+    enum CommandId
+    {
+        NoCommand = -1,
+        Exit = 0,
+        Ls = 1,
+        Lc = 2,
+        Cd = 3,
+        Get = 4,
+        AsyncGet = 5,
+        Set = 6,
+        Setr = 7,
+        Bump = 8,
+        Sub = 9,
+        Subr = 10,
+        Subt = 11,
+        Subtr = 12,
+        Unsub = 13,
+        Unsubr = 14,
+        Subs = 15,
+        Pause = 16,
+        Play = 17,
+        Lock = 18,
+        Unlock = 19,
+        Locks = 20,
+        Help = 21,
+        Connect = 23,
+        Write = 24,
+        Writer = 25,
+        Read = 26,
+        Readr = 27
+    };
+
+    // Failed logins after which every further login waits before it answers.
+    static const unsigned LoginAttemptsBeforeDelay = 3;
+    static constexpr std::chrono::milliseconds LoginDelay{1000};
+
+    // The device is not owned. With queueOutput the base output keeps the
+    // spontaneous lines for takeOutput, else it drops them.
+    Console(OxaInterface& device, bool queueOutput);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    ~Console() override;
+
+    // Not owned. With a table the console is anonymous until "connect".
+    void setUserTable(UserTable* table);
+    UserTable* getUserTable() const { return m_users; }
+    // Not owned; the stores "write" and "read" address.
+    void setStorage(DataProviderRegistry* storage) { m_storage = storage; }
+    // Both scopes start again at the new root: the devices list when on,
+    // the own device's virtual devices otherwise.
+    void setMultiDevice(bool on);
+    bool isMultiDevice() const { return m_multiDevice; }
+    // Not owned; entered under the device's number.
+    void addDevice(OxaInterface& device);
+    void removeDevice(OxaInterface& device);
+
+    // The own device for the own number, else the registered one; KstException
+    // "Device not found" otherwise.
+    OxaInterface& getDevice(ULong number) const;
+    const std::map<ULong, OxaInterface*>& getDevices() const { return m_devices; }
+    ULong getDeviceNumber() const { return m_deviceNumber; }
+    const ConsoleAddress& getAddress() const { return m_address; }
+    bool isRunning() const { return m_running; }
+    bool isPaused() const { return m_paused; }
+    static const std::string& getRootText();
+    static const std::string& getSeparatorText();
+    static const std::string& getQuoteText();
+
+    // Executes one line. The reply is empty when nothing is to be sent and
+    // otherwise ends with a line end, except the reply to "exit". It stays
+    // valid until the next call.
+    const std::string& processCommand(const std::string& line);
+    // Run every line of the text or the file from the start path; replies
+    // and failures of single lines are dropped, and the scope is the same
+    // afterwards. An unreadable file is OxaStreamReadException.
+    void runCommandText(const std::string& text, const std::string& startPath);
+    void runCommandFile(const std::string& fileName, const std::string& startPath);
+
+    // Splits a line into tokens: blanks separate words, quotes of either
+    // kind hold blanks and the other quote, nothing after a line end counts.
+    static void tokenize(const std::string& line, std::vector<ConsoleToken>& tokens);
+    // The root prefix (only at the start) is a segment of its own; a
+    // trailing separator adds none.
+    static void splitPath(const ConsoleToken& path, std::vector<ConsoleToken>& segments);
+    // Applies a path to the current scope; on a failure the segments before
+    // the failing one stay applied.
+    void changeScope(const ConsoleToken& path);
+    // A fresh stack for the path, from the root.
+    void resolvePath(const std::string& pathText, ConsolePathStack& stack);
+    void saveScope();
+    void restoreScope();
+    void getPathText(std::string& text) const;
+    const ConsolePathStack& getScope() const { return m_scope; }
+    // Drops every subscription, asynchronous get and lock of the console.
+    void releaseAll();
+
+    void releaseCallback(ObjectCallback* callback) override;
+    // A spontaneous line (notification, JSON-RPC answer).
+    virtual void output(const std::string& text);
+    // The oldest queued spontaneous line; false when none is queued.
+    bool takeOutput(std::string& text);
+
+protected:
+    // Holds a login answer back; the base blocks the calling thread.
+    virtual void delayLogin(std::chrono::milliseconds delay);
+
+private:
+    // What the line end of a reply looks like.
+    enum class Outcome
+    {
+        Line,
+        Raw,
+        Silent
+    };
+
+    bool isJsonRequest(const std::string& line) const;
+    CommandId lookup(const ConsoleToken& word) const;
+    static bool takesPath(CommandId id);
+    Outcome execute(CommandId id);
+    Outcome list(CommandId id);
+    Outcome changeDirectory();
+    Outcome get(bool async);
+    Outcome set();
+    Outcome acknowledge();
+    Outcome bump();
+    Outcome subscribe(bool throttled);
+    Outcome unsubscribe();
+    Outcome pause();
+    Outcome play();
+    Outcome lock();
+    Outcome unlock();
+    Outcome help();
+    Outcome connect();
+    Outcome transfer();
+    // Saves the scope, applies the path token and takes the path text.
+    void applyPath(const ConsoleToken& path);
+    void appendQuotedPath();
+    void appendValue(const std::string& formatText);
+    const std::string& optionalToken(std::size_t index);
+    void pushRoot(ConsolePathStack& stack);
+    void runLines(std::istream& in, const std::string& cdLine);
+    void runLineQuietly(const std::string& line);
+
+    OxaInterface& m_device;
+    ULong m_deviceNumber;
+    std::map<ULong, OxaInterface*> m_devices;
+    UserTable* m_users = nullptr;
+    DataProviderRegistry* m_storage = nullptr;
+    ConsoleAddress m_address;
+    unsigned m_failedLogins = 0;
+
+    ConsolePathStack m_scope;
+    ConsolePathStack m_savedScope;
+    bool m_scopeSaved = false;
+    bool m_multiDevice = false;
+
+    bool m_running = true;
+    bool m_paused = false;
+    std::deque<std::string> m_pauseQueue;
+    bool m_queueOutput;
+    std::deque<std::string> m_outputQueue;
+
+    std::map<std::string, CommandId, std::less<>> m_words;
+    std::vector<ConsoleToken> m_tokens;
+    std::vector<ConsoleToken> m_segments;
+    std::string m_reply;
+    std::string m_pathText;
+    OxaString m_valueText;
+    std::string m_formatText;
+    std::vector<OxaString> m_names;
+    std::vector<OxaString> m_values;
+};
+
+} // namespace Kst

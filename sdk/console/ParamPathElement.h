@@ -1,0 +1,24 @@
+#pragma once
+
+#include "console/ConsolePathElement.h"
+#include "values/LocalDAAddress.h"
+
+namespace Kst {
+
+// One parameter of a device abstraction, named by the parameter's name.
+class ParamPathElement : public ConsolePathElement
+{
+public:
+    void assign(const LocalDAAddress& address, ULong parameterId, const OxaString& name, ConsolePathElement* parent,
+                Console* console, ULong deviceNumber);
+    void pushCopy(ConsolePathStack& target) const override;
+
+    const LocalDAAddress& getAddress() const { return m_address; }
+    ULong getParameterId() const { return m_parameterId; }
+
+private:
+    LocalDAAddress m_address;
+    ULong m_parameterId = 0;
+};
+
+} // namespace Kst

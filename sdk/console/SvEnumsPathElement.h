@@ -1,0 +1,21 @@
+#pragma once
+
+#include "console/ConsolePathElement.h"
+#include "values/LocalSVAddress.h"
+
+namespace Kst {
+
+// "EN" under a state variable: its enum texts, listed with their indexes.
+class SvEnumsPathElement : public ConsolePathElement
+{
+public:
+    void assign(const LocalSVAddress& address, ConsolePathElement* parent, Console* console, ULong deviceNumber);
+    void pushCopy(ConsolePathStack& target) const override;
+
+    const LocalSVAddress& getAddress() const { return m_address; }
+
+private:
+    LocalSVAddress m_address;
+};
+
+} // namespace Kst

@@ -1,0 +1,228 @@
+#include "console/SvFormPathElement.h"
+
+#include "console/Console.h"
+#include "console/ConsoleTextFormat.h"
+#include "objects/OxaInterface.h"
+#include "platform/NumberText.h"
+#include "statevars/SV.h"
+#include "values/OxaTypeFactoryBase.h"
+#include "values/StringFormat.h"
+#include "values/TypeFunctions.h"
+
+#include <locale>
+#include <sstream>
+
+namespace Kst {
+
+namespace {
+
+const SvValueForm FourForms[] = {SvFormText, SvFormUnits, SvFormPercent, SvFormRaw};
+
+// Text that does not begin with a number counts as 0.
+double numberOf(const OxaString& text)
+{
+    return NumberText::parseStream<double>(text);
+}
+
+void appendNumber(double value, std::string& text)
+{
+    appendFormatted(value, text, StringFormat(6, StringFormat::StripZeros));
+}
+
+OxaString streamed(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+UWord limitCode(SvValueForm form)
+{
+    return form == SvFormMin ? SV<float>::AttributeMin : SV<float>::AttributeMax;
+}
+
+} // namespace
+
+void SvFormPathElement::assignSv(const LocalSVAddress& sv, SvValueForm form, ConsolePathElement* parent,
+                                 Console* console, ULong deviceNumber)
+{
+    setContext(parent, console, deviceNumber);
+    m_sv = sv;
+    m_form = form;
+}
+
+void SvFormPathElement::appendQuoted(std::string& reply, const std::string& text) const
+{
+    const std::string& quote = getConsole().getQuoteText();
+    reply += quote;
+    reply += text;
+    reply += quote;
+}
+
+void SvFormPathElement::get(const std::string&, bool async, std::string& reply, const std::string& formatText)
+{
+    if (async || isAllSvsForm(m_form))
+        return;
+    OxaInterface& oxa = device();
+    if (oxa.isSvWriteOnly(m_sv, getConsole().getAddress())) {
+        appendQuoted(reply, std::string());
+        return;
+    }
+    if (m_form != SvFormAll) {
+        appendValue(m_form, reply, formatText);
+        return;
+    }
+    for (SvValueForm form : FourForms) {
+        if (form != SvFormText)
+            reply += ' ';
+        appendValue(form, reply, formatText);
+    }
+}
+
+void SvFormPathElement::appendValue(SvValueForm form, std::string& reply, const std::string& formatText)
+{
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    const std::string& quote = getConsole().getQuoteText();
+    switch (form) {
+    case SvFormPlain:
+    case SvFormText:
+        appendQuoted(reply, oxa.formatSvNumber(m_sv, requester, consoleTextFormat(formatText)));
+        break;
+    case SvFormUnits:
+        reply += quote;
+        appendNumber(oxa.getSvUnitsValue(m_sv, requester), reply);
+        reply += quote;
+        break;
+    case SvFormPercent:
+        reply += quote;
+        appendNumber(oxa.getSvPercentValue(m_sv, requester) * 100.0, reply);
+        reply += '%';
+        reply += quote;
+        break;
+    case SvFormRaw:
+        appendQuoted(reply, oxa.getSvValue(m_sv, requester).toString());
+        break;
+    case SvFormMin:
+    case SvFormMax:
+        // Limits always read in the default format.
+        appendQuoted(reply, oxa.formatSvValue(m_sv, oxa.getSvAttributeByCode(m_sv, limitCode(form), requester),
+                                              requester, defaultConsoleTextFormat()));
+        break;
+    case SvFormEnabled:
+        appendQuoted(reply, boolText(oxa.getSvFlagA(m_sv, requester)));
+        break;
+    case SvFormType:
+        appendQuoted(reply, getTypeName(static_cast<unsigned char>(oxa.getSvValue(m_sv, requester).getType())));
+        break;
+    case SvFormSensor:
+        appendQuoted(reply, boolText(oxa.getSvFlagB(m_sv, requester)));
+        break;
+    default:
+        // Steps are written only.
+        appendQuoted(reply, std::string());
+        break;
+    }
+}
+
+bool SvFormPathElement::set(const OxaString& value)
+{
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    switch (m_form) {
+    case SvFormPlain:
+    case SvFormText:
+        oxa.setSvText(m_sv, value, requester);
+        return true;
+    case SvFormUnits:
+        oxa.setSvUnits(m_sv, numberOf(value), requester);
+        return true;
+    case SvFormPercent:
+        oxa.setSvPercent(m_sv, numberOf(value) / 100.0, requester);
+        return true;
+    case SvFormRaw: {
+        OxaValue raw = oxa.getSvValue(m_sv, requester);
+        raw.fromString(value);
+        oxa.setSvOxaValue(m_sv, raw, requester);
+        return true;
+    }
+    case SvFormMin:
+    case SvFormMax:
+        oxa.setSvAttributeByCode(m_sv, limitCode(m_form), oxa.svTextToValue(m_sv, value, requester), requester);
+        return true;
+    case SvFormEnabled:
+        oxa.setSvEnabled(m_sv, value == "true", requester);
+        return true;
+    case SvFormStep:
+        oxa.bumpSv(m_sv, NumberText::parseCInteger(value.c_str()), requester);
+        return false;
+    case SvFormType:
+    case SvFormSensor:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool SvFormPathElement::bump(const OxaString& delta)
+{
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    switch (m_form) {
+    case SvFormPlain:
+    case SvFormText:
+        oxa.bumpSvText(m_sv, delta, requester);
+        return true;
+    case SvFormUnits:
+        oxa.bumpSvUnits(m_sv, numberOf(delta), requester);
+        return true;
+    case SvFormPercent:
+        oxa.bumpSvPercent(m_sv, numberOf(delta) / 100.0, requester);
+        return true;
+    case SvFormStep:
+        oxa.bumpSv(m_sv, NumberText::parseCInteger(delta.c_str()), requester);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void SvFormPathElement::listValues(std::vector<OxaString>& names, std::vector<OxaString>& values)
+{
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    const bool hidden = oxa.isSvWriteOnly(m_sv, requester);
+    const char* const words[] = {"$", "f", "%", "r", "*", "Min", "Max", "Sensor", "Enabled", "Type", "AT", "EN"};
+    for (const char* word : words)
+        names.emplace_back(word);
+    if (hidden) {
+        values.resize(names.size());
+        return;
+    }
+    const ControlLawStringFormat format = defaultConsoleTextFormat();
+    const OxaString text = oxa.formatSvNumber(m_sv, requester, format);
+    const OxaString units = streamed(oxa.getSvUnitsValue(m_sv, requester));
+    const OxaString percent = streamed(oxa.getSvPercentValue(m_sv, requester) * 100.0) + "%";
+    const OxaValue raw = oxa.getSvValue(m_sv, requester);
+    values.push_back(text);
+    values.push_back(units);
+    values.push_back(percent);
+    values.push_back(raw.toString());
+    values.push_back(text + " " + units + " " + percent + " " + raw.toString());
+    for (SvValueForm limit : {SvFormMin, SvFormMax})
+        values.push_back(
+            oxa.formatSvValue(m_sv, oxa.getSvAttributeByCode(m_sv, limitCode(limit), requester), requester, format));
+    values.emplace_back(boolText(oxa.getSvFlagB(m_sv, requester)));
+    values.emplace_back(boolText(oxa.getSvFlagA(m_sv, requester)));
+    values.emplace_back(getTypeName(static_cast<unsigned char>(raw.getType())));
+    values.emplace_back();
+    values.emplace_back();
+}
+
+} // namespace Kst
