@@ -127,58 +127,61 @@ TEST_F(ConsoleCommandTest, ExitSaysByeWithoutALineEnd)
 
 TEST_F(ConsoleCommandTest, ListsAndScopes)
 {
-    expectTranscript(console, {
-                                  {"ls \\\\", "ls \"\\\\\"\n\tNode : \n\tPreset : \nendls\n"},
-                                  {"lc \\\\Preset", "lc \"\\\\Preset\"\n\tGain1\n\tHidden\n\tSV\n\tAT\n\tDA\nendlc\n"},
-                                  {"ls", "ls \"\\\\\"\n\tNode : \n\tPreset : \nendls\n"},
-                                  {"cd \\\\Preset\\Gain1", "cd \"\\\\Preset\\Gain1\"\n"},
-                                  {"ls", "ls \"\\\\Preset\\Gain1\"\n\t.. : \n\tBand1 : \n\tSV : \n\tAT : \n\tDA : \nendls\n"},
-                                  {"lc", "lc \"\\\\Preset\\Gain1\"\n\tBand1\n\tSV\n\tAT\n\tDA\nendlc\n"},
-                                  // A relative get answers with the absolute path and keeps the scope.
-                                  {"get SV\\Level", "get \"\\\\Preset\\Gain1\\SV\\Level\" \"0.0dB\"\n"},
-                                  {"get ..\\Gain1\\Band1\\SV\\Q", "get \"\\\\Preset\\Gain1\\Band1\\SV\\Q\" \"1\"\n"},
-                                  {"cd .", "error \".\"\n"},
-                                  {"cd Band1", "cd \"\\\\Preset\\Gain1\\Band1\"\n"},
-                                  {"cd ..\\..", "cd \"\\\\Preset\"\n"},
-                                  {"cd \\\\", "cd \"\\\\\"\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"ls \\\\", "ls \"\\\\\"\n\tNode : \n\tPreset : \nendls\n"},
+                         {"lc \\\\Preset", "lc \"\\\\Preset\"\n\tGain1\n\tHidden\n\tSV\n\tAT\n\tDA\nendlc\n"},
+                         {"ls", "ls \"\\\\\"\n\tNode : \n\tPreset : \nendls\n"},
+                         {"cd \\\\Preset\\Gain1", "cd \"\\\\Preset\\Gain1\"\n"},
+                         {"ls", "ls \"\\\\Preset\\Gain1\"\n\t.. : \n\tBand1 : \n\tSV : \n\tAT : \n\tDA : \nendls\n"},
+                         {"lc", "lc \"\\\\Preset\\Gain1\"\n\tBand1\n\tSV\n\tAT\n\tDA\nendlc\n"},
+                         // A relative get answers with the absolute path and keeps the scope.
+                         {"get SV\\Level", "get \"\\\\Preset\\Gain1\\SV\\Level\" \"0.0dB\"\n"},
+                         {"get ..\\Gain1\\Band1\\SV\\Q", "get \"\\\\Preset\\Gain1\\Band1\\SV\\Q\" \"1\"\n"},
+                         {"cd .", "error \".\"\n"},
+                         {"cd Band1", "cd \"\\\\Preset\\Gain1\\Band1\"\n"},
+                         {"cd ..\\..", "cd \"\\\\Preset\"\n"},
+                         {"cd \\\\", "cd \"\\\\\"\n"},
+                     });
 }
 
 TEST_F(ConsoleCommandTest, FailuresOfPathCommandsNameThePathAsTyped)
 {
-    expectTranscript(console, {
-                                  {"get \\\\Nope\\SV\\X", "error \"\\\\Nope\\SV\\X\"\n"},
-                                  {"get \"\\\\Preset\\Gain1\\SV\\No pe\" .1f", "error \"\\\\Preset\\Gain1\\SV\\No pe\"\n"},
-                                  {"ls \\\\Preset\\Nope", "error \"\\\\Preset\\Nope\"\n"},
-                                  {"lc \\\\Nope", "error \"\\\\Nope\"\n"},
-                                  {"set \\\\Preset\\Gain1\\SV\\Nope 1", "error \"\\\\Preset\\Gain1\\SV\\Nope\"\n"},
-                                  {"bump \\\\Preset\\Gain1\\SV\\Nope 1", "error \"\\\\Preset\\Gain1\\SV\\Nope\"\n"},
-                                  {"sub \\\\Preset\\Gain1\\SV\\Nope", "error \"\\\\Preset\\Gain1\\SV\\Nope\"\n"},
-                                  {"subt \\\\Nope", "error \"\\\\Nope\"\n"},
-                                  {"unsub \\\\Nope", "error \"\\\\Nope\"\n"},
-                                  {"lock \\\\Nope", "error \"\\\\Nope\"\n"},
-                                  {"unlock \\\\Nope", "error \"\\\\Nope\"\n"},
-                                  {"asyncget \\\\Nope", "error \"\\\\Nope\"\n"},
-                                  // Other commands answer with the failure's text.
-                                  {"setr \\\\Nope", "error VD not found\n"},
-                                  {"setr \\\\Preset\\Nope", "error Child object not found\n"},
-                                  {"setr \\\\Preset\\Gain1\\SV\\Nope", "error SV not found\n"},
-                                  {"setr \\\\Preset\\Gain1\\SV\\Level\\Nope", "error Error\n"},
-                                  {"setr \\\\Preset\\Gain1\\SV\\*\\Nope", "error Child not found\n"},
-                                  {"setr \\\\Preset\\Gain1\\SV\\Level\\%\\x", "error Child not found\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"get \\\\Nope\\SV\\X", "error \"\\\\Nope\\SV\\X\"\n"},
+                         {"get \"\\\\Preset\\Gain1\\SV\\No pe\" .1f", "error \"\\\\Preset\\Gain1\\SV\\No pe\"\n"},
+                         {"ls \\\\Preset\\Nope", "error \"\\\\Preset\\Nope\"\n"},
+                         {"lc \\\\Nope", "error \"\\\\Nope\"\n"},
+                         {"set \\\\Preset\\Gain1\\SV\\Nope 1", "error \"\\\\Preset\\Gain1\\SV\\Nope\"\n"},
+                         {"bump \\\\Preset\\Gain1\\SV\\Nope 1", "error \"\\\\Preset\\Gain1\\SV\\Nope\"\n"},
+                         {"sub \\\\Preset\\Gain1\\SV\\Nope", "error \"\\\\Preset\\Gain1\\SV\\Nope\"\n"},
+                         {"subt \\\\Nope", "error \"\\\\Nope\"\n"},
+                         {"unsub \\\\Nope", "error \"\\\\Nope\"\n"},
+                         {"lock \\\\Nope", "error \"\\\\Nope\"\n"},
+                         {"unlock \\\\Nope", "error \"\\\\Nope\"\n"},
+                         {"asyncget \\\\Nope", "error \"\\\\Nope\"\n"},
+                         // Other commands answer with the failure's text.
+                         {"setr \\\\Nope", "error VD not found\n"},
+                         {"setr \\\\Preset\\Nope", "error Child object not found\n"},
+                         {"setr \\\\Preset\\Gain1\\SV\\Nope", "error SV not found\n"},
+                         {"setr \\\\Preset\\Gain1\\SV\\Level\\Nope", "error Error\n"},
+                         {"setr \\\\Preset\\Gain1\\SV\\*\\Nope", "error Child not found\n"},
+                         {"setr \\\\Preset\\Gain1\\SV\\Level\\%\\x", "error Child not found\n"},
+                     });
 }
 
 TEST_F(ConsoleCommandTest, AFailingCdKeepsTheSegmentsBeforeTheFailure)
 {
-    expectTranscript(console, {
-                                  {"cd \\\\Preset\\Gain1\\Nope\\SV", "error \"\\\\Preset\\Gain1\\Nope\\SV\"\n"},
-                                  {"cd SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
-                                  // Two separators in a row are an empty segment, which nothing accepts.
-                                  {"cd \\\\Preset\\\\Gain1", "error \"\\\\Preset\\\\Gain1\"\n"},
-                                  {"cd", "\n"},
-                                  {"ls", "ls \"\\\\Preset\"\n\t.. : \n\tGain1 : \n\tHidden : \n\tSV : \n\tAT : \n\tDA : \nendls\n"},
-                              });
+    expectTranscript(
+        console, {
+                     {"cd \\\\Preset\\Gain1\\Nope\\SV", "error \"\\\\Preset\\Gain1\\Nope\\SV\"\n"},
+                     {"cd SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
+                     // Two separators in a row are an empty segment, which nothing accepts.
+                     {"cd \\\\Preset\\\\Gain1", "error \"\\\\Preset\\\\Gain1\"\n"},
+                     {"cd", "\n"},
+                     {"ls", "ls \"\\\\Preset\"\n\t.. : \n\tGain1 : \n\tHidden : \n\tSV : \n\tAT : \n\tDA : \nendls\n"},
+                 });
 }
 
 TEST_F(ConsoleCommandTest, ACommandThatFailsRestoresTheScope)
@@ -263,26 +266,26 @@ TEST_F(ConsoleCommandTest, ALoginEndsTheLoginBefore)
 
 TEST_F(ConsoleCommandTest, WordsOfStoresAndSubscriptionsWithoutWhatTheyNeed)
 {
-    expectTranscript(console, {
-                                  {"write mem\\x 10", "error storage is not enabled\n"},
-                                  {"write", "error storage is not enabled\n"},
-                                  {"read mem\\x", "error storage is not enabled\n"},
-                                  {"subs", "endsubs\n"},
-                                  {"locks", "endlocks\n"},
-                                  {"unlock \\\\Preset\\Gain1\\SV\\Level", "unlock \"\\\\Preset\\Gain1\\SV\\Level\"\n"},
-                                  // A value form cannot be locked.
-                                  {"lock \\\\Preset\\Gain1\\SV\\Level\\%", "error lock \\\\Preset\\Gain1\\SV\\Level\\%\n"},
-                                  {"lock \\\\Preset", "error lock \\\\Preset\n"},
-                                  {"unsub \\\\Preset\\Gain1\\SV\\Level", "unsubr \"\\\\Preset\\Gain1\\SV\\Level\"\n"},
-                                  {"sub \\\\Preset\\Gain1\\SV\\Level", "subr \"\\\\Preset\\Gain1\\SV\\Level\" \"0.0dB\"\n"},
-                                  {"subt \\\\Preset\\Gain1\\SV\\Level .2f",
-                                   "subtr \"\\\\Preset\\Gain1\\SV\\Level\" \"0.00\"\n"},
-                                  // What the all-SVs element appends is nothing, after a blank.
-                                  {"sub \\\\Preset\\Gain1\\SV\\*", "subr \"\\\\Preset\\Gain1\\SV\\*\" \n"},
-                                  {"sub \\\\Preset\\Gain1", "subr \"\\\\Preset\\Gain1\" \n"},
-                                  {"asyncget \\\\Preset\\Gain1\\SV\\Level", ""},
-                                  {"setr \\\\Preset\\Gain1\\SV\\Level", ""},
-                              });
+    expectTranscript(console,
+                     {
+                         {"write mem\\x 10", "error storage is not enabled\n"},
+                         {"write", "error storage is not enabled\n"},
+                         {"read mem\\x", "error storage is not enabled\n"},
+                         {"subs", "endsubs\n"},
+                         {"locks", "endlocks\n"},
+                         {"unlock \\\\Preset\\Gain1\\SV\\Level", "unlock \"\\\\Preset\\Gain1\\SV\\Level\"\n"},
+                         // A value form cannot be locked.
+                         {"lock \\\\Preset\\Gain1\\SV\\Level\\%", "error lock \\\\Preset\\Gain1\\SV\\Level\\%\n"},
+                         {"lock \\\\Preset", "error lock \\\\Preset\n"},
+                         {"unsub \\\\Preset\\Gain1\\SV\\Level", "unsubr \"\\\\Preset\\Gain1\\SV\\Level\"\n"},
+                         {"sub \\\\Preset\\Gain1\\SV\\Level", "subr \"\\\\Preset\\Gain1\\SV\\Level\" \"0.0dB\"\n"},
+                         {"subt \\\\Preset\\Gain1\\SV\\Level .2f", "subtr \"\\\\Preset\\Gain1\\SV\\Level\" \"0.00\"\n"},
+                         // What the all-SVs element appends is nothing, after a blank.
+                         {"sub \\\\Preset\\Gain1\\SV\\*", "subr \"\\\\Preset\\Gain1\\SV\\*\" \n"},
+                         {"sub \\\\Preset\\Gain1", "subr \"\\\\Preset\\Gain1\" \n"},
+                         {"asyncget \\\\Preset\\Gain1\\SV\\Level", ""},
+                         {"setr \\\\Preset\\Gain1\\SV\\Level", ""},
+                     });
 }
 
 TEST_F(ConsoleCommandTest, PausedLinesRunAtPlayWithTheNodeInactive)
@@ -298,17 +301,17 @@ TEST_F(ConsoleCommandTest, PausedLinesRunAtPlayWithTheNodeInactive)
                               });
     EXPECT_EQ(node.raw(node.gain(), "Level"), "0");
     EXPECT_TRUE(console.isPaused());
-    expectTranscript(console, {{"play",
-                                "setr \"\\\\Preset\\Gain1\\SV\\Level\" \"-6.0dB\"\n"
-                                "setr \"\\\\Preset\\Gain1\\SV\\Count\" \"20\"\n"
-                                "get \"\\\\Preset\\Gain1\\SV\\Count\" \"20\"\n"
-                                "\n"
-                                "\n"}});
+    expectTranscript(console, {{"play", "setr \"\\\\Preset\\Gain1\\SV\\Level\" \"-6.0dB\"\n"
+                                        "setr \"\\\\Preset\\Gain1\\SV\\Count\" \"20\"\n"
+                                        "get \"\\\\Preset\\Gain1\\SV\\Count\" \"20\"\n"
+                                        "\n"
+                                        "\n"}});
     EXPECT_FALSE(console.isPaused());
     EXPECT_EQ(counter.validations, 0);
     EXPECT_TRUE(node.gain().isActive());
-    expectTranscript(console, {{"set \\\\Preset\\Gain1\\SV\\Level -3", "setr \"\\\\Preset\\Gain1\\SV\\Level\" \"-3.0dB\"\n"},
-                               {"play", "\n"}});
+    expectTranscript(console,
+                     {{"set \\\\Preset\\Gain1\\SV\\Level -3", "setr \"\\\\Preset\\Gain1\\SV\\Level\" \"-3.0dB\"\n"},
+                      {"play", "\n"}});
     EXPECT_EQ(counter.validations, 1);
     EXPECT_TRUE(node.gain().isActive());
     node.gain().removeCallback(&counter);

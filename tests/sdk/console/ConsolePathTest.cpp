@@ -148,10 +148,11 @@ TEST_F(ConsolePathTest, SectionWordsWinOverObjectsOfTheSameName)
 {
     auto* named = new OxaObject(10, 1700, "SV", nullptr);
     node.preset().addChild(named);
-    expectTranscript(console, {
-                                  {"lc \\\\Preset", "lc \"\\\\Preset\"\n\tGain1\n\tHidden\n\tSV\n\tSV\n\tAT\n\tDA\nendlc\n"},
-                                  {"lc \\\\Preset\\SV", "lc \"\\\\Preset\\SV\"\n\t*\nendlc\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"lc \\\\Preset", "lc \"\\\\Preset\"\n\tGain1\n\tHidden\n\tSV\n\tSV\n\tAT\n\tDA\nendlc\n"},
+                         {"lc \\\\Preset\\SV", "lc \"\\\\Preset\\SV\"\n\t*\nendlc\n"},
+                     });
 }
 
 TEST_F(ConsolePathTest, VDsAndObjectsTheUserMayNotSeeAreNotThere)
@@ -179,7 +180,8 @@ TEST_F(ConsolePathTest, SVsTheUserMayNotReadAreNotThere)
     node.gain().getAccessTable().setSvRights(guest, 4, AccessTable::ReadSv);
     expectTranscript(console, {
                                   {"connect guest gu", "connect logged in as guest\n"},
-                                  {"ls \\\\Preset\\Gain1\\SV", "ls \"\\\\Preset\\Gain1\\SV\"\n\t.. : \n\tCount : 10\n\t* : \nendls\n"},
+                                  {"ls \\\\Preset\\Gain1\\SV",
+                                   "ls \"\\\\Preset\\Gain1\\SV\"\n\t.. : \n\tCount : 10\n\t* : \nendls\n"},
                                   {"setr \\\\Preset\\Gain1\\SV\\Level", "error SV not found\n"},
                                   {"get \\\\Preset\\Gain1\\SV\\Count", "get \"\\\\Preset\\Gain1\\SV\\Count\" \"10\"\n"},
                               });
@@ -197,19 +199,20 @@ TEST_F(ConsolePathTest, DevicesListInMultiDeviceMode)
     console.setMultiDevice(true);
     EXPECT_TRUE(console.isMultiDevice());
     EXPECT_EQ(pathText(), "\\\\");
-    expectTranscript(console, {
-                                  {"ls", "ls \"\\\\\"\n\tthis : \n\tBooth : \n\tStage : \nendls\n"},
-                                  {"ls \\\\this", "ls \"\\\\this\"\n\t.. : \n\tNode : \n\tPreset : \nendls\n"},
-                                  {"get \\\\this\\Preset\\Gain1\\SV\\Count", "get \"\\\\this\\Preset\\Gain1\\SV\\Count\" \"10\"\n"},
-                                  {"lc \\\\Stage", "lc \"\\\\Stage\"\n\tNode\nendlc\n"},
-                                  {"cd \\\\Stage\\Node", "cd \"\\\\Stage\\Node\"\n"},
-                                  {"get ..\\..\\this\\Preset\\Gain1\\SV\\Count",
-                                   "get \"\\\\this\\Preset\\Gain1\\SV\\Count\" \"10\"\n"},
-                                  {"cd ..", "cd \"\\\\Stage\"\n"},
-                                  // The own device answers only to "this".
-                                  {"setr \\\\Box", "error Device not found\n"},
-                                  {"setr \\\\Nope", "error Device not found\n"},
-                              });
+    expectTranscript(
+        console,
+        {
+            {"ls", "ls \"\\\\\"\n\tthis : \n\tBooth : \n\tStage : \nendls\n"},
+            {"ls \\\\this", "ls \"\\\\this\"\n\t.. : \n\tNode : \n\tPreset : \nendls\n"},
+            {"get \\\\this\\Preset\\Gain1\\SV\\Count", "get \"\\\\this\\Preset\\Gain1\\SV\\Count\" \"10\"\n"},
+            {"lc \\\\Stage", "lc \"\\\\Stage\"\n\tNode\nendlc\n"},
+            {"cd \\\\Stage\\Node", "cd \"\\\\Stage\\Node\"\n"},
+            {"get ..\\..\\this\\Preset\\Gain1\\SV\\Count", "get \"\\\\this\\Preset\\Gain1\\SV\\Count\" \"10\"\n"},
+            {"cd ..", "cd \"\\\\Stage\"\n"},
+            // The own device answers only to "this".
+            {"setr \\\\Box", "error Device not found\n"},
+            {"setr \\\\Nope", "error Device not found\n"},
+        });
     console.removeDevice(other.getInterface());
     // The scope still names the removed device.
     expectTranscript(console, {{"ls", "error \n"}, {"setr \\\\Stage", "error Device not found\n"}});

@@ -4,9 +4,9 @@
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 #include "support/ConsoleTestNode.h"
 #include "support/ConsoleTranscript.h"
+#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -35,24 +35,25 @@ std::string in(const std::string& path)
 
 TEST_F(SvValueFormTest, EveryFormReadsAFloat)
 {
-    expectTranscript(console, {
-                                  {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
-                                  {"get Level", "get " + in("Level") + " \"0.0dB\"\n"},
-                                  {"get Level\\$", "get " + in("Level\\$") + " \"0.0dB\"\n"},
-                                  {"get Level\\f", "get " + in("Level\\f") + " \"0\"\n"},
-                                  {"get Level\\%", "get " + in("Level\\%") + " \"83.333333%\"\n"},
-                                  {"get Level\\r", "get " + in("Level\\r") + " \"0\"\n"},
-                                  {"get Level\\*", "get " + in("Level\\*") + " \"0.0dB\" \"0\" \"83.333333%\" \"0\"\n"},
-                                  {"get Level\\Min", "get " + in("Level\\Min") + " \"-60.0dB\"\n"},
-                                  {"get Level\\Max", "get " + in("Level\\Max") + " \"12.0dB\"\n"},
-                                  {"get Level\\Enabled", "get " + in("Level\\Enabled") + " \"true\"\n"},
-                                  {"get Level\\step", "get " + in("Level\\step") + " \"\"\n"},
-                                  {"get Level\\Type", "get " + in("Level\\Type") + " \"Float32\"\n"},
-                                  {"get Level\\Sensor", "get " + in("Level\\Sensor") + " \"false\"\n"},
-                                  {"get Meter\\Sensor", "get " + in("Meter\\Sensor") + " \"true\"\n"},
-                                  {"get Trim\\Enabled", "get " + in("Trim\\Enabled") + " \"false\"\n"},
-                                  {"get Frequency\\*", "get " + in("Frequency\\*") + " \"1kHz\" \"1000\" \"56.632333%\" \"1000\"\n"},
-                              });
+    expectTranscript(
+        console, {
+                     {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
+                     {"get Level", "get " + in("Level") + " \"0.0dB\"\n"},
+                     {"get Level\\$", "get " + in("Level\\$") + " \"0.0dB\"\n"},
+                     {"get Level\\f", "get " + in("Level\\f") + " \"0\"\n"},
+                     {"get Level\\%", "get " + in("Level\\%") + " \"83.333333%\"\n"},
+                     {"get Level\\r", "get " + in("Level\\r") + " \"0\"\n"},
+                     {"get Level\\*", "get " + in("Level\\*") + " \"0.0dB\" \"0\" \"83.333333%\" \"0\"\n"},
+                     {"get Level\\Min", "get " + in("Level\\Min") + " \"-60.0dB\"\n"},
+                     {"get Level\\Max", "get " + in("Level\\Max") + " \"12.0dB\"\n"},
+                     {"get Level\\Enabled", "get " + in("Level\\Enabled") + " \"true\"\n"},
+                     {"get Level\\step", "get " + in("Level\\step") + " \"\"\n"},
+                     {"get Level\\Type", "get " + in("Level\\Type") + " \"Float32\"\n"},
+                     {"get Level\\Sensor", "get " + in("Level\\Sensor") + " \"false\"\n"},
+                     {"get Meter\\Sensor", "get " + in("Meter\\Sensor") + " \"true\"\n"},
+                     {"get Trim\\Enabled", "get " + in("Trim\\Enabled") + " \"false\"\n"},
+                     {"get Frequency\\*", "get " + in("Frequency\\*") + " \"1kHz\" \"1000\" \"56.632333%\" \"1000\"\n"},
+                 });
 }
 
 TEST_F(SvValueFormTest, FormatTextsOfReads)
@@ -139,17 +140,18 @@ TEST_F(SvValueFormTest, EveryFormSetsAFloat)
 
 TEST_F(SvValueFormTest, DisabledAndSensorSVs)
 {
-    expectTranscript(console, {
-                                  {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
-                                  // A disabled SV of an active object keeps its value.
-                                  {"set Trim 3", "setr " + in("Trim") + " \"0.0dB\"\n"},
-                                  {"set Trim\\Enabled true", "setr " + in("Trim\\Enabled") + " \"true\"\n"},
-                                  {"set Trim 3", "setr " + in("Trim") + " \"3.0dB\"\n"},
-                                  {"set Trim\\Enabled yes", "setr " + in("Trim\\Enabled") + " \"false\"\n"},
-                                  {"bump Trim 1", "bumpr " + in("Trim") + " \"3.0dB\"\n"},
-                                  {"set Meter -10", "setr " + in("Meter") + " \"-10.0dB\"\n"},
-                                  {"get Meter\\*", "get " + in("Meter\\*") + " \"-10.0dB\" \"-10\" \"78.571429%\" \"-10\"\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
+                         // A disabled SV of an active object keeps its value.
+                         {"set Trim 3", "setr " + in("Trim") + " \"0.0dB\"\n"},
+                         {"set Trim\\Enabled true", "setr " + in("Trim\\Enabled") + " \"true\"\n"},
+                         {"set Trim 3", "setr " + in("Trim") + " \"3.0dB\"\n"},
+                         {"set Trim\\Enabled yes", "setr " + in("Trim\\Enabled") + " \"false\"\n"},
+                         {"bump Trim 1", "bumpr " + in("Trim") + " \"3.0dB\"\n"},
+                         {"set Meter -10", "setr " + in("Meter") + " \"-10.0dB\"\n"},
+                         {"get Meter\\*", "get " + in("Meter\\*") + " \"-10.0dB\" \"-10\" \"78.571429%\" \"-10\"\n"},
+                     });
 }
 
 TEST_F(SvValueFormTest, EveryFormBumpsAFloat)
@@ -175,7 +177,8 @@ TEST_F(SvValueFormTest, AnInteger)
 {
     expectTranscript(console, {
                                   {"cd \\\\Preset\\Gain1\\SV\\Count", "cd \"\\\\Preset\\Gain1\\SV\\Count\"\n"},
-                                  {"get \\\\Preset\\Gain1\\SV\\Count\\*", "get " + in("Count\\*") + " \"10\" \"10\" \"10%\" \"10\"\n"},
+                                  {"get \\\\Preset\\Gain1\\SV\\Count\\*",
+                                   "get " + in("Count\\*") + " \"10\" \"10\" \"10%\" \"10\"\n"},
                                   {"get Min", "get " + in("Count\\Min") + " \"0\"\n"},
                                   {"get Max", "get " + in("Count\\Max") + " \"100\"\n"},
                                   {"get Type", "get " + in("Count\\Type") + " \"Long\"\n"},
@@ -235,47 +238,51 @@ TEST_F(SvValueFormTest, AText)
 
 TEST_F(SvValueFormTest, FormsUnderAllSVs)
 {
-    expectTranscript(console, {
-                                  {"cd \\\\Preset\\Gain1\\SV\\*", "cd \"\\\\Preset\\Gain1\\SV\\*\"\n"},
-                                  {"get ..\\*", "get " + in("*") + " \n"},
-                                  {"get %", "get " + in("*\\%") + " \n"},
-                                  {"set * 3", "setr " + in("*\\*") + " \n"},
-                                  {"set r 3", "setr " + in("*\\r") + " \n"},
-                                  {"bump f 3", "bumpr " + in("*\\f") + "\n"},
-                                  {"ls", "ls " + in("*") + "\n\t.. : \n\t$ : \n\tf : \n\t% : \n\tr : \n\t* : \nendls\n"},
-                                  {"ls $", "ls " + in("*\\$") + "\n\t.. : \nendls\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"cd \\\\Preset\\Gain1\\SV\\*", "cd \"\\\\Preset\\Gain1\\SV\\*\"\n"},
+                         {"get ..\\*", "get " + in("*") + " \n"},
+                         {"get %", "get " + in("*\\%") + " \n"},
+                         {"set * 3", "setr " + in("*\\*") + " \n"},
+                         {"set r 3", "setr " + in("*\\r") + " \n"},
+                         {"bump f 3", "bumpr " + in("*\\f") + "\n"},
+                         {"ls", "ls " + in("*") + "\n\t.. : \n\t$ : \n\tf : \n\t% : \n\tr : \n\t* : \nendls\n"},
+                         {"ls $", "ls " + in("*\\$") + "\n\t.. : \nendls\n"},
+                     });
     EXPECT_EQ(node.raw(node.gain(), "Level"), "0");
 }
 
 TEST_F(SvValueFormTest, ListsOfSVs)
 {
-    expectTranscript(console, {
-                                  {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
-                                  {"ls",
-                                   "ls " + in("").substr(0, in("").size() - 2) + "\"\n\t.. : \n\tLevel : 0.0dB\n\tMute : Off\n"
-                                   "\tFrequency : 1kHz\n\tCount : 10\n\tLabel : main\n\tMeter : -120.0dB\n"
-                                   "\tTrim : 0.0dB\n\tMode : Manual\n\t* : \nendls\n"},
-                                  {"set Frequency\\f 1000000", "setr " + in("Frequency\\f") + " \"20000\"\n"},
-                                  // Listed numbers use a text stream's default form.
-                                  {"ls Frequency", "ls " + in("Frequency") + "\n\t.. : \n\t$ : 20kHz\n\tf : 20000\n"
-                                   "\t% : 100%\n\tr : 20000\n\t* : 20kHz 20000 100% 20000\n\tMin : 20Hz\n"
-                                   "\tMax : 20kHz\n\tSensor : false\n\tEnabled : true\n\tType : Float32\n"
-                                   "\tAT : \n\tEN : \nendls\n"},
-                                  {"lc Level", "lc " + in("Level") + "\n\t$\n\tf\n\t%\n\tr\n\t*\n\tMin\n\tMax\n\tSensor\n"
-                                   "\tEnabled\n\tType\n\tAT\n\tEN\nendlc\n"},
-                                  {"ls Level\\%", "ls " + in("Level\\%") + "\n\t.. : \nendls\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
+                         {"ls", "ls " + in("").substr(0, in("").size() - 2)
+                                    + "\"\n\t.. : \n\tLevel : 0.0dB\n\tMute : Off\n"
+                                      "\tFrequency : 1kHz\n\tCount : 10\n\tLabel : main\n\tMeter : -120.0dB\n"
+                                      "\tTrim : 0.0dB\n\tMode : Manual\n\t* : \nendls\n"},
+                         {"set Frequency\\f 1000000", "setr " + in("Frequency\\f") + " \"20000\"\n"},
+                         // Listed numbers use a text stream's default form.
+                         {"ls Frequency", "ls " + in("Frequency")
+                                              + "\n\t.. : \n\t$ : 20kHz\n\tf : 20000\n"
+                                                "\t% : 100%\n\tr : 20000\n\t* : 20kHz 20000 100% 20000\n\tMin : 20Hz\n"
+                                                "\tMax : 20kHz\n\tSensor : false\n\tEnabled : true\n\tType : Float32\n"
+                                                "\tAT : \n\tEN : \nendls\n"},
+                         {"lc Level", "lc " + in("Level")
+                                          + "\n\t$\n\tf\n\t%\n\tr\n\t*\n\tMin\n\tMax\n\tSensor\n"
+                                            "\tEnabled\n\tType\n\tAT\n\tEN\nendlc\n"},
+                         {"ls Level\\%", "ls " + in("Level\\%") + "\n\t.. : \nendls\n"},
+                     });
 }
 
 TEST_F(SvValueFormTest, ListedNumbersAndReadNumbersDiffer)
 {
     node.sv(node.gain(), "Count").setAttribute(3, OxaValue(int(2000000)), InternalAddress());
-    expectTranscript(console, {
-                                  {"set \\\\Preset\\Gain1\\SV\\Count 1000000",
-                                   "setr " + in("Count") + " \"1000000\"\n"},
-                                  {"get \\\\Preset\\Gain1\\SV\\Count\\f", "get " + in("Count\\f") + " \"1000000\"\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"set \\\\Preset\\Gain1\\SV\\Count 1000000", "setr " + in("Count") + " \"1000000\"\n"},
+                         {"get \\\\Preset\\Gain1\\SV\\Count\\f", "get " + in("Count\\f") + " \"1000000\"\n"},
+                     });
     console.processCommand("cd \\\\Preset\\Gain1\\SV");
     const std::string listed = console.processCommand("ls Count");
     EXPECT_NE(listed.find("\tf : 1e+06\n"), std::string::npos) << listed;
@@ -306,8 +313,9 @@ TEST_F(SvValueFormTest, AUserWithoutTheWriteRightChangesNothing)
                                {"connect guest gu", "connect logged in as guest\n"}});
     expectTranscript(console, refused);
     EXPECT_EQ(node.raw(node.gain(), "Level"), "0");
-    expectTranscript(console, {{"connect operator op", "connect logged in as operator\n"},
-                               {"set \\\\Preset\\Gain1\\SV\\Level -6", "setr \"\\\\Preset\\Gain1\\SV\\Level\" \"-6.0dB\"\n"}});
+    expectTranscript(console,
+                     {{"connect operator op", "connect logged in as operator\n"},
+                      {"set \\\\Preset\\Gain1\\SV\\Level -6", "setr \"\\\\Preset\\Gain1\\SV\\Level\" \"-6.0dB\"\n"}});
     EXPECT_EQ(node.raw(node.gain(), "Level"), "-6");
 }
 
@@ -315,23 +323,25 @@ TEST_F(SvValueFormTest, AWriteOnlySVNeverShowsItsValue)
 {
     const std::string password = "\\\\Node\\SV\\Password";
     Transcript reads;
-    for (const char* form : {"", "\\$", "\\f", "\\%", "\\r", "\\*", "\\Min", "\\Max", "\\Enabled", "\\step", "\\Type",
-                             "\\Sensor"}) {
+    for (const char* form :
+         {"", "\\$", "\\f", "\\%", "\\r", "\\*", "\\Min", "\\Max", "\\Enabled", "\\step", "\\Type", "\\Sensor"}) {
         const std::string path = password + form;
         reads.push_back({"get " + path, "get \"" + path + "\" \"\"\n"});
         reads.push_back({"get " + path + " .2fZU", "get \"" + path + "\" \"\"\n"});
     }
     expectTranscript(console, reads);
-    expectTranscript(console, {
-                                  {"set " + password + " s3cret", "setr \"" + password + "\" \"\"\n"},
-                                  {"set " + password + "\\r other", "setr \"" + password + "\\r\" \"\"\n"},
-                                  {"bump " + password + " 1", "bumpr \"" + password + "\" \"\"\n"},
-                                  {"ls \\\\Node\\SV", "ls \"\\\\Node\\SV\"\n\t.. : \n\tPassword : \n\tDeviceName : Box\n"
-                                                      "\tHardwareVersion : Standard\n\t* : \nendls\n"},
-                                  {"ls " + password, "ls \"" + password + "\"\n\t.. : \n\t$ : \n\tf : \n\t% : \n\tr : \n"
-                                                     "\t* : \n\tMin : \n\tMax : \n\tSensor : \n\tEnabled : \n"
-                                                     "\tType : \n\tAT : \n\tEN : \nendls\n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"set " + password + " s3cret", "setr \"" + password + "\" \"\"\n"},
+                         {"set " + password + "\\r other", "setr \"" + password + "\\r\" \"\"\n"},
+                         {"bump " + password + " 1", "bumpr \"" + password + "\" \"\"\n"},
+                         {"ls \\\\Node\\SV", "ls \"\\\\Node\\SV\"\n\t.. : \n\tPassword : \n\tDeviceName : Box\n"
+                                             "\tHardwareVersion : Standard\n\t* : \nendls\n"},
+                         {"ls " + password, "ls \"" + password
+                                                + "\"\n\t.. : \n\t$ : \n\tf : \n\t% : \n\tr : \n"
+                                                  "\t* : \n\tMin : \n\tMax : \n\tSensor : \n\tEnabled : \n"
+                                                  "\tType : \n\tAT : \n\tEN : \nendls\n"},
+                     });
     EXPECT_NE(node.raw(node.nodeVD(), "Password"), "initial");
     console.processCommand("set " + password + " s3cret");
     EXPECT_EQ(node.raw(node.nodeVD(), "Password"), "s3cret");

@@ -1,0 +1,77 @@
+#include "console/Console.h"
+#include "definitions/OxaObjectStructure.h"
+#include "definitions/SVDefinition.h"
+#include "laws/BuiltInControlLaws.h"
+#include "laws/ControlLawRegistry.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "objects/OxaObjectSettings.h"
+#include "objects/VD.h"
+
+#include "../tests/support/CountingAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace Kst;
+
+// A device with VD 1 "Preset" holding Gain1 with the float SV Level (dB law,
+// -60 to 12), as a console client addresses it.
+struct BenchDevice
+{
+    BenchDevice()
+    {
+        if (!hasControlLaw(1606))
+            registerBuiltInControlLaws();
+        device.getNode().startup();
+        OxaObjectStructure empty;
+        VD* preset = new VD(1, 1111, "Preset", &empty);
+        device.getNode().addVD(preset);
+        OxaObjectStructure structure;
+        structure.addChild(
+            new SVDefinition<float>(1, 1606, "Level", "", SVDefinitionBase::FlagInPreset, 7, -60.0f, 12.0f, 0.0f));
+        OxaObject* gain = new OxaObject(1, 1700, "Gain1", &structure);
+        preset->addChild(gain);
+        gain->init(OxaObjectSettings());
+        preset->setActive(true);
+    }
+
+    Device device{1, 0, 1110, "Box"};
+};
+
+// Runs one line per iteration; reports the allocations per line.
+void runLines(benchmark::State& state, const std::string& first, const std::string& second)
+{
+    BenchDevice model;
+    Console console(model.device.getInterface(), false);
+    for (int warm = 0; warm < 3; ++warm) {
+        console.processCommand(first);
+        console.processCommand(second);
+    }
+    long lines = 0;
+    KstTest::AllocationCounter counter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(console.processCommand((lines++ & 1) ? second : first).data());
+    }
+    state.counters["allocs_per_line"] =
+        benchmark::Counter(static_cast<double>(counter.count()), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ConsoleGetFloatByAbsolutePath(benchmark::State& state)
+{
+    runLines(state, "get \\\\Preset\\Gain1\\SV\\Level", "get \\\\Preset\\Gain1\\SV\\Level");
+}
+BENCHMARK(BM_ConsoleGetFloatByAbsolutePath);
+
+// Alternates two values so that every set changes the SV.
+void BM_ConsoleSetFloatByAbsolutePath(benchmark::State& state)
+{
+    runLines(state, "set \\\\Preset\\Gain1\\SV\\Level -6.5", "set \\\\Preset\\Gain1\\SV\\Level -3");
+}
+BENCHMARK(BM_ConsoleSetFloatByAbsolutePath);
+
+} // namespace
