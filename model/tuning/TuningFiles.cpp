@@ -4,6 +4,8 @@
 #include "tuning/TuningFileStamp.h"
 #include "values/TypeFunctions.h"
 
+#include <boost/crc.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -143,6 +145,27 @@ std::set<std::string> removeDuplicateTuningFiles(const std::vector<fs::path>& fi
             deleteSuperseded(entry.path, deleted);
     }
     return deleted;
+}
+
+std::uint32_t tuningFileCheckValue(const std::string& name, const char* payload, std::size_t length)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(name.data(), name.size());
+    crc.process_bytes(payload, length);
+    return crc.checksum();
+}
+
+void scrambleTuningPayload(char* data, std::size_t length, std::uint32_t key)
+{
+    std::uint32_t state = key ^ 0x9E3779B9u;
+    if (state == 0)
+        state = 0x9E3779B9u;
+    for (std::size_t i = 0; i < length; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) ^ (state & 0xFFu));
+    }
 }
 
 bool readAmplifierSummary(const std::string& text, AmplifierInfo& info)

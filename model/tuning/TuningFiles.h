@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -33,6 +35,15 @@ std::vector<std::filesystem::path> listTuningFiles(const std::string& folder);
 // on standard output. Answers the paths deleted.
 std::set<std::string> removeDuplicateTuningFiles(const std::vector<std::filesystem::path>& files,
                                                  const std::function<bool(const std::string& path)>& isReadable);
+
+// The check value of a ".hdf" container: CRC-32 (IEEE 802.3) over the file
+// name's bytes, then the plain payload.
+std::uint32_t tuningFileCheckValue(const std::string& name, const char* payload, std::size_t length);
+
+// The container's scrambling, keyed by the check value: each payload byte is
+// XORed with the next byte of a xorshift32 stream seeded from the key, so the
+// same call scrambles and unscrambles, in place.
+void scrambleTuningPayload(char* data, std::size_t length, std::uint32_t key);
 
 // The summary of an amplifier data text, read from the root's opening tag
 // alone. False when the text has no "<AmplifierData" tag or it does not read.

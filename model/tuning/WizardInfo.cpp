@@ -4,8 +4,6 @@
 #include "tuning/TuningFiles.h"
 #include "tuning/TuningXml.h"
 
-#include <boost/crc.hpp>
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -20,31 +18,6 @@ namespace {
 
 constexpr std::size_t headerSize = 5; // scramble flag, then the check value big-endian
 constexpr char scrambledFlag = 1;
-
-// The container's scrambling, keyed by the check value: each payload byte is
-// XORed with the next byte of a xorshift32 stream seeded from the key, so the
-// same call scrambles and unscrambles.
-void scramblePayload(char* data, std::size_t length, std::uint32_t key)
-{
-    std::uint32_t state = key ^ 0x9E3779B9u;
-    if (state == 0)
-        state = 0x9E3779B9u;
-    for (std::size_t i = 0; i < length; ++i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) ^ (state & 0xFFu));
-    }
-}
-
-// CRC-32 (IEEE 802.3) over the file name, then the plain payload.
-std::uint32_t checkValue(const std::string& name, const char* payload, std::size_t length)
-{
-    boost::crc_32_type crc;
-    crc.process_bytes(name.data(), name.size());
-    crc.process_bytes(payload, length);
-    return crc.checksum();
-}
 
 // The whole file in one read.
 std::vector<char> readWholeFile(const fs::path& path)
@@ -328,8 +301,8 @@ bool WizardInfo::decodeHdf(char* buffer, std::size_t length, std::size_t& payloa
     char* const payload = buffer + headerSize;
     const std::size_t payloadLength = length - headerSize;
     if (scrambled)
-        scramblePayload(payload, payloadLength, stored);
-    return checkValue(name, payload, payloadLength) == stored;
+        scrambleTuningPayload(payload, payloadLength, stored);
+    return tuningFileCheckValue(name, payload, payloadLength) == stored;
 }
 
 bool WizardInfo::encodeHdf(const std::string& inputPath, const std::string& outputPath, const std::string& name,
@@ -337,9 +310,9 @@ bool WizardInfo::encodeHdf(const std::string& inputPath, const std::string& outp
 {
     try {
         std::vector<char> content = readWholeFile(inputPath);
-        const std::uint32_t check = checkValue(name, content.data(), content.size());
+        const std::uint32_t check = tuningFileCheckValue(name, content.data(), content.size());
         if (scramble)
-            scramblePayload(content.data(), content.size(), check);
+            scrambleTuningPayload(content.data(), content.size(), check);
         const char header[headerSize] = {scramble ? scrambledFlag : char(0), static_cast<char>(check >> 24),
                                          static_cast<char>(check >> 16), static_cast<char>(check >> 8),
                                          static_cast<char>(check)};

@@ -1,0 +1,119 @@
+#include "TuningTestSupport.h"
+
+#include "tuning/TuningOrder.h"
+#include "tuning/WizardInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The factory library as the application installs it, in a folder of the test's own.
+class ShippedLibrary : public TuningTest::TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        const std::string shipped = std::string(MORAVEX_RESOURCES_DIR) + "/TuningFiles/";
+        library.setSpeakerTuningFolder(copyFolder(shipped + "SpeakerTunings", "SpeakerTunings"));
+        library.setAmpDataFolder(copyFolder(shipped + "AmplifierData", "AmplifierData"));
+        testing::internal::CaptureStdout();
+        library.loadLibrary();
+        output = testing::internal::GetCapturedStdout();
+    }
+
+    static std::size_t fileCount(const std::string& folder)
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+            ++count;
+        return count;
+    }
+
+    WizardInfo library;
+    std::string output;
+};
+
+TEST_F(ShippedLibrary, EveryFileLoadsAndNoneIsSuperseded)
+{
+    EXPECT_EQ("", output);
+    EXPECT_EQ(fileCount(library.speakerTuningFolder()), library.speakerTunings().size());
+    EXPECT_EQ(fileCount(library.ampDataFolder()), library.amplifierFiles().size());
+
+    bool plain = false, container = false, scrambled = false;
+    for (const SpeakerTuningInfo& info : library.speakerTunings()) {
+        const fs::path path(static_cast<const std::string&>(info.filePath));
+        plain |= path.extension() == ".xml";
+        container |= path.extension() == ".hdf";
+        scrambled |= path.extension() == ".hdf" && TuningTest::readFile(path)[0] == 1;
+        SpeakerTuning tuning;
+        library.loadSpeakerTuning(tuning, info.filePath);
+        EXPECT_EQ(info.cabinets.size(), tuning.cabinets.size()) << info.filePath;
+        for (const Cabinet& cabinet : tuning.cabinets)
+            EXPECT_EQ(cabinet.inputCount, cabinet.inputs.size()) << info.filePath << " " << cabinet.model;
+    }
+    EXPECT_TRUE(plain && container && scrambled);
+}
+
+TEST_F(ShippedLibrary, OffersTheBrandsTheWizardNames)
+{
+    ASSERT_FALSE(library.mainCabinetList().empty());
+    CabinetInfo first, last;
+    ASSERT_TRUE(first.fromXml(library.mainCabinetList().front()));
+    ASSERT_TRUE(last.fromXml(library.mainCabinetList().back()));
+    EXPECT_EQ(OwnSpeakerBrand(), first.brand);
+    EXPECT_TRUE(last.isCustom());
+    EXPECT_EQ(3u, library.getMainCabinetInputCount(last)) << "Custom offers passive, 2-way and 3-way";
+    EXPECT_FALSE(library.subwooferCabinetList().empty());
+
+    bool ndPlus = false, powered = false;
+    for (const SpeakerTuningInfo& info : library.speakerTunings()) {
+        ndPlus |= info.sourceProduct == "SonabrickNd+";
+        for (const CabinetInfo& cabinet : info.cabinets)
+            powered |= cabinet.powered;
+    }
+    EXPECT_TRUE(ndPlus);
+    EXPECT_TRUE(powered);
+
+    ASSERT_FALSE(library.amplifierList().empty());
+    AmplifierInfo firstAmp, lastAmp;
+    ASSERT_TRUE(firstAmp.fromXml(library.amplifierList().front()));
+    ASSERT_TRUE(lastAmp.fromXml(library.amplifierList().back()));
+    EXPECT_EQ("Ormun", firstAmp.brand);
+    EXPECT_EQ("Custom", lastAmp.brand);
+    EXPECT_EQ(1u, library.poweredSpeakerList().size());
+
+    // The default amplifier choice names the shipped Custom entry exactly.
+    EXPECT_EQ("<AmplifierInfo Brand='Custom' Series='Custom' Model='Custom' PoweredSpeaker='False' DSP='False' "
+              "TargetProduct='SonabrickZq8' Version='1.0'/>",
+              library.amplifierList().back());
+}
+
+TEST_F(ShippedLibrary, EveryAmplifierButCustomHasLevels)
+{
+    bool kLume = false;
+    for (const auto& entry : library.amplifierFiles()) {
+        std::vector<Kst::OxaString> sensitivities;
+        library.getAmpSensitivities(entry.first, sensitivities);
+        if (entry.first.brand == "Custom") {
+            EXPECT_TRUE(sensitivities.empty());
+            continue;
+        }
+        kLume |= entry.first.brand == "Ormun" && entry.first.series == "K-Lume";
+        ASSERT_FALSE(sensitivities.empty()) << entry.second;
+        for (const Kst::OxaString& sensitivity : sensitivities) {
+            std::vector<Kst::OxaString> levels;
+            library.getAmpLevels(entry.first, sensitivity, levels);
+            EXPECT_FALSE(levels.empty()) << entry.second << " " << sensitivity;
+        }
+    }
+    EXPECT_TRUE(kLume);
+}
+
+} // namespace
