@@ -1,5 +1,6 @@
 #include "tuning/TuningFiles.h"
 
+#include "objects/KstException.h"
 #include "tuning/AmplifierInfo.h"
 #include "tuning/TuningFileStamp.h"
 #include "values/TypeFunctions.h"
@@ -104,11 +105,14 @@ std::vector<fs::path> listTuningFiles(const std::string& folder)
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error))
         return files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string extension = entry.path().extension().string();
-        if ((extension == ".xml" || extension == ".hdf") && entry.is_regular_file(error))
-            files.push_back(entry.path());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string extension = it->path().extension().string();
+        std::error_code entryError;
+        if ((extension == ".xml" || extension == ".hdf") && it->is_regular_file(entryError))
+            files.push_back(it->path());
     }
+    if (error)
+        throw Kst::KstException("Could not list " + folder + ": " + error.message());
     std::sort(files.begin(), files.end());
     return files;
 }

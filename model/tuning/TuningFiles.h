@@ -23,7 +23,7 @@ bool splitTuningFileTimestamp(const std::string& name, std::string& base, unsign
 
 // The regular files of a folder with a tuning file extension, sorted by name;
 // empty when the folder does not exist. A folder that exists but cannot be
-// listed throws std::filesystem::filesystem_error.
+// listed throws Kst::KstException.
 std::vector<std::filesystem::path> listTuningFiles(const std::string& folder);
 
 // Among files of one folder listing, deletes each file that a readable file

@@ -33,7 +33,8 @@ public:
     const std::string& speakerTuningFolder() const { return m_speakerTuningFolder; }
     const std::string& ampDataFolder() const { return m_ampDataFolder; }
 
-    // Rescans both folders (removing superseded files) and rebuilds the lists.
+    // Rescans both folders (removing superseded files) and rebuilds the lists;
+    // a folder that exists but cannot be listed throws Kst::KstException.
     void loadLibrary();
     void loadSpeakerTunings();
     void loadAmplifierInfos();
