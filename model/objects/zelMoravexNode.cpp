@@ -41,6 +41,10 @@ zelMoravexNode::~zelMoravexNode() = default;
 void zelMoravexNode::init(const Kst::OxaObjectSettings& settings)
 {
     Kst::VD::init(settings);
+    // The login password can be set but never read back.
+    const Kst::InternalAddress internal;
+    if (hasSv(PasswordId, internal))
+        getSv(PasswordId, internal)->setWriteOnly(true);
     loadStoredHardwareVersion();
 }
 

@@ -2,7 +2,8 @@
 
 #include "objects/VD.h"
 
-// The processor's own virtual device 0 ("Node"). It takes the hardware
+// The processor's own virtual device 0 ("Node"). Its Password is write-only.
+// It takes the hardware
 // version stored in the presets database when it is built, keeps the built-in
 // user's password and the node's instance name in step with its Password and
 // DeviceName SVs, and gives the settings object the clock choices of the

@@ -1,4 +1,6 @@
+#include "console/Console.h"
 #include "objects/BadSVTypeException.h"
+#include "objects/OxaInterface.h"
 #include "objects/User.h"
 #include "objects/UserTable.h"
 #include "runtime/SQLiteKeyedTable.h"
@@ -94,4 +96,24 @@ TEST_F(zelMoravexNodeTest, AClockReferenceOfAnotherTypeIsAnObjectModelError)
     paths.designFile = std::string(MORAVEX_TEST_DATA_DIR) + "/runtime/nodeWithByteClock.xml";
     start();
     EXPECT_THROW(set(nodeVD(), "HardwareVersion", "Dante"), Kst::BadSVTypeException);
+}
+
+TEST_F(zelMoravexNodeTest, APasswordSetThroughAConsoleLogsInNewConsolesAndReadsEmpty)
+{
+    Kst::Device& device = start();
+    Kst::OxaInterface access(&device, nullptr);
+    Kst::Console setter(access, false);
+    setter.setUserTable(&device.getUserTable());
+    EXPECT_EQ(setter.processCommand("connect quellbarnfoxy quellbarnfoxy"), "connect logged in as quellbarnfoxy\n");
+    EXPECT_EQ(setter.processCommand("get \\\\Node\\SV\\Password"), "get \"\\\\Node\\SV\\Password\" \"\"\n");
+    setter.processCommand("set \\\\Node\\SV\\Password \"new secret\"");
+    EXPECT_TRUE(sv(nodeVD(), "Password").isWriteOnly());
+
+    Kst::Console fresh(access, false);
+    fresh.setUserTable(&device.getUserTable());
+    EXPECT_NE(fresh.processCommand("connect quellbarnfoxy quellbarnfoxy").rfind("error", 0), std::string::npos);
+    Kst::Console next(access, false);
+    next.setUserTable(&device.getUserTable());
+    EXPECT_EQ(next.processCommand("connect quellbarnfoxy \"new secret\""), "connect logged in as quellbarnfoxy\n");
+    EXPECT_EQ(next.processCommand("get \\\\Node\\SV\\Password"), "get \"\\\\Node\\SV\\Password\" \"\"\n");
 }
