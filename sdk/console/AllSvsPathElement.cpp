@@ -14,24 +14,21 @@ const SvValueForm FormsUnderAll[] = {SvFormAllSvsText, SvFormAllSvsUnits, SvForm
 
 } // namespace
 
-void AllSvsPathElement::assign(const LocalObjectAddress& address, ConsolePathElement* parent, Console* console,
-                               ULong deviceNumber)
+AllSvsPathElement::AllSvsPathElement()
+    : SectionPathElement("*")
 {
-    setContext(parent, console, deviceNumber);
-    m_address = address;
-    setName("*");
 }
 
 void AllSvsPathElement::pushCopy(ConsolePathStack& target) const
 {
-    target.pushAllSvs(getDeviceNumber(), m_address);
+    target.pushAllSvs(getDeviceNumber(), getAddress());
 }
 
 void AllSvsPathElement::child(const ConsoleToken& token, ConsolePathStack& stack)
 {
     for (SvValueForm form : FormsUnderAll) {
         if (token == svValueFormWord(form)) {
-            stack.pushSvValue(getDeviceNumber(), LocalSVAddress(m_address, 0), form);
+            stack.pushSvValue(getDeviceNumber(), LocalSVAddress(getAddress(), 0), form);
             return;
         }
     }

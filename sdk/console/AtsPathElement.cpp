@@ -4,17 +4,14 @@
 
 namespace Kst {
 
-void AtsPathElement::assign(const LocalObjectAddress& address, ConsolePathElement* parent, Console* console,
-                            ULong deviceNumber)
+AtsPathElement::AtsPathElement()
+    : SectionPathElement("AT")
 {
-    setContext(parent, console, deviceNumber);
-    m_address = address;
-    setName("AT");
 }
 
 void AtsPathElement::pushCopy(ConsolePathStack& target) const
 {
-    target.pushAts(getDeviceNumber(), m_address);
+    target.pushAts(getDeviceNumber(), getAddress());
 }
 
 } // namespace Kst

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "console/ConsolePathElement.h"
+#include "console/SectionPathElement.h"
 #include "values/LocalObjectAddress.h"
 
 namespace Kst {
 
 // The "AT" section of an object: its attributes by name.
-class AtsPathElement : public ConsolePathElement
+class AtsPathElement : public SectionPathElement<LocalObjectAddress>
 {
 public:
-    void assign(const LocalObjectAddress& address, ConsolePathElement* parent, Console* console, ULong deviceNumber);
+    AtsPathElement();
     void pushCopy(ConsolePathStack& target) const override;
-
-    const LocalObjectAddress& getAddress() const { return m_address; }
-
-private:
-    LocalObjectAddress m_address;
 };
 
 } // namespace Kst

@@ -113,8 +113,6 @@ private:
 
 } // namespace
 
-constexpr std::chrono::milliseconds Console::LoginDelay;
-
 Console::Console(OxaInterface& device, bool queueOutput)
     : m_device(device)
     , m_deviceNumber(device.getDevice()->getId())
@@ -297,11 +295,10 @@ Console::Outcome Console::execute(CommandId id)
         case AsyncGet:
             return get(true);
         case Set:
-            return set();
+        case Bump:
+            return change(id);
         case Setr:
             return acknowledge();
-        case Bump:
-            return bump();
         case Sub:
             return subscribe(false);
         case Subt:
@@ -434,14 +431,16 @@ Console::Outcome Console::get(bool async)
     return Outcome::Line;
 }
 
-Console::Outcome Console::set()
+Console::Outcome Console::change(CommandId id)
 {
     if (m_tokens.size() < 3)
         return Outcome::Line;
     applyPath(m_tokens[1]);
     m_tokens[2].copyTo(m_valueText);
-    const bool echo = m_scope.top().set(m_valueText);
-    m_reply = "setr";
+    ConsolePathElement& target = m_scope.top();
+    const bool setting = id == Set;
+    const bool echo = setting ? target.set(m_valueText) : target.bump(m_valueText);
+    m_reply = setting ? "setr" : "bumpr";
     appendQuotedPath();
     if (echo)
         appendValue(std::string());
@@ -455,20 +454,6 @@ Console::Outcome Console::acknowledge()
     applyPath(m_tokens[1]);
     m_scope.top().acknowledge(m_pathText);
     return Outcome::Silent;
-}
-
-Console::Outcome Console::bump()
-{
-    if (m_tokens.size() < 3)
-        return Outcome::Line;
-    applyPath(m_tokens[1]);
-    m_tokens[2].copyTo(m_valueText);
-    const bool echo = m_scope.top().bump(m_valueText);
-    m_reply = "bumpr";
-    appendQuotedPath();
-    if (echo)
-        appendValue(std::string());
-    return Outcome::Line;
 }
 
 Console::Outcome Console::subscribe(bool throttled)

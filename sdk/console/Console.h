@@ -151,9 +151,9 @@ private:
     Outcome list(CommandId id);
     Outcome changeDirectory();
     Outcome get(bool async);
-    Outcome set();
+    // "set" and "bump".
+    Outcome change(CommandId id);
     Outcome acknowledge();
-    Outcome bump();
     Outcome subscribe(bool throttled);
     Outcome unsubscribe();
     Outcome pause();

@@ -4,17 +4,14 @@
 
 namespace Kst {
 
-void DasPathElement::assign(const LocalObjectAddress& address, ConsolePathElement* parent, Console* console,
-                            ULong deviceNumber)
+DasPathElement::DasPathElement()
+    : SectionPathElement("DA")
 {
-    setContext(parent, console, deviceNumber);
-    m_address = address;
-    setName("DA");
 }
 
 void DasPathElement::pushCopy(ConsolePathStack& target) const
 {
-    target.pushDas(getDeviceNumber(), m_address);
+    target.pushDas(getDeviceNumber(), getAddress());
 }
 
 } // namespace Kst

@@ -4,17 +4,14 @@
 
 namespace Kst {
 
-void SvAttribsPathElement::assign(const LocalSVAddress& address, ConsolePathElement* parent, Console* console,
-                                  ULong deviceNumber)
+SvAttribsPathElement::SvAttribsPathElement()
+    : SectionPathElement("AT")
 {
-    setContext(parent, console, deviceNumber);
-    m_address = address;
-    setName("AT");
 }
 
 void SvAttribsPathElement::pushCopy(ConsolePathStack& target) const
 {
-    target.pushSvAttribs(getDeviceNumber(), m_address);
+    target.pushSvAttribs(getDeviceNumber(), getAddress());
 }
 
 } // namespace Kst

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "console/ConsolePathElement.h"
+#include "console/SectionPathElement.h"
 #include "values/LocalSVAddress.h"
 
 namespace Kst {
 
 // "AT" under a state variable: the SV's own attributes by name.
-class SvAttribsPathElement : public ConsolePathElement
+class SvAttribsPathElement : public SectionPathElement<LocalSVAddress>
 {
 public:
-    void assign(const LocalSVAddress& address, ConsolePathElement* parent, Console* console, ULong deviceNumber);
+    SvAttribsPathElement();
     void pushCopy(ConsolePathStack& target) const override;
-
-    const LocalSVAddress& getAddress() const { return m_address; }
-
-private:
-    LocalSVAddress m_address;
 };
 
 } // namespace Kst

@@ -4,17 +4,14 @@
 
 namespace Kst {
 
-void SvEnumsPathElement::assign(const LocalSVAddress& address, ConsolePathElement* parent, Console* console,
-                                ULong deviceNumber)
+SvEnumsPathElement::SvEnumsPathElement()
+    : SectionPathElement("EN")
 {
-    setContext(parent, console, deviceNumber);
-    m_address = address;
-    setName("EN");
 }
 
 void SvEnumsPathElement::pushCopy(ConsolePathStack& target) const
 {
-    target.pushEnumList(getDeviceNumber(), m_address);
+    target.pushEnumList(getDeviceNumber(), getAddress());
 }
 
 } // namespace Kst

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "console/ConsolePathElement.h"
+#include "console/SectionPathElement.h"
 #include "values/LocalSVAddress.h"
 
 namespace Kst {
 
 // "EN" under a state variable: its enum texts, listed with their indexes.
-class SvEnumsPathElement : public ConsolePathElement
+class SvEnumsPathElement : public SectionPathElement<LocalSVAddress>
 {
 public:
-    void assign(const LocalSVAddress& address, ConsolePathElement* parent, Console* console, ULong deviceNumber);
+    SvEnumsPathElement();
     void pushCopy(ConsolePathStack& target) const override;
-
-    const LocalSVAddress& getAddress() const { return m_address; }
-
-private:
-    LocalSVAddress m_address;
 };
 
 } // namespace Kst

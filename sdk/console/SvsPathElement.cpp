@@ -10,23 +10,20 @@
 
 namespace Kst {
 
-void SvsPathElement::assign(const LocalObjectAddress& address, ConsolePathElement* parent, Console* console,
-                            ULong deviceNumber)
+SvsPathElement::SvsPathElement()
+    : SectionPathElement("SV")
 {
-    setContext(parent, console, deviceNumber);
-    m_address = address;
-    setName("SV");
 }
 
 void SvsPathElement::pushCopy(ConsolePathStack& target) const
 {
-    target.pushSvs(getDeviceNumber(), m_address);
+    target.pushSvs(getDeviceNumber(), getAddress());
 }
 
 void SvsPathElement::child(const ConsoleToken& token, ConsolePathStack& stack)
 {
     if (token == "*") {
-        stack.pushAllSvs(getDeviceNumber(), m_address);
+        stack.pushAllSvs(getDeviceNumber(), getAddress());
         return;
     }
     OxaInterface& oxa = device();
@@ -34,7 +31,7 @@ void SvsPathElement::child(const ConsoleToken& token, ConsolePathStack& stack)
     LocalSVAddress sv;
     try {
         // An SV the console's user may not read is not there for him.
-        sv = oxa.getSvAddress(m_address, name, getConsole().getAddress());
+        sv = oxa.getSvAddress(getAddress(), name, getConsole().getAddress());
     } catch (const KstException&) {
         throw ConsoleException("SV not found");
     }
@@ -47,10 +44,10 @@ void SvsPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>&
     OxaInterface& oxa = device();
     const GlobalAddress& requester = getConsole().getAddress();
     std::vector<UWord> ids;
-    oxa.listSvs(m_address, ids, requester);
+    oxa.listSvs(getAddress(), ids, requester);
     const ControlLawStringFormat format = defaultConsoleTextFormat();
     for (UWord id : ids) {
-        const LocalSVAddress sv(m_address, id);
+        const LocalSVAddress sv(getAddress(), id);
         names.push_back(oxa.getSvName(sv, requester));
         values.push_back(oxa.isSvWriteOnly(sv, requester) ? OxaString() : oxa.formatSvNumber(sv, requester, format));
     }

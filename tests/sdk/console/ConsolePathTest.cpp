@@ -102,8 +102,9 @@ TEST_F(ConsolePathTest, ResolvingBuildsAFreshStackFromTheRoot)
     EXPECT_EQ(stack.size(), 6u);
     EXPECT_EQ(stack.at(0).getName(), "OB");
     EXPECT_EQ(stack.at(0).getParent(), nullptr);
-    for (std::size_t i = 1; i < stack.size(); ++i)
+    for (std::size_t i = 1; i < stack.size(); ++i) {
         EXPECT_EQ(stack.at(i).getParent(), &stack.at(i - 1));
+    }
     EXPECT_EQ(pathText(), "\\\\Node");
 }
 
@@ -139,8 +140,9 @@ TEST_F(ConsolePathTest, CopyingAScopeUsesTheTargetsOwnElements)
         sourceElements.insert(&source.at(i));
     for (std::size_t i = 0; i < target.size(); ++i) {
         EXPECT_EQ(sourceElements.count(&target.at(i)), 0u) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(target.at(i).getParent(), &target.at(i - 1)) << i;
+        }
     }
 }
 

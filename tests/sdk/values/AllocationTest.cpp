@@ -2,60 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every global allocation while enabled.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct Counter
-{
-    Counter()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~Counter() { counting = false; }
-    long count() const { return allocations; }
-};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "support/CountingAllocator.h"
 
 using namespace Kst;
 
@@ -66,7 +13,7 @@ TEST(AllocationTest, NumericValuesNeverAllocate)
     OxaValue c;
     long count;
     {
-        Counter counter;
+        KstTest::AllocationCounter counter;
         OxaValue d(7u);
         OxaValue e(a);
         a = b;
@@ -80,7 +27,7 @@ TEST(AllocationTest, NumericValuesNeverAllocate)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(c.getValue<short>(), 1);
 
-    Counter counter; // the counter itself sees heap cells
+    KstTest::AllocationCounter counter; // the counter itself sees heap cells
     OxaValue units(OxaUnits(1));
     EXPECT_EQ(counter.count(), 1);
 }
@@ -94,7 +41,7 @@ TEST(AllocationTest, FastValuesNeverAllocateWhileTheirTypeStays)
     {
         FastOxaValue<OxaString> fastText(OxaString("this one is longer than the other text, so its buffer fits it"));
         FastOxaValue<OxaPercent> fastPercent(OxaPercent(5));
-        Counter counter;
+        KstTest::AllocationCounter counter;
         FastOxaValue<OxaPercent> percent(OxaPercent(1));
         FastOxaValue<OxaError> error(OxaError(2));
         FastOxaValue<double> number(1.0);
