@@ -1,0 +1,124 @@
+#include "ResourceModel.h"
+
+#include "BuildOutputDesign.h"
+
+#include "abstractions/DeviceAbstractionInterface.h"
+#include "definitions/OxaObjectStructure.h"
+#include "laws/TormelLawRegistration.h"
+#include "laws/ZelLawRegistration.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/VD.h"
+#include "parsers/CDesignParser.h"
+#include "parsers/CPOClassInfo.h"
+#include "parsers/CPOParser.h"
+#include "parsers/DAParser.h"
+#include "parsers/DeviceDesign.h"
+#include "support/OutputLines.h"
+#include "values/InternalAddress.h"
+#include "values/Library.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <stdexcept>
+
+ResourceModel& ResourceModel::instance()
+{
+    static ResourceModel model;
+    return model;
+}
+
+std::string ResourceModel::xmlFolder()
+{
+    return std::string(MORAVEX_RESOURCES_DIR) + "/xml/";
+}
+
+std::vector<std::string> ResourceModel::deviceAbstractionFolders()
+{
+    return {xmlFolder() + "DefinitionFiles/Zq8/DeviceAbstractions",
+            xmlFolder() + "DefinitionFiles/Moravex/DeviceAbstractions"};
+}
+
+ResourceModel::ResourceModel()
+{
+    // The script manager greets on standard output.
+    testing::internal::CaptureStdout();
+    Kst::initLibrary();
+    testing::internal::GetCapturedStdout();
+    Kst::registerTormelControlLaws();
+    Kst::registerZelControlLaws();
+
+    KstTest::OutputLines lines;
+    readDeviceAbstractions();
+    Kst::CPOParser parser;
+    Kst::CPOClassInfo info;
+    m_poFailures = Kst::PODefinitionLoader::readFolders(
+        parser, info, Kst::PODefinitionLoader::productFolders(xmlFolder()));
+    m_startupLines = lines.lines;
+}
+
+void ResourceModel::readDeviceAbstractions()
+{
+    const Kst::DAParser parser;
+    for (const std::string& folder : deviceAbstractionFolders()) {
+        for (const std::string& file : Kst::PODefinitionLoader::definitionFiles(folder)) {
+            try {
+                std::unique_ptr<Kst::DeviceAbstractionInterface> type = parser.parseFile(file);
+                if (m_daFactory.addInterface(type.get()))
+                    type.release();
+                else
+                    m_daFailures.push_back(file + ": type number already registered");
+            } catch (const std::exception& error) {
+                m_daFailures.push_back(file + ": " + error.what());
+            }
+        }
+    }
+}
+
+bool ResourceModel::hasDefinition(const std::string& className)
+{
+    const auto& names = Kst::OxaObjectFactory::classNames();
+    const auto found = names.find(Kst::OxaString(className));
+    return found != names.end() && Kst::OxaObjectFactory::getStructure(found->second) != nullptr
+           && !Kst::OxaObjectFactory::getStructure(found->second)->getChildren().empty();
+}
+
+std::unique_ptr<Kst::Device> ResourceModel::instantiate(const BuildOutputDesign& design)
+{
+    return instantiate(design.xml(), design.wires());
+}
+
+std::unique_ptr<Kst::Device> ResourceModel::instantiate(const std::string& designXml,
+                                                        const std::vector<Kst::Wire>& wires)
+{
+    Kst::CPOParser poParser;
+    Kst::CDesignParser designParser(&poParser);
+    std::list<Kst::DeviceDesign> designs;
+    designParser.parseText(designXml, designs);
+    if (designs.size() != 1 || designs.front().getInstances().empty())
+        throw std::runtime_error("the design text holds no single device");
+    Kst::DesignVDInstance& vd = designs.front().getInstances().front();
+    for (const Kst::Wire& wire : wires)
+        vd.addWire(wire);
+
+    auto device = std::make_unique<Kst::Device>(1, 0, 0x5678, "DEV1");
+    device->setDAFactory(&m_daFactory);
+    Kst::Node& node = device->getNode();
+    designs.front().instantiate(node);
+    node.refreshAll();
+    node.refreshAllSvs();
+    node.setActive(true);
+    return device;
+}
+
+Kst::OxaObject& ResourceModel::object(Kst::Device& device, const std::string& name)
+{
+    const Kst::InternalAddress internal;
+    Kst::OxaObject* found = device.getNode().getVD(1, internal)->getObjectByName(Kst::OxaString(name), internal, true);
+    if (!found)
+        throw std::runtime_error("no object " + name);
+    return *found;
+}
