@@ -51,7 +51,10 @@ const std::map<std::string, Rule>& rules()
              numbered(names, "Channel", count(a, "NumChans", 1), {"Mute", "Gain"});
              return names;
          }},
-        {"SonabrickDelay", [](const Json::Value&) { return Names{"Delay", "Amount"}; }},
+        {"SonabrickDelay",
+         [](const Json::Value&) {
+             return Names{"Delay", "Amount"};
+         }},
         {"SonabrickSubHarmonicSynth",
          [](const Json::Value&) {
              return Names{"SubharmonicSynth", "Subharmonics", "Synthesis Level 36-56Hz", "Synthesis Level 24-36Hz"};
@@ -68,7 +71,10 @@ const std::map<std::string, Rule>& rules()
              crosspoints(names, count(a, "NumOutputs", 1), count(a, "NumInputs", 2));
              return names;
          }},
-        {"SonabrickAutoEQ", [](const Json::Value&) { return Names{"Response", "Target"}; }},
+        {"SonabrickAutoEQ",
+         [](const Json::Value&) {
+             return Names{"Response", "Target"};
+         }},
         {"SonabrickLevelAssist", [](const Json::Value&) { return Names{"adjustAmount"}; }},
         {"SonabrickFindChirpGain", [](const Json::Value&) { return Names{}; }},
         {"zelMoravexInputRouter", [](const Json::Value&) { return Names{}; }},
@@ -89,17 +95,25 @@ const std::map<std::string, Rule>& rules()
              return names;
          }},
         {"zelMoravexFixedRouter", [](const Json::Value&) { return Names{"SignalGeneratorControl"}; }},
-        {"zelMoravexRouter1ofN", [](const Json::Value&) { return Names{"SourceSelect", "SignalGeneratorControl"}; }},
+        {"zelMoravexRouter1ofN",
+         [](const Json::Value&) {
+             return Names{"SourceSelect", "SignalGeneratorControl"};
+         }},
         {"zelMoravexRTARouter", [](const Json::Value&) { return Names{"RouteSelect"}; }},
         {"zelMoraSignalGenerator",
-         [](const Json::Value&) { return Names{"Signal Generator", "Signal Type", "Signal Route"}; }},
-        {"SonabrickRTApeak", [](const Json::Value&) { return Names{"Rate", "Gain", "AllMeters"}; }},
+         [](const Json::Value&) {
+             return Names{"Signal Generator", "Signal Type", "Signal Route"};
+         }},
+        {"SonabrickRTApeak",
+         [](const Json::Value&) {
+             return Names{"Rate", "Gain", "AllMeters"};
+         }},
         {"SonabrickGEQ",
          [](const Json::Value&) {
-             return Names{"GraphicEQ", "QuickCurve", "20 Hz",   "25 Hz",    "31.5 Hz",  "40 Hz",    "50 Hz",
-                          "63 Hz",     "80 Hz",      "100 Hz",  "125 Hz",   "160 Hz",   "200 Hz",   "250 Hz",
-                          "315 Hz",    "400 Hz",     "500 Hz",  "630 Hz",   "800 Hz",   "1.0 kHz",  "1.25 kHz",
-                          "1.6 kHz",   "2.0 kHz",    "2.5 kHz", "3.15 kHz", "4.0 kHz",  "5.0 kHz",  "6.3 kHz",
+             return Names{"GraphicEQ", "QuickCurve", "20 Hz",    "25 Hz",    "31.5 Hz", "40 Hz",   "50 Hz",
+                          "63 Hz",     "80 Hz",      "100 Hz",   "125 Hz",   "160 Hz",  "200 Hz",  "250 Hz",
+                          "315 Hz",    "400 Hz",     "500 Hz",   "630 Hz",   "800 Hz",  "1.0 kHz", "1.25 kHz",
+                          "1.6 kHz",   "2.0 kHz",    "2.5 kHz",  "3.15 kHz", "4.0 kHz", "5.0 kHz", "6.3 kHz",
                           "8.0 kHz",   "10.0 kHz",   "12.5 kHz", "16.0 kHz", "20.0 kHz"};
          }},
         {"zelMoraPEQ",
@@ -140,20 +154,28 @@ const std::map<std::string, Rule>& rules()
          }},
         {"SonabrickHwl",
          [](const Json::Value&) {
-             Names names{"Hwl",         "ClearAll",    "ClearLive", "MaxTotalFilters",
-                         "MaxFixedFilters", "FilterMode", "ContentMode", "NumFilters"};
+             Names names{"Hwl",        "ClearAll",    "ClearLive", "MaxTotalFilters", "MaxFixedFilters",
+                         "FilterMode", "ContentMode", "NumFilters"};
              numbered(names, "Band", 12, {"Frequency", "Gain", "Q", "FilterStatus"});
              return names;
          }},
         {"zelMoraLimiter",
          [](const Json::Value&) {
-             return Names{"Limiter", "OverEasy", "Threshold", "PeakStopPlus", "Auto", "OvershootDb",
-                          "GainReductionMeter"};
+             return Names{"Limiter", "OverEasy",    "Threshold",         "PeakStopPlus",
+                          "Auto",    "OvershootDb", "GainReductionMeter"};
          }},
-        {"zelMoraCompressor", [](const Json::Value&) { return Names{"Compressor", "GainReductionMeter"}; }},
-        {"zelGate", [](const Json::Value&) { return Names{"Gate", "GainReductionMeter"}; }},
+        {"zelMoraCompressor",
+         [](const Json::Value&) {
+             return Names{"Compressor", "GainReductionMeter"};
+         }},
+        {"zelGate",
+         [](const Json::Value&) {
+             return Names{"Gate", "GainReductionMeter"};
+         }},
         {"zelAGC",
-         [](const Json::Value&) { return Names{"AGC", "Target", "Max Gain", "Window", "Low Threshold", "LimThreshold"}; }},
+         [](const Json::Value&) {
+             return Names{"AGC", "Target", "Max Gain", "Window", "Low Threshold", "LimThreshold"};
+         }},
     };
     return table;
 }
@@ -176,23 +198,58 @@ std::map<std::string, std::vector<std::string>> CatalogueNames::daParameters(con
 {
     std::map<std::string, Names> das;
     if (className == "SonabrickFindChirpGain")
-        das["da_FindChirpGain"] = {"p_FindChirpGainCommandInfo", "p_LowBoundaryFreq",  "p_HighBoundaryFreq",
-                                   "p_TargetSnr",                "p_AcceptableSnr",    "p_SignalDetectSnr",
-                                   "p_ChirpGainStart",           "p_ChirpGainIncrement", "p_MaxChirpGain",
-                                   "p_MicDetectThreshold",       "p_MaxNoiseFloor",    "p_CurrentState",
-                                   "p_ResultMeter",              "p_GainMeter",        "p_NoiseFloorMeter",
-                                   "p_SignalLevelMeter",         "p_SnrMeter",         "p_ClipMeter"};
+        das["da_FindChirpGain"] = {"p_FindChirpGainCommandInfo",
+                                   "p_LowBoundaryFreq",
+                                   "p_HighBoundaryFreq",
+                                   "p_TargetSnr",
+                                   "p_AcceptableSnr",
+                                   "p_SignalDetectSnr",
+                                   "p_ChirpGainStart",
+                                   "p_ChirpGainIncrement",
+                                   "p_MaxChirpGain",
+                                   "p_MicDetectThreshold",
+                                   "p_MaxNoiseFloor",
+                                   "p_CurrentState",
+                                   "p_ResultMeter",
+                                   "p_GainMeter",
+                                   "p_NoiseFloorMeter",
+                                   "p_SignalLevelMeter",
+                                   "p_SnrMeter",
+                                   "p_ClipMeter"};
     else if (className == "SonabrickLevelAssist")
-        das["da_LevelAssist"] = {"p_LevelAssistCommandInfo", "p_LowBoundaryFreq", "p_HighBoundaryFreq",
-                                 "p_ChirpGain", "p_ReferenceLevel", "p_MicDetectThreshold", "p_MaxNoiseFloor",
-                                 "p_SignalDetectSnr", "p_TargetSnr", "p_AcceptableNoiseFloorIncreaseDb",
-                                 "p_TargetCurveShape", "p_ResultMeter", "p_AdjustAmountMeter", "p_SignalLevelMeter"};
+        das["da_LevelAssist"] = {"p_LevelAssistCommandInfo",
+                                 "p_LowBoundaryFreq",
+                                 "p_HighBoundaryFreq",
+                                 "p_ChirpGain",
+                                 "p_ReferenceLevel",
+                                 "p_MicDetectThreshold",
+                                 "p_MaxNoiseFloor",
+                                 "p_SignalDetectSnr",
+                                 "p_TargetSnr",
+                                 "p_AcceptableNoiseFloorIncreaseDb",
+                                 "p_TargetCurveShape",
+                                 "p_ResultMeter",
+                                 "p_AdjustAmountMeter",
+                                 "p_SignalLevelMeter"};
     else if (className == "SonabrickAutoEQ")
-        das["da_AutoEq"] = {"p_AutoEqCommandInfo", "p_Gain", "p_Frequency", "p_Q", "p_RoomResponse",
-                            "p_TargetCurveShape", "p_MicResponseShape", "p_ChirpGain", "p_PeqLowFreqLimit",
-                            "p_PeqHighFreqLimit", "p_SignalDetectSnr", "p_TargetSnr", "p_MicDetectThreshold",
-                            "p_MaxNoiseFloor", "p_NumMicPositions", "p_NumAutoEqChannels",
-                            "p_AcceptableNoiseFloorIncreaseDb", "p_ResultMeter"};
+        das["da_AutoEq"] = {"p_AutoEqCommandInfo",
+                            "p_Gain",
+                            "p_Frequency",
+                            "p_Q",
+                            "p_RoomResponse",
+                            "p_TargetCurveShape",
+                            "p_MicResponseShape",
+                            "p_ChirpGain",
+                            "p_PeqLowFreqLimit",
+                            "p_PeqHighFreqLimit",
+                            "p_SignalDetectSnr",
+                            "p_TargetSnr",
+                            "p_MicDetectThreshold",
+                            "p_MaxNoiseFloor",
+                            "p_NumMicPositions",
+                            "p_NumAutoEqChannels",
+                            "p_AcceptableNoiseFloorIncreaseDb",
+                            "p_ResultMeter"};
     else if (className == "zelGate")
         das["da_Gate"] = {"p_GainReductionMeter"};
     else if (className == "zelMoraCompressor")
@@ -208,9 +265,9 @@ std::map<std::string, std::vector<std::string>> CatalogueNames::daParameters(con
     else if (className == "SonabrickRTApeak")
         das["da_RTApeak"] = {"p_LevelMeter", "p_PeakHoldTimeSecs"};
     else if (className == "SonabrickHwl")
-        das["da_Hwl"] = {"p_NewFixedFilterFrequency", "p_NewFixedFilterGain", "p_NewFixedFilterQ",
-                         "p_SetFixedFilter", "p_FilterGainMeter", "p_FilterFrequencyMeter", "p_FilterQMeter",
-                         "p_FilterModeMeter"};
+        das["da_Hwl"] = {
+            "p_NewFixedFilterFrequency", "p_NewFixedFilterGain",   "p_NewFixedFilterQ", "p_SetFixedFilter",
+            "p_FilterGainMeter",         "p_FilterFrequencyMeter", "p_FilterQMeter",    "p_FilterModeMeter"};
     else if (className == "zelLevelAndClipMeter") {
         const int channels = count(attributes, "NumChans", 1);
         for (int n = 1; n <= channels; ++n)

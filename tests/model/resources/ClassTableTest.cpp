@@ -259,8 +259,7 @@ const std::vector<TextRow> textRows = {
 };
 
 class LawTextTest : public ClassTableTest, public testing::WithParamInterface<TextRow>
-{
-};
+{};
 
 void PrintTo(const TextRow& row, std::ostream* out)
 {

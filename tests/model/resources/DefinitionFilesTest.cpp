@@ -103,8 +103,7 @@ std::string fileText(const std::string& path)
 }
 
 class ShippedDATypeTest : public testing::TestWithParam<DAType>
-{
-};
+{};
 
 } // namespace
 

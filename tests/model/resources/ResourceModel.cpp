@@ -55,8 +55,8 @@ ResourceModel::ResourceModel()
     readDeviceAbstractions();
     Kst::CPOParser parser;
     Kst::CPOClassInfo info;
-    m_poFailures = Kst::PODefinitionLoader::readFolders(
-        parser, info, Kst::PODefinitionLoader::productFolders(xmlFolder()));
+    m_poFailures =
+        Kst::PODefinitionLoader::readFolders(parser, info, Kst::PODefinitionLoader::productFolders(xmlFolder()));
     m_startupLines = lines.lines;
 }
 

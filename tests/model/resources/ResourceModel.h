@@ -42,8 +42,7 @@ public:
     // A device whose VD 1 holds what the design text and wires describe,
     // refreshed and active as after the model's start-up.
     std::unique_ptr<Kst::Device> instantiate(const BuildOutputDesign& design);
-    std::unique_ptr<Kst::Device> instantiate(const std::string& designXml,
-                                             const std::vector<Kst::Wire>& wires = {});
+    std::unique_ptr<Kst::Device> instantiate(const std::string& designXml, const std::vector<Kst::Wire>& wires = {});
 
     // The VD 1 object of that name; throws when there is none.
     static Kst::OxaObject& object(Kst::Device& device, const std::string& name);

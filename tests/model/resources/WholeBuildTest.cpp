@@ -1,0 +1,341 @@
+#include "CatalogueNames.h"
+#include "ResourceModel.h"
+
+#include "BuildOutputDesign.h"
+
+#include "abstractions/DeviceAbstraction.h"
+#include "config/MoravexConfigBuilder.h"
+#include "laws/ControlLawStringFormat.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "objects/VD.h"
+#include "objects/WireEnd.h"
+#include "statevars/SVBase.h"
+#include "support/OutputLines.h"
+#include "values/InternalAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Kst::InternalAddress;
+using Kst::OxaObject;
+using Kst::OxaString;
+
+// Classes whose definitions the processing-object work adds; until one is
+// there its objects are left out of the builds and named in the report. Every
+// other ClassName a build uses must be defined.
+const std::set<std::string> pendingClasses = {
+    "zelGate",
+    "zelMoraCompressor",
+    "zelMoraLimiter",
+    "zelLevelAndClipMeter",
+    "zelAGC",
+    "MoravexCrossover",
+    "SonabrickCrossover",
+    "zelMoraSignalGenerator",
+    "SonabrickRTApeak",
+    "zelMoravexRTARouter",
+    "zelMoravexFixedRouter",
+    "zelMoravexRouter1ofN",
+    "zelMoravexMixer",
+    "SonabrickGEQ",
+    "zelMoraPEQ",
+    "SonabrickPEQ",
+    "zelMoraAutoEQPEQ",
+    "SonabrickHwl",
+};
+
+std::set<std::string>& missingClasses()
+{
+    static std::set<std::string> missing;
+    return missing;
+}
+
+int attribute(const Json::Value& attributes, const char* name)
+{
+    const Json::Value& value = attributes[name];
+    return value.isNumeric() ? value.asInt() : value.isString() ? std::atoi(value.asCString()) : 0;
+}
+
+// The channel counts by which the configuration object wires an object
+// automatically.
+int inputChannelCount(const Json::Value& attributes)
+{
+    if (!attributes.isObject())
+        return 0;
+    int count = 1;
+    if (attributes.isMember("NumSlots"))
+        count = attribute(attributes, "NumSlots");
+    else if (attributes.isMember("NumInputs"))
+        count = attribute(attributes, "NumInputs");
+    else if (attributes.isMember("NumChans"))
+        count = attribute(attributes, "NumChans");
+    if (attributes.isMember("Format") || attributes.isMember("AuxSub"))
+        count = attribute(attributes, "Format") + attribute(attributes, "AuxSub");
+    return count;
+}
+
+int outputChannelCount(const Json::Value& attributes)
+{
+    if (!attributes.isObject())
+        return 0;
+    int count = 1;
+    if (attributes.isMember("NumOutputs"))
+        count = attribute(attributes, "NumOutputs");
+    else if (attributes.isMember("NumChans"))
+        count = attribute(attributes, "NumChans");
+    if (attributes.isMember("NumSlots") || attributes.isMember("NumMainCabinets")
+        || attributes.isMember("NumSubCabinets") || attributes.isMember("MonoSub")) {
+        const int slots = attribute(attributes, "NumSlots");
+        count = slots != 0 ? attribute(attributes, "NumBands") * slots + attribute(attributes, "MonoSub")
+                           : attribute(attributes, "NumBands") * attribute(attributes, "NumMainCabinets")
+                                 + attribute(attributes, "NumSubCabinets");
+    }
+    return count;
+}
+
+const Kst::ControlLawStringFormat consoleFormat(6, Kst::StringFormat::StripZeros
+                                                       | Kst::ControlLawStringFormat::UseLawFormat
+                                                       | Kst::ControlLawStringFormat::ShowUnits);
+
+// A value given as text reads back as that text, or as that number when it
+// is one.
+bool showsValue(Kst::SVBase& sv, const std::string& given)
+{
+    const InternalAddress internal;
+    char* end = nullptr;
+    const double number = std::strtod(given.c_str(), &end);
+    if (!given.empty() && *end == '\0')
+        return std::fabs(sv.getValueUnits(internal, false) - number) < 1e-3;
+    return sv.getValueString(internal, consoleFormat, false) == given;
+}
+
+class WholeBuildTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ResourceModel::instance();
+        builder = std::make_unique<MoravexConfigBuilder>();
+        std::string error;
+        ASSERT_TRUE(
+            builder->loadTemplates(MoravexConfigBuilder::templatesPath(std::string(MORAVEX_RESOURCES_DIR)), &error))
+            << error;
+    }
+    static void TearDownTestSuite() { builder.reset(); }
+
+    static Json::Value build(const Json::Value& config, const std::string& mode)
+    {
+        Json::Value output;
+        builder->setBuildMode(mode);
+        const bool built = builder->buildConfig(output, config);
+        builder->setBuildMode("");
+        if (!built)
+            ADD_FAILURE() << "build failed: " << builder->lastFailure() << " " << builder->lastError();
+        return output;
+    }
+
+    // Instantiates a build into VD 1 and checks every object of it.
+    static void instantiateCompletely(const Json::Value& output)
+    {
+        std::set<std::string> leaveOut;
+        for (const std::string& name : output.getMemberNames()) {
+            const Json::Value& entry = output[name];
+            if (!entry.isObject() || !entry.isMember("ClassName"))
+                continue;
+            const std::string className = entry["ClassName"].asString();
+            if (ResourceModel::hasDefinition(className))
+                continue;
+            leaveOut.insert(name);
+            missingClasses().insert(className);
+            EXPECT_TRUE(pendingClasses.count(className)) << "no definition of " << className << " (" << name << ")";
+        }
+        const BuildOutputDesign design(output, leaveOut);
+
+        KstTest::OutputLines lines;
+        std::unique_ptr<Kst::Device> device;
+        try {
+            device = ResourceModel::instance().instantiate(design);
+        } catch (const std::exception& error) {
+            FAIL() << "instantiation failed: " << error.what();
+        }
+        EXPECT_EQ(lines.lines, std::vector<std::string>());
+
+        for (const std::string& name : design.objects())
+            checkObject(*device, name, design.entry(name));
+
+        std::map<Kst::WireEnd, Kst::WireEnd> wires;
+        EXPECT_NO_THROW(device->getNode().getVD(1, InternalAddress())->resolveWires(wires));
+        checkPortCounts(*device, output, leaveOut);
+    }
+
+    static void checkObject(Kst::Device& device, const std::string& name, const Json::Value& entry)
+    {
+        SCOPED_TRACE(name);
+        const InternalAddress internal;
+        OxaObject* object = device.getNode().getVD(1, internal)->getObjectByName(OxaString(name), internal, true);
+        ASSERT_NE(object, nullptr);
+        const std::string className = entry["ClassName"].asString();
+        EXPECT_EQ(object->getClassName(), className);
+        const Json::Value& values = entry["SVValues"];
+        for (const std::string& svName : values.getMemberNames()) {
+            Kst::SVBase* sv = object->getSv(object->getSvId(OxaString(svName), internal, true), internal);
+            ASSERT_NE(sv, nullptr) << svName;
+            EXPECT_TRUE(showsValue(*sv, BuildOutputDesign::valueText(values[svName]))) << svName;
+        }
+        for (const std::string& svName : CatalogueNames::svNames(className, entry["Attributes"]))
+            EXPECT_NE(object->getSvId(OxaString(svName), internal, true), 0xFFFF) << svName;
+        for (const auto& da : CatalogueNames::daParameters(className, entry["Attributes"])) {
+            Kst::DeviceAbstraction* found = object->getDAByName(OxaString(da.first));
+            ASSERT_NE(found, nullptr) << da.first;
+            for (const std::string& parameter : da.second)
+                EXPECT_NO_THROW(found->getParameterId(OxaString(parameter))) << da.first << " " << parameter;
+        }
+    }
+
+    // Objects the configuration object wires automatically have the ports
+    // their channel counts ask for.
+    static void checkPortCounts(Kst::Device& device, const Json::Value& output, const std::set<std::string>& leaveOut)
+    {
+        const InternalAddress internal;
+        Kst::VD& preset = *device.getNode().getVD(1, internal);
+        for (const Json::Value& grid : output["gridsOA"]) {
+            bool inChain = false;
+            for (const Json::Value& column : grid["Map"]) {
+                for (const Json::Value& cell : column) {
+                    const std::string name = cell.asString();
+                    const Json::Value& entry = output[name];
+                    const std::string className = entry["ClassName"].asString();
+                    const bool wired = inChain && !(entry["AutoWire"].isBool() && !entry["AutoWire"].asBool());
+                    if (!inChain && className == "DSPInput")
+                        inChain = true;
+                    else if (inChain && className == "DSPOutput")
+                        inChain = false;
+                    if (leaveOut.count(name))
+                        continue;
+                    OxaObject* object = preset.getObjectByName(OxaString(name), internal, true);
+                    if (!object)
+                        continue;
+                    if (wired) {
+                        EXPECT_GE(object->getInputPorts().size(),
+                                  static_cast<size_t>(inputChannelCount(entry["Attributes"])))
+                            << name << " inputs";
+                    }
+                    if (inChain || className == "DSPOutput") {
+                        EXPECT_GE(
+                            object->getOutputPorts().size(),
+                            static_cast<size_t>(className == "DSPOutput" ? 0 : outputChannelCount(entry["Attributes"])))
+                            << name << " outputs";
+                    }
+                }
+            }
+        }
+    }
+
+    static std::unique_ptr<MoravexConfigBuilder> builder;
+};
+
+std::unique_ptr<MoravexConfigBuilder> WholeBuildTest::builder;
+
+// The BuilderConfig with one crossover item at row 1 and single ones below it.
+Json::Value withCrossoverAtRow1(const Json::Value& defaultConfig, const std::string& type, const std::string& variant,
+                                int outputs)
+{
+    Json::Value config = defaultConfig;
+    Json::Value& column = config["Columns"][8];
+    Json::Value rebuilt(Json::arrayValue);
+    rebuilt.append(column[0]);
+    Json::Value item(Json::arrayValue);
+    item.append(type);
+    item.append(variant);
+    rebuilt.append(item);
+    for (int row = outputs + 1; row <= 6; ++row)
+        rebuilt.append(column[row]);
+    column = rebuilt;
+    return config;
+}
+
+// Calls the builder's seeded random editing when the builder has it.
+template <class Builder>
+auto randomEdits(Builder& builder, Json::Value& config, std::mt19937& random, int)
+    -> decltype(builder.applyRandomEdits(config, 1, random), bool())
+{
+    builder.applyRandomEdits(config, 1, random);
+    return true;
+}
+
+template <class Builder>
+bool randomEdits(Builder&, Json::Value&, std::mt19937&, long)
+{
+    return false;
+}
+
+} // namespace
+
+TEST_F(WholeBuildTest, DefaultBuildInstantiatesCompletely)
+{
+    instantiateCompletely(build(builder->defaultConfig(), ""));
+}
+
+TEST_F(WholeBuildTest, ViraRIBuildInstantiatesCompletely)
+{
+    instantiateCompletely(build(builder->defaultConfig(), "ViraRI"));
+}
+
+TEST_F(WholeBuildTest, EveryCrossoverVariantAtRow1InstantiatesCompletely)
+{
+    const Json::Value defaultConfig = builder->defaultConfig();
+    int variants = 0;
+    for (const char* type : {"Out_CrossoverIIR", "Out_CrossoverZq8", "Out_CrossoverFIR"}) {
+        const Json::Value& table = builder->crossoverTypeTable(type);
+        for (const std::string& variant : table.getMemberNames()) {
+            SCOPED_TRACE(std::string(type) + " " + variant);
+            int inputs = 0;
+            int outputs = 0;
+            builder->crossoverChannels(type, variant, inputs, outputs);
+            instantiateCompletely(build(withCrossoverAtRow1(defaultConfig, type, variant, outputs), ""));
+            ++variants;
+        }
+    }
+    EXPECT_EQ(variants, 62);
+}
+
+TEST_F(WholeBuildTest, SeededRandomEditsInstantiateCompletely)
+{
+    std::mt19937 random(31);
+    Json::Value config = builder->defaultConfig();
+    if (!randomEdits(*builder, config, random, 0))
+        GTEST_SKIP() << "the builder makes no random edits yet";
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE("edit " + std::to_string(step));
+        randomEdits(*builder, config, random, 0);
+        instantiateCompletely(build(config, ""));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Runs last in this file: names what the builds still had to leave out.
+TEST_F(WholeBuildTest, ZzReportsTheClassNamesStillMissing)
+{
+    std::ostringstream list;
+    for (const std::string& name : missingClasses())
+        list << (list.tellp() > 0 ? " " : "") << name;
+    RecordProperty("MissingClassNames", list.str());
+    if (!missingClasses().empty())
+        std::cout << "ClassNames without definitions, left out of the builds: " << list.str() << "\n";
+}
