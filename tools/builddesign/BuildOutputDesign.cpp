@@ -1,35 +1,12 @@
 #include "BuildOutputDesign.h"
 
+#include "parsers/XmlValueText.h"
+
 #include <sstream>
 
 namespace {
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using Kst::xmlEscaped;
 
 // Members of an object-valued member of an entry; nothing when it is not an object.
 std::vector<std::string> memberNames(const Json::Value& entry, const char* member)
@@ -77,16 +54,16 @@ std::string BuildOutputDesign::xml() const
         const Json::Value& object = entry(name);
         id += 10;
         out << "      <ProcessingObjectInstance ID=\"" << id << "\" ClassName=\""
-            << escaped(object["ClassName"].asString()) << "\" Name=\"" << escaped(name) << "\">\n";
+            << xmlEscaped(object["ClassName"].asString()) << "\" Name=\"" << xmlEscaped(name) << "\">\n";
         for (const std::string& member : memberNames(object, "Properties"))
-            out << "        <Property Name=\"" << escaped(member) << "\">"
-                << escaped(valueText(object["Properties"][member])) << "</Property>\n";
+            out << "        <Property Name=\"" << xmlEscaped(member) << "\">"
+                << xmlEscaped(valueText(object["Properties"][member])) << "</Property>\n";
         for (const std::string& member : memberNames(object, "Attributes"))
-            out << "        <AttributeValue Name=\"" << escaped(member) << "\">"
-                << escaped(valueText(object["Attributes"][member])) << "</AttributeValue>\n";
+            out << "        <AttributeValue Name=\"" << xmlEscaped(member) << "\">"
+                << xmlEscaped(valueText(object["Attributes"][member])) << "</AttributeValue>\n";
         for (const std::string& member : memberNames(object, "SVValues"))
-            out << "        <SvValue Name=\"" << escaped(member) << "\" Value=\""
-                << escaped(valueText(object["SVValues"][member])) << "\"/>\n";
+            out << "        <SvValue Name=\"" << xmlEscaped(member) << "\" Value=\""
+                << xmlEscaped(valueText(object["SVValues"][member])) << "\"/>\n";
         out << "      </ProcessingObjectInstance>\n";
     }
     out << "    </VirtualDeviceInstance>\n"

@@ -84,7 +84,7 @@ const std::vector<DAType> shippedTypes = {
 std::vector<std::string> allResourceFiles()
 {
     std::vector<std::string> folders = ResourceModel::deviceAbstractionFolders();
-    for (const std::string& folder : Kst::PODefinitionLoader::productFolders(ResourceModel::xmlFolder()))
+    for (const std::string& folder : ResourceModel::processingObjectFolders())
         folders.push_back(folder);
     std::vector<std::string> files;
     for (const std::string& folder : folders) {
@@ -110,10 +110,8 @@ class ShippedDATypeTest : public testing::TestWithParam<DAType>
 TEST(DefinitionFilesTest, EveryFileLoadsWithoutAFailureOrADiagnosticLine)
 {
     ResourceModel& model = ResourceModel::instance();
-    EXPECT_EQ(model.daFailures(), std::vector<std::string>());
-    for (const Kst::DefinitionFileFailure& failure : model.poFailures())
-        ADD_FAILURE() << failure.path << ": " << failure.message;
     EXPECT_EQ(model.startupLines(), std::vector<std::string>());
+    EXPECT_EQ(model.startupOutput().find("exception"), std::string::npos) << model.startupOutput();
 }
 
 TEST(DefinitionFilesTest, TheShippedTypesAreExactlyTheListedOnes)
@@ -222,6 +220,5 @@ TEST(DefinitionFilesTest, ShippedFilesUseEachLenientFormTheReaderAccepts)
     EXPECT_GE(lessThanFiles, 1);
     EXPECT_GE(dashFiles, 1);
     // And every one of them loaded.
-    EXPECT_TRUE(ResourceModel::instance().poFailures().empty());
-    EXPECT_TRUE(ResourceModel::instance().daFailures().empty());
+    EXPECT_EQ(ResourceModel::instance().startupLines(), std::vector<std::string>());
 }

@@ -1,29 +1,46 @@
 #include "ResourceModel.h"
 
+#include "runtime/ModelPaths.h"
+#include "runtime/ModelRuntime.h"
+
 #include "BuildOutputDesign.h"
 
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "definitions/OxaObjectStructure.h"
-#include "laws/TormelLawRegistration.h"
-#include "laws/ZelLawRegistration.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VD.h"
 #include "parsers/CDesignParser.h"
-#include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"
-#include "parsers/DAParser.h"
 #include "parsers/DeviceDesign.h"
 #include "support/OutputLines.h"
 #include "values/InternalAddress.h"
-#include "values/Library.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
 #include <stdexcept>
+
+namespace {
+
+bool started = false;
+
+// Ends the model thread's registrations once every test has run.
+class ResourceModelShutdown : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (started)
+            onModelThreadFinished();
+    }
+};
+
+testing::Environment* const shutdown = testing::AddGlobalTestEnvironment(new ResourceModelShutdown);
+
+} // namespace
 
 ResourceModel& ResourceModel::instance()
 {
@@ -38,44 +55,23 @@ std::string ResourceModel::xmlFolder()
 
 std::vector<std::string> ResourceModel::deviceAbstractionFolders()
 {
-    return {xmlFolder() + "DefinitionFiles/Zq8/DeviceAbstractions",
-            xmlFolder() + "DefinitionFiles/Moravex/DeviceAbstractions"};
+    return ModelPaths::inXmlFolder(xmlFolder(), "").deviceAbstractionFolders;
+}
+
+std::vector<std::string> ResourceModel::processingObjectFolders()
+{
+    return ModelPaths::inXmlFolder(xmlFolder(), "").processingObjectFolders;
 }
 
 ResourceModel::ResourceModel()
 {
-    // The script manager greets on standard output.
-    testing::internal::CaptureStdout();
-    Kst::initLibrary();
-    testing::internal::GetCapturedStdout();
-    Kst::registerTormelControlLaws();
-    Kst::registerZelControlLaws();
-
+    setModelPaths(ModelPaths::inXmlFolder(xmlFolder(), ""));
     KstTest::OutputLines lines;
-    readDeviceAbstractions();
-    Kst::CPOParser parser;
-    Kst::CPOClassInfo info;
-    m_poFailures =
-        Kst::PODefinitionLoader::readFolders(parser, info, Kst::PODefinitionLoader::productFolders(xmlFolder()));
+    testing::internal::CaptureStdout();
+    registerModelObjectCreators(m_daFactory);
+    m_startupOutput = testing::internal::GetCapturedStdout();
     m_startupLines = lines.lines;
-}
-
-void ResourceModel::readDeviceAbstractions()
-{
-    const Kst::DAParser parser;
-    for (const std::string& folder : deviceAbstractionFolders()) {
-        for (const std::string& file : Kst::PODefinitionLoader::definitionFiles(folder)) {
-            try {
-                std::unique_ptr<Kst::DeviceAbstractionInterface> type = parser.parseFile(file);
-                if (m_daFactory.addInterface(type.get()))
-                    type.release();
-                else
-                    m_daFailures.push_back(file + ": type number already registered");
-            } catch (const std::exception& error) {
-                m_daFailures.push_back(file + ": " + error.what());
-            }
-        }
-    }
+    started = true;
 }
 
 bool ResourceModel::hasDefinition(const std::string& className)

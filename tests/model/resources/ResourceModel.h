@@ -2,9 +2,6 @@
 
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "objects/Wire.h"
-#include "parsers/PODefinitionLoader.h"
-
-#include <json/json.h>
 
 #include <memory>
 #include <string>
@@ -17,10 +14,11 @@ class OxaObject;
 
 class BuildOutputDesign;
 
-// The object model as the processor's start-up leaves it: the SDK started,
-// both families of named control laws registered, every device-abstraction
-// file and every processing-object definition file of the shipped resources
-// read. Built once per test process; the class registries are global.
+// The object model as the model thread's start-up leaves it for the shipped
+// resources: the SDK started, the class creators and both families of named
+// control laws registered, every device-abstraction and processing-object
+// definition file read. Built once per test process (the registries are
+// global) and shut down with the test program.
 class ResourceModel
 {
 public:
@@ -28,15 +26,14 @@ public:
 
     static std::string xmlFolder();
     static std::vector<std::string> deviceAbstractionFolders();
+    static std::vector<std::string> processingObjectFolders();
 
     Kst::DeviceAbstractionFactory& daFactory() { return m_daFactory; }
-    // What reading the files reported: failures of DA files, of definition
-    // files, and every diagnostic line written meanwhile.
-    const std::vector<std::string>& daFailures() const { return m_daFailures; }
-    const std::vector<Kst::DefinitionFileFailure>& poFailures() const { return m_poFailures; }
+    // What the start-up wrote: on standard output, and as diagnostic lines.
+    const std::string& startupOutput() const { return m_startupOutput; }
     const std::vector<std::string>& startupLines() const { return m_startupLines; }
 
-    // Whether a definition file registered a class of this name.
+    // Whether a definition file gave a class of this name its members.
     static bool hasDefinition(const std::string& className);
 
     // A device whose VD 1 holds what the design text and wires describe,
@@ -49,10 +46,8 @@ public:
 
 private:
     ResourceModel();
-    void readDeviceAbstractions();
 
     Kst::DeviceAbstractionFactory m_daFactory;
-    std::vector<std::string> m_daFailures;
-    std::vector<Kst::DefinitionFileFailure> m_poFailures;
+    std::string m_startupOutput;
     std::vector<std::string> m_startupLines;
 };
