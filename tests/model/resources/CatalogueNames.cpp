@@ -41,6 +41,13 @@ const Names crossoverBand = {"HPFrequency", "HPType", "LPFrequency", "LPType", "
 
 typedef std::function<Names(const Json::Value&)> Rule;
 
+Names parametricEq(const Json::Value& attributes)
+{
+    Names names{"ParametricEQ", "Flatten"};
+    numbered(names, "Band", count(attributes, "NumBands", 1), peqBand);
+    return names;
+}
+
 const std::map<std::string, Rule>& rules()
 {
     static const std::map<std::string, Rule> table = {
@@ -116,18 +123,8 @@ const std::map<std::string, Rule>& rules()
                           "1.6 kHz",   "2.0 kHz",    "2.5 kHz",  "3.15 kHz", "4.0 kHz", "5.0 kHz", "6.3 kHz",
                           "8.0 kHz",   "10.0 kHz",   "12.5 kHz", "16.0 kHz", "20.0 kHz"};
          }},
-        {"zelMoraPEQ",
-         [](const Json::Value& a) {
-             Names names{"ParametricEQ", "Flatten"};
-             numbered(names, "Band", count(a, "NumBands", 1), peqBand);
-             return names;
-         }},
-        {"SonabrickPEQ",
-         [](const Json::Value& a) {
-             Names names{"ParametricEQ", "Flatten"};
-             numbered(names, "Band", count(a, "NumBands", 1), peqBand);
-             return names;
-         }},
+        {"zelMoraPEQ", parametricEq},
+        {"SonabrickPEQ", parametricEq},
         {"zelMoraAutoEQPEQ",
          [](const Json::Value& a) {
              Names names{"ViraRI", "Flatten", "Response", "Target"};
