@@ -25,7 +25,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -251,39 +250,6 @@ protected:
 
 std::unique_ptr<MoravexConfigBuilder> WholeBuildTest::builder;
 
-// The BuilderConfig with one crossover item at row 1 and single ones below it.
-Json::Value withCrossoverAtRow1(const Json::Value& defaultConfig, const std::string& type, const std::string& variant,
-                                int outputs)
-{
-    Json::Value config = defaultConfig;
-    Json::Value& column = config["Columns"][8];
-    Json::Value rebuilt(Json::arrayValue);
-    rebuilt.append(column[0]);
-    Json::Value item(Json::arrayValue);
-    item.append(type);
-    item.append(variant);
-    rebuilt.append(item);
-    for (int row = outputs + 1; row <= 6; ++row)
-        rebuilt.append(column[row]);
-    column = rebuilt;
-    return config;
-}
-
-// Calls the builder's seeded random editing when the builder has it.
-template <class Builder>
-auto randomEdits(Builder& builder, Json::Value& config, std::mt19937& random, int)
-    -> decltype(builder.applyRandomEdits(config, 1, random), bool())
-{
-    builder.applyRandomEdits(config, 1, random);
-    return true;
-}
-
-template <class Builder>
-bool randomEdits(Builder&, Json::Value&, std::mt19937&, long)
-{
-    return false;
-}
-
 } // namespace
 
 TEST_F(WholeBuildTest, DefaultBuildInstantiatesCompletely)
@@ -304,10 +270,12 @@ TEST_F(WholeBuildTest, EveryCrossoverVariantAtRow1InstantiatesCompletely)
         const Json::Value& table = builder->crossoverTypeTable(type);
         for (const std::string& variant : table.getMemberNames()) {
             SCOPED_TRACE(std::string(type) + " " + variant);
-            int inputs = 0;
-            int outputs = 0;
-            builder->crossoverChannels(type, variant, inputs, outputs);
-            instantiateCompletely(build(withCrossoverAtRow1(defaultConfig, type, variant, outputs), ""));
+            // Placed as the reconfiguration screen places it; the answer only
+            // says whether the number of outputs changed.
+            Json::Value config = defaultConfig;
+            builder->setItem(config, type, variant, 8, 1);
+            EXPECT_EQ(builder->crossoverVariantAt(config, 8, 1), variant);
+            instantiateCompletely(build(config, ""));
             ++variants;
         }
     }
@@ -318,11 +286,9 @@ TEST_F(WholeBuildTest, SeededRandomEditsInstantiateCompletely)
 {
     std::mt19937 random(31);
     Json::Value config = builder->defaultConfig();
-    if (!randomEdits(*builder, config, random, 0))
-        GTEST_SKIP() << "the builder makes no random edits yet";
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE("edit " + std::to_string(step));
-        randomEdits(*builder, config, random, 0);
+        builder->applyRandomEdits(config, 1, random);
         instantiateCompletely(build(config, ""));
         if (HasFatalFailure())
             return;
