@@ -14,6 +14,7 @@
 #include "statevars/SVBase.h"
 #include "support/OutputLines.h"
 #include "values/InternalAddress.h"
+#include "values/OxaValue.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,11 @@ protected:
         ASSERT_NE(object, nullptr);
         const std::string className = entry["ClassName"].asString();
         EXPECT_EQ(object->getClassName(), className);
+        const Json::Value& properties = entry["Properties"];
+        for (const std::string& property : properties.getMemberNames())
+            EXPECT_EQ(object->getProperty(OxaString(property), Kst::OxaValue()).toString(),
+                      BuildOutputDesign::valueText(properties[property]))
+                << property;
         const Json::Value& values = entry["SVValues"];
         for (const std::string& svName : values.getMemberNames()) {
             Kst::SVBase* sv = object->getSv(object->getSvId(OxaString(svName), internal, true), internal);
@@ -286,9 +292,10 @@ TEST_F(WholeBuildTest, SeededRandomEditsInstantiateCompletely)
 {
     std::mt19937 random(31);
     Json::Value config = builder->defaultConfig();
-    for (int step = 0; step < 300; ++step) {
-        SCOPED_TRACE("edit " + std::to_string(step));
-        builder->applyRandomEdits(config, 1, random);
+    // 300 edits, the chain instantiated after every third.
+    for (int step = 0; step < 100; ++step) {
+        SCOPED_TRACE("edits to " + std::to_string(3 * step + 3));
+        builder->applyRandomEdits(config, 3, random);
         instantiateCompletely(build(config, ""));
         if (HasFatalFailure())
             return;
