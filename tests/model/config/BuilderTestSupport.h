@@ -10,14 +10,28 @@
 #include <string>
 #include <vector>
 
-// Loads the shipped templates into a builder of the test's own.
+// Gives a builder of the test's own the shipped templates.
 class ShippedTemplates : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error)) << error;
+        const Json::Value& templates = shipped();
+        ASSERT_TRUE(templates.isObject());
+        builder.setTemplates(templates);
+    }
+
+    // The shipped templates, read once for all tests.
+    static const Json::Value& shipped()
+    {
+        static const Json::Value templates = [] {
+            MoravexConfigBuilder reader;
+            std::string error;
+            EXPECT_TRUE(reader.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error))
+                << error;
+            return reader.templates();
+        }();
+        return templates;
     }
 
     static Json::Value parse(const std::string& text)
