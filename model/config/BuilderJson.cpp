@@ -1,5 +1,7 @@
 #include "config/BuilderJson.h"
 
+#include <utility>
+
 namespace BuilderJson {
 
 namespace {
@@ -39,11 +41,11 @@ void replaceRange(Json::Value& array, Json::ArrayIndex from, Json::ArrayIndex to
 {
     Json::Value result(Json::arrayValue);
     for (Json::ArrayIndex i = 0; i < from && i < array.size(); ++i)
-        result.append(array[i]);
+        result.append(std::move(array[i]));
     for (const Json::Value& item : with)
         result.append(item);
     for (Json::ArrayIndex i = to; i < array.size(); ++i)
-        result.append(array[i]);
+        result.append(std::move(array[i]));
     array.swap(result);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 using BuilderJson::element;
@@ -57,7 +58,7 @@ bool BuilderLayout::addFixedObject(Json::Value& output, const std::string& name)
     Json::Value object;
     const bool copied = m_templates.copyTemplate(object, name);
     object.removeMember(".builder");
-    output[name] = object;
+    output[name] = std::move(object);
     return copied;
 }
 
@@ -137,7 +138,7 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
                 for (int slot = 1; slot <= 7; ++slot)
                     attributes["Slot" + std::to_string(slot) + "Source"] =
                         element(sources, static_cast<Json::ArrayIndex>(slot - 1));
-                output[name] = object;
+                output[name] = std::move(object);
                 row += 6;
             } else if (columnName == "Column_Output") {
                 if (!makeItemObject(object, name, BuilderItemTypes::kOutput, row, 0))
@@ -145,14 +146,14 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
                 object[".info"] = std::to_string(row);
                 objectMember(object, "Attributes")["OutputName"] =
                     element(m_items.itemAt(config, BuilderItems::kOutputColumn, row), 1);
-                output[name] = object;
+                output[name] = std::move(object);
                 layout.append(name);
                 ++row;
             } else if (columnName == "Column_In_Mixer" || columnName == "Column_Mid_Mixer") {
                 requireTemplate(type);
                 if (!makeMixer(object, name, type, row, itemNumber))
                     return false;
-                output[name] = object;
+                output[name] = std::move(object);
                 layout.append(name);
                 ++row;
             } else {
@@ -188,7 +189,7 @@ bool BuilderLayout::layoutColumns(Json::Value& output, const Json::Value& config
                     if (type == "In_Hwl")
                         objectMember(object, "Attributes")["ProcessDelay"] = 2 * itemNumber - 2;
                 }
-                output[name] = object;
+                output[name] = std::move(object);
                 layout.append(name);
                 for (int linked = 1; linked < span; ++linked)
                     layout.append("LINKED");

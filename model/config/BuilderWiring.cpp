@@ -4,6 +4,7 @@
 #include "config/BuilderLayout.h"
 
 #include <initializer_list>
+#include <utility>
 
 using BuilderJson::field;
 
@@ -37,9 +38,9 @@ bool BuilderWiring::addWire(Json::Value& wires, const std::string& source, int s
     to.append(destination);
     to.append(destinationInput);
     Json::Value wire(Json::arrayValue);
-    wire.append(from);
-    wire.append(to);
-    wires.append(wire);
+    wire.append(std::move(from));
+    wire.append(std::move(to));
+    wires.append(std::move(wire));
     return true;
 }
 
@@ -75,22 +76,22 @@ bool BuilderWiring::buildGridsDisplay(Json::Value& grids, bool viraRi) const
     for (const char* column : {"Column_In_Mixer", "Column_In_Hwl", "Column_In_Insert1", "Column_In_Insert2"}) {
         Json::Value row;
         appendColumnRow(row, m_layout.layoutList(column), true);
-        in["Map"].append(row);
+        in["Map"].append(std::move(row));
     }
-    grids.append(in);
+    grids.append(std::move(in));
 
     Json::Value rta = grid("rta");
     rta["Map"].append(cells({"RTA"}));
-    grids.append(rta);
+    grids.append(std::move(rta));
 
     Json::Value out = grid("out");
     for (const char* column : {"Column_Mid_Mixer", "Column_Mid_AutoEQ", "Column_Mid_Insert", "Column_Out_Crossover",
                                "Column_Out_PEQ", "Column_Out_Limiter", "Column_Out_Delay", "Column_Output"}) {
         Json::Value row;
         appendColumnRow(row, m_layout.layoutList(column), true);
-        out["Map"].append(row);
+        out["Map"].append(std::move(row));
     }
-    grids.append(out);
+    grids.append(std::move(out));
     return true;
 }
 
@@ -101,7 +102,7 @@ bool BuilderWiring::buildGridsOA(Json::Value& grids, bool viraRi) const
     auto columnRow = [&](const char* column) {
         Json::Value row;
         appendColumnRow(row, m_layout.layoutList(column), false);
-        map.append(row);
+        map.append(std::move(row));
     };
 
     map.append(cells({"InputRouter", "Output1", "Output2", "Output3", "Output4", "Output5", "Output6"}));
@@ -136,7 +137,7 @@ bool BuilderWiring::buildGridsOA(Json::Value& grids, bool viraRi) const
     map.append(cells({"Outputs3"}));
 
     grids = Json::Value(Json::arrayValue);
-    grids.append(oa);
+    grids.append(std::move(oa));
     return true;
 }
 
@@ -213,6 +214,6 @@ bool BuilderWiring::buildWires(Json::Value& output, bool viraRi) const
     for (int k = 0; k <= 7; ++k)
         addWire(wires, "Inputs1", k, "Outputs1", 8 + k);
 
-    output["wires"] = wires;
+    output["wires"] = std::move(wires);
     return true;
 }
