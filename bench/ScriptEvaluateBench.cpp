@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 // An object-like context answering one attribute, as a count expression sees it.
@@ -35,5 +37,17 @@ void BM_EvaluateConstantExpression(benchmark::State& state)
         benchmark::DoNotOptimize(manager.evaluateNumber(expression, nullptr, 0.0));
 }
 BENCHMARK(BM_EvaluateConstantExpression);
+
+// Every text new: the cost of compiling, which the chunk cache saves.
+void BM_EvaluateDistinctExpressions(benchmark::State& state)
+{
+    Kst::ScriptManager manager;
+    manager.startup();
+    ChannelContext context;
+    long long i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager.evaluateNumber("NumChans*" + std::to_string(++i), &context, 0.0));
+}
+BENCHMARK(BM_EvaluateDistinctExpressions);
 
 } // namespace

@@ -11,13 +11,20 @@ QRT.NumDeviceAbstractionClasses = 0
 QRT.NumObjects = 0
 QRT.NumDeviceAbstractions = 0
 
--- Every expression runs with this table as its globals. A name it does not
--- hold is looked up in the evaluation's context chain, then in bit, then in
--- math, then among the real globals.
+-- Scripts see the globals, and every table below them, only through
+-- read-only views.
+local globalsView = CreateReadOnlyView(_G)
+local function readOnly()
+    error("attempt to change a read-only table", 2)
+end
+
+-- The metatable of every expression's own environment table. A name the
+-- environment does not hold is looked up in the evaluation's context chain,
+-- then in bit, then in math, then among the globals.
 QRT.ExpressionEnvironment = {}
-QRT.ExpressionEnvironmentMt = { _G = _G }
+QRT.ExpressionEnvironmentMt = { _G = _G, __metatable = false }
 do
-    local getVariable, bitLibrary, mathLibrary, globals = CgetVariable, bit, math, _G
+    local getVariable, bitLibrary, mathLibrary = CgetVariable, bit, math
     QRT.ExpressionEnvironmentMt.__index = function(environment, name)
         local value = getVariable(name)
         if value ~= nil then return value end
@@ -25,7 +32,7 @@ do
         if value ~= nil then return value end
         value = mathLibrary[name]
         if value ~= nil then return value end
-        return globals[name]
+        return globalsView[name]
     end
 end
 setmetatable(QRT.ExpressionEnvironment, QRT.ExpressionEnvironmentMt)
@@ -47,6 +54,7 @@ QRT.ObjectMetatable = {
     getParameter = CgetParameter,
     startSensorRead = CstartSensorRead,
     bind = Cbind,
+    __metatable = false,
 }
 QRT.ObjectMetatable.__index = QRT.ObjectMetatable
 
@@ -55,6 +63,7 @@ QRT.DeviceAbstractionMetatable = {
     createFloatControl = CcreateFloatControl,
     setFloatCoeff = CsetFloatCoeff,
     get = CgetParameter,
+    __metatable = false,
 }
 QRT.DeviceAbstractionMetatable.__index = QRT.DeviceAbstractionMetatable
 
@@ -204,6 +213,47 @@ function QRT.RemoveEvent(object, sv, event)
                 return
             end
         end
+    end
+end
+
+-- The environment of a class's code: its writes stay in it, and through QRT
+-- it may define its own class table only; the rest is read-only.
+QRT.ClassEnvironments = {}
+do
+    local qrtView = CreateReadOnlyView(QRT)
+    function QRT.ClassEnvironment(classId)
+        local environment = QRT.ClassEnvironments[classId]
+        if environment ~= nil then return environment end
+        local class = QRT.ObjectClasses[classId]
+        local classes = setmetatable({}, {
+            __index = function(_, id)
+                if id == classId then return class end
+                return qrtView.ObjectClasses[id]
+            end,
+            __newindex = readOnly,
+            __metatable = false,
+        })
+        local function addOwnClass(id)
+            if id ~= classId then error("a class script defines its own class only", 2) end
+        end
+        local qrt = setmetatable({}, {
+            __index = function(_, name)
+                if name == "ObjectClasses" then return classes end
+                if name == "AddObjectClass" then return addOwnClass end
+                return qrtView[name]
+            end,
+            __newindex = readOnly,
+            __metatable = false,
+        })
+        environment = setmetatable({}, {
+            __index = function(_, name)
+                if name == "QRT" then return qrt end
+                return globalsView[name]
+            end,
+            __metatable = false,
+        })
+        QRT.ClassEnvironments[classId] = environment
+        return environment
     end
 end
 )lua";

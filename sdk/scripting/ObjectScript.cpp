@@ -31,8 +31,8 @@ ObjectScript::~ObjectScript() = default;
 
 void ObjectScript::compile(const OxaString& code)
 {
-    const std::string& text = code;
-    if (fCompileBuffer(text.c_str(), text.size(), text.c_str()))
+    // Class code runs in its class's own environment, not among the globals.
+    if (ScriptManager::getInstance().runClassCode(m_classId, code))
         getObjectFunctions();
 }
 
@@ -49,7 +49,7 @@ void ObjectScript::getObjectFunctions()
 
 void ObjectScript::addObjectHandle(OxaObject* object)
 {
-    vAddParam(static_cast<double>(ScriptManager::handleOf(object)));
+    vAddParam(static_cast<double>(ScriptManager::getInstance().handleOf(object)));
 }
 
 bool ObjectScript::callInit(OxaObject* object)

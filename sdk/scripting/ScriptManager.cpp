@@ -7,13 +7,16 @@
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 #include "scripting/CLuaDebugger.h"
-#include "scripting/CLuaRestoreStack.h"
+#include "scripting/CLuaScript.h"
 #include "scripting/GlobalScript.h"
 #include "scripting/LuaApi.h"
+#include "scripting/LuaLibraryGuards.h"
+#include "scripting/LuaReadOnlyView.h"
 #include "statevars/SVBase.h"
 #include "values/InternalAddress.h"
 #include "values/OxaValue.h"
 
+#include <cmath>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
@@ -23,33 +26,54 @@
 
 namespace Kst {
 
+// The C functions below are entered from Lua and may raise Lua errors, which
+// long-jump over their frames: they read their arguments (raising on bad
+// ones) while holding plain data only, and leave the C++ work, which catches
+// every exception, to functions that return before anything is pushed.
 namespace {
 
-// Registry keys (addresses) of the node and of the current context. They are
-// kept out of reach of scripts, which cannot forge or swap these pointers.
-const char kNodeKey = 0;
-const char kContextKey = 0;
+// Registry keys (addresses), out of reach of scripts.
 const char kManagerKey = 0;
+const char kEnvironmentMtKey = 0;
+const char kChunkCacheKeys[2] = {0, 0};
 
-void* registryPointer(lua_State* state, const char* key)
+// The QRT functions that only the program calls: they change what every
+// later script sees.
+const char* const HiddenQrtNames[] = {
+    "AddObject",
+    "AddScriptedObject",
+    "RemoveObject",
+    "AddObjectClass",
+    "AddDeviceAbstractionClass",
+    "AddScriptedDeviceAbstraction",
+    "RemoveScriptedDeviceAbstraction",
+    "ClassEnvironment",
+    "ClassEnvironments",
+};
+
+constexpr double kMaxHandle = 9007199254740992.0; // 2^53: every handle is exact as a Lua number
+
+void pushRegistry(lua_State* state, const char* key)
 {
     lua_pushlightuserdata(state, const_cast<char*>(key));
     lua_rawget(state, LUA_REGISTRYINDEX);
-    void* pointer = lua_touserdata(state, -1);
-    lua_pop(state, 1);
-    return pointer;
 }
 
-void setRegistryPointer(lua_State* state, const char* key, void* pointer)
+// Pops the value on top into the registry under `key`.
+void setRegistry(lua_State* state, const char* key)
 {
     lua_pushlightuserdata(state, const_cast<char*>(key));
-    lua_pushlightuserdata(state, pointer);
+    lua_insert(state, -2);
     lua_rawset(state, LUA_REGISTRYINDEX);
 }
 
-int panicHandler(lua_State*)
+ScriptManager* managerOf(lua_State* state)
 {
-    return 0;
+    lua_pushlightuserdata(state, const_cast<char*>(&kManagerKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    auto* manager = static_cast<ScriptManager*>(lua_touserdata(state, -1));
+    lua_pop(state, 1);
+    return manager;
 }
 
 // Like Lua's own "%.14g", whatever the process locale.
@@ -61,115 +85,119 @@ OxaString formatNumber(lua_Number number)
     return out.str();
 }
 
-int luaGetVariable(lua_State* state)
-{
-    if (lua_type(state, 1) != LUA_TSTRING)
-        return 0;
-    std::size_t length = 0;
-    const char* text = lua_tolstring(state, 1, &length);
-    bool found = false;
-    bool isText = false;
-    double number = 0.0;
-    OxaString value;
-    try {
-        const OxaString name(text, length);
-        for (ScriptVariableContext* context = ScriptManager::getContext(state); context;
-             context = context->getParentContext()) {
-            if (context->hasVariable(name)) {
-                const OxaValue variable = context->getVariable(name);
-                isText = variable.getType() == OxaType::String;
-                if (isText)
-                    value = variable.getValue<OxaString>();
-                else
-                    number = variable.toDouble();
-                found = true;
-                break;
-            }
-        }
-    } catch (const std::exception&) {
-        return 0;
-    }
-    if (!found)
-        return 0;
-    if (isText)
-        lua_pushlstring(state, value.data(), value.size());
-    else
-        lua_pushnumber(state, number);
-    return 1;
-}
-
-ScriptManager* managerOf(lua_State* state)
-{
-    return static_cast<ScriptManager*>(registryPointer(state, &kManagerKey));
-}
-
-// The registered object of the object table given as argument 1, or null.
-// Raises a Lua error when argument 1 is not a table: callers have no C++
-// object alive at that point.
-OxaObject* selfObject(lua_State* state)
-{
-    luaL_checktype(state, 1, LUA_TTABLE);
-    lua_getfield(state, 1, "id");
-    const ScriptManager::ObjectHandle handle = lua_tointeger(state, -1);
-    lua_pop(state, 1);
-    ScriptManager* manager = managerOf(state);
-    return manager ? manager->findObject(handle) : nullptr;
-}
-
 void reportException(const std::exception& e)
 {
     std::cout << "Open architecture exception! " << e.what() << std::endl;
 }
 
-OxaString textArgument(lua_State* state, int index)
+// Runs C++ work for a script function: an exception is reported and the
+// function gives no result.
+template <typename Work>
+bool guarded(Work work)
 {
-    std::size_t length = 0;
-    const char* text = lua_tolstring(state, index, &length);
-    return text ? OxaString(text, length) : OxaString();
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        reportException(e);
+    } catch (...) {
+        std::cout << "Open architecture exception! unknown" << std::endl;
+    }
+    return false;
 }
 
-ULong integerArgument(lua_State* state, int index)
+// An integer argument: a number (or numeric text) checked against the
+// target's range, 0 when the argument is missing or not numeric.
+double integerArgument(lua_State* state, int index, double maximum)
 {
-    return static_cast<ULong>(lua_tointeger(state, index));
+    if (!lua_isnumber(state, index))
+        return 0;
+    return LuaLibraryGuards::checkIntegral(state, index, 0, maximum);
+}
+
+constexpr double kUWordMax = 65535.0;
+constexpr double kULongMax = 4294967295.0;
+
+// The registered object of the object table (or view) given as argument 1.
+// Raises when argument 1 is neither or its id is not a live handle.
+OxaObject* selfObject(lua_State* state)
+{
+    if (!lua_istable(state, 1) && !lua_isuserdata(state, 1))
+        luaL_typerror(state, 1, "table");
+    lua_getfield(state, 1, "id");
+    ScriptManager* manager = managerOf(state);
+    OxaObject* object = nullptr;
+    if (manager && lua_type(state, -1) == LUA_TNUMBER) {
+        const double handle = lua_tonumber(state, -1);
+        if (handle >= 1 && handle <= kMaxHandle && handle == std::floor(handle))
+            object = manager->findObject(static_cast<ScriptManager::ObjectHandle>(handle));
+    }
+    lua_pop(state, 1);
+    if (!object)
+        luaL_error(state, "unknown object handle");
+    return object;
 }
 
 // The SV named by argument 2: a number (or numeric text) is its id, other
-// text its name. Null when the argument is neither.
-SVBase* svArgument(lua_State* state, OxaObject* object)
+// text its name.
+struct SvArgument
+{
+    bool valid;
+    bool byName;
+    UWord id;
+    const char* name;
+    std::size_t nameLength;
+};
+
+SvArgument svArgument(lua_State* state)
+{
+    SvArgument argument{false, false, 0, nullptr, 0};
+    if (lua_isnumber(state, 2)) {
+        argument.valid = true;
+        argument.id = static_cast<UWord>(LuaLibraryGuards::checkIntegral(state, 2, 0, kUWordMax));
+    } else if (lua_type(state, 2) == LUA_TSTRING) {
+        argument.valid = argument.byName = true;
+        argument.name = lua_tolstring(state, 2, &argument.nameLength);
+    }
+    return argument;
+}
+
+SVBase* findSv(OxaObject* object, const SvArgument& argument)
 {
     const InternalAddress requester;
-    if (lua_isnumber(state, 2))
-        return object->getSv(static_cast<UWord>(lua_tointeger(state, 2)), requester);
-    if (lua_type(state, 2) != LUA_TSTRING)
-        return nullptr;
-    return object->getSv(object->getSvId(textArgument(state, 2), requester, false), requester);
+    if (!argument.byName)
+        return object->getSv(argument.id, requester);
+    const OxaString name(argument.name, argument.nameLength);
+    return object->getSv(object->getSvId(name, requester, false), requester);
 }
 
 int luaSetSv(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
+    const SvArgument sv = svArgument(state);
+    const int valueType = lua_type(state, 3);
+    const double number = valueType == LUA_TNUMBER ? lua_tonumber(state, 3) : 0.0;
+    std::size_t length = 0;
+    const char* text = valueType == LUA_TSTRING ? lua_tolstring(state, 3, &length) : nullptr;
+    if (!sv.valid || (valueType != LUA_TNUMBER && valueType != LUA_TSTRING))
         return 0;
-    try {
-        SVBase* sv = svArgument(state, object);
-        if (!sv)
-            return 0;
+    guarded([&] {
+        SVBase* target = findSv(object, sv);
+        if (!target)
+            return;
         const InternalAddress requester;
-        if (lua_type(state, 3) == LUA_TNUMBER)
-            sv->setValueUnits(lua_tonumber(state, 3), requester, true);
-        else if (lua_type(state, 3) == LUA_TSTRING)
-            sv->setValueString(textArgument(state, 3), requester, true);
-    } catch (const std::exception& e) {
-        reportException(e);
-    }
+        if (text)
+            target->setValueString(OxaString(text, length), requester, true);
+        else
+            target->setValueUnits(number, requester, true);
+    });
     return 0;
 }
 
 int luaEnableSv(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
-        return 0;
+    const SvArgument sv = svArgument(state);
     bool enable = false;
     switch (lua_type(state, 3)) {
     case LUA_TNUMBER:
@@ -178,34 +206,35 @@ int luaEnableSv(lua_State* state)
     case LUA_TBOOLEAN:
         enable = lua_toboolean(state, 3) != 0;
         break;
-    case LUA_TSTRING:
-        enable = std::strcmp(lua_tostring(state, 3), "enable") == 0;
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(state, 3, &length);
+        enable = length == 6 && std::memcmp(text, "enable", 6) == 0;
         break;
+    }
     default:
         break;
     }
-    try {
-        if (SVBase* sv = svArgument(state, object))
-            sv->setEnabled(enable, InternalAddress());
-    } catch (const std::exception& e) {
-        reportException(e);
-    }
+    if (!sv.valid)
+        return 0;
+    guarded([&] {
+        if (SVBase* target = findSv(object, sv))
+            target->setEnabled(enable, InternalAddress());
+    });
     return 0;
 }
 
 int luaGetSv(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
-        return 0;
+    const SvArgument sv = svArgument(state);
     double units = 0.0;
-    try {
-        if (SVBase* sv = svArgument(state, object))
-            units = sv->getValueUnits(InternalAddress(), true);
-    } catch (const std::exception& e) {
-        reportException(e);
+    const bool ok = !sv.valid || guarded([&] {
+        if (SVBase* target = findSv(object, sv))
+            units = target->getValueUnits(InternalAddress(), true);
+    });
+    if (!ok)
         return 0;
-    }
     lua_pushnumber(state, units);
     return 1;
 }
@@ -213,33 +242,21 @@ int luaGetSv(lua_State* state)
 int luaSetParameter(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
-        return 0;
-    const ULong daId = integerArgument(state, 2);
-    const ULong parameterId = integerArgument(state, 3);
+    const ULong daId = static_cast<ULong>(integerArgument(state, 2, kULongMax));
+    const ULong parameterId = static_cast<ULong>(integerArgument(state, 3, kULongMax));
     const double value = lua_tonumber(state, 4);
-    try {
-        object->getDA(daId)->setParameterDouble(parameterId, value, DAParameterIndex(0, 0));
-    } catch (const std::exception& e) {
-        reportException(e);
-    }
+    guarded([&] { object->getDA(daId)->setParameterDouble(parameterId, value, DAParameterIndex(0, 0)); });
     return 0;
 }
 
 int luaGetParameter(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
-        return 0;
-    const ULong daId = integerArgument(state, 2);
-    const ULong parameterId = integerArgument(state, 3);
+    const ULong daId = static_cast<ULong>(integerArgument(state, 2, kULongMax));
+    const ULong parameterId = static_cast<ULong>(integerArgument(state, 3, kULongMax));
     double value = 0.0;
-    try {
-        value = object->getDA(daId)->getParameterDouble(parameterId, DAParameterIndex(0, 0));
-    } catch (const std::exception& e) {
-        reportException(e);
+    if (!guarded([&] { value = object->getDA(daId)->getParameterDouble(parameterId, DAParameterIndex(0, 0)); }))
         return 0;
-    }
     lua_pushnumber(state, value);
     return 1;
 }
@@ -247,81 +264,99 @@ int luaGetParameter(lua_State* state)
 int luaStartSensorRead(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
-        return 0;
-    const ULong daId = integerArgument(state, 2);
-    const ULong parameterId = integerArgument(state, 3);
-    try {
-        object->getDA(daId)->requestSensorReadById(parameterId, DAParameterIndex(0, 0));
-    } catch (const std::exception& e) {
-        reportException(e);
-    }
+    const ULong daId = static_cast<ULong>(integerArgument(state, 2, kULongMax));
+    const ULong parameterId = static_cast<ULong>(integerArgument(state, 3, kULongMax));
+    guarded([&] { object->getDA(daId)->requestSensorReadById(parameterId, DAParameterIndex(0, 0)); });
     return 0;
+}
+
+struct TextArgument
+{
+    const char* text;
+    std::size_t length;
+};
+
+TextArgument textArgument(lua_State* state, int index)
+{
+    TextArgument argument{nullptr, 0};
+    if (lua_isstring(state, index))
+        argument.text = lua_tolstring(state, index, &argument.length);
+    return argument;
+}
+
+OxaString toText(const TextArgument& argument)
+{
+    return argument.text ? OxaString(argument.text, argument.length) : OxaString();
 }
 
 int luaBind(lua_State* state)
 {
     OxaObject* object = selfObject(state);
-    if (!object)
-        return 0;
-    const OxaString script = lua_type(state, 5) == LUA_TSTRING || lua_type(state, 5) == LUA_TNUMBER
-                                 ? OxaString(lua_tostring(state, 5))
-                                 : OxaString();
-    try {
-        if (lua_type(state, 2) == LUA_TNUMBER && lua_type(state, 3) == LUA_TNUMBER
-            && lua_type(state, 4) == LUA_TNUMBER) {
-            // Parameter ids carry the interface number in their upper half.
-            const ULong parameterId = static_cast<ULong>(static_cast<long long>(lua_tonumber(state, 4)));
-            object->addBinding(static_cast<UWord>(integerArgument(state, 2)), integerArgument(state, 3), parameterId,
-                               script, false, false, DAParameterIndex(0, 0));
-        } else if (lua_isstring(state, 2) && lua_isstring(state, 3) && lua_isstring(state, 4)) {
-            object->addBindingByName(lua_tostring(state, 2), lua_tostring(state, 3), lua_tostring(state, 4), script,
-                                     false, false, DAParameterIndex(0, 0));
-        }
-    } catch (const std::exception& e) {
-        reportException(e);
+    const TextArgument script = textArgument(state, 5);
+    if (lua_type(state, 2) == LUA_TNUMBER && lua_type(state, 3) == LUA_TNUMBER && lua_type(state, 4) == LUA_TNUMBER) {
+        // Parameter ids carry the interface number in their upper half.
+        const UWord svId = static_cast<UWord>(LuaLibraryGuards::checkIntegral(state, 2, 0, kUWordMax));
+        const ULong daId = static_cast<ULong>(LuaLibraryGuards::checkIntegral(state, 3, 0, kULongMax));
+        const ULong parameterId = static_cast<ULong>(LuaLibraryGuards::checkIntegral(state, 4, 0, kULongMax));
+        guarded(
+            [&] { object->addBinding(svId, daId, parameterId, toText(script), false, false, DAParameterIndex(0, 0)); });
+    } else if (lua_isstring(state, 2) && lua_isstring(state, 3) && lua_isstring(state, 4)) {
+        const TextArgument svName = textArgument(state, 2);
+        const TextArgument daName = textArgument(state, 3);
+        const TextArgument parameterName = textArgument(state, 4);
+        guarded([&] {
+            object->addBindingByName(toText(svName), toText(daName), toText(parameterName), toText(script), false,
+                                     false, DAParameterIndex(0, 0));
+        });
     }
     return 0;
 }
 
-bool fitsLuaNumber(ScriptManager::ObjectHandle handle);
-
 int luaFindPO(lua_State* state)
 {
-    Node* node = ScriptManager::getNode(state);
     ScriptManager* manager = managerOf(state);
+    Node* node = ScriptManager::getNode(state);
+    const UByte vdId = static_cast<UByte>(integerArgument(state, 1, 255));
+    const ULong objectId = static_cast<ULong>(integerArgument(state, 2, kULongMax));
     if (!node || !manager)
         return 0;
-    const UByte vdId = static_cast<UByte>(lua_tointeger(state, 1));
-    const ULong objectId = integerArgument(state, 2);
     ScriptManager::ObjectHandle handle = 0;
-    try {
-        const InternalAddress requester;
-        OxaObject* object = node->getVD(vdId, requester)->getObject(objectId, requester);
-        handle = ScriptManager::handleOf(object);
-        if (!fitsLuaNumber(handle))
-            return 0;
-        manager->registerFoundObject(object);
-    } catch (const std::exception& e) {
-        reportException(e);
+    if (!guarded([&] {
+            const InternalAddress requester;
+            handle = manager->registerFoundObject(node->getVD(vdId, requester)->getObject(objectId, requester));
+        }))
         return 0;
-    }
     lua_pushnumber(state, static_cast<lua_Number>(handle));
     return 1;
 }
 
-// A handle must come back unchanged from a Lua number.
-bool fitsLuaNumber(ScriptManager::ObjectHandle handle)
+// Looks a name up along the context chain; a text result waits in `text`.
+// 0: not found, 1: number, 2: text.
+int lookUpVariable(ScriptVariableContext* context, const char* name, std::size_t length, double& number,
+                   std::string& text)
 {
-    return static_cast<ScriptManager::ObjectHandle>(static_cast<lua_Number>(handle)) == handle;
+    try {
+        const OxaString key(name, length);
+        for (; context; context = context->getParentContext()) {
+            if (!context->hasVariable(key))
+                continue;
+            const OxaValue variable = context->getVariable(key);
+            if (variable.getType() == OxaType::String) {
+                text = variable.getValue<OxaString>();
+                return 2;
+            }
+            number = variable.toDouble();
+            return 1;
+        }
+    } catch (...) {
+    }
+    return 0;
 }
 
 int luaPrint(lua_State* state)
 {
     // Scripts may not write to the output: the text is taken and dropped.
-    ScriptManager::getNode(state);
-    if (lua_isstring(state, 1))
-        lua_tostring(state, 1);
+    lua_settop(state, 1);
     return 0;
 }
 
@@ -334,11 +369,11 @@ class ScriptManager::ContextScope
 public:
     ContextScope(ScriptManager& manager, ScriptVariableContext* context)
         : m_manager(manager)
-        , m_previous(getContext(manager.m_vm.getState()))
+        , m_previous(manager.m_context)
     {
-        m_manager.setContext(context);
+        m_manager.m_context = context;
     }
-    ~ContextScope() { m_manager.setContext(m_previous); }
+    ~ContextScope() { m_manager.m_context = m_previous; }
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
 
@@ -346,6 +381,52 @@ private:
     ScriptManager& m_manager;
     ScriptVariableContext* m_previous;
 };
+
+// One expression evaluation and its topmost result.
+struct ScriptManager::Evaluation
+{
+    ScriptManager* manager = nullptr;
+    const OxaString* expression = nullptr;
+    bool firstValueOnly = false;
+    int type = LUA_TNONE;
+    double number = 0.0;
+    bool isNumeric = false;
+    OxaString text;
+};
+
+struct ScriptManager::QrtCall
+{
+    const char* function;
+    int argumentCount;
+    double arguments[2];
+};
+
+struct ScriptManager::ClassCode
+{
+    UWord classId;
+    const OxaString* code;
+};
+
+int ScriptManager::getVariable(lua_State* state)
+{
+    ScriptManager* manager = managerOf(state);
+    if (!manager || lua_type(state, 1) != LUA_TSTRING)
+        return 0;
+    std::size_t length = 0;
+    const char* name = lua_tolstring(state, 1, &length);
+    double number = 0.0;
+    std::string& text = manager->m_variableText;
+    switch (lookUpVariable(ScriptManager::getContext(state), name, length, number, text)) {
+    case 1:
+        lua_pushnumber(state, number);
+        return 1;
+    case 2:
+        lua_pushlstring(state, text.data(), text.size());
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 ScriptManager& ScriptManager::getInstance()
 {
@@ -361,40 +442,14 @@ ScriptManager::~ScriptManager()
     m_debugger.reset();
 }
 
-bool ScriptManager::startup()
+int ScriptManager::setUpState(lua_State* state)
 {
-    if (!m_vm.fCreateState()) {
-        std::cout << "Script manager: the Lua state could not be created" << std::endl;
-        return false;
-    }
-    lua_State* state = m_vm.getState();
-    lua_atpanic(state, panicHandler);
-    setRegistryPointer(state, &kManagerKey, this);
-    m_debugger = std::make_unique<CLuaDebugger>(m_vm);
-    registerFunctions();
+    lua_pushlightuserdata(state, const_cast<char*>(&kManagerKey));
+    lua_pushvalue(state, 1);
+    lua_rawset(state, LUA_REGISTRYINDEX);
 
-    bool ok = false;
-    {
-        CLuaRestoreStack restore(m_vm);
-        ok = m_vm.fRunBuffer(GlobalScriptText, std::strlen(GlobalScriptText), GlobalScriptName);
-        if (ok) {
-            std::cout << "Global script compiled ok! " << std::endl;
-        } else {
-            const char* message = lua_isstring(state, -1) ? lua_tostring(state, -1) : "unknown error";
-            std::cout << "Global script failed: " << message << std::endl;
-        }
-    }
-    setNode(nullptr);
-    setContext(nullptr);
-    return ok;
-}
+    LuaReadOnlyView::install(state);
 
-void ScriptManager::shutdown()
-{
-}
-
-void ScriptManager::registerFunctions()
-{
     static const luaL_Reg functions[] = {
         {"CsetSv", luaSetSv},
         {"CenableSv", luaEnableSv},
@@ -404,71 +459,208 @@ void ScriptManager::registerFunctions()
         {"CstartSensorRead", luaStartSensorRead},
         {"Cbind", luaBind},
         {"CfindPO", luaFindPO},
-        {"CgetVariable", luaGetVariable},
+        {"CgetVariable", getVariable},
         {"Cprint", luaPrint},
+        {"CreateReadOnlyView", LuaReadOnlyView::create},
     };
-    lua_State* state = m_vm.getState();
     for (const luaL_Reg& function : functions) {
         lua_pushcclosure(state, function.func, 0);
         lua_setfield(state, LUA_GLOBALSINDEX, function.name);
     }
+    return 0;
+}
+
+// After the global script: the C side keeps QRT and the expression
+// environment's metatable in the registry, getfenv answers the globals' view
+// and QRT's views hide the functions scripts must not call.
+int ScriptManager::takeGlobalTables(lua_State* state)
+{
+    lua_pushliteral(state, "QRT");
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    luaL_checktype(state, -1, LUA_TTABLE);
+    const int qrt = lua_gettop(state);
+    lua_pushvalue(state, qrt);
+    CLuaScript::setNamespace(state);
+
+    lua_pushliteral(state, "ExpressionEnvironmentMt");
+    lua_rawget(state, qrt);
+    luaL_checktype(state, -1, LUA_TTABLE);
+    setRegistry(state, &kEnvironmentMtKey);
+
+    for (const char* name : HiddenQrtNames)
+        LuaReadOnlyView::hide(state, qrt, name);
+
+    LuaReadOnlyView::push(state, LUA_GLOBALSINDEX);
+    LuaLibraryGuards::setGlobalsView(state);
+
+    for (const char& key : kChunkCacheKeys) {
+        lua_newtable(state);
+        setRegistry(state, &key);
+    }
+    return 0;
+}
+
+bool ScriptManager::startup()
+{
+    m_tablesReady = false;
+    m_cachedChunks[0] = m_cachedChunks[1] = 0;
+    if (!m_vm.fCreateState() || !m_vm.protectedCall(setUpState, this)) {
+        m_vm.fDestroyState();
+        std::cout << "Script manager: the Lua state could not be created" << std::endl;
+        return false;
+    }
+    m_debugger = std::make_unique<CLuaDebugger>(m_vm);
+
+    lua_State* state = m_vm.getState();
+    const int depth = lua_gettop(state);
+    const bool ok = m_vm.fRunBuffer(GlobalScriptText, std::strlen(GlobalScriptText), GlobalScriptName)
+                    && m_vm.protectedCall(takeGlobalTables, this);
+    lua_settop(state, depth);
+    if (ok)
+        std::cout << "Global script compiled ok! " << std::endl;
+    else
+        std::cout << "Global script failed: " << m_vm.getLastError() << std::endl;
+    m_tablesReady = ok;
+    setNode(nullptr);
+    setContext(nullptr);
+    return ok;
+}
+
+void ScriptManager::shutdown()
+{
 }
 
 void ScriptManager::setNode(Node* node)
 {
-    if (m_vm.fOk())
-        setRegistryPointer(m_vm.getState(), &kNodeKey, node);
+    m_node = node;
 }
 
 Node* ScriptManager::getNode(lua_State* state)
 {
-    return static_cast<Node*>(registryPointer(state, &kNodeKey));
+    ScriptManager* manager = state ? managerOf(state) : nullptr;
+    return manager ? manager->m_node : nullptr;
 }
 
 void ScriptManager::setContext(ScriptVariableContext* context)
 {
-    if (m_vm.fOk())
-        setRegistryPointer(m_vm.getState(), &kContextKey, context);
+    m_context = context;
 }
 
 ScriptVariableContext* ScriptManager::getContext(lua_State* state)
 {
-    if (!state)
-        return nullptr;
-    return static_cast<ScriptVariableContext*>(registryPointer(state, &kContextKey));
+    ScriptManager* manager = state ? managerOf(state) : nullptr;
+    return manager ? manager->m_context : nullptr;
 }
 
-bool ScriptManager::runExpression(const OxaString& expression, ScriptVariableContext* context, bool firstValueOnly,
-                                  int& base)
+// Inside a protected call: one GC step, the expression's compiled chunk (from
+// the cache or compiled now), a fresh environment, the call, the topmost result.
+int ScriptManager::runEvaluation(lua_State* state)
 {
-    lua_State* state = m_vm.getState();
-    std::string chunk = "setfenv(1, QRT.ExpressionEnvironment)\n";
-    chunk += firstValueOnly ? "return (" : "return ";
-    chunk += expression;
-    if (firstValueOnly)
-        chunk += ")";
-    base = lua_gettop(state);
+    auto* evaluation = static_cast<Evaluation*>(lua_touserdata(state, 1));
+    ScriptManager* manager = evaluation->manager;
+    const std::string& expression = *evaluation->expression;
+    const int kind = evaluation->firstValueOnly ? 1 : 0;
+
+    lua_gc(state, LUA_GCSTEP, 1);
+    pushRegistry(state, &kChunkCacheKeys[kind]);
+    const int cache = lua_gettop(state);
+    lua_pushlstring(state, expression.data(), expression.size());
+    lua_pushvalue(state, -1);
+    lua_rawget(state, cache);
+    if (!lua_isfunction(state, -1)) {
+        lua_pop(state, 1);
+        luaL_Buffer buffer;
+        luaL_buffinit(state, &buffer);
+        luaL_addstring(&buffer, evaluation->firstValueOnly ? "return (" : "return ");
+        luaL_addlstring(&buffer, expression.data(), expression.size());
+        if (evaluation->firstValueOnly)
+            luaL_addchar(&buffer, ')');
+        luaL_pushresult(&buffer);
+        std::size_t length = 0;
+        const char* chunk = lua_tolstring(state, -1, &length);
+        if (luaL_loadbuffer(state, chunk, length, "Temp") != 0)
+            return lua_error(state);
+        lua_remove(state, -2);
+        if (++manager->m_cachedChunks[kind] > kMaxCachedChunks) {
+            manager->m_cachedChunks[kind] = 1;
+            lua_newtable(state);
+            lua_pushlightuserdata(state, const_cast<char*>(&kChunkCacheKeys[kind]));
+            lua_pushvalue(state, -2);
+            lua_rawset(state, LUA_REGISTRYINDEX);
+            lua_replace(state, cache);
+        }
+        lua_pushvalue(state, cache + 1);
+        lua_pushvalue(state, -2);
+        lua_rawset(state, cache);
+    }
+    const int chunk = lua_gettop(state);
+
+    // The chunk may be running further down (an evaluation of the same text
+    // nested in itself): it gets its environment back afterwards.
+    lua_getfenv(state, chunk);
+    lua_newtable(state);
+    pushRegistry(state, &kEnvironmentMtKey);
+    lua_setmetatable(state, -2);
+    lua_setfenv(state, chunk);
+
+    const int base = lua_gettop(state);
+    lua_pushvalue(state, chunk);
+    const int result = lua_pcall(state, 0, LUA_MULTRET, 0);
+    lua_pushvalue(state, base);
+    lua_setfenv(state, chunk);
+    if (result != 0) {
+        lua_pushvalue(state, base + 1);
+        return lua_error(state);
+    }
+    evaluation->type = lua_gettop(state) > base ? lua_type(state, -1) : LUA_TNONE;
+    switch (evaluation->type) {
+    case LUA_TNUMBER:
+        evaluation->number = lua_tonumber(state, -1);
+        break;
+    case LUA_TBOOLEAN:
+        evaluation->number = lua_toboolean(state, -1) ? 1.0 : 0.0;
+        break;
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(state, -1, &length);
+        evaluation->isNumeric = lua_isnumber(state, -1) != 0;
+        evaluation->number = lua_tonumber(state, -1);
+        try {
+            evaluation->text.assign(text, length);
+        } catch (...) {
+            evaluation->type = LUA_TNONE;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool ScriptManager::evaluate(const OxaString& expression, ScriptVariableContext* context, bool firstValueOnly,
+                             Evaluation& evaluation)
+{
+    if (!m_vm.fOk() || !m_tablesReady)
+        return false;
+    evaluation.manager = this;
+    evaluation.expression = &expression;
+    evaluation.firstValueOnly = firstValueOnly;
     ContextScope scope(*this, context);
-    return m_vm.fRunBuffer(chunk.data(), chunk.size(), "Temp") && lua_gettop(state) > base;
+    return m_vm.protectedCall(runEvaluation, &evaluation) && evaluation.type != LUA_TNONE;
 }
 
 double ScriptManager::evaluateNumber(const OxaString& expression, ScriptVariableContext* context, double defaultValue)
 {
-    if (!m_vm.fOk())
+    Evaluation evaluation;
+    if (!evaluate(expression, context, false, evaluation))
         return defaultValue;
-    lua_State* state = m_vm.getState();
-    lua_gc(state, LUA_GCSTEP, 1);
-    CLuaRestoreStack restore(m_vm);
-    int base = 0;
-    if (!runExpression(expression, context, false, base))
-        return defaultValue;
-    switch (lua_type(state, -1)) {
+    switch (evaluation.type) {
     case LUA_TNUMBER:
-        return lua_tonumber(state, -1);
-    case LUA_TSTRING:
-        return lua_isnumber(state, -1) ? lua_tonumber(state, -1) : defaultValue;
     case LUA_TBOOLEAN:
-        return lua_toboolean(state, -1) ? 1.0 : 0.0;
+        return evaluation.number;
+    case LUA_TSTRING:
+        return evaluation.isNumeric ? evaluation.number : defaultValue;
     default:
         return defaultValue;
     }
@@ -476,26 +668,18 @@ double ScriptManager::evaluateNumber(const OxaString& expression, ScriptVariable
 
 void ScriptManager::evaluateText(const OxaString& expression, ScriptVariableContext* context, OxaString& result)
 {
-    if (!m_vm.fOk())
+    Evaluation evaluation;
+    if (!evaluate(expression, context, true, evaluation))
         return;
-    lua_State* state = m_vm.getState();
-    lua_gc(state, LUA_GCSTEP, 1);
-    CLuaRestoreStack restore(m_vm);
-    int base = 0;
-    if (!runExpression(expression, context, true, base))
-        return;
-    switch (lua_type(state, -1)) {
+    switch (evaluation.type) {
     case LUA_TNUMBER:
-        result = formatNumber(lua_tonumber(state, -1));
+        result = formatNumber(evaluation.number);
         break;
-    case LUA_TSTRING: {
-        std::size_t length = 0;
-        const char* text = lua_tolstring(state, -1, &length);
-        result.assign(text, length);
+    case LUA_TSTRING:
+        result = evaluation.text;
         break;
-    }
     case LUA_TBOOLEAN:
-        result = lua_toboolean(state, -1) ? "true" : "false";
+        result = evaluation.number != 0 ? "true" : "false";
         break;
     default:
         break;
@@ -505,35 +689,26 @@ void ScriptManager::evaluateText(const OxaString& expression, ScriptVariableCont
 bool ScriptManager::evaluateNumberOrText(const OxaString& expression, ScriptVariableContext* context,
                                          OxaString& textResult, double& numberResult)
 {
-    if (!m_vm.fOk())
+    Evaluation evaluation;
+    if (!evaluate(expression, context, true, evaluation))
         return false;
-    lua_State* state = m_vm.getState();
-    lua_gc(state, LUA_GCSTEP, 1);
-    CLuaRestoreStack restore(m_vm);
-    int base = 0;
-    if (!runExpression(expression, context, true, base))
-        return false;
-    switch (lua_type(state, -1)) {
+    switch (evaluation.type) {
     case LUA_TNUMBER:
-        numberResult = lua_tonumber(state, -1);
-        return true;
     case LUA_TBOOLEAN:
-        numberResult = lua_toboolean(state, -1) ? 1.0 : 0.0;
+        numberResult = evaluation.number;
         return true;
-    case LUA_TSTRING: {
-        std::size_t length = 0;
-        const char* text = lua_tolstring(state, -1, &length);
-        textResult.assign(text, length);
+    case LUA_TSTRING:
+        textResult = evaluation.text;
         return false;
-    }
     default:
         return false;
     }
 }
 
-ScriptManager::ObjectHandle ScriptManager::handleOf(const OxaObject* object)
+ScriptManager::ObjectHandle ScriptManager::handleOf(const OxaObject* object) const
 {
-    return static_cast<ObjectHandle>(reinterpret_cast<std::intptr_t>(object));
+    const auto it = m_handles.find(object);
+    return it == m_handles.end() ? 0 : it->second;
 }
 
 OxaObject* ScriptManager::findObject(ObjectHandle handle) const
@@ -542,70 +717,101 @@ OxaObject* ScriptManager::findObject(ObjectHandle handle) const
     return it == m_objects.end() ? nullptr : it->second;
 }
 
-void ScriptManager::registerFoundObject(OxaObject* object)
+ScriptManager::ObjectHandle ScriptManager::enter(OxaObject* object)
 {
-    m_objects.emplace(handleOf(object), object);
+    const ObjectHandle handle = m_nextHandle++;
+    m_objects.emplace(handle, object);
+    m_handles.emplace(object, handle);
+    return handle;
 }
 
-bool ScriptManager::pushQrtFunction(const char* name)
+ScriptManager::ObjectHandle ScriptManager::registerFoundObject(OxaObject* object)
 {
-    lua_State* state = m_vm.getState();
-    lua_getfield(state, LUA_GLOBALSINDEX, "QRT");
-    if (!lua_istable(state, -1)) {
-        lua_pop(state, 1);
-        return false;
-    }
-    lua_pushstring(state, name);
+    const ObjectHandle known = handleOf(object);
+    return known ? known : enter(object);
+}
+
+int ScriptManager::runQrtCall(lua_State* state)
+{
+    auto* call = static_cast<QrtCall*>(lua_touserdata(state, 1));
+    CLuaScript::pushNamespace(state);
+    if (!lua_istable(state, -1))
+        return 0;
+    lua_pushstring(state, call->function);
     lua_rawget(state, -2);
-    lua_remove(state, -2);
-    if (!lua_isfunction(state, -1)) {
-        lua_pop(state, 1);
+    if (!lua_isfunction(state, -1))
+        return 0;
+    for (int i = 0; i < call->argumentCount; ++i)
+        lua_pushnumber(state, call->arguments[i]);
+    lua_call(state, call->argumentCount, 0);
+    return 0;
+}
+
+bool ScriptManager::callQrt(const char* function, double first, double second, int argumentCount)
+{
+    if (!m_vm.fOk() || !m_tablesReady)
         return false;
-    }
-    return true;
+    QrtCall call{function, argumentCount, {first, second}};
+    return m_vm.protectedCall(runQrtCall, &call);
 }
 
 void ScriptManager::addScriptedObject(OxaObject* object, bool scripted)
 {
-    const ObjectHandle handle = handleOf(object);
-    if (!fitsLuaNumber(handle)) {
-        std::cout << "Script manager: object handle out of range of a Lua number" << std::endl;
+    if (handleOf(object))
         return;
-    }
-    if (!m_objects.emplace(handle, object).second || !m_vm.fOk())
-        return;
-    CLuaRestoreStack restore(m_vm);
-    if (!pushQrtFunction(scripted ? "AddScriptedObject" : "AddObject"))
-        return;
-    lua_State* state = m_vm.getState();
-    lua_pushnumber(state, object->getClassId());
-    lua_pushnumber(state, static_cast<lua_Number>(handle));
-    m_vm.fCallFunction(2, 0);
+    const ObjectHandle handle = enter(object);
+    callQrt(scripted ? "AddScriptedObject" : "AddObject", object->getClassId(), static_cast<double>(handle), 2);
 }
 
 void ScriptManager::removeScriptedObject(OxaObject* object)
 {
-    const ObjectHandle handle = handleOf(object);
-    if (m_objects.erase(handle) == 0 || !m_vm.fOk())
+    const auto it = m_handles.find(object);
+    if (it == m_handles.end())
         return;
-    CLuaRestoreStack restore(m_vm);
-    if (!pushQrtFunction("RemoveObject"))
-        return;
-    lua_pushnumber(m_vm.getState(), static_cast<lua_Number>(handle));
-    m_vm.fCallFunction(1, 0);
+    const ObjectHandle handle = it->second;
+    m_handles.erase(it);
+    m_objects.erase(handle);
+    callQrt("RemoveObject", static_cast<double>(handle), 0, 1);
 }
 
 void ScriptManager::triggerEvents(ObjectHandle object, SVBase* sv)
 {
-    if (!sv || sv->isSensor() || !findObject(object) || !m_vm.fOk())
+    if (!sv || sv->isSensor() || !findObject(object))
         return;
-    CLuaRestoreStack restore(m_vm);
-    if (!pushQrtFunction("TriggerEvents"))
-        return;
-    lua_State* state = m_vm.getState();
-    lua_pushnumber(state, static_cast<lua_Number>(object));
-    lua_pushnumber(state, sv->getId());
-    m_vm.fCallFunction(2, 0);
+    callQrt("TriggerEvents", static_cast<double>(object), sv->getId(), 2);
+}
+
+int ScriptManager::runClassChunk(lua_State* state)
+{
+    auto* classCode = static_cast<ClassCode*>(lua_touserdata(state, 1));
+    const std::string& code = *classCode->code;
+    CLuaScript::pushNamespace(state);
+    luaL_checktype(state, -1, LUA_TTABLE);
+    const int qrt = lua_gettop(state);
+    lua_getfield(state, qrt, "AddObjectClass");
+    lua_pushnumber(state, classCode->classId);
+    lua_call(state, 1, 0);
+    lua_getfield(state, qrt, "ClassEnvironment");
+    lua_pushnumber(state, classCode->classId);
+    lua_call(state, 1, 1);
+    luaL_checktype(state, -1, LUA_TTABLE);
+    // The chunk is named by its own text.
+    lua_pushlstring(state, code.data(), code.size());
+    const char* name = lua_tostring(state, -1);
+    if (luaL_loadbuffer(state, code.data(), code.size(), name) != 0)
+        return lua_error(state);
+    lua_pushvalue(state, -3);
+    lua_setfenv(state, -2);
+    lua_call(state, 0, 0);
+    return 0;
+}
+
+bool ScriptManager::runClassCode(UWord classId, const OxaString& code)
+{
+    if (!m_vm.fOk() || !m_tablesReady || code.empty())
+        return false;
+    ClassCode classCode{classId, &code};
+    return m_vm.protectedCall(runClassChunk, &classCode);
 }
 
 } // namespace Kst

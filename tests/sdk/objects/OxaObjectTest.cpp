@@ -545,8 +545,7 @@ TEST(OxaObject, ADestroyedObjectLeavesTheScriptRegistry)
 {
     ScriptManager& scripts = ScriptManager::getInstance();
     auto* object = new OxaObject(4, 1700, "Gain", nullptr);
-    const ScriptManager::ObjectHandle handle = ScriptManager::handleOf(object);
-    scripts.registerFoundObject(object);
+    const ScriptManager::ObjectHandle handle = scripts.registerFoundObject(object);
     EXPECT_EQ(object, scripts.findObject(handle));
     delete object;
     EXPECT_EQ(nullptr, scripts.findObject(handle));

@@ -279,8 +279,8 @@ TEST_F(DeviceDesignTest, AClassWithAnOnChangeScriptGivesScriptedObjectsWhoseHand
     parser.readBuffer(info, "<ProcessingObject Version='1' ClassID='1703' ClassName='Scripted'>\n"
                             "  <StateVariable ClassName='FLOAT32' ID='1' Name='Level' Min='-100' Max='10'"
                             " Default='0'/>\n"
-                            "  <OnSvChangeScript>function(self, sv, value) DesignSeen = value"
-                            " DesignCalls = (DesignCalls or 0) + 1"
+                            "  <OnSvChangeScript>function(self, sv, value) self.Seen = value"
+                            " self.Calls = (self.Calls or 0) + 1"
                             " if value &lt; -50 then self:setSv(sv, value + 1) end end</OnSvChangeScript>\n"
                             "</ProcessingObject>\n");
     DeviceDesign design = makeDesign();
@@ -289,20 +289,25 @@ TEST_F(DeviceDesignTest, AClassWithAnOnChangeScriptGivesScriptedObjectsWhoseHand
     design.getInstances().back().addChild(8, 1703, "Scripted1", settings);
     design.instantiate(node());
 
-    const auto lua = [](const char* name) { return ScriptManager::getInstance().evaluateNumber(name, nullptr, -1000); };
     auto* scripted = dynamic_cast<ScriptedProcessingObject*>(object(1, 8));
     ASSERT_NE(scripted, nullptr);
-    EXPECT_EQ(lua("DesignSeen"), -4); // the design value reached the handler during initialisation
+    // The handlers keep their state in the object's own table.
+    const std::string instance =
+        "QRT.ObjectInstances[" + std::to_string(ScriptManager::getInstance().handleOf(scripted)) + "].";
+    const auto lua = [&](const char* name) {
+        return ScriptManager::getInstance().evaluateNumber(instance + name, nullptr, -1000);
+    };
+    EXPECT_EQ(lua("Seen"), -4); // the design value reached the handler during initialisation
     EXPECT_EQ(dynamic_cast<ScriptedProcessingObject*>(object(1, 5)), nullptr);
 
     // Each handler call sets the SV again; the sixth nested change is refused.
     SVBase* sv = scripted->getSv(1, InternalAddress());
-    const double callsBefore = lua("DesignCalls");
+    const double callsBefore = lua("Calls");
     testing::internal::CaptureStdout();
     sv->setOxaValue(OxaValue(-90.0f), InternalAddress(), true);
     const std::string reported = testing::internal::GetCapturedStdout();
     EXPECT_NE(reported.find("Recursion detected in onSVChange"), std::string::npos) << reported;
-    EXPECT_EQ(lua("DesignCalls") - callsBefore, ScriptedProcessingObject::MaxNesting);
+    EXPECT_EQ(lua("Calls") - callsBefore, ScriptedProcessingObject::MaxNesting);
     EXPECT_EQ(level(1, 8), -85.0f);
     EXPECT_EQ(scripted->getNestingDepth(), 0);
 

@@ -35,7 +35,7 @@ TEST(ScriptBindTest, BindsByIdsOrByNames)
     da->setParentPO(object);
     object->addDA(2, "da_Gain", da, true);
     manager.addScriptedObject(object, false);
-    const std::string handle = std::to_string(ScriptManager::handleOf(object));
+    const std::string handle = std::to_string(manager.handleOf(object));
     auto run = [&](const std::string& body) {
         manager.evaluateNumber("(function() local o = QRT.ObjectInstances[" + handle + "] " + body + " return 0 end)()",
                                nullptr, -1);

@@ -2,6 +2,7 @@
 #include "definitions/ScriptVariableContext.h"
 #include "scripting/CLuaVirtualMachine.h"
 #include "scripting/LuaApi.h"
+#include "support/TrustedLua.h"
 #include "values/OxaValue.h"
 
 #include <gtest/gtest.h>
@@ -205,34 +206,36 @@ TEST_F(ScriptManagerTest, GlobalScriptTables)
 {
     struct Case
     {
-        const char* expression;
+        const char* chunk;
         double expected;
     };
     const Case cases[] = {
-        {"QRT.NumObjectClasses + QRT.NumDeviceAbstractionClasses + QRT.NumObjects + QRT.NumDeviceAbstractions", 0},
-        {"QRT.AddObjectClass(5) ~= nil and QRT.AddObjectClass(5) == nil and QRT.NumObjectClasses", 1},
-        {"getmetatable(QRT.ObjectClasses[5]) == QRT.ObjectMetatable and QRT.ObjectClasses[5].__index == "
-         "QRT.ObjectClasses[5]",
-         1},
-        {"QRT.AddDeviceAbstractionClass(9) ~= nil and QRT.NumDeviceAbstractionClasses", 1},
-        {"QRT.ObjectMetatable.__index == QRT.ObjectMetatable and QRT.ObjectMetatable.setSv == CsetSv", 1},
-        {"QRT.DeviceAbstractionMetatable.get == CgetParameter and "
+        {"return QRT.NumObjectClasses + QRT.NumDeviceAbstractionClasses + QRT.NumObjects + QRT.NumDeviceAbstractions",
+         0},
+        {"return QRT.AddObjectClass(5) ~= nil and QRT.AddObjectClass(5) == nil and QRT.NumObjectClasses", 1},
+        {"return QRT.ObjectClasses[5].setSv == CsetSv and QRT.ObjectClasses[5].__index == QRT.ObjectClasses[5]", 1},
+        {"return QRT.AddDeviceAbstractionClass(9) ~= nil and QRT.NumDeviceAbstractionClasses", 1},
+        {"return QRT.ObjectMetatable.__index == QRT.ObjectMetatable and QRT.ObjectMetatable.setSv == CsetSv", 1},
+        {"return QRT.DeviceAbstractionMetatable.get == CgetParameter and "
          "QRT.DeviceAbstractionMetatable.createByteControl == nil",
          1},
-        {"QRT.AddObject(1, 42).id == 42 and QRT.NumObjects", 1},
-        {"QRT.RemoveObject(42) or QRT.RemoveObject(42) or QRT.NumObjects", -1},
-        {"QRT.ExpressionEnvironmentMt._G == _G", 1},
-        {"select('#', QRT.GetObjectFunctions(5))", 4},
+        {"return QRT.AddObject(1, 42).id == 42 and QRT.NumObjects", 1},
+        {"return QRT.RemoveObject(42) or QRT.RemoveObject(42) or QRT.NumObjects", -1},
+        {"return QRT.ExpressionEnvironmentMt._G == _G", 1},
+        {"return select('#', QRT.GetObjectFunctions(5))", 4},
     };
+    CLuaVirtualMachine& vm = manager.getVirtualMachine();
     for (const Case& c : cases)
-        EXPECT_EQ(manager.evaluateNumber(c.expression, nullptr, 1000), c.expected) << c.expression;
-    EXPECT_EQ(manager.evaluateNumber("QRT.GetObjectFunctions(6)", nullptr, 1000), 1000);
+        EXPECT_EQ(KstTest::runTrusted(vm, c.chunk, 1000), c.expected) << c.chunk;
+    EXPECT_EQ(KstTest::runTrusted(vm, "return QRT.GetObjectFunctions(6)", 1000), 1000);
+    // Expressions read the same tables.
+    EXPECT_EQ(manager.evaluateNumber("QRT.NumObjects", nullptr, 1000), -1);
+    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectClasses[5].setSv == CsetSv", nullptr, 1000), 1);
 }
 
 TEST_F(ScriptManagerTest, EventsAndScriptedInstances)
 {
-    const char* setup = "(function()"
-                        "  local class = QRT.AddObjectClass(7)"
+    const char* setup = "local class = QRT.AddObjectClass(7)"
                         "  function class.init(self) self.started = true end"
                         "  local o = QRT.AddScriptedObject(7, 1234)"
                         "  QRT.CallObjectInit(1234)"
@@ -244,11 +247,11 @@ TEST_F(ScriptManagerTest, EventsAndScriptedInstances)
                         "  QRT.TriggerEvents(1234, 4)"
                         "  QRT.RemoveEvent(o, 3, hit)"
                         "  QRT.TriggerEvents(1234, 3)"
-                        "  return o.started and QRT.Hits"
-                        " end)()";
+                        "  return o.started and QRT.Hits";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(manager.evaluateNumber(setup, nullptr, -1), 3);
+    const double hits = KstTest::runTrusted(manager.getVirtualMachine(), setup, -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(hits, 3);
 }
 
 TEST(ScriptManagerLifecycle, NothingEvaluatesBeforeStartup)

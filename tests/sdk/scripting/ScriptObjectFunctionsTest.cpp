@@ -10,6 +10,7 @@
 #include "statevars/SVBase.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/TrustedLua.h"
 #include "values/OxaUnits.h"
 #include "values/OxaValue.h"
 
@@ -79,7 +80,7 @@ protected:
         object->addDA(2, "da_Gain", da, true);
 
         manager.addScriptedObject(object, false);
-        handle = std::to_string(ScriptManager::handleOf(object));
+        handle = std::to_string(manager.handleOf(object));
     }
 
     void TearDown() override
@@ -111,8 +112,10 @@ protected:
 
 TEST_F(ScriptObjectFunctionsTest, RegisteredObjectsGetTablesUnderTheirHandle)
 {
-    EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), object);
-    EXPECT_EQ(ScriptManager::handleOf(object),
+    EXPECT_EQ(manager.findObject(manager.handleOf(object)), object);
+    // Handles are opaque counters, not addresses.
+    EXPECT_GT(manager.handleOf(object), 0);
+    EXPECT_NE(manager.handleOf(object),
               static_cast<ScriptManager::ObjectHandle>(reinterpret_cast<std::intptr_t>(object)));
     EXPECT_EQ(run("return o.id == " + handle + " and QRT.NumObjects"), 1);
     manager.addScriptedObject(object, false); // once only
@@ -174,11 +177,14 @@ TEST_F(ScriptObjectFunctionsTest, GetSvAndFailures)
 
 TEST_F(ScriptObjectFunctionsTest, UnknownTablesAndBadSelf)
 {
+    // An unknown or stale handle, or no object table at all, is a script error.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run("return QRT.ObjectMetatable.getSv({ id = 12345 }, 3) == nil and 1"), 1);
-    EXPECT_EQ(run("QRT.ObjectMetatable.setSv({ id = 12345 }, 3, 1) return 1"), 1);
+    EXPECT_EQ(run("return QRT.ObjectMetatable.getSv({ id = 12345 }, 3)"), -1000);
+    EXPECT_EQ(run("QRT.ObjectMetatable.setSv({ id = " + handle + " + 1 }, 3, 1) return 1"), -1000);
+    EXPECT_EQ(run("QRT.ObjectMetatable.setSv({ id = 0/0 }, 3, 1) return 1"), -1000);
     EXPECT_EQ(run("CsetSv(5, 3, 1) return 1"), -1000);
     EXPECT_EQ(run("return CgetParameter('x', 2, 1)"), -1000);
+    EXPECT_EQ(run("return pcall(CsetSv, { id = 12345 }, 3, 1) == false and 1"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(level->sets, 0);
 }
@@ -206,10 +212,14 @@ TEST_F(ScriptObjectFunctionsTest, ParametersThroughTheDeviceAbstraction)
 
 TEST_F(ScriptObjectFunctionsTest, TriggerEventsSkipsSensorsAndStrangers)
 {
-    EXPECT_EQ(run("QRT.Hits = 0 QRT.AddEvent(o, 3, function(object, sv) QRT.Hits = QRT.Hits + 1 end) "
-                  "QRT.AddEvent(o, 4, function(object, sv) QRT.Hits = QRT.Hits + 100 end) return 1"),
+    EXPECT_EQ(KstTest::runTrusted(manager.getVirtualMachine(),
+                                  "local o = QRT.ObjectInstances[" + handle
+                                      + "] QRT.Hits = 0 "
+                                        "QRT.AddEvent(o, 3, function(object, sv) QRT.Hits = QRT.Hits + 1 end) "
+                                        "QRT.AddEvent(o, 4, function(object, sv) QRT.Hits = QRT.Hits + 100 end) "
+                                        "return 1"),
               1);
-    const ScriptManager::ObjectHandle self = ScriptManager::handleOf(object);
+    const ScriptManager::ObjectHandle self = manager.handleOf(object);
     manager.triggerEvents(self, level);
     manager.triggerEvents(self, sensor);
     manager.triggerEvents(self + 8, level);
@@ -219,11 +229,19 @@ TEST_F(ScriptObjectFunctionsTest, TriggerEventsSkipsSensorsAndStrangers)
 
 TEST_F(ScriptObjectFunctionsTest, RemovedObjectsLeaveTheRegistry)
 {
+    const ScriptManager::ObjectHandle old = manager.handleOf(object);
     manager.removeScriptedObject(object);
-    EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), nullptr);
+    EXPECT_EQ(manager.findObject(old), nullptr);
+    EXPECT_EQ(manager.handleOf(object), 0);
     EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] == nil and QRT.NumObjects", nullptr, -1), 0);
     manager.addScriptedObject(object, true);
-    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + handle + "] ~= nil and QRT.NumObjects", nullptr, -1), 1);
+    // A handle is never given out twice: the stale one stays unknown.
+    const ScriptManager::ObjectHandle fresh = manager.handleOf(object);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(manager.findObject(old), nullptr);
+    EXPECT_EQ(manager.evaluateNumber("QRT.ObjectInstances[" + std::to_string(fresh) + "] ~= nil and QRT.NumObjects",
+                                     nullptr, -1),
+              1);
 }
 
 TEST(ScriptFindObject, FindsObjectsOfTheNode)
@@ -243,13 +261,11 @@ TEST(ScriptFindObject, FindsObjectsOfTheNode)
     manager.setNode(&node);
     EXPECT_EQ(ScriptManager::getNode(manager.getVirtualMachine().getState()), &node);
 
-    const std::string handle = std::to_string(ScriptManager::handleOf(object));
-    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id == " + handle
-                                         + " and QRT.Find(1, 5) == QRT.Find(1, 5) "
-                                           "and QRT.NumObjects",
-                                     nullptr, -1),
-              1);
-    EXPECT_EQ(manager.findObject(ScriptManager::handleOf(object)), object);
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5) == QRT.Find(1, 5) and QRT.NumObjects", nullptr, -1), 1);
+    const ScriptManager::ObjectHandle handle = manager.handleOf(object);
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id", nullptr, -1), handle);
+    EXPECT_EQ(manager.findObject(handle), object);
+    EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id", nullptr, -1), handle);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 99) == nil and QRT.Find(7, 5) == nil and 1", nullptr, -1), 1);

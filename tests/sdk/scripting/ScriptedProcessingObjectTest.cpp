@@ -78,6 +78,13 @@ protected:
 
     double lua(const std::string& expression) { return manager().evaluateNumber(expression, nullptr, -1000); }
 
+    // A field that the class's handlers wrote into the object's own table.
+    double field(const std::string& name)
+    {
+        return manager().evaluateNumber(
+            "QRT.ObjectInstances[" + std::to_string(manager().handleOf(object)) + "]." + name, nullptr, -1000);
+    }
+
     // Creates an object of the scripted class with one SV (id 3) in the VD.
     ScriptedProcessingObject* makeObject()
     {
@@ -103,8 +110,9 @@ TEST_F(ScriptedProcessingObjectTest, ClassCodeBuildsTheClassTableAndTakesOverThe
     EXPECT_EQ(factory().getClassScript(ScriptedClass), nullptr);
     EXPECT_EQ(OxaObjectFactory::creators().count(ScriptedClass), 0u);
 
-    factory().addClass(ScriptedClass, "",
-                       "function(self, sv, value) SeenSv = sv SeenValue = value Calls = (Calls or 0) + 1 end");
+    factory().addClass(
+        ScriptedClass, "",
+        "function(self, sv, value) self.SeenSv = sv self.SeenValue = value self.Calls = (self.Calls or 0) + 1 end");
     ObjectScript* script = factory().getClassScript(ScriptedClass);
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(OxaObjectFactory::creators()[ScriptedClass], &factory());
@@ -114,27 +122,27 @@ TEST_F(ScriptedProcessingObjectTest, ClassCodeBuildsTheClassTableAndTakesOverThe
     EXPECT_FALSE(script->hasOnParameterChange());
 
     makeObject();
-    EXPECT_EQ(manager().findObject(ScriptManager::handleOf(object)), object);
+    EXPECT_EQ(manager().findObject(manager().handleOf(object)), object);
     sv->setValue(2.5f, InternalAddress(), true);
-    EXPECT_EQ(lua("SeenSv"), 3);
-    EXPECT_EQ(lua("SeenValue"), 2.5);
-    EXPECT_EQ(lua("Calls"), 1);
+    EXPECT_EQ(field("SeenSv"), 3);
+    EXPECT_EQ(field("SeenValue"), 2.5);
+    EXPECT_EQ(field("Calls"), 1);
     sv->setValue(2.5f, InternalAddress(), true); // unchanged: no handler
-    EXPECT_EQ(lua("Calls"), 1);
+    EXPECT_EQ(field("Calls"), 1);
     EXPECT_EQ(object->getNestingDepth(), 0);
 }
 
 TEST_F(ScriptedProcessingObjectTest, SixthNestedChangeIsRefusedAndTheDepthUnwinds)
 {
     factory().addClass(ScriptedClass, "",
-                       "function(self, sv, value) Nested = (Nested or 0) + 1 self:setSv(sv, value + 1) end");
+                       "function(self, sv, value) self.Nested = (self.Nested or 0) + 1 self:setSv(sv, value + 1) end");
     makeObject();
 
     testing::internal::CaptureStdout();
     sv->setValue(1.0f, InternalAddress(), true);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("Recursion detected in onSVChange"), std::string::npos) << output;
-    EXPECT_EQ(lua("Nested"), ScriptedProcessingObject::MaxNesting);
+    EXPECT_EQ(field("Nested"), ScriptedProcessingObject::MaxNesting);
     EXPECT_EQ(object->getNestingDepth(), 0);
     // The refused sixth change was stored before its notification failed.
     EXPECT_EQ(sv->value(), 6.0f);
@@ -142,7 +150,7 @@ TEST_F(ScriptedProcessingObjectTest, SixthNestedChangeIsRefusedAndTheDepthUnwind
     testing::internal::CaptureStdout();
     sv->setValue(100.0f, InternalAddress(), true);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(lua("Nested"), 2 * ScriptedProcessingObject::MaxNesting);
+    EXPECT_EQ(field("Nested"), 2 * ScriptedProcessingObject::MaxNesting);
 }
 
 TEST_F(ScriptedProcessingObjectTest, BrokenClassCodeStillGivesScriptedObjectsThatRunNoLua)
@@ -159,14 +167,14 @@ TEST_F(ScriptedProcessingObjectTest, BrokenClassCodeStillGivesScriptedObjectsTha
 
 TEST_F(ScriptedProcessingObjectTest, RecompilingReplacesTheHandlersOfTheSameClassTable)
 {
-    factory().addClass(ScriptedClass, "", "function(self, sv, value) Which = 1 end");
+    factory().addClass(ScriptedClass, "", "function(self, sv, value) self.Which = 1 end");
     ObjectScript* first = factory().getClassScript(ScriptedClass);
-    factory().addClass(ScriptedClass, "function(self) end\n", "function(self, sv, value) Which = 2 end");
+    factory().addClass(ScriptedClass, "function(self) end\n", "function(self, sv, value) self.Which = 2 end");
     EXPECT_EQ(factory().getClassScript(ScriptedClass), first);
     EXPECT_TRUE(first->hasInit());
     EXPECT_TRUE(first->callInit(makeObject()));
     sv->setValue(1.0f, InternalAddress(), true);
-    EXPECT_EQ(lua("Which"), 2);
+    EXPECT_EQ(field("Which"), 2);
 }
 
 TEST_F(ScriptedProcessingObjectTest, ValidateHandlerStoresItsResultWithoutNotification)
@@ -222,7 +230,8 @@ TEST_F(ScriptedProcessingObjectTest, ScriptFilesThatCannotBeOpenedRegisterNothin
 
 TEST_F(ScriptedProcessingObjectTest, InitRunsTheClassInitHandlerAfterTheObjectIsInitialised)
 {
-    factory().addClass(ScriptedClass, "function(self) InitCalls = (InitCalls or 0) + 1 InitLevel = self:getSv(3) end\n",
+    factory().addClass(ScriptedClass,
+                       "function(self) self.InitCalls = (self.InitCalls or 0) + 1 self.InitLevel = self:getSv(3) end\n",
                        "function(self, sv, value) end");
     makeObject();
     sv->setValue(2.5f, InternalAddress(), false);
@@ -230,6 +239,58 @@ TEST_F(ScriptedProcessingObjectTest, InitRunsTheClassInitHandlerAfterTheObjectIs
     settings.setAttributeValue(OxaString("Instance_Name"), OxaValue(OxaString("Renamed")));
     object->init(settings);
     EXPECT_EQ(object->getAttribute(1)->getOxaValue().getValue<OxaString>(), OxaString("Renamed"));
-    EXPECT_EQ(lua("InitCalls"), 1);
-    EXPECT_EQ(lua("InitLevel"), 2.5);
+    EXPECT_EQ(field("InitCalls"), 1);
+    EXPECT_EQ(field("InitLevel"), 2.5);
+}
+
+// Class code runs in its class's own environment: it may define its own class
+// table, nothing shared, and its handlers run under the same limits as any
+// script.
+TEST_F(ScriptedProcessingObjectTest, HostileClassCodeFailsAndChangesNothingShared)
+{
+    const std::string own = "QRT.AddObjectClass(7301)\r\n";
+    struct Case
+    {
+        std::string code;
+        bool compiles;
+    };
+    const Case cases[] = {
+        {own + "QRT.ObjectClasses[1] = {}", false},
+        {own + "QRT.AddObjectClass(999)", false},
+        {own + "QRT.ObjectClasses[7302].onSvChange = function() end", false},
+        {own + "_G.Shared = 1", false},
+        {own + "string.len = nil", false},
+        {own + "setfenv(0, {})", false},
+        {own + "setmetatable(QRT.ObjectMetatable, nil)", false},
+        {own + "getmetatable(QRT.ObjectClasses[7301]).setSv = nil", false},
+        {own + "while true do end", false},
+        {own + "local s = 'x' while true do s = s .. s end", false},
+        {own + "QRT.RemoveObject(1)", false},
+        {own + "ClassLocal = 5 QRT.ObjectClasses[7301].onSvChange = function(self) self.Seen = ClassLocal end", true},
+    };
+    CLuaVirtualMachine& vm = manager().getVirtualMachine();
+    vm.setMemoryLimit(8u * 1024u * 1024u);
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        const bool compiled = manager().runClassCode(ScriptedClass, c.code);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(compiled, c.compiles) << c.code << "\n  " << manager().getLastError();
+    }
+    EXPECT_EQ(lua("QRT.ObjectClasses[1] == nil and QRT.ObjectClasses[999] == nil and string.len('ab')"), 2);
+    EXPECT_EQ(lua("Shared or ClassLocal or 0"), 0);
+    EXPECT_EQ(lua("QRT.ObjectMetatable.setSv == CsetSv and 1"), 1);
+
+    // Handlers that never end or blow up memory fail; the SV change stands.
+    factory().addClass(ScriptedClass, "",
+                       "function(self, sv, value) self.Calls = (self.Calls or 0) + 1 "
+                       "if value > 5 then while true do end end "
+                       "if value < 0 then local s = 'x' while true do s = s .. s end end end");
+    makeObject();
+    for (float value : {1.0f, 9.0f, -3.0f, 2.0f}) {
+        sv->setValue(value, InternalAddress(), true);
+        EXPECT_EQ(sv->value(), value);
+    }
+    EXPECT_EQ(field("Calls"), 4);
+    EXPECT_EQ(lua("floor(2.5)"), 2);
+    vm.setMemoryLimit(CLuaVirtualMachine::kDefaultMemoryLimit);
 }
