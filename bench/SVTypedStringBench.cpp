@@ -1,7 +1,7 @@
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawStringFormat.h"
 #include "laws/UnitFamilies.h"
-#include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
 #include "statevars/ISVDefinition.h"
 #include "statevars/SV.h"

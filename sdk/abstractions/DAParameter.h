@@ -1,10 +1,7 @@
 #pragma once
 
 #include "abstractions/DAParameterBase.h"
-#include "objects/BadDAParameterIndexException.h"
-#include "objects/BadDAParameterTypeException.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaValueTypeException.h"
+#include "base/Exceptions.h"
 #include "values/OxaStream.h"
 #include "values/OxaValue.h"
 #include "values/StringFormat.h"

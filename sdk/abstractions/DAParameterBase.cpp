@@ -1,7 +1,7 @@
 #include "abstractions/DAParameterBase.h"
 
 #include "abstractions/DAParameterListener.h"
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 #include "values/OxaStream.h"
 
 #include <algorithm>

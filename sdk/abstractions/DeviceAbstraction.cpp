@@ -1,12 +1,8 @@
 #include "abstractions/DeviceAbstraction.h"
 
 #include "abstractions/DeviceAbstractionInterface.h"
-#include "objects/BadDAParameterException.h"
-#include "objects/DuplicateDAParameterException.h"
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObject.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/ParentPoNotSetException.h"
 #include "values/OxaStream.h"
 #include "values/OxaTypeFactory.h"
 #include "values/TypeFunctions.h"

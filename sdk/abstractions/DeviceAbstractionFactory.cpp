@@ -6,7 +6,7 @@
 #include "abstractions/DA_SystemSourcesInterface.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
-#include "objects/BadDeviceAbstractionTypeException.h"
+#include "base/Exceptions.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
-#include "objects/DuplicateDAParameterException.h"
+#include "base/Exceptions.h"
 #include "values/OxaStream.h"
 #include "values/OxaTypeFactory.h"
 

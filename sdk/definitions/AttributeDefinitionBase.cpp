@@ -1,10 +1,9 @@
 #include "definitions/AttributeDefinitionBase.h"
 
+#include "base/Exceptions.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/UnknownTypeException.h"
 #include "statevars/AttributeBase.h"
 #include "values/OxaStream.h"
 #include "values/OxaTypeFactory.h"

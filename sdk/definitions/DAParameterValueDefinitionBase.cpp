@@ -1,10 +1,10 @@
 #include "definitions/DAParameterValueDefinitionBase.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/KstException.h"
 #include "objects/OxaObject.h"
 #include "scripting/ScriptManager.h"
 #include "values/ObjectOutputHandler.h"

@@ -1,6 +1,6 @@
 #include "definitions/MemberInfo.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "definitions/OxaObjectStructureBase.h"
 
-#include "objects/ParentPoNotSetException.h"
+#include "base/Exceptions.h"
 
 namespace Kst {
 

@@ -1,7 +1,6 @@
 #include "definitions/PropertyInstanceDefinition.h"
 
-#include "objects/OxaStreamReadException.h"
-#include "objects/UnknownTypeException.h"
+#include "base/Exceptions.h"
 #include "values/OxaTypeFactory.h"
 
 #include <memory>

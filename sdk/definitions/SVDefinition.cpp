@@ -1,8 +1,7 @@
 #include "definitions/SVDefinition.h"
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/UnknownTypeException.h"
 #include "values/OxaTypeFactory.h"
 
 namespace Kst {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/SVDefinitionBase.h"
 #include "laws/ControlLaw.h"
-#include "objects/OwnerNotSetException.h"
 #include "statevars/Attribute.h"
 #include "statevars/DefaultControlLaw.h"
 #include "statevars/ISVDefinition.h"

@@ -1,12 +1,11 @@
 #include "definitions/SVDefinitionBase.h"
 
+#include "base/Exceptions.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
 #include "laws/ControlLawBase.h"
 #include "laws/ControlLawRegistry.h"
-#include "objects/BadSVTypeException.h"
-#include "objects/KstException.h"
 
 #include <iostream>
 

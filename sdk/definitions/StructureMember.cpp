@@ -1,10 +1,10 @@
 #include "definitions/StructureMember.h"
 
+#include "base/Exceptions.h"
 #include "definitions/MemberGroup.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/StructureMemberStream.h"
-#include "objects/KstException.h"
 #include "scripting/ScriptManager.h"
 #include "values/OxaStream.h"
 

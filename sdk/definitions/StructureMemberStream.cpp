@@ -1,5 +1,6 @@
 #include "definitions/StructureMemberStream.h"
 
+#include "base/Exceptions.h"
 #include "definitions/AttributeDefinitionBase.h"
 #include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
@@ -21,7 +22,6 @@
 #include "definitions/SVDefinition.h"
 #include "definitions/ToDADefinition.h"
 #include "definitions/ToOutputDefinition.h"
-#include "objects/OxaStreamReadException.h"
 #include "values/OxaStream.h"
 
 #include <memory>

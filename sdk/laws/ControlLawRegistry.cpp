@@ -1,7 +1,7 @@
 #include "laws/ControlLawRegistry.h"
 
+#include "base/Exceptions.h"
 #include "laws/ControlLawBase.h"
-#include "objects/BadSVTypeException.h"
 
 namespace Kst {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/BadProcessingObjectTypeException.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 

@@ -2,13 +2,13 @@
 
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "definitions/FromDADefinition.h"
 #include "definitions/FromInputDefinition.h"
 #include "definitions/LayoutDADefinition.h"
 #include "definitions/MemberType.h"
 #include "definitions/ToDADefinition.h"
 #include "definitions/ToOutputDefinition.h"
-#include "objects/KstException.h"
 #include "objects/OxaObject.h"
 
 namespace Kst {

@@ -1,8 +1,8 @@
 #include "objects/Device.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "objects/DeviceListener.h"
-#include "objects/NoDAFactoryException.h"
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObjectFactory.h"

@@ -2,11 +2,11 @@
 
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
-#include "objects/SecurityException.h"
 #include "objects/VD.h"
 #include "statevars/AttributeBase.h"
 #include "statevars/SVBase.h"

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "definitions/ScriptVariableContext.h"
 #include "objects/AccessTable.h"
-#include "objects/BadAttributeTypeException.h"
-#include "objects/BadSVTypeException.h"
 #include "objects/DALayout.h"
 #include "objects/NameLess.h"
 #include "objects/OxaObjectPort.h"
-#include "objects/OxaValueTypeException.h"
 #include "objects/Wire.h"
 #include "objects/WireEnd.h"
 #include "statevars/AttributeBase.h"

@@ -1,11 +1,9 @@
 #include "objects/OxaObjectPort.h"
 
+#include "base/Exceptions.h"
 #include "definitions/DefinitionBase.h"
 #include "definitions/OxaObjectStructureBase.h"
 #include "definitions/StructureMember.h"
-#include "objects/BadSVException.h"
-#include "objects/DuplicateSVException.h"
-#include "objects/KstException.h"
 #include "values/OxaStream.h"
 
 namespace Kst {

@@ -1,6 +1,6 @@
 #include "objects/OxaObject.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 namespace Kst {
 

@@ -1,7 +1,7 @@
 #include "objects/OxaObjectSettings.h"
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/KstException.h"
 #include "values/OxaStream.h"
 
 namespace Kst {

@@ -1,11 +1,11 @@
 #include "objects/OxaObject.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/BindingCallback.h"
 #include "objects/Device.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/SVBindingInfo.h"
 #include "values/OxaStream.h"

@@ -1,9 +1,8 @@
 #include "objects/VD.h"
 
-#include "objects/BadObjectException.h"
+#include "base/Exceptions.h"
 #include "objects/Node.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/ParentNodeNotSetException.h"
 #include "statevars/SecretAttribute.h"
 #include "values/OxaStream.h"
 

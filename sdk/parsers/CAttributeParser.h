@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "definitions/AttributeDefinition.h"
 #include "definitions/EnumDefinition.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectSettings.h"
 #include "parsers/CParser.h"
 #include "parsers/XmlElement.h"

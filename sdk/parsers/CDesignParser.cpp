@@ -1,6 +1,6 @@
 #include "parsers/CDesignParser.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "objects/RecallTable.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"

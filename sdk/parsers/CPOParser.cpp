@@ -1,7 +1,7 @@
 #include "parsers/CPOParser.h"
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
 #include "parsers/StructureElementReaders.h"

@@ -1,7 +1,7 @@
 #include "parsers/CPOParser.h"
 
+#include "base/Exceptions.h"
 #include "definitions/StructureMember.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
 #include "objects/VDFactory.h"

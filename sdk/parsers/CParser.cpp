@@ -1,6 +1,6 @@
 #include "parsers/CParser.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "platform/NumberText.h"
 
 #include <map>

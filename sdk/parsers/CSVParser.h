@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "definitions/SVDefinition.h"
 #include "definitions/StructureMember.h"
 #include "laws/ControlLawBase.h"
 #include "laws/ControlLawRegistry.h"
-#include "objects/KstException.h"
 #include "parsers/CParser.h"
 #include "parsers/StateVariableValueReaders.h"
 #include "parsers/XmlElement.h"

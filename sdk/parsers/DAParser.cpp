@@ -5,7 +5,7 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "values/ContainerSerializers.h"
 #include "values/OxaBlock.h"
 #include "values/OxaString.h"

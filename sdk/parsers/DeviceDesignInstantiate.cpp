@@ -1,9 +1,9 @@
 #include "parsers/DeviceDesign.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/Device.h"
-#include "objects/KstException.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"

@@ -1,7 +1,7 @@
 #include "parsers/StateVariableValueReaders.h"
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/KstException.h"
 #include "parsers/CSVParser.h"
 #include "values/OxaBlock.h"
 #include "values/OxaPercent.h"

@@ -1,5 +1,6 @@
 #include "parsers/StructureElementReaders.h"
 
+#include "base/Exceptions.h"
 #include "definitions/DAReferenceDefinition.h"
 #include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/FromDADefinition.h"
@@ -13,7 +14,6 @@
 #include "definitions/OxaObjectDefinition.h"
 #include "definitions/ToDADefinition.h"
 #include "definitions/ToOutputDefinition.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "parsers/CAttributeParser.h"
 #include "parsers/CParser.h"

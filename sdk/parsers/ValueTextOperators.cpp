@@ -1,6 +1,6 @@
 #include "parsers/ValueTextOperators.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "values/TypeFunctions.h"
 
 #include <istream>

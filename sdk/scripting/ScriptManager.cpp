@@ -1,8 +1,8 @@
 #include "scripting/ScriptManager.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "definitions/ScriptVariableContext.h"
-#include "objects/KstException.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"

@@ -1,6 +1,6 @@
 #include "scripting/ScriptedProcessingObject.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "scripting/ObjectScript.h"
 #include "scripting/ScriptManager.h"
 

@@ -1,7 +1,7 @@
 #include "scripting/ScriptedProcessingObjectFactory.h"
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/BadProcessingObjectTypeException.h"
 #include "scripting/ObjectScript.h"
 #include "scripting/ScriptManager.h"
 #include "scripting/ScriptedProcessingObject.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "objects/BadAttributeTypeException.h"
-#include "objects/OxaValueTypeException.h"
+#include "base/Exceptions.h"
 #include "statevars/AttributeBase.h"
 #include "statevars/IAttributeDefinition.h"
 #include "values/ContainerSerializers.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawRegistry.h"
-#include "objects/KstException.h"
 #include "parsers/ValueTextOperators.h"
 #include "statevars/ISVContainer.h"
 

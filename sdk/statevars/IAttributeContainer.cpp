@@ -1,6 +1,6 @@
 #include "statevars/IAttributeContainer.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 #include <string>
 

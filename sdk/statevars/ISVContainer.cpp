@@ -1,6 +1,6 @@
 #include "statevars/ISVContainer.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 #include <string>
 

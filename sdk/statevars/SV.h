@@ -1,14 +1,9 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawStringFormat.h"
-#include "objects/BadAttributeException.h"
-#include "objects/BadSVTypeException.h"
-#include "objects/KstException.h"
-#include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
-#include "objects/OxaValueTypeException.h"
-#include "objects/SecurityException.h"
 #include "statevars/DefaultControlLaw.h"
 #include "statevars/ISVDefinition.h"
 #include "statevars/SVBase.h"

@@ -1,7 +1,7 @@
 #include "statevars/SVBase.h"
 
+#include "base/Exceptions.h"
 #include "laws/ControlLawBase.h"
-#include "objects/BadAttributeException.h"
 #include "objects/OxaObject.h"
 #include "values/InternalAddress.h"
 #include "values/OxaStream.h"

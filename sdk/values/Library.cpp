@@ -1,8 +1,8 @@
 #include "values/Library.h"
 
+#include "base/Exceptions.h"
 #include "laws/BuiltInControlLaws.h"
 #include "laws/ControlLawRegistry.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
 #include "scripting/ScriptManager.h"

@@ -1,7 +1,6 @@
 #include "values/OxaFileInputStream.h"
 
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaStreamWriteException.h"
+#include "base/Exceptions.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "values/OxaMemoryStream.h"
 
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 
 #include <cstring>
 

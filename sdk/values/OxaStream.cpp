@@ -1,7 +1,6 @@
 #include "values/OxaStream.h"
 
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaStreamWriteException.h"
+#include "base/Exceptions.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "values/OxaStreamProperties.h"
 
-#include "objects/OxaStreamVersionException.h"
+#include "base/Exceptions.h"
 #include "values/ContainerSerializers.h"
 
 namespace Kst {

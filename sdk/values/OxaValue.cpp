@@ -1,6 +1,6 @@
 #include "values/OxaValue.h"
 
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 
 #include <memory>
 #include <new>

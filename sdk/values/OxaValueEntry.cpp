@@ -1,6 +1,6 @@
 #include "values/OxaValueEntry.h"
 
-#include "objects/UnknownTypeException.h"
+#include "base/Exceptions.h"
 
 #include <new>
 

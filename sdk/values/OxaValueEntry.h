@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/OxaValueTypeException.h"
+#include "base/Exceptions.h"
 #include "values/OxaStream.h"
 #include "values/OxaValueEntryBase.h"
 #include "values/StringFormat.h"

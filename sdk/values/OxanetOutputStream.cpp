@@ -1,6 +1,6 @@
 #include "values/OxanetOutputStream.h"
 
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 #include "values/OxaBlock.h"
 #include "values/OxaString.h"
 

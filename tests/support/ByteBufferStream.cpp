@@ -1,6 +1,6 @@
 #include "support/ByteBufferStream.h"
 
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 
 #include <cstring>
 #include <sstream>

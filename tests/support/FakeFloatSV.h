@@ -1,8 +1,7 @@
 #pragma once
 
-#include "objects/OwnerNotSetException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObject.h"
-#include "objects/SecurityException.h"
 #include "statevars/SVBase.h"
 #include "values/FastOxaValue.h"
 #include "values/OxaValue.h"

@@ -1,11 +1,7 @@
 #include "abstractions/DAParameter.h"
 #include "abstractions/DAParameterListener.h"
 #include "abstractions/DAParameterRef.h"
-#include "objects/BadDAParameterIndexException.h"
-#include "objects/BadDAParameterTypeException.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaValueTypeException.h"
-#include "objects/UnknownTypeException.h"
+#include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
 #include "values/OxaTypeFactory.h"
 

@@ -4,9 +4,7 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
-#include "objects/BadDeviceAbstractionTypeException.h"
-#include "objects/DuplicateDAParameterException.h"
-#include "objects/UnknownTypeException.h"
+#include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,8 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstractionInterface.h"
-#include "objects/BadDAParameterException.h"
-#include "objects/BadDAParameterIndexException.h"
-#include "objects/BadDAParameterTypeException.h"
-#include "objects/DuplicateDAParameterException.h"
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObject.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/ParentPoNotSetException.h"
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>

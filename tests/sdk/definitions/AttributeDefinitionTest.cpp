@@ -1,8 +1,8 @@
 #include "definitions/AttributeDefinition.h"
 #include "definitions/AttributeValueDefinition.h"
 
+#include "base/Exceptions.h"
 #include "definitions/MemberType.h"
-#include "objects/OxaStreamReadException.h"
 #include "statevars/Attribute.h"
 #include "values/OxaBigBlock.h"
 #include "values/OxaBlock.h"

@@ -1,5 +1,5 @@
 #include "definitions/MemberInfo.h"
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

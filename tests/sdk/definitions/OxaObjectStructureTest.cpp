@@ -2,6 +2,7 @@
 #include "statevars/Attribute.h"
 #include "support/FakeVD.h"
 
+#include "base/Exceptions.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/IfDefinition.h"
 #include "definitions/MemberGroup.h"
@@ -11,14 +12,10 @@
 #include "definitions/StructureMemberStream.h"
 #include "laws/BuiltInControlLaws.h"
 #include "laws/ControlLawRegistry.h"
-#include "objects/BadSVException.h"
 #include "objects/Device.h"
-#include "objects/DuplicateSVException.h"
 #include "objects/Node.h"
-#include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
-#include "objects/OxaStreamReadException.h"
 #include "objects/VD.h"
 #include "values/InternalAddress.h"
 

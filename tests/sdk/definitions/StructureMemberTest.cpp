@@ -1,13 +1,12 @@
 #include "DefinitionTestSupport.h"
 
+#include "base/Exceptions.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/IfDefinition.h"
 #include "definitions/MemberGroup.h"
 #include "definitions/OxaObjectDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/StructureMemberStream.h"
-#include "objects/KstException.h"
-#include "objects/OxaStreamReadException.h"
 
 #include <gtest/gtest.h>
 

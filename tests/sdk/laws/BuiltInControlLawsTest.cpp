@@ -1,8 +1,8 @@
 #include "laws/BuiltInControlLaws.h"
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawRegistry.h"
 #include "laws/LogControlLaw.h"
-#include "objects/BadSVTypeException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "laws/ControlLawRegistry.h"
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/UnitFamilies.h"
-#include "objects/BadSVTypeException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "NamedLawsTestSupport.h"
 
+#include "base/Exceptions.h"
 #include "laws/TormelDelayControlLaw.h"
 #include "laws/TormelGainControlLaw.h"
 #include "laws/TormelHexControlLaw.h"
@@ -10,7 +11,6 @@
 #include "laws/TormelSpeedControlLaw.h"
 #include "laws/TormelUnsignedControlLaw.h"
 #include "laws/UnitFamilies.h"
-#include "objects/BadSVTypeException.h"
 
 #include <climits>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "objects/Device.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "objects/DeviceListener.h"
-#include "objects/NoDAFactoryException.h"
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaInterface.h"

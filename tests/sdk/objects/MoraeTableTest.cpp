@@ -1,6 +1,6 @@
 #include "objects/MoraeTable.h"
 
-#include "objects/MoraeTableContentException.h"
+#include "base/Exceptions.h"
 #include "objects/Node.h"
 #include "support/ByteBufferStream.h"
 

@@ -1,4 +1,4 @@
-#include "objects/BadVDException.h"
+#include "base/Exceptions.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObjectSettings.h"

@@ -1,12 +1,8 @@
 #include "objects/Node.h"
 
-#include "objects/BadSVException.h"
-#include "objects/BadVDException.h"
-#include "objects/DuplicateAttributeException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/ParentDeviceNotSetException.h"
 #include "objects/Scene.h"
-#include "objects/SecurityException.h"
 #include "objects/VD.h"
 #include "statevars/Attribute.h"
 #include "support/ByteBufferStream.h"

@@ -1,6 +1,6 @@
 #include "objects/ObjectCallback.h"
+#include "base/Exceptions.h"
 #include "objects/CallbackComparison.h"
-#include "objects/KstException.h"
 #include "objects/ObjectCallbackOwner.h"
 #include "objects/OxaObject.h"
 #include "statevars/AttributeBase.h"

@@ -1,7 +1,7 @@
 #include "objects/OxaObjectCreator.h"
 #include "objects/VDCreator.h"
 
-#include "objects/BadProcessingObjectTypeException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 

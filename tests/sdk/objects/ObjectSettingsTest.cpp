@@ -1,7 +1,6 @@
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/OxaStreamReadException.h"
 #include "objects/StateVariableValue.h"
 #include "support/ByteBufferStream.h"
 #include "values/OxaStream.h"

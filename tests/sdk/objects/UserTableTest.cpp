@@ -1,7 +1,7 @@
 #include "objects/UserTable.h"
+#include "base/Exceptions.h"
 #include "objects/Session.h"
 #include "objects/User.h"
-#include "objects/UserNotFoundException.h"
 
 #include <gtest/gtest.h>
 

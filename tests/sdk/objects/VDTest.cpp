@@ -1,9 +1,8 @@
 #include "objects/VD.h"
 
-#include "objects/BadObjectException.h"
+#include "base/Exceptions.h"
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
-#include "objects/ParentNodeNotSetException.h"
 #include "support/FakeFloatSV.h"
 
 #include <gtest/gtest.h>

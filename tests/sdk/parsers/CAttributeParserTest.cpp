@@ -1,9 +1,9 @@
 #include "parsers/CAttributeParser.h"
 
+#include "base/Exceptions.h"
 #include "definitions/AttributeDefinition.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectSettings.h"
 #include "parsers/XmlDocument.h"
 #include "values/OxaBlock.h"

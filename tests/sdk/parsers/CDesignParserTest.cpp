@@ -2,7 +2,7 @@
 
 #include "PODefinitionTestSupport.h"
 
-#include "objects/BadProcessingObjectTypeException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/RecallTable.h"
 #include "objects/VDFactory.h"

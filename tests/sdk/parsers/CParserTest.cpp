@@ -1,6 +1,6 @@
 #include "parsers/CParser.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "parsers/XmlDocument.h"
 
 #include <gtest/gtest.h>

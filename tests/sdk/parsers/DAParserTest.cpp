@@ -4,8 +4,7 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
-#include "objects/DuplicateDAParameterException.h"
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "parsers/XmlException.h"
 
 #include <gtest/gtest.h>

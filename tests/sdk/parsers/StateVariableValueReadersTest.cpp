@@ -2,9 +2,9 @@
 
 #include "PODefinitionTestSupport.h"
 
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/SVDefinition.h"
-#include "objects/KstException.h"
 #include "objects/OxaObjectSettings.h"
 #include "parsers/XmlDocument.h"
 #include "values/OxaBlock.h"

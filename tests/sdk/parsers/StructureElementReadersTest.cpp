@@ -1,5 +1,6 @@
 #include "parsers/StructureElementReaders.h"
 
+#include "base/Exceptions.h"
 #include "definitions/DAParameterValueDefinition.h"
 #include "definitions/DAReferenceDefinition.h"
 #include "definitions/DeviceAbstractionDefinition.h"
@@ -15,7 +16,6 @@
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/ToDADefinition.h"
 #include "definitions/ToOutputDefinition.h"
-#include "objects/KstException.h"
 #include "parsers/CParser.h"
 #include "parsers/XmlDocument.h"
 

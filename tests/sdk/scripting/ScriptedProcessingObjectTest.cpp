@@ -1,6 +1,6 @@
 #include "scripting/ScriptedProcessingObject.h"
+#include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "objects/BadProcessingObjectTypeException.h"
 #include "objects/Device.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"

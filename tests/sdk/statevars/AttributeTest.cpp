@@ -1,6 +1,6 @@
 #include "statevars/Attribute.h"
 
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>

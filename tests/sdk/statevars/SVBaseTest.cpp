@@ -1,7 +1,7 @@
 #include "statevars/SVBase.h"
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "objects/ObjectCallback.h"
-#include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"

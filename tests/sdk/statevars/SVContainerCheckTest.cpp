@@ -1,8 +1,7 @@
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawRegistry.h"
 #include "laws/UnitFamilies.h"
-#include "objects/BadSVTypeException.h"
-#include "objects/KstException.h"
 #include "statevars/CSVContainer.h"
 
 #include <gtest/gtest.h>

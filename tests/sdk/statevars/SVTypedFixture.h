@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/UnitFamilies.h"
-#include "objects/OwnerNotSetException.h"
 #include "objects/OxaObject.h"
 #include "statevars/DefaultControlLaw.h"
 #include "statevars/ISVDefinition.h"

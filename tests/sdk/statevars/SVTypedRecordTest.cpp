@@ -1,7 +1,6 @@
 #include "SVTypedFixture.h"
 
-#include "objects/BadAttributeException.h"
-#include "objects/SecurityException.h"
+#include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
 #include "values/InternalAddress.h"
 

@@ -1,8 +1,6 @@
 #include "SVTypedFixture.h"
 
-#include "objects/BadSVTypeException.h"
-#include "objects/OxaValueTypeException.h"
-#include "objects/SecurityException.h"
+#include "base/Exceptions.h"
 #include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>

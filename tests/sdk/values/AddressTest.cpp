@@ -1,7 +1,7 @@
 #include "StreamTestSupport.h"
 
+#include "base/Exceptions.h"
 #include "console/ConsoleAddress.h"
-#include "objects/OxaStreamReadException.h"
 #include "values/InternalAddress.h"
 #include "values/LocalAttributeAddress.h"
 #include "values/LocalDAAddress.h"

@@ -1,5 +1,5 @@
 #include "values/ContainerSerializers.h"
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>

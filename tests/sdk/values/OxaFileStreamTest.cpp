@@ -1,9 +1,7 @@
 #include "StreamTestSupport.h"
 #include "support/TempFolder.h"
 
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaStreamVersionException.h"
-#include "objects/OxaStreamWriteException.h"
+#include "base/Exceptions.h"
 #include "values/OxaBlock.h"
 #include "values/OxaFileInputStream.h"
 #include "values/OxaFileOutputStream.h"

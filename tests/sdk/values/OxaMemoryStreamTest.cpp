@@ -1,7 +1,6 @@
 #include "StreamTestSupport.h"
 
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaStreamVersionException.h"
+#include "base/Exceptions.h"
 #include "values/OxaMemoryPropertyStream.h"
 #include "values/OxaString.h"
 

@@ -1,9 +1,7 @@
 #include "StreamTestSupport.h"
 
+#include "base/Exceptions.h"
 #include "net/OxaSocket.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaStreamWriteException.h"
-#include "objects/SocketException.h"
 #include "values/OxaSocketStream.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "values/OxaStream.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/OxaStreamWriteException.h"
+#include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>

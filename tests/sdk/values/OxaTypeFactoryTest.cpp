@@ -1,6 +1,6 @@
 #include "values/OxaTypeFactory.h"
 
-#include "objects/UnknownTypeException.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

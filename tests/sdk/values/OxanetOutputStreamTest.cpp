@@ -1,5 +1,5 @@
 #include "values/OxanetOutputStream.h"
-#include "objects/OxaStreamReadException.h"
+#include "base/Exceptions.h"
 #include "values/OxaBigBlock.h"
 #include "values/OxaBlock.h"
 #include "values/OxaString.h"

@@ -1,4 +1,5 @@
-#include "objects/Exceptions.h"
+#include "base/Exceptions.h"
+#include "values/OxaType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,0 @@
-#include "objects/AttributeException.h"
-
-namespace Kst {
-
-AttributeException::~AttributeException() = default;
-
-} // namespace Kst

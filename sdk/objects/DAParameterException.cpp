@@ -1,7 +1,0 @@
-#include "objects/DAParameterException.h"
-
-namespace Kst {
-
-DAParameterException::~DAParameterException() = default;
-
-} // namespace Kst

@@ -1,7 +1,0 @@
-#include "objects/DeviceAbstractionException.h"
-
-namespace Kst {
-
-DeviceAbstractionException::~DeviceAbstractionException() = default;
-
-} // namespace Kst

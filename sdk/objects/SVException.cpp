@@ -1,7 +1,0 @@
-#include "objects/SVException.h"
-
-namespace Kst {
-
-SVException::~SVException() = default;
-
-} // namespace Kst
