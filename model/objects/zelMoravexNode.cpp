@@ -1,9 +1,8 @@
 #include "objects/zelMoravexNode.h"
 
+#include "base/Exceptions.h"
 #include "laws/ControlLawStringFormat.h"
-#include "objects/BadSVTypeException.h"
 #include "objects/Device.h"
-#include "objects/KstException.h"
 #include "objects/MoravexSettings.h"
 #include "objects/User.h"
 #include "objects/UserTable.h"

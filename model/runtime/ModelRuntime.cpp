@@ -2,11 +2,11 @@
 
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "base/Exceptions.h"
 #include "config/MoravexConfigBuilder.h"
 #include "laws/TormelLawRegistration.h"
 #include "laws/ZelLawRegistration.h"
 #include "objects/Device.h"
-#include "objects/KstException.h"
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
 #include "objects/UserTable.h"

@@ -1,7 +1,7 @@
 #include "runtime/MoravexCommand.h"
 
+#include "base/Exceptions.h"
 #include "objects/Device.h"
-#include "objects/KstException.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"

@@ -1,6 +1,6 @@
 #include "net/BoostIPC.h"
 
-#include "objects/SocketException.h"
+#include "base/Exceptions.h"
 
 #include <iostream>
 

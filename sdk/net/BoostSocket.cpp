@@ -1,6 +1,6 @@
 #include "net/BoostSocket.h"
 
-#include "objects/SocketException.h"
+#include "base/Exceptions.h"
 
 #include <boost/asio/buffer.hpp>
 

@@ -1,5 +1,5 @@
+#include "base/Exceptions.h"
 #include "console/Console.h"
-#include "objects/BadSVTypeException.h"
 #include "objects/OxaInterface.h"
 #include "objects/User.h"
 #include "objects/UserTable.h"

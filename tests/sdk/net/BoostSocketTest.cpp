@@ -1,9 +1,8 @@
 #include "IoThread.h"
 
+#include "base/Exceptions.h"
 #include "net/BoostIPC.h"
 #include "net/BoostSocket.h"
-#include "objects/OxaStreamReadException.h"
-#include "objects/SocketException.h"
 #include "values/OxaSocketStream.h"
 
 #include <boost/asio/read.hpp>

@@ -1,7 +1,7 @@
+#include "base/Exceptions.h"
 #include "net/Base64.h"
 #include "net/WebSocketFrame.h"
 #include "net/WebSocketHandshake.h"
-#include "objects/OxaStreamReadException.h"
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>
