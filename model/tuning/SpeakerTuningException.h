@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "tuning/WizardInfo.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "tuning/TuningFiles.h"
 #include "tuning/TuningXml.h"
 

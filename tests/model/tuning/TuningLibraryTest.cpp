@@ -1,6 +1,6 @@
 #include "TuningTestSupport.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "tuning/TuningFiles.h"
 #include "tuning/WizardInfo.h"
 
