@@ -1,9 +1,9 @@
 #include "console/AllSvsPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
 #include "console/SvValueForm.h"
-#include "objects/ConsoleException.h"
 
 namespace Kst {
 

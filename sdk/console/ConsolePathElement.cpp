@@ -1,8 +1,8 @@
 #include "console/ConsolePathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsoleToken.h"
-#include "objects/ConsoleException.h"
 
 namespace Kst {
 

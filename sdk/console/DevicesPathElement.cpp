@@ -1,9 +1,9 @@
 #include "console/DevicesPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
-#include "objects/ConsoleException.h"
 #include "objects/Device.h"
 #include "objects/OxaInterface.h"
 

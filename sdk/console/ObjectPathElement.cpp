@@ -1,10 +1,9 @@
 #include "console/ObjectPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
-#include "objects/ConsoleException.h"
-#include "objects/KstException.h"
 #include "objects/OxaInterface.h"
 #include "values/InternalAddress.h"
 

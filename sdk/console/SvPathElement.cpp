@@ -1,8 +1,8 @@
 #include "console/SvPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
-#include "objects/ConsoleException.h"
 
 namespace Kst {
 

@@ -1,11 +1,10 @@
 #include "console/SvsPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleTextFormat.h"
 #include "console/ConsoleToken.h"
-#include "objects/ConsoleException.h"
-#include "objects/KstException.h"
 #include "objects/OxaInterface.h"
 
 namespace Kst {

@@ -1,9 +1,8 @@
 #include "console/VdsPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
-#include "objects/ConsoleException.h"
-#include "objects/KstException.h"
 #include "objects/OxaInterface.h"
 #include "values/InternalAddress.h"
 

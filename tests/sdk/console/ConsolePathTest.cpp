@@ -1,7 +1,7 @@
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathElement.h"
 #include "console/ConsolePathStack.h"
-#include "objects/ConsoleException.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
