@@ -1,6 +1,6 @@
 #include "tuning/TuningFiles.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 #include "tuning/AmplifierInfo.h"
 #include "tuning/TuningFileStamp.h"
 #include "values/TypeFunctions.h"
