@@ -16,8 +16,8 @@ using Kst::OutValue;
 // A gain law as the registrations build it: dB units, one decimal, no trimming.
 std::unique_ptr<ControlLaw<float>> gainLaw()
 {
-    std::unique_ptr<ControlLaw<float>> law(
-        new ControlLaw<float>(Kst::dbUnits(), -200.0f, 200.0f, OutValue<float>(), OutValue<float>()));
+    auto law =
+        std::make_unique<ControlLaw<float>>(Kst::dbUnits(), -200.0f, 200.0f, OutValue<float>(), OutValue<float>());
     law->getFormat().setPrecision(1);
     law->getFormat().setStripZeros(false);
     return law;

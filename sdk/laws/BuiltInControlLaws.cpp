@@ -6,15 +6,16 @@
 #include "laws/UnitFamilies.h"
 
 #include <limits>
+#include <memory>
 
 namespace Kst {
 
 namespace {
 
 template <typename T>
-ControlLaw<T>* plainLaw(const UnitsFormatter& units, T min, T max)
+std::unique_ptr<ControlLaw<T>> plainLaw(const UnitsFormatter& units, T min, T max)
 {
-    return new ControlLaw<T>(units, min, max, OutValue<T>(), OutValue<T>());
+    return std::make_unique<ControlLaw<T>>(units, min, max, OutValue<T>(), OutValue<T>());
 }
 
 template <typename T>
@@ -55,40 +56,40 @@ void registerBuiltInControlLaws()
     registerPlain<OxaPercent>(1514, "PERCENT", OxaPercent(-1.7e308), OxaPercent(1.7e308));
     registerPlain<OxaError>(1515, "ERROR", OxaError(0), OxaError(0));
 
-    ControlLaw<signed char>* onOff = plainLaw<signed char>(noneUnits(), 0, 1);
+    auto onOff = plainLaw<signed char>(noneUnits(), 0, 1);
     onOff->addEnumStrings()("Off")("On");
-    registerControlLaw(1600, onOff, "OnOff");
+    registerControlLaw(1600, std::move(onOff), "OnOff");
 
-    ControlLaw<float>* linearGain = plainLaw<float>(dbUnits(), -200.0f, 200.0f);
+    auto linearGain = plainLaw<float>(dbUnits(), -200.0f, 200.0f);
     addGains(*linearGain);
     linearGain->getFormat().setPrecision(1);
     linearGain->getFormat().setStripZeros(false);
-    registerControlLaw(1606, linearGain, "LinearGain");
+    registerControlLaw(1606, std::move(linearGain), "LinearGain");
 
-    ControlLaw<float>* frequency =
-        new LogControlLaw<float>(hzUnits(), 0.0f, 96000.0f, OutValue<float>(), OutValue<float>());
+    std::unique_ptr<ControlLaw<float>> frequency =
+        std::make_unique<LogControlLaw<float>>(hzUnits(), 0.0f, 96000.0f, OutValue<float>(), OutValue<float>());
     addFrequencies(*frequency);
     frequency->getFormat().setPrecision(1);
-    registerControlLaw(1601, frequency, "FloatFrequency");
+    registerControlLaw(1601, std::move(frequency), "FloatFrequency");
 
-    ControlLaw<float>* linearFrequency = plainLaw<float>(hzUnits(), 0.0f, 96000.0f);
+    auto linearFrequency = plainLaw<float>(hzUnits(), 0.0f, 96000.0f);
     addFrequencies(*linearFrequency);
     linearFrequency->getFormat().setPrecision(1);
-    registerControlLaw(1611, linearFrequency, "LinearFloatFrequency");
+    registerControlLaw(1611, std::move(linearFrequency), "LinearFloatFrequency");
 
-    ControlLaw<float>* linearPercent = plainLaw<float>(percentUnits(), -3.4e38f, 3.4e38f);
+    auto linearPercent = plainLaw<float>(percentUnits(), -3.4e38f, 3.4e38f);
     linearPercent->getFormat().setPrecision(1);
-    registerControlLaw(1610, linearPercent, "LinearPercent");
+    registerControlLaw(1610, std::move(linearPercent), "LinearPercent");
 
-    ControlLaw<float>* time = plainLaw<float>(timeUnits(), 0.0f, 3.4e38f);
+    auto time = plainLaw<float>(timeUnits(), 0.0f, 3.4e38f);
     time->getFormat().setPrecision(6);
-    registerControlLaw(1604, time, "Time");
+    registerControlLaw(1604, std::move(time), "Time");
 
-    ControlLaw<float>* linearDbu = plainLaw<float>(dbuUnits(), -1000.0f, 1000.0f);
+    auto linearDbu = plainLaw<float>(dbuUnits(), -1000.0f, 1000.0f);
     addGains(*linearDbu);
     linearDbu->getFormat().setPrecision(1);
     linearDbu->getFormat().setStripZeros(false);
-    registerControlLaw(1612, linearDbu, "LineardBu");
+    registerControlLaw(1612, std::move(linearDbu), "LineardBu");
 }
 
 } // namespace Kst

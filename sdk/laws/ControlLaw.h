@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 namespace Kst {
 
@@ -26,13 +27,10 @@ public:
     class Validator
     {
     public:
-        Validator()
-            : m_next(nullptr)
-        {
-        }
+        Validator() = default;
         Validator(const Validator&) = delete;
         Validator& operator=(const Validator&) = delete;
-        virtual ~Validator() { clearNext(); }
+        virtual ~Validator() = default;
 
         virtual bool apply(const ControlLaw& law, const T& min, const T& max, bool useMinOut, bool useMaxOut,
                            T& value) const = 0;
@@ -47,24 +45,20 @@ public:
             return changed;
         }
 
-        void append(Validator* validator)
+        void append(std::unique_ptr<Validator> validator)
         {
             Validator* last = this;
             while (last->m_next)
-                last = last->m_next;
-            last->m_next = validator;
+                last = last->m_next.get();
+            last->m_next = std::move(validator);
         }
 
-        void clearNext()
-        {
-            delete m_next;
-            m_next = nullptr;
-        }
+        void clearNext() { m_next.reset(); }
 
-        Validator* getNext() const { return m_next; }
+        Validator* getNext() const { return m_next.get(); }
 
     private:
-        Validator* m_next;
+        std::unique_ptr<Validator> m_next;
     };
 
     ControlLaw(const UnitsFormatter& units, T min, T max, const OutValue<T>& minOut, const OutValue<T>& maxOut)
@@ -73,14 +67,11 @@ public:
         , m_max(max)
         , m_minOut(minOut)
         , m_maxOut(maxOut)
-        , m_validators(nullptr)
     {
         // Fixed while scale and offset are still 1 and 0, so the limits are the
         // ends themselves; later scale changes leave them alone.
         setDisplayLimits(ControlLaw::toDisplay(m_min), ControlLaw::toDisplay(m_max));
     }
-
-    ~ControlLaw() override { delete m_validators; }
 
     int getType() const override { return static_cast<int>(typeOf(m_min)); }
 
@@ -293,18 +284,18 @@ public:
 
     void appendValue(const T& value) { appendToValueList(OxaValue(value)); }
 
-    // Takes ownership; appended at the end of the chain.
-    void addValidator(Validator* validator)
+    // Appended at the end of the chain.
+    void addValidator(std::unique_ptr<Validator> validator)
     {
         if (!validator)
             return;
         if (!m_validators)
-            m_validators = validator;
+            m_validators = std::move(validator);
         else
-            m_validators->append(validator);
+            m_validators->append(std::move(validator));
     }
 
-    const Validator* getValidators() const { return m_validators; }
+    const Validator* getValidators() const { return m_validators.get(); }
 
     EnumStringAdder<T> addEnumStrings() { return EnumStringAdder<T>(this); }
     DisplayValueAdder<T> addDisplayValues() { return DisplayValueAdder<T>(this); }
@@ -395,7 +386,7 @@ protected:
     T m_max;
     OutValue<T> m_minOut;
     OutValue<T> m_maxOut;
-    Validator* m_validators;
+    std::unique_ptr<Validator> m_validators;
 };
 
 extern template class ControlLaw<signed char>;

@@ -19,33 +19,15 @@ ControlLawRegistry::NameMap& ControlLawRegistry::byName()
     return *map;
 }
 
-bool setControlLaw(UWord id, ControlLawBase* law)
+void setControlLaw(UWord id, std::unique_ptr<ControlLawBase> law)
 {
-    ControlLawRegistry::TypeMap& laws = ControlLawRegistry::byType();
-    auto held = laws.find(id);
-    if (held != laws.end() && held->second == law)
-        return true;
-    if (law) {
-        for (const auto& entry : laws) {
-            if (entry.second == law)
-                return false;
-        }
-    }
-    if (held != laws.end()) {
-        delete held->second;
-        held->second = law;
-    } else {
-        laws.emplace(id, law);
-    }
-    return true;
+    ControlLawRegistry::byType()[id] = std::move(law);
 }
 
-bool registerControlLaw(UWord id, ControlLawBase* law, const OxaString& name)
+void registerControlLaw(UWord id, std::unique_ptr<ControlLawBase> law, const OxaString& name)
 {
-    if (!setControlLaw(id, law))
-        return false;
+    setControlLaw(id, std::move(law));
     ControlLawRegistry::byName()[name] = id;
-    return true;
 }
 
 ControlLawBase* getControlLaw(UWord id)
@@ -54,7 +36,7 @@ ControlLawBase* getControlLaw(UWord id)
     auto found = laws.find(id);
     if (found == laws.end())
         throw BadSVTypeException(id);
-    return found->second;
+    return found->second.get();
 }
 
 UWord getControlLawID(const OxaString& name)
@@ -85,12 +67,7 @@ bool hasControlLaw(const OxaString& name)
 
 void clearControlLaws()
 {
-    ControlLawRegistry::TypeMap& laws = ControlLawRegistry::byType();
-    for (auto& entry : laws) {
-        delete entry.second;
-        entry.second = nullptr;
-    }
-    laws.clear();
+    ControlLawRegistry::byType().clear();
     ControlLawRegistry::byName().clear();
 }
 

@@ -4,6 +4,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -13,20 +14,17 @@ class ControlLawBase;
 // Built on first use; registration and clearing run on the model thread.
 struct ControlLawRegistry
 {
-    typedef std::map<UWord, ControlLawBase*> TypeMap;
+    typedef std::map<UWord, std::unique_ptr<ControlLawBase>> TypeMap;
     typedef std::map<OxaString, UWord> NameMap;
 
     static TypeMap& byType();
     static NameMap& byName();
 };
 
-// Stores law under id and takes ownership; the law held under id before is
-// deleted. Registering the law already held under id changes nothing. A law
-// already held under another id is refused (false, not taken), so that no
-// law can be deleted twice.
-bool setControlLaw(UWord id, ControlLawBase* law);
-// setControlLaw, then name leads to id (unless the law was refused).
-bool registerControlLaw(UWord id, ControlLawBase* law, const OxaString& name);
+// Stores law under id; the law held under id before is destroyed.
+void setControlLaw(UWord id, std::unique_ptr<ControlLawBase> law);
+// setControlLaw, then name leads to id.
+void registerControlLaw(UWord id, std::unique_ptr<ControlLawBase> law, const OxaString& name);
 
 // Throw BadSVTypeException when the id or name is not registered.
 ControlLawBase* getControlLaw(UWord id);
@@ -36,7 +34,7 @@ ControlLawBase* getControlLawByName(const OxaString& name);
 bool hasControlLaw(UWord id);
 bool hasControlLaw(const OxaString& name);
 
-// Deletes every law and empties both maps.
+// Destroys every law and empties both maps.
 void clearControlLaws();
 
 } // namespace Kst

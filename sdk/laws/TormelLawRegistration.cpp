@@ -59,9 +59,7 @@ std::unique_ptr<ControlLawBase> text()
 
 void add(UWord id, const char* name, std::unique_ptr<ControlLawBase> law)
 {
-    // The registry takes the law only when it accepts it.
-    if (registerControlLaw(id, law.get(), OxaString(name)))
-        law.release();
+    registerControlLaw(id, std::move(law), OxaString(name));
 }
 
 } // namespace

@@ -68,20 +68,20 @@ void addValues(ControlLaw<float>& law, std::initializer_list<double> displayValu
 
 void snapOnOwnTable(Zel& law)
 {
-    law.addValidator(new SnapDisplayUnits<float>(law.getSnapTable()));
+    law.addValidator(std::make_unique<SnapDisplayUnits<float>>(law.getSnapTable()));
 }
 
 void snapOnStep(Zel& law, double step)
 {
-    law.addValidator(new SnapDisplayUnits<float>(step));
+    law.addValidator(std::make_unique<SnapDisplayUnits<float>>(step));
 }
 
 // Crossover and EQ frequencies: values just above 0 go to the bottom, values
 // above the audio band to the top, the rest onto the law's frequency grid.
 void frequencyValidators(Zel& law, float bottom, float top)
 {
-    law.addValidator(new IllegalRange<float>(0.0f, bottom, 0));
-    law.addValidator(new IllegalRange<float>(top, NoMax, 1));
+    law.addValidator(std::make_unique<IllegalRange<float>>(0.0f, bottom, 0));
+    law.addValidator(std::make_unique<IllegalRange<float>>(top, NoMax, 1));
     snapOnOwnTable(law);
 }
 
@@ -92,9 +92,7 @@ void frequencyRows(Zel& law, double first, double last)
 
 void add(UWord id, const char* name, std::unique_ptr<ControlLawBase> law)
 {
-    // The registry takes the law only when it accepts it.
-    if (registerControlLaw(id, law.get(), OxaString(name)))
-        law.release();
+    registerControlLaw(id, std::move(law), OxaString(name));
 }
 
 } // namespace
@@ -109,7 +107,7 @@ void registerZelControlLaws()
     {
         auto law = zel(noneUnits(), 0.0f, 2.0f);
         law->addEnumStrings()("Off")("On")("Maybe");
-        law->addValidator(new SnapDisplayUnits<float>());
+        law->addValidator(std::make_unique<SnapDisplayUnits<float>>());
         add(2707, "zelAutoEqPeqType", std::move(law));
     }
     {
@@ -121,7 +119,7 @@ void registerZelControlLaws()
                            {10000, 25.000001907348633},
                            {100000, 100.00000762939453}});
         // One sample period at 48 kHz, in seconds.
-        law->addValidator(new SnapUnits<float>(1.0 / 48000.0));
+        law->addValidator(std::make_unique<SnapUnits<float>>(1.0 / 48000.0));
         add(2700, "zelDelay", std::move(law));
     }
     {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace Kst {
 namespace {
 
@@ -55,8 +57,9 @@ TEST_F(ControlLawRegistryTest, MissingIdAndNameThrowWithTheirTexts)
 
 TEST_F(ControlLawRegistryTest, RegisteredLawsAreFoundByIdAndName)
 {
-    auto* law = new CountedLaw(&alive);
-    EXPECT_TRUE(registerControlLaw(200, law, "N"));
+    auto owned = std::make_unique<CountedLaw>(&alive);
+    CountedLaw* law = owned.get();
+    registerControlLaw(200, std::move(owned), "N");
     EXPECT_EQ(getControlLaw(200), law);
     EXPECT_EQ(getControlLawID("N"), 200);
     EXPECT_EQ(getControlLawByName("N"), law);
@@ -67,10 +70,10 @@ TEST_F(ControlLawRegistryTest, RegisteredLawsAreFoundByIdAndName)
 
 TEST_F(ControlLawRegistryTest, SameNameOtherIdKeepsBothLaws)
 {
-    auto* a = new CountedLaw(&alive);
-    auto* b = new CountedLaw(&alive);
-    registerControlLaw(200, a, "N");
-    registerControlLaw(201, b, "N");
+    auto ownedA = std::make_unique<CountedLaw>(&alive);
+    CountedLaw* a = ownedA.get();
+    registerControlLaw(200, std::move(ownedA), "N");
+    registerControlLaw(201, std::make_unique<CountedLaw>(&alive), "N");
     EXPECT_EQ(getControlLawID("N"), 201);
     EXPECT_EQ(getControlLaw(200), a);
     EXPECT_EQ(alive, 2);
@@ -80,57 +83,30 @@ TEST_F(ControlLawRegistryTest, SameNameOtherIdKeepsBothLaws)
 
 TEST_F(ControlLawRegistryTest, SameIdReplacesAndDeletesTheEarlierLaw)
 {
-    auto* a = new CountedLaw(&alive);
-    auto* b = new CountedLaw(&alive);
-    registerControlLaw(200, a, "N");
-    registerControlLaw(200, b, "M");
+    auto ownedB = std::make_unique<CountedLaw>(&alive);
+    CountedLaw* b = ownedB.get();
+    registerControlLaw(200, std::make_unique<CountedLaw>(&alive), "N");
+    registerControlLaw(200, std::move(ownedB), "M");
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(getControlLawByName("N"), b);
     EXPECT_EQ(getControlLawByName("M"), b);
 }
 
-TEST_F(ControlLawRegistryTest, SameObjectAgainIsIgnored)
-{
-    auto* a = new CountedLaw(&alive);
-    EXPECT_TRUE(registerControlLaw(200, a, "N"));
-    EXPECT_TRUE(registerControlLaw(200, a, "Alias"));
-    EXPECT_EQ(alive, 1);
-    EXPECT_EQ(getControlLawByName("Alias"), a);
-    EXPECT_TRUE(setControlLaw(200, a));
-    EXPECT_EQ(getControlLaw(200), a);
-}
-
-TEST_F(ControlLawRegistryTest, OneObjectUnderTwoIdsIsRefused)
-{
-    auto* a = new CountedLaw(&alive);
-    registerControlLaw(200, a, "N");
-    EXPECT_FALSE(registerControlLaw(201, a, "Other"));
-    EXPECT_FALSE(hasControlLaw(UWord(201)));
-    EXPECT_FALSE(hasControlLaw("Other"));
-    // Replacing 201's own law with a is refused too, and that law stays.
-    auto* b = new CountedLaw(&alive);
-    registerControlLaw(201, b, "B");
-    EXPECT_FALSE(setControlLaw(201, a));
-    EXPECT_EQ(getControlLaw(201), b);
-    EXPECT_EQ(alive, 2);
-    clearControlLaws();
-    EXPECT_EQ(alive, 0);
-}
-
 TEST_F(ControlLawRegistryTest, NullLawsAreStoredAndSkipped)
 {
-    EXPECT_TRUE(registerControlLaw(300, nullptr, "Null"));
+    registerControlLaw(300, nullptr, "Null");
     EXPECT_TRUE(hasControlLaw(UWord(300)));
     EXPECT_EQ(getControlLaw(300), nullptr);
-    auto* a = new CountedLaw(&alive);
+    auto ownedA = std::make_unique<CountedLaw>(&alive);
+    CountedLaw* a = ownedA.get();
     registerControlLaw(301, nullptr, "Null2");
-    EXPECT_TRUE(setControlLaw(300, a));
+    setControlLaw(300, std::move(ownedA));
     EXPECT_EQ(getControlLaw(300), a);
 }
 
 TEST_F(ControlLawRegistryTest, ClearingEmptiesBothMaps)
 {
-    registerControlLaw(1500, new CountedLaw(&alive), "BYTE");
+    registerControlLaw(1500, std::make_unique<CountedLaw>(&alive), "BYTE");
     clearControlLaws();
     EXPECT_EQ(alive, 0);
     EXPECT_FALSE(hasControlLaw(UWord(1500)));

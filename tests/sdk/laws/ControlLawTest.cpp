@@ -19,9 +19,10 @@ ControlLaw<T> plain(T min, T max)
     return ControlLaw<T>(noneUnits(), min, max, OutValue<T>(), OutValue<T>());
 }
 
-ControlLaw<float>* gainWithBottom()
+std::unique_ptr<ControlLaw<float>> gainWithBottom()
 {
-    return new ControlLaw<float>(dbUnits(), -80.0f, 20.0f, OutValue<float>(-1000.0f, "-inf"), OutValue<float>());
+    return std::make_unique<ControlLaw<float>>(dbUnits(), -80.0f, 20.0f, OutValue<float>(-1000.0f, "-inf"),
+                                               OutValue<float>());
 }
 
 std::vector<AssertionFailure> g_failures;
@@ -228,13 +229,16 @@ TEST(ControlLawTest, ValidatorChainRunsEveryStepAndOwnsItsValidators)
 {
     std::vector<std::string> log;
     int alive = 0;
-    auto* law = new ControlLaw<float>(plain(0.0f, 10.0f));
-    auto* a = new StepValidator(&log, "a", 0.0f, &alive);
-    auto* b = new StepValidator(&log, "b", 0.0f, &alive);
-    auto* c = new StepValidator(&log, "c", 0.0f, &alive);
-    law->addValidator(a);
-    law->addValidator(b);
-    law->addValidator(c);
+    auto law = std::make_unique<ControlLaw<float>>(noneUnits(), 0.0f, 10.0f, OutValue<float>(), OutValue<float>());
+    auto ownedA = std::make_unique<StepValidator>(&log, "a", 0.0f, &alive);
+    auto ownedB = std::make_unique<StepValidator>(&log, "b", 0.0f, &alive);
+    auto ownedC = std::make_unique<StepValidator>(&log, "c", 0.0f, &alive);
+    const StepValidator* a = ownedA.get();
+    const StepValidator* b = ownedB.get();
+    const StepValidator* c = ownedC.get();
+    law->addValidator(std::move(ownedA));
+    law->addValidator(std::move(ownedB));
+    law->addValidator(std::move(ownedC));
     EXPECT_EQ(law->getValidators(), a);
     EXPECT_EQ(a->getNext(), b);
     EXPECT_EQ(b->getNext(), c);
@@ -248,7 +252,7 @@ TEST(ControlLawTest, ValidatorChainRunsEveryStepAndOwnsItsValidators)
 
     value = 5.0f;
     EXPECT_FALSE(law->validate(0.0f, 10.0f, false, false, value));
-    delete law;
+    law.reset();
     EXPECT_EQ(alive, 0);
 }
 
@@ -257,8 +261,8 @@ TEST(ControlLawTest, ValidatorResultIsLimitedBeforeTheNext)
     std::vector<std::string> log;
     int alive = 0;
     ControlLaw<float> law = plain(0.0f, 10.0f);
-    law.addValidator(new StepValidator(&log, "a", 8.0f, &alive));
-    law.addValidator(new StepValidator(&log, "b", -1.0f, &alive));
+    law.addValidator(std::make_unique<StepValidator>(&log, "a", 8.0f, &alive));
+    law.addValidator(std::make_unique<StepValidator>(&log, "b", -1.0f, &alive));
     float value = 5.0f;
     EXPECT_TRUE(law.validate(0.0f, 10.0f, false, false, value));
     EXPECT_EQ(value, 9.0f); // 5 + 8 limited to 10, then - 1
@@ -266,7 +270,7 @@ TEST(ControlLawTest, ValidatorResultIsLimitedBeforeTheNext)
 
 TEST(ControlLawTest, AccessorsOfOutValues)
 {
-    std::unique_ptr<ControlLaw<float>> law(gainWithBottom());
+    std::unique_ptr<ControlLaw<float>> law = gainWithBottom();
     EXPECT_TRUE(law->hasMinOutValue());
     EXPECT_FALSE(law->hasMaxOutValue());
     EXPECT_EQ(law->getMinOutValue().getText(), "-inf");

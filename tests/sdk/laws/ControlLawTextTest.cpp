@@ -19,14 +19,14 @@ using FloatLaw = std::unique_ptr<ControlLaw<float>>;
 
 FloatLaw frequencyLaw(const UnitsFormatter& units = hzUnits())
 {
-    FloatLaw law(new ControlLaw<float>(units, 0.0f, 10000000.0f, OutValue<float>(), OutValue<float>()));
+    FloatLaw law = std::make_unique<ControlLaw<float>>(units, 0.0f, 10000000.0f, OutValue<float>(), OutValue<float>());
     law->getFormat().setPrecision(1);
     return law;
 }
 
 FloatLaw timeLaw(const UnitsFormatter& units = timeUnits())
 {
-    FloatLaw law(new ControlLaw<float>(units, 0.0f, 3.4e38f, OutValue<float>(), OutValue<float>()));
+    FloatLaw law = std::make_unique<ControlLaw<float>>(units, 0.0f, 3.4e38f, OutValue<float>(), OutValue<float>());
     law->getFormat().setPrecision(3);
     return law;
 }

@@ -118,7 +118,7 @@ void exercise(const ControlLaw<T>& law)
 TEST_F(LawRoundTripTest, ExtremeInputsStayDefined)
 {
     for (const auto& entry : ControlLawRegistry::byType()) {
-        ControlLawBase* law = entry.second;
+        ControlLawBase* law = entry.second.get();
         SCOPED_TRACE(entry.first);
         if (auto* l = dynamic_cast<ControlLaw<int>*>(law))
             exercise(*l);

@@ -51,7 +51,7 @@ TEST(LawValidatorsTest, IllegalRangeMovesValuesOutOfTheOpenInterval)
 TEST(LawValidatorsTest, IllegalRangeAboveTheBandEndsOnTheMaxOutValue)
 {
     Zel law(hzUnits(), 15.9f, 20100.0f, OutValue<float>(), OutValue<float>(20100.0f, "Out"));
-    law.addValidator(new IllegalRange<float>(20000.0f, 3.4e38f, 1));
+    law.addValidator(std::make_unique<IllegalRange<float>>(20000.0f, 3.4e38f, 1));
     float value = 20050.0f;
     EXPECT_TRUE(law.validate(law.minimum(), law.maximum(), false, true, value));
     EXPECT_EQ(value, 20100.0f);
@@ -98,8 +98,8 @@ TEST(LawValidatorsTest, ChainRunsTheLawsLimitAfterEachValidator)
 {
     Zel law(noneUnits(), 0.0f, 50.0f, OutValue<float>(), OutValue<float>());
     // The first moves 30 to 60, the limit brings it back to 50, the second keeps it.
-    law.addValidator(new IllegalRange<float>(20.0f, 60.0f, 1));
-    law.addValidator(new SnapDisplayUnits<float>(10.0));
+    law.addValidator(std::make_unique<IllegalRange<float>>(20.0f, 60.0f, 1));
+    law.addValidator(std::make_unique<SnapDisplayUnits<float>>(10.0));
     float value = 30.0f;
     EXPECT_TRUE(law.validate(0.0f, 50.0f, false, false, value));
     EXPECT_EQ(value, 50.0f);

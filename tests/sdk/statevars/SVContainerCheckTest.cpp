@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace Kst;
@@ -17,16 +18,16 @@ class SVContainerCheck : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setControlLaw(9001, new ControlLaw<float>(noneUnits(), -1000.0f, 1000.0f, OutValue<float>(-1001.0f, "-inf"),
-                                                  OutValue<float>()));
-        setControlLaw(9002, new ControlLaw<unsigned char>(noneUnits(), 0, 255, OutValue<unsigned char>(),
-                                                          OutValue<unsigned char>()));
-        setControlLaw(9003,
-                      new ControlLaw<long long>(noneUnits(), -100, 100, OutValue<long long>(), OutValue<long long>()));
-        setControlLaw(9004, new ControlLaw<OxaString>(noneUnits(), OxaString(), OxaString(), OutValue<OxaString>(),
-                                                      OutValue<OxaString>()));
-        setControlLaw(9005, new ControlLaw<OxaPercent>(noneUnits(), OxaPercent(0.0), OxaPercent(100.0),
-                                                       OutValue<OxaPercent>(), OutValue<OxaPercent>()));
+        setControlLaw(9001, std::make_unique<ControlLaw<float>>(noneUnits(), -1000.0f, 1000.0f,
+                                                                OutValue<float>(-1001.0f, "-inf"), OutValue<float>()));
+        setControlLaw(9002, std::make_unique<ControlLaw<unsigned char>>(noneUnits(), 0, 255, OutValue<unsigned char>(),
+                                                                        OutValue<unsigned char>()));
+        setControlLaw(9003, std::make_unique<ControlLaw<long long>>(noneUnits(), -100, 100, OutValue<long long>(),
+                                                                    OutValue<long long>()));
+        setControlLaw(9004, std::make_unique<ControlLaw<OxaString>>(noneUnits(), OxaString(), OxaString(),
+                                                                    OutValue<OxaString>(), OutValue<OxaString>()));
+        setControlLaw(9005, std::make_unique<ControlLaw<OxaPercent>>(noneUnits(), OxaPercent(0.0), OxaPercent(100.0),
+                                                                     OutValue<OxaPercent>(), OutValue<OxaPercent>()));
     }
     void TearDown() override { clearControlLaws(); }
 
