@@ -164,6 +164,8 @@ function QRT.CallDeviceAbstractionCalculate(daId)
     da:calculate()
 end
 
+-- A found object's table belongs to that object: the finder gets a read-only
+-- view of it.
 function QRT.Find(vd, object)
     local handle = CfindPO(vd, object)
     if handle ~= nil then
@@ -171,7 +173,7 @@ function QRT.Find(vd, object)
         if instance == nil then
             instance = QRT.AddObject(nil, handle)
         end
-        return instance
+        return CreateReadOnlyView(instance)
     end
 end
 

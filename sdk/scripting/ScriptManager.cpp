@@ -67,6 +67,18 @@ void setRegistry(lua_State* state, const char* key)
     lua_rawset(state, LUA_REGISTRYINDEX);
 }
 
+// Compiled chunks by expression text. The values are weak: a chunk not in use
+// goes with the next collection, so the cache never holds the memory that
+// scripts need.
+void newChunkCache(lua_State* state)
+{
+    lua_newtable(state);
+    lua_newtable(state);
+    lua_pushliteral(state, "v");
+    lua_setfield(state, -2, "__mode");
+    lua_setmetatable(state, -2);
+}
+
 ScriptManager* managerOf(lua_State* state)
 {
     lua_pushlightuserdata(state, const_cast<char*>(&kManagerKey));
@@ -494,7 +506,7 @@ int ScriptManager::takeGlobalTables(lua_State* state)
     LuaLibraryGuards::setGlobalsView(state);
 
     for (const char& key : kChunkCacheKeys) {
-        lua_newtable(state);
+        newChunkCache(state);
         setRegistry(state, &key);
     }
     return 0;
@@ -583,7 +595,7 @@ int ScriptManager::runEvaluation(lua_State* state)
         lua_remove(state, -2);
         if (++manager->m_cachedChunks[kind] > kMaxCachedChunks) {
             manager->m_cachedChunks[kind] = 1;
-            lua_newtable(state);
+            newChunkCache(state);
             lua_pushlightuserdata(state, const_cast<char*>(&kChunkCacheKeys[kind]));
             lua_pushvalue(state, -2);
             lua_rawset(state, LUA_REGISTRYINDEX);

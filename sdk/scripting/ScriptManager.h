@@ -41,8 +41,8 @@ public:
     typedef std::int64_t ObjectHandle;
     typedef std::map<ObjectHandle, OxaObject*> ObjectRegistry;
 
-    // Compiled expressions kept per kind of evaluation; the cache starts
-    // afresh when it is full.
+    // Compiled expressions kept per kind of evaluation until the collector
+    // takes them; the cache starts afresh when it is full.
     static constexpr std::size_t kMaxCachedChunks = 4096;
 
     static ScriptManager& getInstance();

@@ -265,7 +265,17 @@ TEST(ScriptFindObject, FindsObjectsOfTheNode)
     const ScriptManager::ObjectHandle handle = manager.handleOf(object);
     EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id", nullptr, -1), handle);
     EXPECT_EQ(manager.findObject(handle), object);
+    // The finder may use the object's table but not change it.
+    for (const char* change :
+         {"QRT.Find(1, 5).id = 1", "QRT.Find(1, 5).x = string.rep('x', 1000)", "QRT.Find(1, 5).events[3] = {}",
+          "rawset(QRT.Find(1, 5), 'id', 1)", "QRT.AddEvent(QRT.Find(1, 5), 3, print)"}) {
+        EXPECT_EQ(manager.evaluateNumber(std::string("(function() ") + change + " end)() or 1", nullptr, -1), -1)
+            << change;
+    }
     EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5).id", nullptr, -1), handle);
+    EXPECT_EQ(KstTest::runTrusted(manager.getVirtualMachine(), "local o = QRT.ObjectInstances[" + std::to_string(handle)
+                                                                   + "] return o.x == nil and next(o.events) == nil"),
+              1);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 99) == nil and QRT.Find(7, 5) == nil and 1", nullptr, -1), 1);

@@ -372,6 +372,14 @@ TEST_F(ScriptSandboxTest, CompiledChunksAreCachedPerText)
     // Many distinct texts: the cache starts afresh and stays bounded.
     for (std::size_t i = 0; i < ScriptManager::kMaxCachedChunks + 10; ++i)
         ASSERT_EQ(manager.evaluateNumber(std::to_string(i), nullptr, -1), static_cast<double>(i));
+    // Cached chunks never hold memory that scripts need.
+    CLuaVirtualMachine& vm = manager.getVirtualMachine();
+    vm.setMemoryLimit(vm.getMemoryUsed() + 512u * 1024u);
+    const std::string large = "(function() local t = {} " + std::string(200, ' ') + "return #t end)() + ";
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(manager.evaluateNumber(large + std::to_string(i), nullptr, -1), i) << manager.getLastError();
+    EXPECT_EQ(manager.evaluateNumber("NumChans*2", &context, -1), 16);
+    vm.setMemoryLimit(CLuaVirtualMachine::kDefaultMemoryLimit);
     expectUsable("many chunks");
 }
 
