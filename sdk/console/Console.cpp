@@ -1,6 +1,8 @@
 #include "console/Console.h"
 
 #include "base/Exceptions.h"
+#include "console/ConsoleCallback.h"
+#include "console/ConsoleLock.h"
 #include "console/ConsolePathElement.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -9,12 +11,17 @@
 #include "objects/Session.h"
 #include "objects/UserTable.h"
 #include "objects/VD.h"
+#include "storage/DataBlock.h"
+#include "storage/DataBlockProvider.h"
+#include "storage/DataProviderRegistry.h"
 #include "values/InternalAddress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -109,6 +116,20 @@ private:
     bool m_armed = false;
 };
 
+// The length of a "write": its leading decimal digits, 0 without any;
+// lengths beyond what a block can hold stay beyond it.
+ULong64 lengthOf(std::string_view text)
+{
+    const ULong64 beyond = ULong64(std::numeric_limits<ULong>::max()) + 1;
+    ULong64 length = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        length = std::min(length * 10 + ULong64(c - '0'), beyond);
+    }
+    return length;
+}
+
 } // namespace
 
 Console::Console(OxaInterface& device, bool queueOutput)
@@ -128,6 +149,7 @@ Console::Console(OxaInterface& device, bool queueOutput)
 
 Console::~Console()
 {
+    abortTransfer();
     releaseAll();
     if (m_users)
         m_users->logout(m_address.getSession());
@@ -214,6 +236,10 @@ bool Console::isJsonRequest(const std::string& line) const
 const std::string& Console::processCommand(const std::string& line)
 {
     m_reply.clear();
+    if (m_block) {
+        continueTransfer(line);
+        return m_reply;
+    }
     if (isJsonRequest(line)) {
         // The processor answers through output.
         m_device.getDevice()->getNode().processJsonRPC(*this, line);
@@ -304,8 +330,7 @@ Console::Outcome Console::execute(CommandId id)
         case Unsub:
             return unsubscribe();
         case Subs:
-            m_reply = "endsubs";
-            return Outcome::Line;
+            return listSubscriptions();
         case Pause:
             return pause();
         case Play:
@@ -315,15 +340,15 @@ Console::Outcome Console::execute(CommandId id)
         case Unlock:
             return unlock();
         case Locks:
-            m_reply = "endlocks";
-            return Outcome::Line;
+            return listLocks();
         case Help:
             return help();
         case Connect:
             return connect();
         case Write:
+            return write();
         case Read:
-            return transfer();
+            return read();
         default:
             // Reply words and unknown words start nothing.
             return Outcome::Line;
@@ -512,7 +537,8 @@ Console::Outcome Console::lock()
     if (m_tokens.size() < 2)
         return Outcome::Line;
     applyPath(m_tokens[1]);
-    m_reply = m_scope.top().lock(m_pathText) ? "lock " : "error lock ";
+    const bool taken = !hasLock(m_pathText) && m_scope.top().lock(m_pathText);
+    m_reply = taken ? "lock " : "error lock ";
     m_reply += m_pathText;
     return Outcome::Line;
 }
@@ -572,13 +598,186 @@ Console::Outcome Console::connect()
     return Outcome::Line;
 }
 
-Console::Outcome Console::transfer()
+Console::Outcome Console::listSubscriptions()
+{
+    for (const auto* entries : {&m_subscriptions, &m_asyncGets}) {
+        for (const auto& entry : *entries) {
+            const ConsoleCallback& callback = *entry.second;
+            // An asynchronous get that has answered is disabled.
+            if (!callback.isEnabled())
+                continue;
+            m_reply += '\t';
+            if (entries == &m_asyncGets)
+                m_reply += "asyncget";
+            else
+                m_reply += callback.isThrottled() ? "subr" : "sub";
+            m_reply += ' ';
+            m_reply += callback.getPath();
+            m_reply += '\n';
+        }
+    }
+    m_reply += "endsubs";
+    return Outcome::Line;
+}
+
+Console::Outcome Console::listLocks()
+{
+    for (const auto& lock : m_locks) {
+        m_reply += '\t';
+        m_reply += lock->getPath();
+        m_reply += '\n';
+    }
+    m_reply += "endlocks";
+    return Outcome::Line;
+}
+
+// ---- data-block transfer ----
+
+void Console::checkStorageRights() const
+{
+    if (!m_users)
+        return;
+    bool allowed = false;
+    try {
+        allowed = m_address.getUserId() != 0
+                  && m_device.getDevice()->getNode().getNodeVD()->hasAccessRights(m_address, OxaObject::RightWriteSv);
+    } catch (const KstException&) {
+        // A node the user cannot see grants him nothing.
+    }
+    if (!allowed)
+        throw SecurityException("user cannot use storage");
+}
+
+DataBlockProvider* Console::blockProvider(const ConsoleToken& path, std::string& blockName)
+{
+    splitPath(path, m_segments);
+    // Only a provider and a block: the block name is confined to its store.
+    if (m_segments.size() > 2)
+        return nullptr;
+    blockName.clear();
+    if (m_segments.size() > 1)
+        m_segments[1].copyTo(blockName);
+    if (!DataBlockProvider::isConfinedName(blockName))
+        return nullptr;
+    std::string providerName;
+    if (!m_segments.empty())
+        m_segments[0].copyTo(providerName);
+    return &m_storage->getProvider(providerName);
+}
+
+Console::Outcome Console::write()
 {
     if (!m_storage) {
         m_reply = "error storage is not enabled";
         return Outcome::Line;
     }
+    checkStorageRights();
+    if (m_tokens.size() != 3) {
+        m_reply = "error resource name and length required";
+        return Outcome::Line;
+    }
+    std::string name;
+    DataBlockProvider* provider = blockProvider(m_tokens[1], name);
+    if (!provider) {
+        m_reply = "error invalid block name";
+        return Outcome::Line;
+    }
+    // Refused before the store opens or allocates anything.
+    const ULong64 length = lengthOf(m_tokens[2].view());
+    std::unique_ptr<DataBlock> block = length <= provider->getWriteLimit() ? provider->openWrite(name) : nullptr;
+    if (!block) {
+        m_reply = "error could not write to block";
+        return Outcome::Line;
+    }
+    if (length == 0) {
+        m_reply = block->close() ? "writer Deleted" : "error could not write to block";
+        return Outcome::Line;
+    }
+    m_block = std::move(block);
+    m_writePending = static_cast<ULong>(length);
+    m_reply = "writer OK";
     return Outcome::Line;
+}
+
+Console::Outcome Console::read()
+{
+    if (!m_storage) {
+        m_reply = "error storage is not enabled";
+        return Outcome::Line;
+    }
+    checkStorageRights();
+    if (m_tokens.size() != 2) {
+        m_reply = "error provider name required";
+        return Outcome::Line;
+    }
+    std::string name;
+    DataBlockProvider* provider = blockProvider(m_tokens[1], name);
+    if (!provider) {
+        m_reply = "error invalid block name";
+        return Outcome::Line;
+    }
+    std::unique_ptr<DataBlock> block = provider->openRead(name);
+    if (!block) {
+        m_reply = "error could not read from block";
+        return Outcome::Line;
+    }
+    m_readPending = block->size();
+    m_block = std::move(block);
+    m_reply = "readr ";
+    m_reply += m_tokens[1].view();
+    m_reply += ' ';
+    m_reply += std::to_string(m_readPending);
+    return Outcome::Line;
+}
+
+void Console::continueTransfer(const std::string& line)
+{
+    try {
+        if (m_writePending != 0) {
+            // Never more than was announced.
+            const ULong count = static_cast<ULong>(std::min<std::size_t>(line.size(), m_writePending));
+            m_block->write(line.data(), count);
+            m_writePending -= count;
+            if (m_writePending == 0)
+                m_reply = closeTransfer() ? "writer Received\n" : "error could not write to block\n";
+            return;
+        }
+        if (m_readPending != 0) {
+            m_reply.resize(std::min(m_readPending, ReadChunkSize));
+            const ULong count = m_block->read(&m_reply[0], static_cast<ULong>(m_reply.size()));
+            m_reply.resize(count);
+            // A block that ends early ends the transfer.
+            m_readPending = count == 0 ? 0 : m_readPending - count;
+            if (m_readPending == 0)
+                closeTransfer();
+            return;
+        }
+    } catch (...) {
+        // A transfer that failed half-way is dropped, never committed; the
+        // failure itself is the host's.
+        m_reply.clear();
+        abortTransfer();
+        throw;
+    }
+    // A read of an empty block: this line only closes it.
+    closeTransfer();
+}
+
+bool Console::closeTransfer()
+{
+    std::unique_ptr<DataBlock> block = std::move(m_block);
+    m_writePending = 0;
+    m_readPending = 0;
+    return block->close();
+}
+
+void Console::abortTransfer()
+{
+    std::unique_ptr<DataBlock> block = std::move(m_block);
+    m_writePending = 0;
+    m_readPending = 0;
+    if (block)
+        block->abort();
 }
 
 void Console::delayLogin(std::chrono::milliseconds delay)
@@ -786,20 +985,104 @@ void Console::runCommandFile(const std::string& fileName, const std::string& sta
 
 void Console::releaseAll()
 {
+    // Taken out first: a callback that goes may make its object call back.
+    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> subscriptions;
+    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> asyncGets;
+    std::vector<std::unique_ptr<ConsoleLock>> locks;
+    subscriptions.swap(m_subscriptions);
+    asyncGets.swap(m_asyncGets);
+    locks.swap(m_locks);
 }
 
-void Console::releaseCallback(ObjectCallback*)
+ConsoleCallback* Console::findSubscription(const SubscriptionKey& key) const
 {
+    const auto found = m_subscriptions.find(key);
+    return found == m_subscriptions.end() ? nullptr : found->second.get();
+}
+
+void Console::keepSubscription(std::unique_ptr<ConsoleCallback> callback, OxaInterface& device)
+{
+    device.addCallback(callback->getKey().getObject(), callback.get(), m_address);
+    const SubscriptionKey key = callback->getKey();
+    m_subscriptions[key] = std::move(callback);
+}
+
+void Console::dropSubscription(const SubscriptionKey& key)
+{
+    m_subscriptions.erase(key);
+}
+
+ConsoleCallback* Console::findAsyncGet(const SubscriptionKey& key) const
+{
+    const auto found = m_asyncGets.find(key);
+    return found == m_asyncGets.end() ? nullptr : found->second.get();
+}
+
+void Console::keepAsyncGet(std::unique_ptr<ConsoleCallback> callback, OxaInterface& device)
+{
+    device.addCallback(callback->getKey().getObject(), callback.get(), m_address);
+    const SubscriptionKey key = callback->getKey();
+    m_asyncGets[key] = std::move(callback);
+}
+
+bool Console::hasLock(const std::string& pathText) const
+{
+    for (const auto& lock : m_locks) {
+        if (lock->getPath() == pathText)
+            return true;
+    }
+    return false;
+}
+
+void Console::keepLock(std::unique_ptr<ConsoleLock> lock, const LocalObjectAddress& object, OxaInterface& device)
+{
+    device.addCallback(object, lock.get(), m_address);
+    m_locks.push_back(std::move(lock));
+}
+
+void Console::dropLock(const std::string& pathText)
+{
+    for (auto lock = m_locks.begin(); lock != m_locks.end(); ++lock) {
+        if ((*lock)->getPath() == pathText) {
+            m_locks.erase(lock);
+            return;
+        }
+    }
+}
+
+void Console::releaseCallback(ObjectCallback* callback)
+{
+    if (auto* watcher = dynamic_cast<ConsoleCallback*>(callback)) {
+        const auto subscription = m_subscriptions.find(watcher->getKey());
+        if (subscription != m_subscriptions.end() && subscription->second.get() == watcher) {
+            output("unsubr " + getQuoteText() + watcher->getPath() + getQuoteText() + "\n");
+            m_subscriptions.erase(subscription);
+            return;
+        }
+        const auto asyncGet = m_asyncGets.find(watcher->getKey());
+        if (asyncGet != m_asyncGets.end() && asyncGet->second.get() == watcher)
+            m_asyncGets.erase(asyncGet);
+        return;
+    }
+    for (auto lock = m_locks.begin(); lock != m_locks.end(); ++lock) {
+        if (lock->get() == callback) {
+            m_locks.erase(lock);
+            return;
+        }
+    }
 }
 
 void Console::output(const std::string& text)
 {
-    if (m_queueOutput)
-        m_outputQueue.push_back(text);
+    if (!m_queueOutput)
+        return;
+    std::lock_guard<std::mutex> guard(m_outputLock);
+    m_outputQueue.push_back(text);
 }
 
 bool Console::takeOutput(std::string& text)
 {
+    std::lock_guard<std::mutex> guard(m_outputLock);
     if (m_outputQueue.empty())
         return false;
     text = std::move(m_outputQueue.front());

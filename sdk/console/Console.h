@@ -3,6 +3,7 @@
 #include "console/ConsoleAddress.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
+#include "console/SubscriptionKey.h"
 #include "objects/ObjectCallbackOwner.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
@@ -12,20 +13,27 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Kst {
 
+class ConsoleCallback;
+class ConsoleLock;
+class DataBlock;
+class DataBlockProvider;
 class DataProviderRegistry;
 class OxaInterface;
 class UserTable;
 
 // One text session on a device model: takes one command line at a time
-// and answers it, keeps the session's scope, login and pause queue, and
-// hands spontaneous lines to output. Not synchronised: its host runs one
-// line at a time.
+// and answers it, keeps the session's scope, login, pause queue,
+// subscriptions, locks and data-block transfer, and hands spontaneous lines
+// to output. Not synchronised except for the output queue: its host runs
+// one line at a time.
 class Console : public ObjectCallbackOwner
 {
 public:
@@ -60,6 +68,9 @@ public:
         Read = 26,
         Readr = 27
     };
+
+    // The most bytes one line of a block read hands out.
+    static constexpr ULong ReadChunkSize = 1000;
 
     // Failed logins after which every further login waits before it answers.
     static const unsigned LoginAttemptsBeforeDelay = 3;
@@ -125,11 +136,35 @@ public:
     // Drops every subscription, asynchronous get and lock of the console.
     void releaseAll();
 
+    // The subscriptions, asynchronous gets and locks that the path elements
+    // make. keep* attach the callback or lock to its object with the
+    // console's address and then keep it; a failure to attach destroys it.
+    ConsoleCallback* findSubscription(const SubscriptionKey& key) const;
+    void keepSubscription(std::unique_ptr<ConsoleCallback> callback, OxaInterface& device);
+    void dropSubscription(const SubscriptionKey& key);
+    ConsoleCallback* findAsyncGet(const SubscriptionKey& key) const;
+    void keepAsyncGet(std::unique_ptr<ConsoleCallback> callback, OxaInterface& device);
+    bool hasLock(const std::string& pathText) const;
+    void keepLock(std::unique_ptr<ConsoleLock> lock, const LocalObjectAddress& object, OxaInterface& device);
+    // The first lock with that path text.
+    void dropLock(const std::string& pathText);
+
+    // A watched object has gone: a subscription's end is announced with "unsubr".
     void releaseCallback(ObjectCallback* callback) override;
-    // A spontaneous line (notification, JSON-RPC answer).
+    // A spontaneous line (notification, JSON-RPC answer); any thread.
     virtual void output(const std::string& text);
-    // The oldest queued spontaneous line; false when none is queued.
+    // The oldest queued spontaneous line; false when none is queued. Any thread.
     bool takeOutput(std::string& text);
+
+    // A running "write" takes the next getWritePending() bytes raw, in
+    // pieces of any size, through processCommand, which answers the last
+    // piece. A running "read" hands out up to ReadChunkSize bytes for each
+    // line until getReadPending() is 0.
+    ULong getWritePending() const { return m_writePending; }
+    ULong getReadPending() const { return m_readPending; }
+    // Drops a running transfer without committing anything; a host calls it
+    // when the session ends mid-transfer, before anything else runs.
+    void abortTransfer();
 
 protected:
     // Holds a login answer back; the base blocks the calling thread.
@@ -162,7 +197,17 @@ private:
     Outcome unlock();
     Outcome help();
     Outcome connect();
-    Outcome transfer();
+    Outcome listSubscriptions();
+    Outcome listLocks();
+    Outcome write();
+    Outcome read();
+    // Steps of a running transfer; the line is block bytes or a pump request.
+    void continueTransfer(const std::string& line);
+    bool closeTransfer();
+    void checkStorageRights() const;
+    // The provider and block named by the block path token; false when the
+    // name would leave its store.
+    DataBlockProvider* blockProvider(const ConsoleToken& path, std::string& blockName);
     // Saves the scope, applies the path token and takes the path text.
     void applyPath(const ConsoleToken& path);
     void appendQuotedPath();
@@ -189,7 +234,16 @@ private:
     bool m_paused = false;
     std::deque<std::string> m_pauseQueue;
     bool m_queueOutput;
+    mutable std::mutex m_outputLock;
     std::deque<std::string> m_outputQueue;
+
+    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> m_subscriptions;
+    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> m_asyncGets;
+    std::vector<std::unique_ptr<ConsoleLock>> m_locks;
+
+    std::unique_ptr<DataBlock> m_block;
+    ULong m_writePending = 0;
+    ULong m_readPending = 0;
 
     std::map<std::string, CommandId, std::less<>> m_words;
     std::vector<ConsoleToken> m_tokens;

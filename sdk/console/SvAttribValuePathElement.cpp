@@ -1,6 +1,8 @@
 #include "console/SvAttribValuePathElement.h"
 
+#include "console/Console.h"
 #include "console/ConsolePathStack.h"
+#include "objects/OxaInterface.h"
 
 namespace Kst {
 
@@ -15,6 +17,27 @@ void SvAttribValuePathElement::assign(const LocalSVAddress& sv, const OxaString&
 void SvAttribValuePathElement::pushCopy(ConsolePathStack& target) const
 {
     target.pushSvAttribValue(getDeviceNumber(), m_sv, getName());
+}
+
+void SvAttribValuePathElement::get(const std::string&, bool, std::string& reply, const std::string&)
+{
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    // The limits and default of a write-only SV would give its value away.
+    if (oxa.isSvWriteOnly(m_sv, requester))
+        return;
+    reply += oxa.getSvAttribute(m_sv, getName(), requester).toString();
+}
+
+bool SvAttribValuePathElement::set(const OxaString& value)
+{
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    // The attribute's own type reads the text.
+    OxaValue typed = oxa.getSvAttribute(m_sv, getName(), requester);
+    typed.fromString(value);
+    oxa.setSvAttribute(m_sv, getName(), typed, requester);
+    return true;
 }
 
 } // namespace Kst

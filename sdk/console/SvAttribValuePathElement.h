@@ -13,6 +13,10 @@ public:
     void assign(const LocalSVAddress& sv, const OxaString& attributeName, ConsolePathElement* parent, Console* console,
                 ULong deviceNumber);
     void pushCopy(ConsolePathStack& target) const override;
+    // The value text, unquoted.
+    void get(const std::string& pathText, bool async, std::string& reply, const std::string& formatText) override;
+    // Reads the text as a value of the attribute's type; "Default" also sets the SV.
+    bool set(const OxaString& value) override;
 
     const LocalSVAddress& getSvAddress() const { return m_sv; }
 

@@ -1,8 +1,23 @@
 #include "console/SvAttribsPathElement.h"
 
+#include "base/Exceptions.h"
+#include "console/Console.h"
 #include "console/ConsolePathStack.h"
+#include "console/ConsoleToken.h"
+#include "objects/OxaInterface.h"
 
 namespace Kst {
+
+namespace {
+
+// The words in the order a segment is compared with them and a list shows them.
+const struct
+{
+    const char* word;
+    UWord code;
+} Attributes[] = {{"Min", 2}, {"Max", 3}, {"Instance_Name", 1}, {"Flags", 5}, {"Default", 6}, {"Instance_Flags", 10}};
+
+} // namespace
 
 SvAttribsPathElement::SvAttribsPathElement()
     : SectionPathElement("AT")
@@ -12,6 +27,31 @@ SvAttribsPathElement::SvAttribsPathElement()
 void SvAttribsPathElement::pushCopy(ConsolePathStack& target) const
 {
     target.pushSvAttribs(getDeviceNumber(), getAddress());
+}
+
+void SvAttribsPathElement::child(const ConsoleToken& token, ConsolePathStack& stack)
+{
+    for (const auto& attribute : Attributes) {
+        if (token == attribute.word) {
+            stack.pushSvAttribValue(getDeviceNumber(), getAddress(), rememberToken(token));
+            return;
+        }
+    }
+    throw ConsoleException("Attribute not found");
+}
+
+void SvAttribsPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>& values)
+{
+    ConsolePathElement::list(names, values);
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    // The limits and default of a write-only SV would give its value away.
+    const bool hidden = oxa.isSvWriteOnly(getAddress(), requester);
+    for (const auto& attribute : Attributes) {
+        names.emplace_back(attribute.word);
+        values.push_back(hidden ? OxaString()
+                                : oxa.getSvAttributeByCode(getAddress(), attribute.code, requester).toString());
+    }
 }
 
 } // namespace Kst

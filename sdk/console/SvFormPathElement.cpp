@@ -1,6 +1,8 @@
 #include "console/SvFormPathElement.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
+#include "console/ConsoleCallback.h"
 #include "console/ConsoleTextFormat.h"
 #include "objects/OxaInterface.h"
 #include "platform/NumberText.h"
@@ -10,6 +12,7 @@
 #include "values/TypeFunctions.h"
 
 #include <locale>
+#include <memory>
 #include <sstream>
 
 namespace Kst {
@@ -65,9 +68,18 @@ void SvFormPathElement::appendQuoted(std::string& reply, const std::string& text
     reply += quote;
 }
 
-void SvFormPathElement::get(const std::string&, bool async, std::string& reply, const std::string& formatText)
+SubscriptionKey SvFormPathElement::key() const
 {
-    if (async || isAllSvsForm(m_form))
+    return SubscriptionKey(m_sv.getObjectAddress(), getDeviceNumber(), m_sv.getSvId(), 0, m_form);
+}
+
+void SvFormPathElement::get(const std::string& pathText, bool async, std::string& reply, const std::string& formatText)
+{
+    if (async) {
+        registerAsyncGet(pathText, formatText);
+        return;
+    }
+    if (isAllSvsForm(m_form))
         return;
     OxaInterface& oxa = device();
     if (oxa.isSvWriteOnly(m_sv, getConsole().getAddress())) {
@@ -83,6 +95,55 @@ void SvFormPathElement::get(const std::string&, bool async, std::string& reply, 
             reply += ' ';
         appendValue(form, reply, formatText);
     }
+}
+
+void SvFormPathElement::registerAsyncGet(const std::string& pathText, const std::string& formatText)
+{
+    Console& console = getConsole();
+    OxaInterface& oxa = device();
+    const SubscriptionKey watched = key();
+    if (ConsoleCallback* waiting = console.findAsyncGet(watched)) {
+        waiting->setTextFormat(consoleTextFormat(formatText));
+        waiting->setEnabled(true);
+    } else {
+        auto callback = std::make_unique<ConsoleCallback>(console, pathText, watched.getObject(), getDeviceNumber(),
+                                                          m_sv.getSvId(), m_form, false, false, true, false);
+        callback->setTextFormat(consoleTextFormat(formatText));
+        console.keepAsyncGet(std::move(callback), oxa);
+    }
+    // A sensor SV answers with a fresh value.
+    if (!isAllSvsForm(m_form))
+        oxa.readSvSensor(m_sv, console.getAddress());
+}
+
+void SvFormPathElement::acknowledge(const std::string&)
+{
+    if (ConsoleCallback* subscription = getConsole().findSubscription(key()))
+        subscription->acknowledge();
+}
+
+void SvFormPathElement::subscribe(const std::string& pathText, bool throttled, const std::string& formatText)
+{
+    Console& console = getConsole();
+    const SubscriptionKey watched = key();
+    // A second subscription keeps the first one's format and throttling.
+    if (console.findSubscription(watched))
+        return;
+    auto callback = std::make_unique<ConsoleCallback>(console, pathText, watched.getObject(), getDeviceNumber(),
+                                                      m_sv.getSvId(), m_form, throttled, true, false, true);
+    callback->setTextFormat(consoleTextFormat(formatText));
+    console.keepSubscription(std::move(callback), device());
+}
+
+void SvFormPathElement::unsubscribe(const std::string&)
+{
+    getConsole().dropSubscription(key());
+}
+
+void SvFormPathElement::checkUnlocked(OxaInterface& oxa) const
+{
+    if (oxa.isSvLocked(m_sv, getConsole().getAddress()))
+        throw SecurityException("sv is locked");
 }
 
 void SvFormPathElement::appendValue(SvValueForm form, std::string& reply, const std::string& formatText)
@@ -135,6 +196,8 @@ bool SvFormPathElement::set(const OxaString& value)
 {
     OxaInterface& oxa = device();
     const GlobalAddress& requester = getConsole().getAddress();
+    if (m_form <= SvFormRaw || m_form == SvFormStep)
+        checkUnlocked(oxa);
     switch (m_form) {
     case SvFormPlain:
     case SvFormText:
@@ -174,6 +237,8 @@ bool SvFormPathElement::bump(const OxaString& delta)
 {
     OxaInterface& oxa = device();
     const GlobalAddress& requester = getConsole().getAddress();
+    if (m_form <= SvFormPercent || m_form == SvFormStep)
+        checkUnlocked(oxa);
     switch (m_form) {
     case SvFormPlain:
     case SvFormText:

@@ -1,8 +1,13 @@
 #include "console/SvPathElement.h"
 
 #include "base/Exceptions.h"
+#include "console/Console.h"
+#include "console/ConsoleLock.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
+#include "objects/OxaInterface.h"
+
+#include <memory>
 
 namespace Kst {
 
@@ -53,6 +58,27 @@ void SvPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>& 
 {
     ConsolePathElement::list(names, values);
     listValues(names, values);
+}
+
+} // namespace Kst
+
+namespace Kst {
+
+bool SvPathElement::lock(const std::string& pathText)
+{
+    Console& console = getConsole();
+    OxaInterface& oxa = device();
+    if (!oxa.canSetSv(getSvAddress(), console.getAddress()))
+        return false;
+    console.keepLock(
+        std::make_unique<ConsoleLock>(console, pathText, getSvAddress().getSvId(), false, console.getAddress()),
+        getSvAddress().getObjectAddress(), oxa);
+    return true;
+}
+
+void SvPathElement::unlock(const std::string& pathText)
+{
+    getConsole().dropLock(pathText);
 }
 
 } // namespace Kst

@@ -15,6 +15,9 @@ public:
     // Any other word is "Error".
     void child(const ConsoleToken& token, ConsolePathStack& stack) override;
     void list(std::vector<OxaString>& names, std::vector<OxaString>& values) override;
+    // Only a user who may set the SV, and against whom it is not locked, locks it.
+    bool lock(const std::string& pathText) override;
+    void unlock(const std::string& pathText) override;
 };
 
 } // namespace Kst

@@ -25,4 +25,14 @@ inline void expectTranscript(Kst::Console& console, const Transcript& transcript
         EXPECT_EQ(console.processCommand(exchange.line), exchange.reply) << "line: " << exchange.line;
 }
 
+// Every spontaneous line the console has queued, in order, joined.
+inline std::string takeAllOutput(Kst::Console& console)
+{
+    std::string all;
+    std::string text;
+    while (console.takeOutput(text))
+        all += text;
+    return all;
+}
+
 } // namespace KstTest
