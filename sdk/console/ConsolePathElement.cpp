@@ -3,6 +3,10 @@
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsoleToken.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/OxaInterface.h"
+#include "objects/OxaObject.h"
 
 namespace Kst {
 
@@ -73,6 +77,13 @@ void ConsolePathElement::list(std::vector<OxaString>& names, std::vector<OxaStri
 OxaInterface& ConsolePathElement::device() const
 {
     return m_console->getDevice(m_deviceNumber);
+}
+
+void ConsolePathElement::requireReadRight(const LocalObjectAddress& object) const
+{
+    const GlobalAddress& reader = m_console->getAddress();
+    if (!device().getDevice()->getNode().getObject(object, reader)->hasAccessRights(reader, OxaObject::RightReadSv))
+        throw SecurityException("user cannot read parameter");
 }
 
 const OxaString& ConsolePathElement::rememberToken(const ConsoleToken& token)

@@ -11,6 +11,7 @@ namespace Kst {
 class Console;
 class ConsolePathStack;
 class ConsoleToken;
+class LocalObjectAddress;
 class OxaInterface;
 
 // One level of a resolved console path. Console commands act on the top
@@ -57,6 +58,8 @@ protected:
     // The device this element belongs to; "Device not found" when the
     // console no longer knows it.
     OxaInterface& device() const;
+    // SecurityException unless the console's user may read the object's values.
+    void requireReadRight(const LocalObjectAddress& object) const;
     void setName(const OxaString& name) { m_name = name; }
     void setName(const char* name) { m_name = name; }
     // Copies the segment into the last token in place and answers it.

@@ -40,6 +40,7 @@ void DaPathElement::child(const ConsoleToken& token, ConsolePathStack& stack)
 
 void DaPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>& values)
 {
+    requireReadRight(m_address.getObjectAddress());
     OxaInterface& oxa = device();
     const InternalAddress internal;
     const GlobalAddress& reader = getConsole().getAddress();

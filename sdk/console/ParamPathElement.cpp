@@ -29,6 +29,7 @@ void ParamPathElement::child(const ConsoleToken&, ConsolePathStack&)
 
 void ParamPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>& values)
 {
+    requireReadRight(m_address.getObjectAddress());
     OxaInterface& oxa = device();
     const GlobalAddress& reader = getConsole().getAddress();
     const DAParameterIndex size = oxa.getDAParameterIndex(m_address, m_parameterId, InternalAddress());

@@ -12,14 +12,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The path with links, "." and ".." resolved.
+fs::path resolved(const fs::path& path, std::error_code& error)
+{
+    const fs::path absolute = fs::absolute(path, error);
+    return error ? fs::path() : fs::weakly_canonical(absolute, error);
+}
+
 // Whether the resolved path is below the resolved folder.
 bool isInside(const fs::path& folder, const fs::path& path)
 {
     std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, error);
+    const fs::path base = resolved(folder.empty() ? fs::path(".") : folder, error);
     if (error)
         return false;
-    const fs::path target = fs::weakly_canonical(path, error);
+    const fs::path target = resolved(path, error);
     if (error)
         return false;
     auto baseIt = base.begin();

@@ -1,0 +1,109 @@
+#include "console/Console.h"
+#include "definitions/OxaObjectStructure.h"
+#include "definitions/SVDefinition.h"
+#include "laws/BuiltInControlLaws.h"
+#include "laws/ControlLawRegistry.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/OxaObject.h"
+#include "objects/OxaObjectSettings.h"
+#include "objects/VD.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Kst;
+
+const int Subscribers = 100;
+
+// A device with VD 1 "Preset" holding Gain1 with the float SV Level (dB law,
+// -60 to 12), as a console client addresses it.
+struct BenchDevice
+{
+    BenchDevice()
+    {
+        if (!hasControlLaw(1606))
+            registerBuiltInControlLaws();
+        device.getNode().startup();
+        OxaObjectStructure empty;
+        VD* preset = new VD(1, 1111, "Preset", &empty);
+        device.getNode().addVD(preset);
+        OxaObjectStructure structure;
+        structure.addChild(
+            new SVDefinition<float>(1, 1606, "Level", "", SVDefinitionBase::FlagInPreset, 7, -60.0f, 12.0f, 0.0f));
+        OxaObject* gain = new OxaObject(1, 1700, "Gain1", &structure);
+        preset->addChild(gain);
+        gain->init(OxaObjectSettings());
+        preset->setActive(true);
+    }
+
+    Device device{1, 0, 1110, "Box"};
+};
+
+// Counts the notification lines instead of queueing them.
+class CountingConsole : public Console
+{
+public:
+    using Console::Console;
+    void output(const std::string& text) override
+    {
+        ++lines;
+        bytes += text.size();
+    }
+    long lines = 0;
+    long bytes = 0;
+};
+
+// One console sets Level, alternating two values so that every set changes
+// it, while the subscribers hear each set. Reports the lines built per set.
+template <class Subscriber, class Drain>
+void runFanOut(benchmark::State& state, Drain drain)
+{
+    BenchDevice model;
+    std::vector<std::unique_ptr<Subscriber>> subscribers;
+    for (int i = 0; i < Subscribers; ++i) {
+        subscribers.push_back(std::make_unique<Subscriber>(model.device.getInterface(), true));
+        subscribers.back()->processCommand("sub \\\\Preset\\Gain1\\SV\\Level");
+    }
+    Console setter(model.device.getInterface(), false);
+    const std::string lines[] = {"set \\\\Preset\\Gain1\\SV\\Level -6.5", "set \\\\Preset\\Gain1\\SV\\Level -3"};
+    long sets = 0;
+    long heard = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setter.processCommand(lines[sets++ & 1]).data());
+        for (auto& subscriber : subscribers)
+            heard += drain(*subscriber);
+    }
+    state.counters["lines_per_set"] = benchmark::Counter(static_cast<double>(heard) / static_cast<double>(sets));
+}
+
+void BM_SetFannedOutTo100Subscribers(benchmark::State& state)
+{
+    runFanOut<CountingConsole>(state, [](CountingConsole& console) {
+        const long lines = console.lines;
+        console.lines = 0;
+        return lines;
+    });
+}
+BENCHMARK(BM_SetFannedOutTo100Subscribers);
+
+// The same with each subscriber's output queue filled and emptied, as a
+// connection's writer would.
+void BM_SetFannedOutTo100QueuedSubscribers(benchmark::State& state)
+{
+    std::string line;
+    runFanOut<Console>(state, [&line](Console& console) {
+        long lines = 0;
+        while (console.takeOutput(line))
+            ++lines;
+        return lines;
+    });
+}
+BENCHMARK(BM_SetFannedOutTo100QueuedSubscribers);
+
+} // namespace
