@@ -13,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,5 +75,68 @@ void BM_ConsoleSetFloatByAbsolutePath(benchmark::State& state)
     runLines(state, "set \\\\Preset\\Gain1\\SV\\Level -6.5", "set \\\\Preset\\Gain1\\SV\\Level -3");
 }
 BENCHMARK(BM_ConsoleSetFloatByAbsolutePath);
+
+const int Subscribers = 100;
+
+// Counts the notification lines instead of queueing them.
+class CountingConsole : public Console
+{
+public:
+    using Console::Console;
+    void output(const std::string& text) override
+    {
+        ++lines;
+        bytes += text.size();
+    }
+    long lines = 0;
+    long bytes = 0;
+};
+
+// One console sets Level, alternating two values so that every set changes
+// it, while the subscribers hear each set. Reports the lines built per set.
+template <class Subscriber, class Drain>
+void runFanOut(benchmark::State& state, Drain drain)
+{
+    BenchDevice model;
+    std::vector<std::unique_ptr<Subscriber>> subscribers;
+    for (int i = 0; i < Subscribers; ++i) {
+        subscribers.push_back(std::make_unique<Subscriber>(model.device.getInterface(), true));
+        subscribers.back()->processCommand("sub \\\\Preset\\Gain1\\SV\\Level");
+    }
+    Console setter(model.device.getInterface(), false);
+    const std::string lines[] = {"set \\\\Preset\\Gain1\\SV\\Level -6.5", "set \\\\Preset\\Gain1\\SV\\Level -3"};
+    long sets = 0;
+    long heard = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setter.processCommand(lines[sets++ & 1]).data());
+        for (auto& subscriber : subscribers)
+            heard += drain(*subscriber);
+    }
+    state.counters["lines_per_set"] = benchmark::Counter(static_cast<double>(heard) / static_cast<double>(sets));
+}
+
+void BM_SetFannedOutTo100Subscribers(benchmark::State& state)
+{
+    runFanOut<CountingConsole>(state, [](CountingConsole& console) {
+        const long lines = console.lines;
+        console.lines = 0;
+        return lines;
+    });
+}
+BENCHMARK(BM_SetFannedOutTo100Subscribers);
+
+// The same with each subscriber's output queue filled and emptied, as a
+// connection's writer would.
+void BM_SetFannedOutTo100QueuedSubscribers(benchmark::State& state)
+{
+    std::string line;
+    runFanOut<Console>(state, [&line](Console& console) {
+        long lines = 0;
+        while (console.takeOutput(line))
+            ++lines;
+        return lines;
+    });
+}
+BENCHMARK(BM_SetFannedOutTo100QueuedSubscribers);
 
 } // namespace

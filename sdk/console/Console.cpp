@@ -648,17 +648,26 @@ void Console::checkStorageRights() const
         throw SecurityException("user cannot use storage");
 }
 
-DataBlockProvider* Console::blockProvider(const ConsoleToken& path, std::string& blockName)
+DataBlockProvider* Console::transferTarget(std::size_t tokenCount, const char* usage, std::string& blockName)
 {
-    splitPath(path, m_segments);
-    // Only a provider and a block: the block name is confined to its store.
-    if (m_segments.size() > 2)
+    if (!m_storage) {
+        m_reply = "error storage is not enabled";
         return nullptr;
+    }
+    checkStorageRights();
+    if (m_tokens.size() != tokenCount) {
+        m_reply = usage;
+        return nullptr;
+    }
+    splitPath(m_tokens[1], m_segments);
     blockName.clear();
     if (m_segments.size() > 1)
         m_segments[1].copyTo(blockName);
-    if (!DataBlockProvider::isConfinedName(blockName))
+    // Only a provider and a block: the block name is confined to its store.
+    if (m_segments.size() > 2 || !DataBlockProvider::isConfinedName(blockName)) {
+        m_reply = "error invalid block name";
         return nullptr;
+    }
     std::string providerName;
     if (!m_segments.empty())
         m_segments[0].copyTo(providerName);
@@ -667,21 +676,10 @@ DataBlockProvider* Console::blockProvider(const ConsoleToken& path, std::string&
 
 Console::Outcome Console::write()
 {
-    if (!m_storage) {
-        m_reply = "error storage is not enabled";
-        return Outcome::Line;
-    }
-    checkStorageRights();
-    if (m_tokens.size() != 3) {
-        m_reply = "error resource name and length required";
-        return Outcome::Line;
-    }
     std::string name;
-    DataBlockProvider* provider = blockProvider(m_tokens[1], name);
-    if (!provider) {
-        m_reply = "error invalid block name";
+    DataBlockProvider* provider = transferTarget(3, "error resource name and length required", name);
+    if (!provider)
         return Outcome::Line;
-    }
     // Refused before the store opens or allocates anything.
     const ULong64 length = lengthOf(m_tokens[2].view());
     std::unique_ptr<DataBlock> block = length <= provider->getWriteLimit() ? provider->openWrite(name) : nullptr;
@@ -701,21 +699,10 @@ Console::Outcome Console::write()
 
 Console::Outcome Console::read()
 {
-    if (!m_storage) {
-        m_reply = "error storage is not enabled";
-        return Outcome::Line;
-    }
-    checkStorageRights();
-    if (m_tokens.size() != 2) {
-        m_reply = "error provider name required";
-        return Outcome::Line;
-    }
     std::string name;
-    DataBlockProvider* provider = blockProvider(m_tokens[1], name);
-    if (!provider) {
-        m_reply = "error invalid block name";
+    DataBlockProvider* provider = transferTarget(2, "error provider name required", name);
+    if (!provider)
         return Outcome::Line;
-    }
     std::unique_ptr<DataBlock> block = provider->openRead(name);
     if (!block) {
         m_reply = "error could not read from block";

@@ -205,9 +205,9 @@ private:
     void continueTransfer(const std::string& line);
     bool closeTransfer();
     void checkStorageRights() const;
-    // The provider and block named by the block path token; false when the
-    // name would leave its store.
-    DataBlockProvider* blockProvider(const ConsoleToken& path, std::string& blockName);
+    // The provider and block name of a transfer with that many tokens; none,
+    // with the refusal as the reply, when the transfer cannot start.
+    DataBlockProvider* transferTarget(std::size_t tokenCount, const char* usage, std::string& blockName);
     // Saves the scope, applies the path token and takes the path text.
     void applyPath(const ConsoleToken& path);
     void appendQuotedPath();

@@ -131,12 +131,8 @@ std::unique_ptr<Kst::DataBlock> SQLiteDataBlockProvider::openWrite(const std::st
 {
     if (isBusy())
         return nullptr;
-    if (name.empty()) {
-        if (m_wholeBlockOpen)
-            return nullptr;
-        m_wholeBlockOpen = true;
-        return std::make_unique<SQLiteProviderBlock>(*this, true);
-    }
+    if (name.empty())
+        return openWholeBlock(true);
     return std::make_unique<SQLiteDataBlock>(*this, name, true);
 }
 
@@ -144,15 +140,20 @@ std::unique_ptr<Kst::DataBlock> SQLiteDataBlockProvider::openRead(const std::str
 {
     if (isBusy())
         return nullptr;
-    if (name.empty()) {
-        if (m_wholeBlockOpen)
-            return nullptr;
-        m_wholeBlockOpen = true;
-        return std::make_unique<SQLiteProviderBlock>(*this, false);
-    }
+    if (name.empty())
+        return openWholeBlock(false);
     if (name == "*")
         return openList();
     return std::make_unique<SQLiteDataBlock>(*this, name, false);
+}
+
+std::unique_ptr<Kst::DataBlock> SQLiteDataBlockProvider::openWholeBlock(bool forWriting)
+{
+    // Both directions go through the one temporary file.
+    if (m_wholeBlockOpen)
+        return nullptr;
+    m_wholeBlockOpen = true;
+    return std::make_unique<SQLiteProviderBlock>(*this, forWriting);
 }
 
 bool SQLiteDataBlockProvider::deleteDataBlock(const std::string& name)

@@ -49,6 +49,8 @@ public:
     void releaseWholeBlock() { m_wholeBlockOpen = false; }
 
 private:
+    std::unique_ptr<Kst::DataBlock> openWholeBlock(bool forWriting);
+
     std::string m_path;
     sqlite3* m_db = nullptr;
     bool m_wholeBlockOpen = false;

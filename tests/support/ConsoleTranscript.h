@@ -25,6 +25,12 @@ inline void expectTranscript(Kst::Console& console, const Transcript& transcript
         EXPECT_EQ(console.processCommand(exchange.line), exchange.reply) << "line: " << exchange.line;
 }
 
+// The text in the console's quotes, as replies show paths and values.
+inline std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
 // Every spontaneous line the console has queued, in order, joined.
 inline std::string takeAllOutput(Kst::Console& console)
 {

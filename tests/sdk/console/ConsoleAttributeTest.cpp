@@ -10,14 +10,10 @@
 
 using namespace Kst;
 using KstTest::expectTranscript;
+using KstTest::quoted;
 using KstTest::takeAllOutput;
 
 namespace {
-
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
 
 class ConsoleAttributeTest : public testing::Test
 {

@@ -15,15 +15,11 @@
 
 using namespace Kst;
 using KstTest::expectTranscript;
+using KstTest::quoted;
 
 namespace {
 
 const ULong Interface = 107;
-
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
 
 // Gain1 gets the DAs "da_Gain" (id 2) with the parameters p_Gain (1 x 1),
 // p_Table (4 x 2), p_Row (4 x 1) and p_Column (1 x 2), and "da_Meter" (id 5)

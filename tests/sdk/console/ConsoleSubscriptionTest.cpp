@@ -11,6 +11,7 @@
 
 using namespace Kst;
 using KstTest::expectTranscript;
+using KstTest::quoted;
 using KstTest::takeAllOutput;
 
 namespace {
@@ -18,11 +19,6 @@ namespace {
 const std::string Level = R"(\\Preset\Gain1\SV\Level)";
 const std::string Count = R"(\\Preset\Gain1\SV\Count)";
 const std::string Q = R"(\\Preset\Gain1\Band1\SV\Q)";
-
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
 
 // Console A watches what console B changes on the same node.
 class ConsoleSubscriptionTest : public testing::Test

@@ -60,14 +60,6 @@ protected:
             replies.push_back(console.processCommand(""));
         return replies;
     }
-    std::vector<std::string> tree() const
-    {
-        std::vector<std::string> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            paths.push_back(entry.path().lexically_relative(root).string());
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }
 
     fs::path root;
     MemDataBlockProvider mem;
@@ -169,7 +161,7 @@ TEST_F(ConsoleTransferTest, BlockNamesStayInTheirStore)
                                   {"read files\\x", "readr files\\x 3\n"},
                                   {"", "abc"},
                               });
-    EXPECT_EQ(tree(), (std::vector<std::string>{"data", "data/x", "presets.db"}));
+    EXPECT_EQ(KstTest::listTree(root), (std::vector<std::string>{"data", "data/x", "presets.db"}));
 }
 
 TEST_F(ConsoleTransferTest, AnAbandonedWriteIsNeverCommitted)

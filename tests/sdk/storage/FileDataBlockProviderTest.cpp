@@ -39,15 +39,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     static void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-    // Every path below the root, so that a test sees whatever was touched.
-    std::vector<std::string> tree() const
-    {
-        std::vector<std::string> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            paths.push_back(entry.path().lexically_relative(root).string());
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }
 
     fs::path root;
     fs::path folder;
@@ -80,7 +71,7 @@ TEST_F(FileDataBlockProviderTest, AWriteReplacesTheFileWhenTheBlockIsClosed)
     EXPECT_EQ(contents(folder / "x"), "new bytes");
     EXPECT_EQ(listener.events, Events{"changed x"});
     block.reset();
-    EXPECT_EQ(tree(), (std::vector<std::string>{"data", "data/x"}));
+    EXPECT_EQ(KstTest::listTree(root), (std::vector<std::string>{"data", "data/x"}));
 
     std::string bytes;
     EXPECT_TRUE(provider.readBlock("x", bytes));
@@ -95,7 +86,7 @@ TEST_F(FileDataBlockProviderTest, AnAbortedWriteLeavesTheOldFile)
     block->abort();
     block.reset();
     EXPECT_EQ(contents(folder / "x"), "old");
-    EXPECT_EQ(tree(), (std::vector<std::string>{"data", "data/x"}));
+    EXPECT_EQ(KstTest::listTree(root), (std::vector<std::string>{"data", "data/x"}));
     EXPECT_EQ(listener.events, Events{});
 }
 
@@ -126,7 +117,7 @@ TEST_F(FileDataBlockProviderTest, OnlyWhatSucceedsIsTold)
     EXPECT_TRUE(provider.renameDataBlock("a", "c"));
     EXPECT_TRUE(provider.deleteDataBlock("b"));
     EXPECT_EQ(listener.events, (Events{"renamed a c", "deleted b"}));
-    EXPECT_EQ(tree(), (std::vector<std::string>{"data", "data/c"}));
+    EXPECT_EQ(KstTest::listTree(root), (std::vector<std::string>{"data", "data/c"}));
 }
 
 TEST_F(FileDataBlockProviderTest, NamesThatLeaveTheFolderAreRefused)
@@ -143,7 +134,7 @@ TEST_F(FileDataBlockProviderTest, NamesThatLeaveTheFolderAreRefused)
     }
     EXPECT_FALSE(provider.writeBlock("../x", "bytes"));
     EXPECT_EQ(contents(root / "outside"), "keep");
-    EXPECT_EQ(tree(), (std::vector<std::string>{"data", "data/link", "outside"}));
+    EXPECT_EQ(KstTest::listTree(root), (std::vector<std::string>{"data", "data/link", "outside"}));
     EXPECT_EQ(listener.events, Events{});
 }
 
