@@ -973,25 +973,35 @@ void Console::runCommandFile(const std::string& fileName, const std::string& sta
 void Console::releaseAll()
 {
     // Taken out first: a callback that goes may make its object call back.
-    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> subscriptions;
-    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> asyncGets;
+    CallbackMap subscriptions;
+    CallbackMap asyncGets;
     std::vector<std::unique_ptr<ConsoleLock>> locks;
     subscriptions.swap(m_subscriptions);
     asyncGets.swap(m_asyncGets);
     locks.swap(m_locks);
 }
 
+ConsoleCallback* Console::find(const CallbackMap& callbacks, const SubscriptionKey& key)
+{
+    const auto found = callbacks.find(key);
+    return found == callbacks.end() ? nullptr : found->second.get();
+}
+
+void Console::keep(CallbackMap& callbacks, std::unique_ptr<ConsoleCallback> callback, OxaInterface& device)
+{
+    device.addCallback(callback->getKey().getObject(), callback.get(), m_address);
+    const SubscriptionKey key = callback->getKey();
+    callbacks[key] = std::move(callback);
+}
+
 ConsoleCallback* Console::findSubscription(const SubscriptionKey& key) const
 {
-    const auto found = m_subscriptions.find(key);
-    return found == m_subscriptions.end() ? nullptr : found->second.get();
+    return find(m_subscriptions, key);
 }
 
 void Console::keepSubscription(std::unique_ptr<ConsoleCallback> callback, OxaInterface& device)
 {
-    device.addCallback(callback->getKey().getObject(), callback.get(), m_address);
-    const SubscriptionKey key = callback->getKey();
-    m_subscriptions[key] = std::move(callback);
+    keep(m_subscriptions, std::move(callback), device);
 }
 
 void Console::dropSubscription(const SubscriptionKey& key)
@@ -1001,15 +1011,12 @@ void Console::dropSubscription(const SubscriptionKey& key)
 
 ConsoleCallback* Console::findAsyncGet(const SubscriptionKey& key) const
 {
-    const auto found = m_asyncGets.find(key);
-    return found == m_asyncGets.end() ? nullptr : found->second.get();
+    return find(m_asyncGets, key);
 }
 
 void Console::keepAsyncGet(std::unique_ptr<ConsoleCallback> callback, OxaInterface& device)
 {
-    device.addCallback(callback->getKey().getObject(), callback.get(), m_address);
-    const SubscriptionKey key = callback->getKey();
-    m_asyncGets[key] = std::move(callback);
+    keep(m_asyncGets, std::move(callback), device);
 }
 
 bool Console::hasLock(const std::string& pathText) const

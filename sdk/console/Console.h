@@ -201,6 +201,9 @@ private:
     Outcome listLocks();
     Outcome write();
     Outcome read();
+    typedef std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> CallbackMap;
+    static ConsoleCallback* find(const CallbackMap& callbacks, const SubscriptionKey& key);
+    void keep(CallbackMap& callbacks, std::unique_ptr<ConsoleCallback> callback, OxaInterface& device);
     // Steps of a running transfer; the line is block bytes or a pump request.
     void continueTransfer(const std::string& line);
     bool closeTransfer();
@@ -237,8 +240,8 @@ private:
     mutable std::mutex m_outputLock;
     std::deque<std::string> m_outputQueue;
 
-    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> m_subscriptions;
-    std::map<SubscriptionKey, std::unique_ptr<ConsoleCallback>> m_asyncGets;
+    CallbackMap m_subscriptions;
+    CallbackMap m_asyncGets;
     std::vector<std::unique_ptr<ConsoleLock>> m_locks;
 
     std::unique_ptr<DataBlock> m_block;
