@@ -1,7 +1,17 @@
 #include "runtime/ModelObjectCreators.h"
 
+#include "objects/Compressor.h"
+#include "objects/Limiter.h"
 #include "objects/MoravexSettings.h"
 #include "objects/OxaObjectCreator.h"
+#include "objects/RTA.h"
+#include "objects/zelAGC.h"
+#include "objects/zelCrossover.h"
+#include "objects/zelGate.h"
+#include "objects/zelLevelAndClipMeter.h"
+#include "objects/zelPeakRTA.h"
+#include "objects/zelSignalGen.h"
+#include "objects/zelZq8InputMeters.h"
 
 namespace {
 
@@ -16,7 +26,19 @@ std::unique_ptr<Kst::OxaObjectFactory> creator(Kst::UWord classId, const char* n
 ModelObjectCreators::ModelObjectCreators()
 {
     // One row per class that has code of its own, in registration order.
+    objects.push_back(creator<Compressor>(1727, "zelMoraCompressor"));
+    objects.push_back(creator<Limiter>(1728, "zelMoraLimiter"));
+    objects.push_back(creator<RTA>(1708, "RTA"));
+    objects.push_back(creator<zelPeakRTA>(1747, "zelPeakRTA"));
+    objects.push_back(creator<zelCrossover>(1706, "SonabrickCrossover"));
+    objects.push_back(creator<zelCrossover>(1735, "MoravexCrossover"));
+    objects.push_back(creator<zelZq8InputMeters>(1720, "zelSonabrickZq8InputMeters"));
+    objects.push_back(creator<zelSignalGen>(1725, "SonabrickSignalGenerator"));
+    objects.push_back(creator<zelSignalGen>(1746, "zelMoraSignalGenerator"));
     objects.push_back(creator<MoravexSettings>(1743, "MoravexSettings"));
+    objects.push_back(creator<zelLevelAndClipMeter>(1734, "zelLevelAndClipMeter"));
+    objects.push_back(creator<zelAGC>(1739, "zelAGC"));
+    objects.push_back(creator<zelGate>(1726, "zelGate"));
 
     node = std::make_unique<Kst::VDCreator<zelMoravexNode>>(NodeClassId, "zelSonabrickMORAVEX");
 }

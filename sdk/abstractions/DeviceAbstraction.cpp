@@ -195,6 +195,16 @@ bool DeviceAbstraction::isParameterModified(ULong parameterId, const DAParameter
     return findParameter(parameterId)->isModified(index, clear);
 }
 
+void DeviceAbstraction::completeSensorRead(ULong parameterId, double value, const DAParameterIndex& index)
+{
+    DAParameterBase* parameter = findParameter(parameterId);
+    if (!parameter->isSensor())
+        throw KstException("parameter " + parameter->getName() + " is no sensor");
+    const bool changed = parameter->setValueFromDouble(value, index);
+    parameter->clearModified(index);
+    parameterChanged(parameter, index, changed);
+}
+
 void DeviceAbstraction::clearParameterModified(ULong parameterId, const DAParameterIndex& index)
 {
     findParameter(parameterId)->clearModified(index);

@@ -88,6 +88,10 @@ public:
     double getParameterDoubleByName(const OxaString& name, const DAParameterIndex& index);
     OxaString getParameterString(ULong parameterId, const DAParameterIndex& index);
     bool isParameterModified(ULong parameterId, const DAParameterIndex& index, bool clear);
+    // Where the DSP answers a sensor read: the element takes the value read,
+    // its request counts as answered and the object hears of it like of any
+    // reading. KstException for a parameter that is no sensor.
+    void completeSensorRead(ULong parameterId, double value, const DAParameterIndex& index);
     void clearParameterModified(ULong parameterId, const DAParameterIndex& index);
 
     void setProperty(const OxaString& name, const OxaValue& value);

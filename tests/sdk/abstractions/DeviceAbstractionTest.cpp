@@ -315,6 +315,29 @@ TEST_F(OwnedDA, SensorWritesNotifyWithoutUpdate)
     EXPECT_EQ(object.reports.size(), 2u);
 }
 
+TEST_F(OwnedDA, CompletedSensorReadAnswersTheRequestAndReports)
+{
+    const DAParameterIndex second(1, 0);
+    da.setProperty("channels", OxaValue(static_cast<unsigned char>(2)));
+    da.applyDimensionProperties();
+    da.requestSensorReadById(Level, second);
+    EXPECT_TRUE(da.isParameterModified(Level, second, false));
+    da.completeSensorRead(Level, -12.5, second);
+    EXPECT_FALSE(da.isParameterModified(Level, second, false));
+    EXPECT_EQ(da.getParameterDouble(Level, second), -12.5);
+    // The same reading again is still reported: the object asked for it.
+    da.completeSensorRead(Level, -12.5, second);
+    EXPECT_EQ(object.reports, (std::vector<RecordingObject::Report>{{2, Level, 1, 0}, {2, Level, 1, 0}}));
+    // Readings stay within the range; only the three requests recalculated the block.
+    da.completeSensorRead(Level, 100, Origin);
+    EXPECT_EQ(da.getParameterDouble(Level, Origin), 20.0);
+    EXPECT_EQ(da.calculations, 3);
+
+    EXPECT_THROW(da.completeSensorRead(Gain, 1, Origin), KstException);
+    EXPECT_THROW(da.completeSensorRead(Level, 1, DAParameterIndex(2, 0)), BadDAParameterIndexException);
+    EXPECT_EQ(object.reports.size(), 3u);
+}
+
 TEST_F(OwnedDA, LockDefersOneCalculation)
 {
     da.lock();

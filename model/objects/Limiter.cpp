@@ -1,0 +1,7 @@
+#include "objects/Limiter.h"
+
+void Limiter::init(const Kst::OxaObjectSettings& settings)
+{
+    SensorMeterObject::init(settings);
+    addMeter(GainReductionMeterId, DAId, GainReductionParameterId, Reading::GainReduction);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "values/OxaType.h"
+
+#include <json/json.h>
+
+// What the processing objects ask of the configuration object "Config": it
+// owns the processor's input routing and the BuilderConfig of the loaded
+// preset.
+class SignalChainConfig
+{
+public:
+    virtual ~SignalChainConfig() = default;
+
+    // Where the signal generator's signal goes: 0 to 6 one input, 7 all.
+    virtual void setSignalGeneratorRoute(Kst::UByte route) = 0;
+    // A copy of the loaded preset's BuilderConfig document.
+    virtual Json::Value getBuilderConfig() = 0;
+};
