@@ -1,7 +1,7 @@
 #include "objects/RTA.h"
 
 RTA::RTA(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
-        const Kst::OxaObjectStructureBase* structure)
+         const Kst::OxaObjectStructureBase* structure)
     : RealTimeAnalyser(objectId, classId, name, structure, AnalyserConstants)
 {
 }

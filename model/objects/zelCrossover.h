@@ -17,11 +17,6 @@ public:
 private:
     // Band b's HPFrequency is SV 100 b, its LPFrequency 100 b + 3; the sub's
     // are 10000 and 10003.
-    std::array<Kst::SVNoCrossingCallback<float>, 7> m_noCrossings{{{0, 3},
-                                                                    {100, 103},
-                                                                    {200, 203},
-                                                                    {300, 303},
-                                                                    {400, 403},
-                                                                    {500, 503},
-                                                                    {10000, 10003}}};
+    std::array<Kst::SVNoCrossingCallback<float>, 7> m_noCrossings{
+        {{0, 3}, {100, 103}, {200, 203}, {300, 303}, {400, 403}, {500, 503}, {10000, 10003}}};
 };

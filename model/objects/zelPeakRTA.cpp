@@ -1,7 +1,7 @@
 #include "objects/zelPeakRTA.h"
 
 zelPeakRTA::zelPeakRTA(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
-        const Kst::OxaObjectStructureBase* structure)
+                       const Kst::OxaObjectStructureBase* structure)
     : RealTimeAnalyser(objectId, classId, name, structure, AnalyserConstants)
 {
 }

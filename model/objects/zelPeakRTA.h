@@ -6,9 +6,10 @@
 class zelPeakRTA : public RealTimeAnalyser
 {
 public:
-    static constexpr Constants AnalyserConstants = {"da_RTApeak", fullParameterId(128, 1), "p_PeakHoldTimeSecs", 0.35, 0.01};
+    static constexpr Constants AnalyserConstants = {"da_RTApeak", fullParameterId(128, 1), "p_PeakHoldTimeSecs", 0.35,
+                                                    0.01};
 
     zelPeakRTA(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
-        const Kst::OxaObjectStructureBase* structure);
+               const Kst::OxaObjectStructureBase* structure);
     explicit zelPeakRTA(Kst::UWord classId);
 };

@@ -15,14 +15,14 @@ void zelSignalGen::onSvChange(Kst::SVBase* sv, bool changed, const Kst::GlobalAd
     const Kst::OxaString name = definitionName(*sv);
     if (name == "Signal Generator") {
         const bool on = svValue<Kst::UByte>(sv->getId()) != 0;
-        const Kst::OxaString type = valueText(svById(svIdOf("Signal Type")));
-        const Kst::UByte route = svValue<Kst::UByte>(svIdOf("Signal Route"));
-        applyGenerator(on, type);
-        applyRoute(route);
+        // The type matters only to a running generator.
+        applyGenerator(on, on ? valueText(svById(svIdOf("Signal Type"))) : Kst::OxaString());
+        applyRoute([this] { return svValue<Kst::UByte>(svIdOf("Signal Route")); });
     } else if (name == "Signal Type") {
         applyGenerator(svValue<Kst::UByte>(svIdOf("Signal Generator")) != 0, valueText(*sv));
     } else if (name == "Signal Route") {
-        applyRoute(svValue<Kst::UByte>(sv->getId()));
+        const Kst::UByte route = svValue<Kst::UByte>(sv->getId());
+        applyRoute([route] { return route; });
     }
 }
 
@@ -43,10 +43,12 @@ void zelSignalGen::applyGenerator(bool on, const Kst::OxaString& type)
     }
 }
 
-void zelSignalGen::applyRoute(Kst::UByte route)
+void zelSignalGen::applyRoute(const std::function<Kst::UByte()>& route)
 {
+    // A generator without a route of its own, or a model without a
+    // configuration object, is no reason to fail the change.
     try {
-        signalChainConfig().setSignalGeneratorRoute(route);
+        signalChainConfig().setSignalGeneratorRoute(route());
     } catch (...) {
         std::cout << "Signal Generator route Failed" << std::endl;
     }

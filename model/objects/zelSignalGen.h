@@ -2,10 +2,13 @@
 
 #include "objects/ProcessingObject.h"
 
+#include <functional>
+
 // The signal generator, of both products: "Signal Generator" and
 // "Signal Type" drive the generator DA, and "Signal Route" goes to the
 // configuration object, which owns the input routing. The sister product's
-// definition has no "Signal Type": a change there fails on that lookup.
+// definition has neither "Signal Type" nor "Signal Route": turning its
+// generator on fails on the first lookup.
 class zelSignalGen : public ProcessingObject
 {
 public:
@@ -15,5 +18,5 @@ public:
 
 private:
     void applyGenerator(bool on, const Kst::OxaString& type);
-    void applyRoute(Kst::UByte route);
+    void applyRoute(const std::function<Kst::UByte()>& route);
 };
