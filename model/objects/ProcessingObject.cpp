@@ -1,8 +1,8 @@
 #include "objects/ProcessingObject.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "laws/ControlLawStringFormat.h"
-#include "objects/BadObjectException.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/SignalChainConfig.h"

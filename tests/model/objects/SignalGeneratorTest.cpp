@@ -1,6 +1,6 @@
 #include "ObjectDesignTest.h"
 
-#include "objects/KstException.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 
