@@ -15,6 +15,12 @@ using Writes = std::vector<std::string>;
 class SignalGeneratorTest : public ObjectDesignTest
 {
 protected:
+    void TearDown() override
+    {
+        // It listens to the model's DA, which goes with the model.
+        watch.reset();
+        ObjectDesignTest::TearDown();
+    }
     void startGenerator(bool withConfig = true)
     {
         startWith(instance(10, "zelMoraSignalGenerator", "SignalGenerator"), withConfig);
