@@ -1,6 +1,6 @@
+#include "addresses/InternalAddress.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaObject.h"
-#include "values/InternalAddress.h"
 
 #include "../tests/support/FakeFloatSV.h"
 #include "../tests/support/FakeVD.h"

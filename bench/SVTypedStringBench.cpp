@@ -1,3 +1,4 @@
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawStringFormat.h"
@@ -5,7 +6,6 @@
 #include "objects/OxaObject.h"
 #include "statevars/ISVDefinition.h"
 #include "statevars/SV.h"
-#include "values/InternalAddress.h"
 
 #include "../tests/support/FakeVD.h"
 

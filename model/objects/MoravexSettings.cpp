@@ -1,7 +1,7 @@
 #include "objects/MoravexSettings.h"
 
+#include "addresses/InternalAddress.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 
 MoravexSettings::MoravexSettings(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
                                  const Kst::OxaObjectStructureBase* structure)

@@ -1,16 +1,16 @@
 #include "objects/zelMoravexNode.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/MoravexSettings.h"
-#include "objects/User.h"
-#include "objects/UserTable.h"
 #include "runtime/ChildObject.h"
 #include "runtime/ModelPaths.h"
 #include "runtime/SQLiteKeyedTable.h"
 #include "statevars/SV.h"
-#include "values/InternalAddress.h"
+#include "users/User.h"
+#include "users/UserTable.h"
 
 #include <filesystem>
 #include <vector>

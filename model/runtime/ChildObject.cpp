@@ -1,7 +1,7 @@
 #include "runtime/ChildObject.h"
 
+#include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"
-#include "values/InternalAddress.h"
 
 Kst::OxaObject& findChildObject(Kst::OxaObject& parent, const std::string& name)
 {

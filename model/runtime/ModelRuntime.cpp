@@ -2,14 +2,15 @@
 
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "config/MoravexConfigBuilder.h"
 #include "laws/TormelLawRegistration.h"
 #include "laws/ZelLawRegistration.h"
+#include "library/Library.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
-#include "objects/UserTable.h"
 #include "objects/VD.h"
 #include "parsers/CDesignParser.h"
 #include "parsers/CPOClassInfo.h"
@@ -22,8 +23,7 @@
 #include "runtime/ModelObjectCreators.h"
 #include "runtime/ModelPaths.h"
 #include "runtime/MoravexCommand.h"
-#include "values/InternalAddress.h"
-#include "values/Library.h"
+#include "users/UserTable.h"
 #include "values/ObjectOutputHandler.h"
 
 #include <algorithm>

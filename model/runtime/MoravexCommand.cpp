@@ -1,12 +1,12 @@
 #include "runtime/MoravexCommand.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 #include "runtime/ChildObject.h"
-#include "values/InternalAddress.h"
 
 #include <algorithm>
 #include <iostream>

@@ -2,9 +2,9 @@
 
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "base/Exceptions.h"
+#include "definitions/OxaTypeFactory.h"
 #include "objects/OxaObject.h"
 #include "values/OxaStream.h"
-#include "values/OxaTypeFactory.h"
 #include "values/TypeFunctions.h"
 
 #if __has_include("definitions/DeviceAbstractionDefinition.h")

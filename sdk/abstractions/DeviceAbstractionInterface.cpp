@@ -4,8 +4,8 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "base/Exceptions.h"
+#include "definitions/OxaTypeFactory.h"
 #include "values/OxaStream.h"
-#include "values/OxaTypeFactory.h"
 
 #include <memory>
 

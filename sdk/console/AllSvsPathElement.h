@@ -1,8 +1,8 @@
 #pragma once
 
+#include "addresses/LocalObjectAddress.h"
 #include "console/SectionPathElement.h"
 #include "console/SubscriptionKey.h"
-#include "values/LocalObjectAddress.h"
 
 namespace Kst {
 

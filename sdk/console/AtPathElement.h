@@ -1,8 +1,8 @@
 #pragma once
 
+#include "addresses/LocalAttributeAddress.h"
 #include "console/ConsolePathElement.h"
 #include "console/SubscriptionKey.h"
-#include "values/LocalAttributeAddress.h"
 
 namespace Kst {
 

@@ -1,5 +1,6 @@
 #include "console/Console.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/ConsoleCallback.h"
 #include "console/ConsoleLock.h"
@@ -8,13 +9,12 @@
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObject.h"
-#include "objects/Session.h"
-#include "objects/UserTable.h"
 #include "objects/VD.h"
 #include "storage/DataBlock.h"
 #include "storage/DataBlockProvider.h"
 #include "storage/DataProviderRegistry.h"
-#include "values/InternalAddress.h"
+#include "users/Session.h"
+#include "users/UserTable.h"
 
 #include <algorithm>
 #include <cerrno>

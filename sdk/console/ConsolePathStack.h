@@ -1,10 +1,10 @@
 #pragma once
 
+#include "addresses/LocalAttributeAddress.h"
+#include "addresses/LocalDAAddress.h"
+#include "addresses/LocalObjectAddress.h"
+#include "addresses/LocalSVAddress.h"
 #include "console/SvValueForm.h"
-#include "values/LocalAttributeAddress.h"
-#include "values/LocalDAAddress.h"
-#include "values/LocalObjectAddress.h"
-#include "values/LocalSVAddress.h"
 #include "values/OxaString.h"
 
 #include <cstddef>

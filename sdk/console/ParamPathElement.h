@@ -1,7 +1,7 @@
 #pragma once
 
+#include "addresses/LocalDAAddress.h"
 #include "console/ConsolePathElement.h"
-#include "values/LocalDAAddress.h"
 
 namespace Kst {
 

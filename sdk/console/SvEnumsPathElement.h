@@ -1,7 +1,7 @@
 #pragma once
 
+#include "addresses/LocalSVAddress.h"
 #include "console/SectionPathElement.h"
-#include "values/LocalSVAddress.h"
 
 namespace Kst {
 

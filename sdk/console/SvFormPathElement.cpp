@@ -4,10 +4,10 @@
 #include "console/Console.h"
 #include "console/ConsoleCallback.h"
 #include "console/ConsoleTextFormat.h"
+#include "definitions/OxaTypeFactoryBase.h"
 #include "objects/OxaInterface.h"
 #include "platform/NumberText.h"
 #include "statevars/SV.h"
-#include "values/OxaTypeFactoryBase.h"
 #include "values/StringFormat.h"
 #include "values/TypeFunctions.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "addresses/LocalSVAddress.h"
 #include "console/ConsolePathElement.h"
 #include "console/SubscriptionKey.h"
 #include "console/SvValueForm.h"
-#include "values/LocalSVAddress.h"
 
 namespace Kst {
 

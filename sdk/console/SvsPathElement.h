@@ -1,7 +1,7 @@
 #pragma once
 
+#include "addresses/LocalObjectAddress.h"
 #include "console/SectionPathElement.h"
-#include "values/LocalObjectAddress.h"
 
 namespace Kst {
 

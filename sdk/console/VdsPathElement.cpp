@@ -1,10 +1,10 @@
 #include "console/VdsPathElement.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "objects/OxaInterface.h"
-#include "values/InternalAddress.h"
 
 namespace Kst {
 

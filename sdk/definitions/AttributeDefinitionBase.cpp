@@ -4,9 +4,9 @@
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
+#include "definitions/OxaTypeFactory.h"
 #include "statevars/AttributeBase.h"
 #include "values/OxaStream.h"
-#include "values/OxaTypeFactory.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "definitions/BindingDefinition.h"
 
+#include "addresses/InternalAddress.h"
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/OxaObject.h"
-#include "values/InternalAddress.h"
 #include "values/OxaStream.h"
 
 namespace Kst {

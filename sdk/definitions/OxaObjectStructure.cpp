@@ -3,6 +3,7 @@
 #include "abstractions/DAParameterIndex.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionFactory.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/AttributeDefinitionBase.h"
 #include "definitions/AttributeValueDefinition.h"
@@ -22,7 +23,6 @@
 #include "objects/VD.h"
 #include "statevars/Attribute.h"
 #include "statevars/IAttributeDefinition.h"
-#include "values/InternalAddress.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 

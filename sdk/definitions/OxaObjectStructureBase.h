@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/LocalDAAddress.h"
-#include "values/LocalObjectAddress.h"
+#include "addresses/LocalDAAddress.h"
+#include "addresses/LocalObjectAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 

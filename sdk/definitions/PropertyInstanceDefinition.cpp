@@ -1,7 +1,7 @@
 #include "definitions/PropertyInstanceDefinition.h"
 
 #include "base/Exceptions.h"
-#include "values/OxaTypeFactory.h"
+#include "definitions/OxaTypeFactory.h"
 
 #include <memory>
 

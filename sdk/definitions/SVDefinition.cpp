@@ -2,7 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
-#include "values/OxaTypeFactory.h"
+#include "definitions/OxaTypeFactory.h"
 
 namespace Kst {
 

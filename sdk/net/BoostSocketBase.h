@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/OxaSocket.h"
+#include "platform/OxaSocket.h"
 
 namespace Kst {
 

@@ -1,8 +1,8 @@
 #include "net/WebSocketHandshake.h"
 
 #include "net/Base64.h"
-#include "objects/MD5.h"
-#include "objects/SHA1.h"
+#include "platform/MD5.h"
+#include "platform/SHA1.h"
 
 namespace Kst {
 

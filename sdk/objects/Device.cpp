@@ -6,9 +6,9 @@
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObjectFactory.h"
-#include "objects/UserTable.h"
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
+#include "users/UserTable.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "abstractions/DeviceAbstractionFactory.h"
-#include "values/GlobalAddress.h"
-#include "values/LocalDAAddress.h"
+#include "addresses/GlobalAddress.h"
+#include "addresses/LocalDAAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 

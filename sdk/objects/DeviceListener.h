@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/GlobalAddress.h"
+#include "addresses/GlobalAddress.h"
 
 namespace Kst {
 

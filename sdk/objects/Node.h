@@ -1,13 +1,13 @@
 #pragma once
 
+#include "addresses/GlobalAddress.h"
+#include "addresses/InternalAddress.h"
+#include "addresses/LocalAttributeAddress.h"
+#include "addresses/LocalDAAddress.h"
+#include "addresses/LocalObjectAddress.h"
+#include "addresses/LocalSVAddress.h"
+#include "addresses/NetObjectAddress.h"
 #include "objects/MoraeTable.h"
-#include "values/GlobalAddress.h"
-#include "values/InternalAddress.h"
-#include "values/LocalAttributeAddress.h"
-#include "values/LocalDAAddress.h"
-#include "values/LocalObjectAddress.h"
-#include "values/LocalSVAddress.h"
-#include "values/NetObjectAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 

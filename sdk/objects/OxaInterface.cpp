@@ -2,6 +2,7 @@
 
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
@@ -10,7 +11,6 @@
 #include "objects/VD.h"
 #include "statevars/AttributeBase.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 
 namespace Kst {
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "abstractions/DAParameterIndex.h"
+#include "addresses/GlobalAddress.h"
+#include "addresses/LocalAttributeAddress.h"
+#include "addresses/LocalDAAddress.h"
+#include "addresses/LocalObjectAddress.h"
+#include "addresses/LocalSVAddress.h"
 #include "objects/MoraeTable.h"
 #include "objects/OxaInterfaceDebugAssertion.h"
-#include "values/GlobalAddress.h"
-#include "values/LocalAttributeAddress.h"
-#include "values/LocalDAAddress.h"
-#include "values/LocalObjectAddress.h"
-#include "values/LocalSVAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 #include "values/OxaValue.h"

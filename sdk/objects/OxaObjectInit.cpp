@@ -7,9 +7,9 @@
 #include "objects/Device.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/UserTable.h"
 #include "statevars/Attribute.h"
 #include "statevars/SecretAttribute.h"
+#include "users/UserTable.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "objects/StateVariableValue.h"
-#include "objects/UserRights.h"
+#include "users/UserRights.h"
 #include "values/ContainerSerializers.h"
 #include "values/OxaString.h"
 #include "values/OxaValue.h"
+#include "values/StateVariableValue.h"
 
 #include <bitset>
 #include <map>

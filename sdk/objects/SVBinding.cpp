@@ -2,11 +2,11 @@
 
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/SVBase.h"
 #include "values/FastOxaValue.h"
-#include "values/InternalAddress.h"
 
 namespace Kst {
 

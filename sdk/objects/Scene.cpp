@@ -1,7 +1,7 @@
 #include "objects/Scene.h"
 
+#include "addresses/InternalAddress.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 #include "values/OxaStream.h"
 
 namespace Kst {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/LocalSVAddress.h"
+#include "addresses/LocalSVAddress.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 #include "values/OxaValue.h"

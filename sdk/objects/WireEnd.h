@@ -1,7 +1,7 @@
 #pragma once
 
 #include "abstractions/DAParameterRef.h"
-#include "values/LocalObjectAddress.h"
+#include "addresses/LocalObjectAddress.h"
 #include "values/OxaType.h"
 
 namespace Kst {

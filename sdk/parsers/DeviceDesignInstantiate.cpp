@@ -1,6 +1,7 @@
 #include "parsers/DeviceDesign.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/Device.h"
@@ -10,7 +11,6 @@
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 
 #include <exception>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Block, units, percent and error values convert through these operators.
-#include "parsers/ValueTextOperators.h"
+#include "values/ValueTextOperators.h"
 
 #include <cstdint>
 #include <locale>

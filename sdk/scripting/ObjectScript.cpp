@@ -1,11 +1,11 @@
 #include "scripting/ObjectScript.h"
 
+#include "addresses/InternalAddress.h"
 #include "scripting/CLuaRestoreStack.h"
 #include "scripting/CLuaVirtualMachine.h"
 #include "scripting/LuaApi.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "scripting/ScriptManager.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/ScriptVariableContext.h"
 #include "objects/Node.h"
@@ -13,7 +14,6 @@
 #include "scripting/LuaLibraryGuards.h"
 #include "scripting/LuaReadOnlyView.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 #include "values/OxaValue.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "statevars/Attribute.h"
 
 #include "base/Exceptions.h"
-#include "values/OxaTypeFactory.h"
+#include "definitions/OxaTypeFactory.h"
 
 #include <memory>
 

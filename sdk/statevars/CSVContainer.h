@@ -3,8 +3,8 @@
 #include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawRegistry.h"
-#include "parsers/ValueTextOperators.h"
 #include "statevars/ISVContainer.h"
+#include "values/ValueTextOperators.h"
 
 #include <ostream>
 #include <sstream>

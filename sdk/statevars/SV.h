@@ -1,5 +1,7 @@
 #pragma once
 
+#include "addresses/GlobalAddress.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawStringFormat.h"
@@ -9,8 +11,6 @@
 #include "statevars/SVBase.h"
 #include "statevars/SVOverride.h"
 #include "values/FastOxaValue.h"
-#include "values/GlobalAddress.h"
-#include "values/InternalAddress.h"
 #include "values/OxaStream.h"
 #include "values/OxaValue.h"
 #include "values/TypeFunctions.h"

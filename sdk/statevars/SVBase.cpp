@@ -1,9 +1,9 @@
 #include "statevars/SVBase.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLawBase.h"
 #include "objects/OxaObject.h"
-#include "values/InternalAddress.h"
 #include "values/OxaStream.h"
 
 namespace Kst {

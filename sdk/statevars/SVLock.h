@@ -1,9 +1,9 @@
 #pragma once
 
+#include "addresses/GlobalAddress.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaObject.h"
 #include "statevars/SVBase.h"
-#include "values/GlobalAddress.h"
 #include "values/OxaValue.h"
 
 namespace Kst {

@@ -1,8 +1,8 @@
 #include "statevars/SVNoCrossingCallback.h"
 
+#include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 #include "values/OxaValue.h"
 
 namespace Kst {

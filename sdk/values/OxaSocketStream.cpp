@@ -1,7 +1,7 @@
 #include "values/OxaSocketStream.h"
 
 #include "base/Exceptions.h"
-#include "net/OxaSocket.h"
+#include "platform/OxaSocket.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,19 +1,19 @@
 #include "support/ConsoleTestNode.h"
 
+#include "addresses/InternalAddress.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/SVDefinition.h"
 #include "laws/BuiltInControlLaws.h"
 #include "laws/ControlLawRegistry.h"
-#include "objects/AccessTable.h"
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/User.h"
 #include "objects/VD.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
+#include "users/AccessTable.h"
+#include "users/User.h"
 
 namespace KstTest {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "objects/Device.h"
-#include "objects/UserTable.h"
+#include "users/UserTable.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addresses/InternalAddress.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -10,7 +11,6 @@
 #include "runtime/ModelRuntime.h"
 #include "statevars/SVBase.h"
 #include "support/TempFolder.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

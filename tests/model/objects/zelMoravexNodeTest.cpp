@@ -1,11 +1,11 @@
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "objects/OxaInterface.h"
-#include "objects/User.h"
-#include "objects/UserTable.h"
 #include "runtime/SQLiteKeyedTable.h"
 #include "statevars/SV.h"
 #include "support/RunningModel.h"
+#include "users/User.h"
+#include "users/UserTable.h"
 
 #include <gtest/gtest.h>
 

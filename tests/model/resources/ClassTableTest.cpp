@@ -6,6 +6,7 @@
 
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -14,7 +15,6 @@
 #include "objects/WireEnd.h"
 #include "statevars/SVBase.h"
 #include "support/OutputLines.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

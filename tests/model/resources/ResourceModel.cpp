@@ -6,6 +6,7 @@
 #include "BuildOutputDesign.h"
 
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -16,7 +17,6 @@
 #include "parsers/CPOParser.h"
 #include "parsers/DeviceDesign.h"
 #include "support/OutputLines.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "BuildOutputDesign.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "config/MoravexConfigBuilder.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
@@ -13,7 +14,6 @@
 #include "objects/WireEnd.h"
 #include "statevars/SVBase.h"
 #include "support/OutputLines.h"
-#include "values/InternalAddress.h"
 #include "values/OxaValue.h"
 
 #include <gtest/gtest.h>

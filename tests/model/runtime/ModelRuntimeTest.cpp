@@ -5,8 +5,6 @@
 #include "objects/MoravexSettings.h"
 #include "objects/Node.h"
 #include "objects/OxaObjectFactory.h"
-#include "objects/User.h"
-#include "objects/UserTable.h"
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
 #include "objects/zelMoravexNode.h"
@@ -17,6 +15,8 @@
 #include "support/OutputLines.h"
 #include "support/RunningModel.h"
 #include "support/TempFolder.h"
+#include "users/User.h"
+#include "users/UserTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "RuntimeTestSupport.h"
 
+#include "library/Library.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
@@ -7,7 +8,6 @@
 #include "parsers/CPOParser.h"
 #include "parsers/DeviceDesign.h"
 #include "runtime/MoravexCommand.h"
-#include "values/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "addresses/InternalAddress.h"
 #include "objects/ObjectCallback.h"
 #include "runtime/MoravexCommand.h"
 #include "statevars/SVBase.h"
-#include "values/InternalAddress.h"
 
 #include <map>
 #include <memory>

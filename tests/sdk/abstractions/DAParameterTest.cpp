@@ -2,8 +2,8 @@
 #include "abstractions/DAParameterListener.h"
 #include "abstractions/DAParameterRef.h"
 #include "base/Exceptions.h"
+#include "definitions/OxaTypeFactory.h"
 #include "support/ByteBufferStream.h"
-#include "values/OxaTypeFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "addresses/InternalAddress.h"
 #include "console/Console.h"
 #include "console/ConsoleTextFormat.h"
 #include "laws/UnitPrefix.h"
@@ -6,7 +7,6 @@
 #include "statevars/SVBase.h"
 #include "support/ConsoleTestNode.h"
 #include "support/ConsoleTranscript.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

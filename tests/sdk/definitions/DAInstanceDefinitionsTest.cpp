@@ -9,6 +9,7 @@
 #include "base/Exceptions.h"
 #include "definitions/MemberGroup.h"
 #include "definitions/OxaObjectStructure.h"
+#include "definitions/OxaTypeFactory.h"
 #include "definitions/StructureMemberStream.h"
 #include "objects/OxaObject.h"
 #include "parsers/DAParser.h"
@@ -16,7 +17,6 @@
 #include "support/OutputLines.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
-#include "values/OxaTypeFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "statevars/Attribute.h"
 #include "support/FakeVD.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/EnumDefinition.h"
 #include "definitions/IfDefinition.h"
@@ -17,7 +18,6 @@
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/VD.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

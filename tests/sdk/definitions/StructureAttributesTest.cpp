@@ -4,6 +4,7 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/AttributeDefinition.h"
 #include "definitions/AttributeValueDefinition.h"
@@ -21,7 +22,6 @@
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectSettings.h"
 #include "statevars/Attribute.h"
-#include "values/InternalAddress.h"
 #include "values/OxaMemoryStream.h"
 #include "values/OxaPercent.h"
 

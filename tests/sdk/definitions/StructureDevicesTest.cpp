@@ -3,6 +3,7 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/AttributeDefinition.h"
 #include "definitions/BindingDefinition.h"
@@ -28,7 +29,6 @@
 #include "parsers/DAParser.h"
 #include "statevars/Attribute.h"
 #include "support/OutputLines.h"
-#include "values/InternalAddress.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 

@@ -4,6 +4,7 @@
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/Device.h"
 #include "objects/OxaObject.h"
@@ -14,7 +15,6 @@
 #include "parsers/DAParser.h"
 #include "statevars/AttributeBase.h"
 #include "statevars/IAttributeDefinition.h"
-#include "values/InternalAddress.h"
 #include "values/OxaMemoryStream.h"
 
 #include <gtest/gtest.h>

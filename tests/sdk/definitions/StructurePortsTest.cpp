@@ -4,6 +4,7 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/AttributeDefinition.h"
 #include "definitions/FromDADefinition.h"
@@ -19,7 +20,6 @@
 #include "definitions/ToOutputDefinition.h"
 #include "objects/OxaObject.h"
 #include "objects/OxaObjectSettings.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "objects/Device.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "objects/DeviceListener.h"
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObject.h"
-#include "objects/UserTable.h"
 #include "objects/VD.h"
 #include "support/FakeFloatSV.h"
-#include "values/InternalAddress.h"
+#include "users/UserTable.h"
 
 #include <gtest/gtest.h>
 

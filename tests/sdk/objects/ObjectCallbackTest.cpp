@@ -1,4 +1,5 @@
 #include "objects/ObjectCallback.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "objects/CallbackComparison.h"
 #include "objects/ObjectCallbackOwner.h"
@@ -7,7 +8,6 @@
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "values/FastOxaValue.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/OxaObjectSettings.h"
-#include "objects/StateVariableValue.h"
 #include "support/ByteBufferStream.h"
 #include "values/OxaStream.h"
+#include "values/StateVariableValue.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/ConsoleAddress.h"
 #include "laws/ControlLawStringFormat.h"
@@ -14,7 +15,6 @@
 #include "sdk/statevars/SVTypedFixture.h"
 #include "statevars/Attribute.h"
 #include "statevars/SVLock.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "abstractions/DAParameterIndex.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
+#include "addresses/NetObjectAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/SVVisitor.h"
@@ -11,8 +13,6 @@
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "values/FastOxaValue.h"
-#include "values/InternalAddress.h"
-#include "values/NetObjectAddress.h"
 
 #include <gtest/gtest.h>
 

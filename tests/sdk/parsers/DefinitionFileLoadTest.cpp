@@ -2,6 +2,8 @@
 
 #include "PODefinitionTestSupport.h"
 
+#include "addresses/InternalAddress.h"
+#include "addresses/LocalObjectAddress.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/MemberType.h"
 #include "definitions/OxaObjectStructure.h"
@@ -11,8 +13,6 @@
 #include "parsers/CPOClassInfo.h"
 #include "statevars/SV.h"
 #include "support/FakeVD.h"
-#include "values/InternalAddress.h"
-#include "values/LocalObjectAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,10 @@
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
-#include "objects/User.h"
-#include "objects/UserTable.h"
 #include "objects/VD.h"
 #include "parsers/CDesignParser.h"
 #include "parsers/CPOClassInfo.h"
@@ -17,7 +16,8 @@
 #include "statevars/AttributeBase.h"
 #include "statevars/SVBase.h"
 #include "support/ByteBufferStream.h"
-#include "values/InternalAddress.h"
+#include "users/User.h"
+#include "users/UserTable.h"
 
 #include <gtest/gtest.h>
 

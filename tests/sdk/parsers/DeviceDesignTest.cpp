@@ -4,6 +4,7 @@
 
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
+#include "addresses/InternalAddress.h"
 #include "objects/Device.h"
 #include "objects/DeviceListener.h"
 #include "objects/Node.h"
@@ -16,7 +17,6 @@
 #include "scripting/ScriptedProcessingObject.h"
 #include "scripting/ScriptedProcessingObjectFactory.h"
 #include "support/ByteBufferStream.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

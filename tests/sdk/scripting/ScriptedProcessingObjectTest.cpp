@@ -1,4 +1,5 @@
 #include "scripting/ScriptedProcessingObject.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/Device.h"
@@ -10,7 +11,6 @@
 #include "scripting/ScriptedProcessingObjectFactory.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "statevars/SVBase.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "objects/ObjectCallback.h"
@@ -6,7 +7,6 @@
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

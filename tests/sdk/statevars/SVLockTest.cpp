@@ -1,11 +1,11 @@
 #include "statevars/SVLock.h"
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/ConsoleAddress.h"
 #include "objects/OxaObject.h"
 #include "statevars/SVNoCrossingCallback.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addresses/GlobalAddress.h"
 #include "base/Exceptions.h"
 #include "laws/ControlLaw.h"
 #include "laws/UnitFamilies.h"
@@ -7,7 +8,6 @@
 #include "statevars/DefaultControlLaw.h"
 #include "statevars/ISVDefinition.h"
 #include "statevars/SV.h"
-#include "values/GlobalAddress.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "SVTypedFixture.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

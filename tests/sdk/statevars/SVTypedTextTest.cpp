@@ -1,7 +1,7 @@
 #include "SVTypedFixture.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
-#include "values/InternalAddress.h"
 
 #include <gtest/gtest.h>
 

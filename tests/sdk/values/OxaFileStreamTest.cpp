@@ -1,4 +1,4 @@
-#include "StreamTestSupport.h"
+#include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
 
 #include "base/Exceptions.h"

@@ -1,7 +1,7 @@
-#include "StreamTestSupport.h"
+#include "support/StreamTestSupport.h"
 
 #include "base/Exceptions.h"
-#include "net/OxaSocket.h"
+#include "platform/OxaSocket.h"
 #include "values/OxaSocketStream.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "StreamTestSupport.h"
+#include "support/StreamTestSupport.h"
 
 #include "base/Exceptions.h"
 #include "values/OxaStreamProperties.h"
