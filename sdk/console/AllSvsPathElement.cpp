@@ -1,5 +1,6 @@
 #include "console/AllSvsPathElement.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsoleCallback.h"
@@ -8,7 +9,6 @@
 #include "console/ConsoleToken.h"
 #include "console/SvValueForm.h"
 #include "objects/OxaInterface.h"
-#include "values/InternalAddress.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "console/AtsPathElement.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
 #include "objects/OxaInterface.h"
-#include "values/InternalAddress.h"
 
 namespace Kst {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "addresses/LocalSVAddress.h"
 #include "console/SubscriptionKey.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/ObjectCallback.h"
-#include "values/LocalSVAddress.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "console/DaPathElement.h"
 
+#include "addresses/InternalAddress.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
 #include "objects/OxaInterface.h"
-#include "values/InternalAddress.h"
 
 #include <string>
 

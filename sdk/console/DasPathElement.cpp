@@ -1,10 +1,10 @@
 #include "console/DasPathElement.h"
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "console/ConsolePathStack.h"
 #include "console/ConsoleToken.h"
 #include "objects/OxaInterface.h"
-#include "values/InternalAddress.h"
 
 namespace Kst {
 

@@ -1,9 +1,9 @@
 #include "console/ParamPathElement.h"
 
+#include "addresses/InternalAddress.h"
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
 #include "objects/OxaInterface.h"
-#include "values/InternalAddress.h"
 
 #include <string>
 

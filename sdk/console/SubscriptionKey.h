@@ -1,7 +1,7 @@
 #pragma once
 
+#include "addresses/LocalObjectAddress.h"
 #include "console/SvValueForm.h"
-#include "values/LocalObjectAddress.h"
 #include "values/OxaType.h"
 
 namespace Kst {

@@ -1,8 +1,8 @@
 #include "console/Console.h"
-#include "objects/AccessTable.h"
 #include "objects/OxaObject.h"
 #include "support/ConsoleTestNode.h"
 #include "support/ConsoleTranscript.h"
+#include "users/AccessTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "console/Console.h"
-#include "objects/AccessTable.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 #include "support/ConsoleTestNode.h"
 #include "support/ConsoleTranscript.h"
+#include "users/AccessTable.h"
 
 #include <gtest/gtest.h>
 

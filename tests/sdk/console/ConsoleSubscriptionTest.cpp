@@ -1,9 +1,9 @@
 #include "console/Console.h"
-#include "objects/AccessTable.h"
 #include "objects/OxaObject.h"
-#include "objects/User.h"
 #include "support/ConsoleTestNode.h"
 #include "support/ConsoleTranscript.h"
+#include "users/AccessTable.h"
+#include "users/User.h"
 
 #include <gtest/gtest.h>
 
