@@ -1,7 +1,7 @@
 #pragma once
 
+#include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"
-#include "values/InternalAddress.h"
 
 namespace Kst {
 class DeviceAbstraction;

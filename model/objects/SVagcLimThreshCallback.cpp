@@ -1,8 +1,8 @@
 #include "objects/SVagcLimThreshCallback.h"
 
+#include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
-#include "values/InternalAddress.h"
 #include "values/OxaValue.h"
 
 template <class T>
