@@ -1,16 +1,10 @@
 #pragma once
 
-#include "objects/SensorMeterObject.h"
+#include "objects/GainReductionObject.h"
 
-// The compressor: its DSP reports gain reduction, shown in GainReductionMeter.
-class Compressor : public SensorMeterObject
+// The compressor: p_GainReduction of da_Compressor (DA 1) into SV 7.
+class Compressor : public GainReductionObject<1, ProcessingObject::fullParameterId(103, 6), 7>
 {
 public:
-    static constexpr Kst::ULong DAId = 1;
-    static constexpr Kst::ULong GainReductionParameterId = fullParameterId(103, 6);
-    static constexpr Kst::UWord GainReductionMeterId = 7;
-
-    using SensorMeterObject::SensorMeterObject;
-
-    void init(const Kst::OxaObjectSettings& settings) override;
+    using GainReductionObject::GainReductionObject;
 };

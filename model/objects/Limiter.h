@@ -1,16 +1,10 @@
 #pragma once
 
-#include "objects/SensorMeterObject.h"
+#include "objects/GainReductionObject.h"
 
-// The limiter: its DSP reports gain reduction, shown in GainReductionMeter.
-class Limiter : public SensorMeterObject
+// The limiter: p_GainReduction of da_Limiter (DA 100) into SV 4.
+class Limiter : public GainReductionObject<100, ProcessingObject::fullParameterId(100, 10), 4>
 {
 public:
-    static constexpr Kst::ULong DAId = 100;
-    static constexpr Kst::ULong GainReductionParameterId = fullParameterId(100, 10);
-    static constexpr Kst::UWord GainReductionMeterId = 4;
-
-    using SensorMeterObject::SensorMeterObject;
-
-    void init(const Kst::OxaObjectSettings& settings) override;
+    using GainReductionObject::GainReductionObject;
 };

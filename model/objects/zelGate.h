@@ -1,16 +1,10 @@
 #pragma once
 
-#include "objects/SensorMeterObject.h"
+#include "objects/GainReductionObject.h"
 
-// The noise gate: its DSP reports gain reduction, shown in GainReductionMeter.
-class zelGate : public SensorMeterObject
+// The noise gate: p_GainReductionMeter of da_Gate (DA 1) into SV 8.
+class zelGate : public GainReductionObject<1, ProcessingObject::fullParameterId(126, 11), 8>
 {
 public:
-    static constexpr Kst::ULong DAId = 1;
-    static constexpr Kst::ULong GainReductionParameterId = fullParameterId(126, 11);
-    static constexpr Kst::UWord GainReductionMeterId = 8;
-
-    using SensorMeterObject::SensorMeterObject;
-
-    void init(const Kst::OxaObjectSettings& settings) override;
+    using GainReductionObject::GainReductionObject;
 };

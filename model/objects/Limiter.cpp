@@ -1,7 +1,0 @@
-#include "objects/Limiter.h"
-
-void Limiter::init(const Kst::OxaObjectSettings& settings)
-{
-    SensorMeterObject::init(settings);
-    addMeter(GainReductionMeterId, DAId, GainReductionParameterId, Reading::GainReduction);
-}
