@@ -9,6 +9,10 @@
 #include "objects/zelCrossover.h"
 #include "objects/zelGate.h"
 #include "objects/zelLevelAndClipMeter.h"
+#include "objects/zelMoravexFixedRouter.h"
+#include "objects/zelMoravexMixer.h"
+#include "objects/zelMoravexRTARouter.h"
+#include "objects/zelMoravexRouter1ofN.h"
 #include "objects/zelPeakRTA.h"
 #include "objects/zelSignalGen.h"
 #include "objects/zelZq8InputMeters.h"
@@ -36,7 +40,11 @@ ModelObjectCreators::ModelObjectCreators()
     objects.push_back(creator<zelSignalGen>(1725, "SonabrickSignalGenerator"));
     objects.push_back(creator<zelSignalGen>(1746, "zelMoraSignalGenerator"));
     objects.push_back(creator<MoravexSettings>(1743, "MoravexSettings"));
+    objects.push_back(creator<zelMoravexRouter1ofN>(1717, "zelMoravexRouter1ofN"));
+    objects.push_back(creator<zelMoravexFixedRouter>(1718, "zelMoravexFixedRouter"));
+    objects.push_back(creator<zelMoravexMixer>(1719, "zelMoravexMixer"));
     objects.push_back(creator<zelLevelAndClipMeter>(1734, "zelLevelAndClipMeter"));
+    objects.push_back(creator<zelMoravexRTARouter>(1745, "zelMoravexRTARouter"));
     objects.push_back(creator<zelAGC>(1739, "zelAGC"));
     objects.push_back(creator<zelGate>(1726, "zelGate"));
 
