@@ -1,5 +1,6 @@
 #include "BuildOutputDesign.h"
 
+#include "common/ModelPaths.h"
 #include "config/MoravexConfigBuilder.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -7,7 +8,6 @@
 #include "parsers/CDesignParser.h"
 #include "parsers/CPOParser.h"
 #include "parsers/DeviceDesign.h"
-#include "runtime/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 
 #include <benchmark/benchmark.h>

@@ -2,12 +2,12 @@
 
 #include "abstractions/DeviceAbstraction.h"
 #include "base/Exceptions.h"
+#include "common/ChildObject.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/SignalChainConfig.h"
 #include "objects/VD.h"
-#include "runtime/ChildObject.h"
 #include "statevars/ISVDefinitionBase.h"
 #include "statevars/SVBase.h"
 

@@ -2,11 +2,11 @@
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
+#include "common/ChildObject.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
-#include "runtime/ChildObject.h"
 
 #include <algorithm>
 #include <iostream>

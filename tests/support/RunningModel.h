@@ -1,13 +1,13 @@
 #pragma once
 
 #include "addresses/InternalAddress.h"
+#include "common/ChildObject.h"
+#include "common/ModelPaths.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
-#include "runtime/ChildObject.h"
-#include "runtime/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 #include "statevars/SVBase.h"
 #include "support/TempFolder.h"

@@ -2,8 +2,8 @@
 
 #include "abstractions/DAParameterBase.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "common/ChildObject.h"
 #include "laws/ControlLawStringFormat.h"
-#include "runtime/ChildObject.h"
 #include "support/OutputLines.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "base/Exceptions.h"
+#include "common/SQLiteKeyedTable.h"
 #include "console/Console.h"
 #include "objects/OxaInterface.h"
-#include "runtime/SQLiteKeyedTable.h"
 #include "statevars/SV.h"
 #include "support/RunningModel.h"
 #include "users/User.h"

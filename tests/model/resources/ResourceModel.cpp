@@ -1,6 +1,6 @@
 #include "ResourceModel.h"
 
-#include "runtime/ModelPaths.h"
+#include "common/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 
 #include "BuildOutputDesign.h"

@@ -1,6 +1,7 @@
 #include "RuntimeTestSupport.h"
 
 #include "abstractions/DeviceAbstractionFactory.h"
+#include "common/ModelPaths.h"
 #include "objects/Device.h"
 #include "objects/MoravexSettings.h"
 #include "objects/Node.h"
@@ -10,7 +11,6 @@
 #include "objects/zelMoravexNode.h"
 #include "runtime/DatabaseReloader.h"
 #include "runtime/InitStartupOptions.h"
-#include "runtime/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 #include "support/OutputLines.h"
 #include "support/RunningModel.h"

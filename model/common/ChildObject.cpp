@@ -1,4 +1,4 @@
-#include "runtime/ChildObject.h"
+#include "common/ChildObject.h"
 
 #include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"

@@ -1,4 +1,4 @@
-#include "runtime/ModelPaths.h"
+#include "common/ModelPaths.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "runtime/SQLiteKeyedTable.h"
+#include "common/SQLiteKeyedTable.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
