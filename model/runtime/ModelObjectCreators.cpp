@@ -1,11 +1,14 @@
 #include "runtime/ModelObjectCreators.h"
 
 #include "objects/Compressor.h"
+#include "objects/GEQ.h"
 #include "objects/Limiter.h"
 #include "objects/MoravexSettings.h"
 #include "objects/OxaObjectCreator.h"
+#include "objects/PEQ.h"
 #include "objects/RTA.h"
 #include "objects/zelAGC.h"
+#include "objects/zelAutoEQPEQ.h"
 #include "objects/zelCrossover.h"
 #include "objects/zelGate.h"
 #include "objects/zelLevelAndClipMeter.h"
@@ -30,8 +33,13 @@ std::unique_ptr<Kst::OxaObjectFactory> creator(Kst::UWord classId, const char* n
 ModelObjectCreators::ModelObjectCreators()
 {
     // One row per class that has code of its own, in registration order.
+    objects.push_back(creator<GEQ>(1700, "Geq"));
     objects.push_back(creator<Compressor>(1727, "zelMoraCompressor"));
     objects.push_back(creator<Limiter>(1728, "zelMoraLimiter"));
+    objects.push_back(creator<PEQ>(1705, "Peq"));
+    objects.push_back(creator<PEQ>(1729, "zelMoraPEQ"));
+    objects.push_back(creator<zelAutoEQPEQ>(1712, "SonabrickZq8AutoEQPEQ"));
+    objects.push_back(creator<zelAutoEQPEQ>(1744, "zelMoraAutoEQPEQ"));
     objects.push_back(creator<RTA>(1708, "RTA"));
     objects.push_back(creator<zelPeakRTA>(1747, "zelPeakRTA"));
     objects.push_back(creator<zelCrossover>(1706, "SonabrickCrossover"));

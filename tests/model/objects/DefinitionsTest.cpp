@@ -1,9 +1,12 @@
 #include "ObjectDesignTest.h"
 
 #include "objects/Compressor.h"
+#include "objects/GEQ.h"
 #include "objects/Limiter.h"
+#include "objects/PEQ.h"
 #include "objects/RTA.h"
 #include "objects/zelAGC.h"
+#include "objects/zelAutoEQPEQ.h"
 #include "objects/zelCrossover.h"
 #include "objects/zelGate.h"
 #include "objects/zelLevelAndClipMeter.h"
@@ -52,6 +55,11 @@ const std::vector<ClassRow> classRows = {
     {"zelMoraSignalGenerator", 1746, "", is<zelSignalGen>},
     {"SonabrickRTA", 1708, "", is<RTA>},
     {"SonabrickRTApeak", 1747, "", is<zelPeakRTA>},
+    {"SonabrickGEQ", 1700, "", is<GEQ>},
+    {"SonabrickPEQ", 1705, "", is<PEQ>},
+    {"zelMoraPEQ", 1729, "", is<PEQ>},
+    {"SonabrickZq8AutoEQPEQ", 1712, "", is<zelAutoEQPEQ>},
+    {"zelMoraAutoEQPEQ", 1744, "", is<zelAutoEQPEQ>},
 };
 
 } // namespace
@@ -158,6 +166,24 @@ const std::vector<NamesRow> namesRows = {
     {"SonabrickSignalGenerator", "", join({{"Signal Generator", 1}}, any({"Signal Amplitude"}))},
     {"SonabrickRTA", "", {{"Rate", 1}, {"Gain", 2}, {"AllMeters", 9}}},
     {"SonabrickRTApeak", "", {{"Rate", 1}, {"Gain", 2}, {"AllMeters", 9}}},
+    {"SonabrickGEQ", "", {{"GraphicEQ", 0}, {"QuickCurve", 1}, {"20 Hz", 2}, {"1.0 kHz", 19}, {"20.0 kHz", 32}}},
+    {"zelMoraPEQ",
+     attribute("NumBands", 12),
+     {{"ParametricEQ", 0}, {"Flatten", 1}, {"Band_1_Gain", 6}, {"Band_12_Gain", 116}, {"Band_3_Type", 29}}},
+    {"SonabrickPEQ", "",
+     join({{"Flatten", 1}, {"Band_8_Gain", 76}},
+          any({"ParametricEQ", "Band_1_Type", "Band_1_Frequency", "Band_1_Q", "Band_1_Slope"}))},
+    {"zelMoraAutoEQPEQ",
+     attribute("NumBands", 14) + attribute("AutoEqBands", 10),
+     {{"ViraRI", 0},
+      {"Flatten", 1},
+      {"Response", 2},
+      {"Target", 3},
+      {"Band_1_Frequency", 5},
+      {"Band_14_Type", 139},
+      {"Band_1_AutoEQFrequency", 1005},
+      {"Band_10_AutoEQType", 1099}}},
+    {"SonabrickZq8AutoEQPEQ", "", {{"Flatten", 1}, {"Band_2_Slope", 18}, {"Band_2_AutoEQQ", 1017}}},
 };
 
 } // namespace
@@ -234,6 +260,15 @@ const TextRow textRows[] = {
     {"SignalGenerator", "Sine Frequency", "1kHz", "1kHz"},
     {"SignalGenerator", "Signal Amplitude", "-12", "-12.0dB"},
     {"RTA", "Gain", "10", "10.0dB"},
+    {"PEQOut1", "ParametricEQ", "On", "On"},
+    {"PEQOut1", "Band_1_Type", "Bell", "Bell"},
+    {"PEQOut1", "Band_1_Frequency", "1kHz", "1kHz"},
+    {"PEQOut1", "Band_1_Gain", "0dB", "0.0dB"},
+    {"PEQOut1", "Band_1_Q", "2", "2"},
+    {"PEQOut1", "Band_1_Slope", "3", "3"},
+    {"PEQOut1", "Flatten", "Flat", "Flat"},
+    {"GEQ1", "QuickCurve", "DJ", "DJ"},
+    {"GEQ1", "1.0 kHz", "-2.5", "-2.5dB"},
 };
 
 class ShownTextTest : public ObjectDesignTest, public testing::WithParamInterface<TextRow>
@@ -247,7 +282,8 @@ TEST_P(ShownTextTest, ObjectShowsWhatItWasSent)
     startWith(instance(10, "zelMoraLimiter", "Limiter1") + instance(20, "zelMoraCompressor", "Compressor1")
               + instance(30, "zelGate", "Gate1") + instance(40, "zelAGC", "AGC1")
               + instance(50, "MoravexCrossover", "CrossoverIIR1")
-              + instance(60, "zelMoraSignalGenerator", "SignalGenerator") + instance(70, "SonabrickRTApeak", "RTA"));
+              + instance(60, "zelMoraSignalGenerator", "SignalGenerator") + instance(70, "SonabrickRTApeak", "RTA")
+              + instance(80, "SonabrickPEQ", "PEQOut1") + instance(90, "SonabrickGEQ", "GEQ1"));
     setSv(row.objectName, row.svName, row.input);
     EXPECT_EQ(svText(row.objectName, row.svName), row.shown);
 }

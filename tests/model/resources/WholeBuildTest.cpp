@@ -39,24 +39,10 @@ using Kst::OxaString;
 // there its objects are left out of the builds and named in the report. Every
 // other ClassName a build uses must be defined.
 const std::set<std::string> pendingClasses = {
-    "zelGate",
-    "zelMoraCompressor",
-    "zelMoraLimiter",
-    "zelLevelAndClipMeter",
-    "zelAGC",
-    "MoravexCrossover",
-    "SonabrickCrossover",
-    "zelMoraSignalGenerator",
-    "SonabrickRTApeak",
-    "zelMoravexRTARouter",
-    "zelMoravexFixedRouter",
-    "zelMoravexRouter1ofN",
-    "zelMoravexMixer",
-    "SonabrickGEQ",
-    "zelMoraPEQ",
-    "SonabrickPEQ",
-    "zelMoraAutoEQPEQ",
-    "SonabrickHwl",
+    "zelGate",          "zelMoraCompressor",   "zelMoraLimiter",        "zelLevelAndClipMeter",
+    "zelAGC",           "MoravexCrossover",    "SonabrickCrossover",    "zelMoraSignalGenerator",
+    "SonabrickRTApeak", "zelMoravexRTARouter", "zelMoravexFixedRouter", "zelMoravexRouter1ofN",
+    "zelMoravexMixer",  "SonabrickHwl",
 };
 
 std::set<std::string>& missingClasses()

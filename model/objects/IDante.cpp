@@ -1,0 +1,3 @@
+#include "objects/IDante.h"
+
+IDante::~IDante() = default;

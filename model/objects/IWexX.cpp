@@ -1,0 +1,3 @@
+#include "objects/IWexX.h"
+
+IWexX::~IWexX() = default;
