@@ -310,3 +310,37 @@ TEST_F(RouterTest, MixerLetsTheGeneratorInOnlyWhenAsked)
     EXPECT_EQ(mutes("Mixer", 3, 0), "011");
     EXPECT_EQ(mutes("Mixer", 3, 1), "101");
 }
+
+TEST_F(RouterTest, SelectorsStoredWhileInactiveOrUnchangedLeaveTheCrosspoints)
+{
+    startWith(instance(10, "zelMoravexRTARouter", "RTARouter")
+              + instance(20, "zelMoravexFixedRouter", "Fixed", attribute("NumInputs", "3"))
+              + instance(30, "zelMoravexRouter1ofN", "OneOfN", attribute("NumInputs", "4"))
+              + instance(40, "zelMoravexMixer", "Mixer", attribute("NumInputs", "3") + attribute("NumOutputs", "2")));
+    const struct
+    {
+        const char* objectName;
+        const char* svName;
+        const char* value;
+        int inputs;
+    } selectors[] = {
+        {"RTARouter", "RouteSelect", "A+B", 15},
+        {"Fixed", "SignalGeneratorControl", "SignalGeneratorOn", 3},
+        {"OneOfN", "SourceSelect", "Input_2", 4},
+        {"OneOfN", "SignalGeneratorControl", "SignalGeneratorMuteAll", 4},
+        {"Mixer", "SignalGeneratorControl", "SignalGeneratorOn", 3},
+    };
+    for (const auto& selector : selectors) {
+        SCOPED_TRACE(std::string(selector.objectName) + " " + selector.svName);
+        const std::string before = mutes(selector.objectName, selector.inputs);
+        ParameterWrites writes(da(selector.objectName, "da_Mixer"));
+        object(selector.objectName).setActive(false);
+        setSv(selector.objectName, selector.svName, selector.value);
+        object(selector.objectName).setActive(true);
+        EXPECT_EQ(svText(selector.objectName, selector.svName), selector.value);
+        // Set again, it is no change.
+        setSv(selector.objectName, selector.svName, selector.value);
+        EXPECT_EQ(writes.writes, std::vector<std::string>());
+        EXPECT_EQ(mutes(selector.objectName, selector.inputs), before);
+    }
+}
