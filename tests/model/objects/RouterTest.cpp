@@ -309,6 +309,11 @@ TEST_F(RouterTest, MixerLetsTheGeneratorInOnlyWhenAsked)
     setSv("Mixer", "SignalGeneratorControl", "SignalGeneratorOff");
     EXPECT_EQ(mutes("Mixer", 3, 0), "011");
     EXPECT_EQ(mutes("Mixer", 3, 1), "101");
+    // A change the mixer makes as itself is not one to act on.
+    Kst::OxaObject& mixer = object("Mixer");
+    mixer.setSvValue<Kst::UByte>(mixer.getSvId("SignalGeneratorControl", Kst::InternalAddress(), true), 2,
+                                 mixer.getObjectAddress());
+    EXPECT_EQ(mutes("Mixer", 3, 0), "011");
 }
 
 TEST_F(RouterTest, SelectorsStoredWhileInactiveOrUnchangedLeaveTheCrosspoints)
