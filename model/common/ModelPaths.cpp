@@ -33,7 +33,9 @@ ModelPaths ModelPaths::inXmlFolder(const std::string& xmlFolder, const std::stri
 
 ModelPaths ModelPaths::inDataFolder(const std::string& dataFolder)
 {
-    return inXmlFolder(dataFolder + "/xml/", dataFolder + "/Presets.db");
+    ModelPaths paths = inXmlFolder(dataFolder + "/xml/", dataFolder + "/Presets.db");
+    paths.dataFolder = dataFolder;
+    return paths;
 }
 
 void setModelPaths(const ModelPaths& paths)

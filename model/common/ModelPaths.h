@@ -5,9 +5,12 @@
 
 // Where the model finds its files: the XML folder with the design file and
 // the definition folders (read in this order, the sister product's first),
-// and the presets database.
+// and the presets database; the application-data folder when the model runs
+// from one.
 struct ModelPaths
 {
+    // Empty when the model runs from an XML folder alone.
+    std::string dataFolder;
     std::string xmlFolder;
     std::string designFile;
     std::string presetsDatabase;

@@ -19,6 +19,7 @@
 #include "objects/zelPeakRTA.h"
 #include "objects/zelSignalGen.h"
 #include "objects/zelZq8InputMeters.h"
+#include "wizard/zelMoravexWizard.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ ModelObjectCreators::ModelObjectCreators()
     objects.push_back(creator<zelZq8InputMeters>(1720, "zelSonabrickZq8InputMeters"));
     objects.push_back(creator<zelSignalGen>(1725, "SonabrickSignalGenerator"));
     objects.push_back(creator<zelSignalGen>(1746, "zelMoraSignalGenerator"));
+    objects.push_back(creator<zelMoravexWizard>(1736, "zelMoravexWizard"));
+    // The wizard's choice record has no behaviour of its own.
+    objects.push_back(creator<Kst::OxaObject>(1737, "zelMoravexWizardChoices"));
     objects.push_back(creator<MoravexSettings>(1743, "MoravexSettings"));
     objects.push_back(creator<zelMoravexRouter1ofN>(1717, "zelMoravexRouter1ofN"));
     objects.push_back(creator<zelMoravexFixedRouter>(1718, "zelMoravexFixedRouter"));

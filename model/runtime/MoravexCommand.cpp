@@ -76,8 +76,12 @@ bool parseJsonText(const std::string& text, Json::Value& value, bool backquotes)
     builder["collectComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (reader->parse(source.data(), source.data() + source.size(), &value, &errors))
-        return true;
+    try {
+        if (reader->parse(source.data(), source.data() + source.size(), &value, &errors))
+            return true;
+    } catch (const std::exception&) {
+        // The reader throws on nesting deeper than its limit.
+    }
     value = Json::Value();
     return false;
 }
@@ -88,8 +92,20 @@ void writeJsonText(const Json::Value& value, std::string& text, bool backquotes)
     builder["indentation"] = "";
     builder["commentStyle"] = "None";
     text = Json::writeString(builder, value);
-    if (backquotes)
+    if (backquotes) {
+        // Back quotes stand only inside strings here; escaped, they survive
+        // the turn of the quotes into back quotes and back.
+        std::string escaped;
+        escaped.reserve(text.size());
+        for (char c : text) {
+            if (c == '`')
+                escaped += "\\u0060";
+            else
+                escaped += c;
+        }
+        text.swap(escaped);
         quotesToBackquotes(text);
+    }
 }
 
 Kst::OxaObject* getConfigObject(Kst::Device* device)

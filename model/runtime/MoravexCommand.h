@@ -112,9 +112,10 @@ private:
 void quotesToBackquotes(std::string& text);
 void backquotesToQuotes(std::string& text);
 // Clears the value, then parses; false (and the value null) when the text is
-// not valid JSON, so nothing half-read is ever used.
+// not valid JSON or nests too deeply, so nothing half-read is ever used.
 bool parseJsonText(const std::string& text, Json::Value& value, bool backquotes);
-// Compact form, no spaces and no line end.
+// Compact form, no spaces and no line end. With back quotes for quotes, a
+// back quote inside a string is written as \u0060, so the text reads back whole.
 void writeJsonText(const Json::Value& value, std::string& text, bool backquotes);
 // The "Config" object of the device's node VD; std::runtime_error "device is
 // NULL" without a device, the object model's error without such an object.
