@@ -6,9 +6,9 @@
 
 Kst::OxaString svSettingText(Kst::SVBase& sv, const Kst::GlobalAddress& requester)
 {
-    static const Kst::ControlLawStringFormat format(
-        6, Kst::StringFormat::StripZeros | Kst::ControlLawStringFormat::UseLawFormat
-               | Kst::ControlLawStringFormat::ShowUnits);
+    static const Kst::ControlLawStringFormat format(6, Kst::StringFormat::StripZeros
+                                                           | Kst::ControlLawStringFormat::UseLawFormat
+                                                           | Kst::ControlLawStringFormat::ShowUnits);
     return sv.getValueString(requester, format, false);
 }
 
@@ -20,6 +20,6 @@ void copyObjectSvTexts(Kst::OxaObject& object, Json::Value& out, const Kst::Glob
     for (const auto& entry : svs) {
         Kst::SVBase& sv = *entry.second;
         if (!sv.isSensor())
-            out[static_cast<const std::string&>(sv.getName())] = static_cast<const std::string&>(svSettingText(sv, requester));
+            out[sv.getName()] = Json::Value(svSettingText(sv, requester));
     }
 }

@@ -1,6 +1,6 @@
 #include "wizard/WizardChoiceOperations.h"
 
-#include "objects/BadProcessingObjectTypeException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObject.h"
 #include "runtime/ChildObject.h"
 

@@ -1,7 +1,7 @@
 #include "wizard/zelMoravexWizard.h"
 
+#include "base/Exceptions.h"
 #include "objects/ActiveGuard.h"
-#include "objects/KstException.h"
 #include "runtime/ModelPaths.h"
 #include "runtime/ObjectSvTexts.h"
 
@@ -109,15 +109,14 @@ bool zelMoravexWizard::handleWrite(Kst::SVBase& sv)
         return true;
     }
     case AutoEQChoiceId: {
-        const int index = textIndex(svSettingText(sv, internal),
-                                    {"Zadiv Aradez & ViraRI", "Zadiv Aradez Only", "ViraRI Only"});
+        const int index =
+            textIndex(svSettingText(sv, internal), {"Zadiv Aradez & ViraRI", "Zadiv Aradez Only", "ViraRI Only"});
         if (index >= 0)
             UpdateAutoEQChoice(static_cast<eAutoEQChoice>(index));
         return true;
     }
     case AutoEQMeasurementsId: {
-        const int index =
-            textIndex(svSettingText(sv, internal), {"2 (Good)", "3 (Better)", "4 (Best)"});
+        const int index = textIndex(svSettingText(sv, internal), {"2 (Good)", "3 (Better)", "4 (Best)"});
         if (index >= 0)
             UpdateAutoEQMeasurements(static_cast<eAutoEQMeasurements>(index));
         return true;
@@ -170,8 +169,8 @@ void zelMoravexWizard::reportFailure(const char* what)
 
 int zelMoravexWizard::hardwareVersion()
 {
-    return static_cast<int>(static_cast<long long>(
-        svNamed(*getParent(), "HardwareVersion").getValueUnits(Kst::InternalAddress(), false)));
+    return static_cast<int>(
+        static_cast<long long>(svNamed(*getParent(), "HardwareVersion").getValueUnits(Kst::InternalAddress(), false)));
 }
 
 void zelMoravexWizard::swallowFailures(const char* operation, const std::function<void()>& step)

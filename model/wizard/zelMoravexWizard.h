@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/BadSVTypeException.h"
+#include "base/Exceptions.h"
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
 #include "tuning/WizardInfo.h"
@@ -80,6 +80,12 @@ public:
     void setInfoString(const std::string& text);
     std::string getInfoString();
     void setWizardStatus(const std::string& text);
+    // A generic choice list of the wizard (a ULONG or UBYTE SV) offers these
+    // texts from the first one on, then shows the record's choice when it is
+    // one of them.
+    void fillChoiceList(Kst::UWord listSvId, const std::vector<Kst::OxaString>& texts, const std::string& choice);
+    // The list's current text, for the record.
+    std::string choiceListText(Kst::UWord listSvId);
 
     // ----- preset requests to the configuration object (they do not wait for
     // the answer)
@@ -108,11 +114,6 @@ protected:
     static void resetToDefaults(Kst::OxaObject& object);
     // An SV of an object by its exact name; BadSVException when it has none.
     static Kst::SVBase& svNamed(Kst::OxaObject& object, const std::string& name);
-    // A list SV of the wizard shows these texts from index 0, then the
-    // record's choice when it is one of them.
-    void fillChoiceList(Kst::UWord listSvId, const std::vector<Kst::OxaString>& texts, const std::string& choice);
-    // The list's current text.
-    std::string choiceListText(Kst::UWord listSvId);
     // For the operations that never fail outwards: a failure of the step ends
     // it and is logged under the operation's name.
     static void swallowFailures(const char* operation, const std::function<void()>& step);

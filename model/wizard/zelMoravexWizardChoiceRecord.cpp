@@ -130,8 +130,7 @@ bool zelMoravexWizard::setCurrentMonitor(int monitor)
 
 void zelMoravexWizard::setMonitorInUse(int monitor, bool inUse)
 {
-    getMonitorChoiceSV<Kst::UByte>(monitor, "InUse")
-        .setValueString(inUse ? "Yes" : "No", Kst::InternalAddress(), true);
+    getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").setValueString(inUse ? "Yes" : "No", Kst::InternalAddress(), true);
 }
 
 int zelMoravexWizard::getMonitorSource(int monitor)

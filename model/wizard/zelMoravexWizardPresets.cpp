@@ -65,7 +65,7 @@ void zelMoravexWizard::autoNamePreset(int groupCount, int crossoverCode, const s
         std::string name;
         if (crossoverCode != 0) {
             name = MoravexConfigBuilder::instance().wizardCrossoverLabel(crossoverCode, firstModel(mainCabinets),
-                                                                          firstModel(subCabinets));
+                                                                         firstModel(subCabinets));
             if (groupCount > 2)
                 name += " + " + std::to_string(groupCount - 1) + " Monitors";
             else if (groupCount == 2)

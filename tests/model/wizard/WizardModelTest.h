@@ -1,0 +1,161 @@
+#pragma once
+
+#include "console/Console.h"
+#include "objects/ObjectCallback.h"
+#include "objects/OxaInterface.h"
+#include "objects/OxaObjectFactory.h"
+#include "objects/OxaObjectSettings.h"
+#include "parsers/CPOClassInfo.h"
+#include "parsers/CPOParser.h"
+#include "runtime/MoravexCommand.h"
+#include "statevars/SV.h"
+#include "support/RunningModel.h"
+#include "wizard/zelMoravexWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace WizardTest {
+
+// Every change of one object's SVs as "name=text", as a console subscription
+// would hear it.
+class SvChanges : public Kst::ObjectCallback
+{
+public:
+    void svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool changed, const Kst::GlobalAddress&) override
+    {
+        if (changed)
+            all.push_back(sv->getName() + "="
+                          + sv->getValueString(Kst::InternalAddress(), Kst::ControlLawStringFormat(6, 1), false));
+    }
+    std::vector<std::string> of(const std::string& name) const
+    {
+        std::vector<std::string> values;
+        for (const std::string& change : all) {
+            if (change.compare(0, name.size() + 1, name + "=") == 0)
+                values.push_back(change.substr(name.size() + 1));
+        }
+        return values;
+    }
+
+    std::vector<std::string> all;
+};
+
+// The model from the shipped resources with a console on it (the one a client
+// reaches over the network), the wizard and its choice record.
+class WizardModelTest : public KstTest::RunningModelTest
+{
+protected:
+    void SetUp() override
+    {
+        RunningModelTest::SetUp();
+        device = &start();
+        access = std::make_unique<Kst::OxaInterface>(device, nullptr);
+        console = std::make_unique<Kst::Console>(*access, true);
+    }
+    void TearDown() override
+    {
+        for (auto& watched : m_watched)
+            watched.first->removeCallback(watched.second.get());
+        m_watched.clear();
+        console.reset();
+        access.reset();
+        RunningModelTest::TearDown();
+    }
+
+    zelMoravexWizard& wizard() { return dynamic_cast<zelMoravexWizard&>(findChildObject(nodeVD(), "Wizard")); }
+    Kst::OxaObject& record() { return findChildObject(nodeVD(), "SetupWizardCurrentChoices"); }
+
+    // One console line and its reply.
+    std::string run(const std::string& line) { return console->processCommand(line); }
+    // The value a console reads, as the "get" reply quotes it.
+    std::string consoleGet(const std::string& path)
+    {
+        const std::string reply = run("get " + path);
+        const std::string head = "get \"" + path + "\" \"";
+        if (reply.compare(0, head.size(), head) != 0 || reply.size() < head.size() + 2)
+            return "<" + reply + ">";
+        return reply.substr(head.size(), reply.size() - head.size() - 2);
+    }
+    std::string wizardSv(const std::string& name) { return consoleGet("\\\\Node\\Wizard\\SV\\" + name); }
+    std::string choice(const std::string& name)
+    {
+        return consoleGet("\\\\Node\\SetupWizardCurrentChoices\\SV\\" + name);
+    }
+    std::string setWizardSv(const std::string& name, const std::string& value)
+    {
+        return run("set \\\\Node\\Wizard\\SV\\" + name + " \"" + value + "\"");
+    }
+    std::string setChoice(const std::string& name, const std::string& value)
+    {
+        return run("set \\\\Node\\SetupWizardCurrentChoices\\SV\\" + name + " '" + value + "'");
+    }
+
+    // The hardware version, written past the node's declared range when needed.
+    void setHardwareVersion(int version)
+    {
+        auto& hardware = dynamic_cast<Kst::SV<Kst::UByte>&>(sv(nodeVD(), "HardwareVersion"));
+        if (version > hardware.getMax())
+            hardware.setMax(static_cast<Kst::UByte>(version));
+        hardware.setValue(static_cast<Kst::UByte>(version), Kst::InternalAddress(), true);
+    }
+
+    // The node's "Config" object; until the design has one, a stand-in with
+    // the SVs the registry reports into.
+    Kst::OxaObject& config()
+    {
+        const Kst::InternalAddress internal;
+        if (!nodeVD().hasObjectNamed("Config", internal, true)) {
+            Kst::CPOParser parser;
+            Kst::CPOClassInfo info;
+            parser.readFile(info, std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/StandInConfig.xml");
+            std::unique_ptr<Kst::OxaObject> created(Kst::OxaObjectFactory::createObject(1000, 1791, "Config", true));
+            nodeVD().addChild(created.get());
+            Kst::OxaObject& object = *created.release();
+            object.init(Kst::OxaObjectSettings());
+            object.setActive(true);
+        }
+        return findChildObject(nodeVD(), "Config");
+    }
+
+    SvChanges& watch(Kst::OxaObject& object)
+    {
+        m_watched.emplace_back(&object, std::make_unique<SvChanges>());
+        object.addCallback(m_watched.back().second.get());
+        return *m_watched.back().second;
+    }
+
+    Kst::Device* device = nullptr;
+    std::unique_ptr<Kst::OxaInterface> access;
+    std::unique_ptr<Kst::Console> console;
+
+private:
+    std::vector<std::pair<Kst::OxaObject*, std::unique_ptr<SvChanges>>> m_watched;
+};
+
+// Stands for configuration commands: every request the registry hands to
+// the named methods, as the method and the compact JSON of its params. The
+// methods complete without a result.
+class RecordedMethods
+{
+public:
+    void add(const std::string& method)
+    {
+        MoravexCommand::instance().registerMethod(
+            method, [this, method](Kst::Console*, const Json::Value& params, Json::Value&, Json::Value&) {
+                std::string text;
+                writeJsonText(params, text, false);
+                calls.push_back(method + " " + text);
+                lastParams = params;
+                return static_cast<int>(MoravexCommand::Complete);
+            });
+    }
+
+    std::vector<std::string> calls;
+    Json::Value lastParams;
+};
+
+} // namespace WizardTest
