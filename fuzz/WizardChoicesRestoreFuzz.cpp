@@ -29,6 +29,11 @@ Kst::Device& model()
         Kst::Device* started = startModelDevice();
         if (!started)
             std::abort();
+        // Torn down before the registries' own statics go.
+        std::atexit([] {
+            stopModelDevice();
+            onModelThreadFinished();
+        });
         return started;
     }();
     return *device;
