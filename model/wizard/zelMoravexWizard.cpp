@@ -33,6 +33,17 @@ void setFactoryTuningFolders(WizardInfo& library)
     library.setAmpDataFolder(dataFolder + "/TuningFiles/Factory/AmplifierData");
 }
 
+// A client's answer, by the place of its text in the list, as the machine's
+// parameter value.
+template <class Value>
+void answer(CMoravexWizardState& machine, bool (CMoravexWizardState::*update)(Value), const std::string& text,
+            std::initializer_list<const char*> texts)
+{
+    const int index = textIndex(text, texts);
+    if (index >= 0)
+        (machine.*update)(static_cast<Value>(index));
+}
+
 } // namespace
 
 zelMoravexWizard::zelMoravexWizard(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
@@ -96,31 +107,20 @@ bool zelMoravexWizard::handleWrite(Kst::SVBase& sv)
         setCMoravexWizardStateState(
             static_cast<eCMoravexWizardStateState>(static_cast<long long>(sv.getValueUnits(internal, false))));
         return true;
-    case WizardRunAllId: {
-        const int index = textIndex(svSettingText(sv, internal), {"None", "Setup", "Wizards"});
-        if (index >= 0)
-            UpdateRunAll(static_cast<eRunAll>(index));
+    case WizardRunAllId:
+        answer(*this, &CMoravexWizardState::UpdateRunAll, svSettingText(sv, internal), {"None", "Setup", "Wizards"});
         return true;
-    }
-    case WizardChoiceId: {
-        const int index = textIndex(svSettingText(sv, internal), {"No", "Yes"});
-        if (index >= 0)
-            UpdateChoice(static_cast<eChoice>(index));
+    case WizardChoiceId:
+        answer(*this, &CMoravexWizardState::UpdateChoice, svSettingText(sv, internal), {"No", "Yes"});
         return true;
-    }
-    case AutoEQChoiceId: {
-        const int index =
-            textIndex(svSettingText(sv, internal), {"Zadiv Aradez & ViraRI", "Zadiv Aradez Only", "ViraRI Only"});
-        if (index >= 0)
-            UpdateAutoEQChoice(static_cast<eAutoEQChoice>(index));
+    case AutoEQChoiceId:
+        answer(*this, &CMoravexWizardState::UpdateAutoEQChoice, svSettingText(sv, internal),
+               {"Zadiv Aradez & ViraRI", "Zadiv Aradez Only", "ViraRI Only"});
         return true;
-    }
-    case AutoEQMeasurementsId: {
-        const int index = textIndex(svSettingText(sv, internal), {"2 (Good)", "3 (Better)", "4 (Best)"});
-        if (index >= 0)
-            UpdateAutoEQMeasurements(static_cast<eAutoEQMeasurements>(index));
+    case AutoEQMeasurementsId:
+        answer(*this, &CMoravexWizardState::UpdateAutoEQMeasurements, svSettingText(sv, internal),
+               {"2 (Good)", "3 (Better)", "4 (Best)"});
         return true;
-    }
     case WizardEventId:
         runEvent(svSettingText(sv, internal));
         return true;
@@ -131,22 +131,13 @@ bool zelMoravexWizard::handleWrite(Kst::SVBase& sv)
 
 void zelMoravexWizard::runEvent(const Kst::OxaString& event)
 {
-    switch (textIndex(event, {"Next", "Previous", "Exit", "Cancel"})) {
-    case 0:
-        UpdateWizardNext();
-        break;
-    case 1:
-        UpdateWizardPrevious();
-        break;
-    case 2:
-        UpdateWizardExit();
-        break;
-    case 3:
-        UpdateWizardCancel();
-        break;
-    default: // "Idle"
-        break;
-    }
+    // "Idle" runs no input.
+    static bool (CMoravexWizardState::*const inputs[])() = {
+        &CMoravexWizardState::UpdateWizardNext, &CMoravexWizardState::UpdateWizardPrevious,
+        &CMoravexWizardState::UpdateWizardExit, &CMoravexWizardState::UpdateWizardCancel};
+    const int index = textIndex(event, {"Next", "Previous", "Exit", "Cancel"});
+    if (index >= 0)
+        (this->*inputs[index])();
 }
 
 void zelMoravexWizard::publishState()

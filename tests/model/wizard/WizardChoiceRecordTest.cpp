@@ -4,14 +4,11 @@
 #include "WizardModelTest.h"
 
 #include "base/Exceptions.h"
-#include "objects/OxaObjectFactory.h"
-#include "objects/OxaObjectSettings.h"
 #include "runtime/ObjectSvTexts.h"
 #include "wizard/WizardChoiceOperations.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -36,12 +33,8 @@ TEST_F(WizardChoiceRecordTest, TheConfigurationObjectFindsTheWizardsRecordOperat
     EXPECT_EQ(&operations(), static_cast<WizardChoiceOperations*>(&wizard()));
     EXPECT_THROW(wizardChoiceOperations(settings()), Kst::BadObjectException);
     // Another class under the name is no wizard.
-    const Kst::InternalAddress internal;
-    Kst::VD& preset = *device->getNode().getVDByName("Preset", internal, true);
-    std::unique_ptr<Kst::OxaObject> plain(Kst::OxaObjectFactory::createObject(1, 1737, "Wizard", true));
-    preset.addChild(plain.get());
-    plain.release()->init(Kst::OxaObjectSettings());
-    EXPECT_THROW(wizardChoiceOperations(preset), Kst::BadProcessingObjectTypeException);
+    adopt(presetVD(), makeObject(1, 1737, "Wizard"));
+    EXPECT_THROW(wizardChoiceOperations(presetVD()), Kst::BadProcessingObjectTypeException);
 }
 
 TEST_F(WizardChoiceRecordTest, DefaultsPutEveryChoiceBack)

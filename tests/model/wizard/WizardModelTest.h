@@ -103,6 +103,23 @@ protected:
         hardware.setValue(static_cast<Kst::UByte>(version), Kst::InternalAddress(), true);
     }
 
+    // Puts an object built outside the design into the tree, ready to work.
+    template <class T>
+    static T& adopt(Kst::OxaObject& parent, std::unique_ptr<T> object)
+    {
+        parent.addChild(object.get());
+        T& adopted = *object.release();
+        adopted.init(Kst::OxaObjectSettings());
+        adopted.setActive(true);
+        return adopted;
+    }
+    // The registered class as an object outside the design.
+    static std::unique_ptr<Kst::OxaObject> makeObject(Kst::ULong id, Kst::UWord classId, const std::string& name)
+    {
+        return std::unique_ptr<Kst::OxaObject>(Kst::OxaObjectFactory::createObject(id, classId, name, true));
+    }
+    Kst::VD& presetVD() { return *device->getNode().getVDByName("Preset", Kst::InternalAddress(), true); }
+
     // The node's "Config" object; until the design has one, a stand-in with
     // the SVs the registry reports into.
     Kst::OxaObject& config()
@@ -112,11 +129,7 @@ protected:
             Kst::CPOParser parser;
             Kst::CPOClassInfo info;
             parser.readFile(info, std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/StandInConfig.xml");
-            std::unique_ptr<Kst::OxaObject> created(Kst::OxaObjectFactory::createObject(1000, 1791, "Config", true));
-            nodeVD().addChild(created.get());
-            Kst::OxaObject& object = *created.release();
-            object.init(Kst::OxaObjectSettings());
-            object.setActive(true);
+            adopt(nodeVD(), makeObject(1000, 1791, "Config"));
         }
         return findChildObject(nodeVD(), "Config");
     }

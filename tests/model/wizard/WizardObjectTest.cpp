@@ -5,11 +5,11 @@
 
 #include "base/Exceptions.h"
 #include "objects/OxaObjectFactory.h"
-#include "objects/OxaObjectSettings.h"
 #include "wizard/CMoravexWizardStateTable.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -225,12 +225,8 @@ protected:
     void SetUp() override
     {
         WizardModelTest::SetUp();
-        std::unique_ptr<FailingWizard> created(
-            new FailingWizard(3, 1736, "TestWizard", Kst::OxaObjectFactory::getStructure(1736)));
-        nodeVD().addChild(created.get());
-        failing = created.release();
-        failing->init(Kst::OxaObjectSettings());
-        failing->setActive(true);
+        failing = &adopt(nodeVD(), std::make_unique<FailingWizard>(3, 1736, "TestWizard",
+                                                                   Kst::OxaObjectFactory::getStructure(1736)));
     }
     std::string testSv(const std::string& name) { return consoleGet("\\\\Node\\TestWizard\\SV\\" + name); }
     void setTestSv(const std::string& name, const std::string& value)

@@ -5,8 +5,6 @@
 #include "WizardModelTest.h"
 
 #include "config/MoravexConfigBuilder.h"
-#include "objects/OxaObjectFactory.h"
-#include "objects/OxaObjectSettings.h"
 #include "runtime/ObjectSvTexts.h"
 #include "tuning/Cabinet.h"
 #include "wizard/WizardChoiceOperations.h"
@@ -166,14 +164,8 @@ protected:
     void SetUp() override
     {
         WizardModelTest::SetUp();
-        const Kst::InternalAddress internal;
-        Kst::VD& preset = *device->getNode().getVDByName("Preset", internal, true);
         // Any object of the chain will do; this one has texts and enums.
-        std::unique_ptr<Kst::OxaObject> created(Kst::OxaObjectFactory::createObject(7, 1737, "Probe", true));
-        preset.addChild(created.get());
-        probe = created.release();
-        probe->init(Kst::OxaObjectSettings());
-        probe->setActive(true);
+        probe = &adopt(presetVD(), makeObject(7, 1737, "Probe"));
     }
 
     Kst::OxaObject* probe = nullptr;
