@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/Exceptions.h"
+#include "config/WizardChoiceRecordKeeper.h"
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
 #include "tuning/WizardInfo.h"
 #include "values/InternalAddress.h"
 #include "wizard/CMoravexWizardState.h"
 #include "wizard/SpeakerSystemBuilder.h"
-#include "wizard/WizardChoiceOperations.h"
 
 #include <json/json.h>
 
@@ -24,7 +24,7 @@ class Cabinet;
 // in the machine's hooks, which this class overrides (one source file per
 // flow); the services they share are below. The user's answers are kept in
 // the node's "SetupWizardCurrentChoices" object, the choice record.
-class zelMoravexWizard : public Kst::OxaObject, public CMoravexWizardState, public WizardChoiceOperations
+class zelMoravexWizard : public Kst::OxaObject, public CMoravexWizardState, public WizardChoiceRecordKeeper
 {
 public:
     static constexpr Kst::UWord WizardStatusId = 30;
@@ -54,7 +54,7 @@ public:
 
     WizardInfo& getWizardInfo() { return m_wizardInfo; }
 
-    // ----- the choice record
+    // ----- the choice record; the three snapshot operations never fail outwards
     void wizardChoicesStore() override;
     void wizardChoicesRestore() override;
     void wizardChoicesDefault() override;

@@ -5,7 +5,6 @@
 
 #include "base/Exceptions.h"
 #include "runtime/ObjectSvTexts.h"
-#include "wizard/WizardChoiceOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +24,7 @@ protected:
         return texts;
     }
     void setSnapshot(const std::string& text) { wizard().setSvValue<Kst::OxaString>(32, text, Kst::InternalAddress()); }
-    WizardChoiceOperations& operations() { return wizardChoiceOperations(nodeVD()); }
 };
-
-TEST_F(WizardChoiceRecordTest, TheConfigurationObjectFindsTheWizardsRecordOperations)
-{
-    EXPECT_EQ(&operations(), static_cast<WizardChoiceOperations*>(&wizard()));
-    EXPECT_THROW(wizardChoiceOperations(settings()), Kst::BadObjectException);
-    // Another class under the name is no wizard.
-    adopt(presetVD(), makeObject(1, 1737, "Wizard"));
-    EXPECT_THROW(wizardChoiceOperations(presetVD()), Kst::BadProcessingObjectTypeException);
-}
 
 TEST_F(WizardChoiceRecordTest, DefaultsPutEveryChoiceBack)
 {
@@ -47,7 +36,7 @@ TEST_F(WizardChoiceRecordTest, DefaultsPutEveryChoiceBack)
     setChoice("Channel_3_WexlinkInputName", "Stage");
     ASSERT_NE(recordTexts(), fresh);
 
-    operations().wizardChoicesDefault();
+    keeper().wizardChoicesDefault();
     EXPECT_EQ(recordTexts(), fresh);
     EXPECT_EQ(choice("WizardPaChannel2Source"), "In2");
     EXPECT_EQ(choice("WizardPaChannel3Source"), "In3");
@@ -66,7 +55,7 @@ TEST_F(WizardChoiceRecordTest, StoreThenRestoreGivesEveryChoiceBack)
     setChoice("Channel_5_WexlinkInputAssignment", "17");
     const Json::Value chosen = recordTexts();
 
-    operations().wizardChoicesStore();
+    keeper().wizardChoicesStore();
     const std::string snapshot = wizardSv("ChoicesFromLastSetupApply");
     EXPECT_EQ(snapshot.find('"'), std::string::npos) << snapshot;
     EXPECT_EQ(snapshot.find('\n'), std::string::npos);
@@ -74,10 +63,10 @@ TEST_F(WizardChoiceRecordTest, StoreThenRestoreGivesEveryChoiceBack)
     EXPECT_NE(snapshot.find("`MainSpeakerUsage`:`Front \\`fill\\` \\u0060left\\u0060`"), std::string::npos);
     EXPECT_TRUE(wizard().hasChoicesFromLastSetupApply());
 
-    operations().wizardChoicesDefault();
+    keeper().wizardChoicesDefault();
     setChoice("WizardPaInputFormat", "Stereo");
     ASSERT_NE(recordTexts(), chosen);
-    operations().wizardChoicesRestore();
+    keeper().wizardChoicesRestore();
     EXPECT_EQ(recordTexts(), chosen);
     EXPECT_EQ(choice("MainSpeakerUsage"), "Front \"fill\" `left`");
 }
@@ -87,7 +76,7 @@ TEST_F(WizardChoiceRecordTest, RestoreSkipsWhatTheRecordLacksOrRefuses)
     setSnapshot("{`Nope`:`x`,`MainSpeakerMode`:`3Way`,`WizardPaChannel1Source`:`Bogus`,"
                 "`WizardItemsToSetup`:`Stage Monitors`}");
     testing::internal::CaptureStdout();
-    operations().wizardChoicesRestore();
+    keeper().wizardChoicesRestore();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(choice("MainSpeakerMode"), "3Way");
     EXPECT_EQ(choice("WizardItemsToSetup"), "Stage Monitors");
@@ -102,7 +91,7 @@ TEST_F(WizardChoiceRecordTest, ASnapshotThatIsNoObjectRestoresTheDefaults)
     for (const char* snapshot : {"null", "not json at all", "[`MainSpeakerMode`]", "", "{`a`:"}) {
         setChoice("MainSpeakerMode", "2Way");
         setSnapshot(snapshot);
-        operations().wizardChoicesRestore();
+        keeper().wizardChoicesRestore();
         EXPECT_EQ(recordTexts(), fresh) << snapshot;
     }
 }
@@ -112,7 +101,7 @@ TEST_F(WizardChoiceRecordTest, AMemberThatIsNoTextEndsTheRestore)
     // Members are taken in name order: A.. before M.., W.. after.
     setSnapshot("{`WizardItemsToSetup`:`Stage Monitors`,`MainSpeakerMode`:3,`Monitor1InUse`:`Yes`}");
     testing::internal::CaptureStdout();
-    operations().wizardChoicesRestore();
+    keeper().wizardChoicesRestore();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(choice("MainSpeakerMode"), "Passive");
     EXPECT_EQ(choice("Monitor1InUse"), "No");
@@ -134,22 +123,22 @@ TEST_F(WizardChoiceRecordTest, OptionCardSourcesAreRestoredOnAProcessorWithTheCa
 {
     setHardwareVersion(1);
     setSnapshot("{`WizardPaChannel1Source`:`9`,`Monitor3Source`:`14`,`WizardPaChannel2Source`:`In4`}");
-    operations().wizardChoicesRestore();
+    keeper().wizardChoicesRestore();
     const Kst::InternalAddress internal;
     EXPECT_EQ(record().getSvValue<Kst::ULong>(40, internal), 9u);
     EXPECT_EQ(wizard().getMonitorSource(3), 14);
     EXPECT_EQ(choice("WizardPaChannel2Source"), "In4");
 
     // The raised maxima are no defaults: they stay.
-    operations().wizardChoicesDefault();
+    keeper().wizardChoicesDefault();
     EXPECT_EQ(dynamic_cast<Kst::SV<Kst::ULong>&>(sv(record(), "WizardPaChannel1Source")).getMax(), 14u);
     EXPECT_EQ(wizard().getMonitorChoiceSV<Kst::UByte>(6, "Source").getMax(), 14);
 
     // Store and restore keep such a source.
     record().setSvValue<Kst::ULong>(50, 12, internal);
-    operations().wizardChoicesStore();
-    operations().wizardChoicesDefault();
-    operations().wizardChoicesRestore();
+    keeper().wizardChoicesStore();
+    keeper().wizardChoicesDefault();
+    keeper().wizardChoicesRestore();
     EXPECT_EQ(record().getSvValue<Kst::ULong>(50, internal), 12u);
 }
 

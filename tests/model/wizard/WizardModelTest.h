@@ -68,6 +68,11 @@ protected:
 
     zelMoravexWizard& wizard() { return dynamic_cast<zelMoravexWizard&>(findChildObject(nodeVD(), "Wizard")); }
     Kst::OxaObject& record() { return findChildObject(nodeVD(), "SetupWizardCurrentChoices"); }
+    // The wizard as the configuration object reaches it.
+    WizardChoiceRecordKeeper& keeper()
+    {
+        return dynamic_cast<WizardChoiceRecordKeeper&>(findChildObject(nodeVD(), "Wizard"));
+    }
 
     // One console line and its reply.
     std::string run(const std::string& line) { return console->processCommand(line); }

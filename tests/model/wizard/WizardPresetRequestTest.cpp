@@ -7,7 +7,6 @@
 #include "config/MoravexConfigBuilder.h"
 #include "runtime/ObjectSvTexts.h"
 #include "tuning/Cabinet.h"
-#include "wizard/WizardChoiceOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -120,17 +119,17 @@ TEST_F(WizardPresetRequestTest, AutoNamingNamesTheWorkingPresetAfterTheSystems)
 // the wizard's operations; here stand-ins run them from JSON lines.
 TEST_F(WizardPresetRequestTest, ChoiceCommandsFromJsonLinesReachTheRecord)
 {
-    using Operation = void (WizardChoiceOperations::*)();
+    using Operation = void (WizardChoiceRecordKeeper::*)();
     const std::pair<const char*, Operation> commands[] = {
-        {"WizardChoicesStore", &WizardChoiceOperations::wizardChoicesStore},
-        {"WizardChoicesRestore", &WizardChoiceOperations::wizardChoicesRestore},
-        {"WizardChoicesDefault", &WizardChoiceOperations::wizardChoicesDefault},
+        {"WizardChoicesStore", &WizardChoiceRecordKeeper::wizardChoicesStore},
+        {"WizardChoicesRestore", &WizardChoiceRecordKeeper::wizardChoicesRestore},
+        {"WizardChoicesDefault", &WizardChoiceRecordKeeper::wizardChoicesDefault},
     };
     for (const auto& command : commands) {
         Operation operation = command.second;
         MoravexCommand::instance().registerMethod(
             command.first, [this, operation](Kst::Console*, const Json::Value&, Json::Value&, Json::Value&) {
-                (wizardChoiceOperations(nodeVD()).*operation)();
+                (keeper().*operation)();
                 return static_cast<int>(MoravexCommand::Complete);
             });
     }
