@@ -1,7 +1,6 @@
 #pragma once
 
 #include "console/Console.h"
-#include "objects/ObjectCallback.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
@@ -20,30 +19,6 @@
 
 namespace WizardTest {
 
-// Every change of one object's SVs as "name=text", as a console subscription
-// would hear it.
-class SvChanges : public Kst::ObjectCallback
-{
-public:
-    void svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool changed, const Kst::GlobalAddress&) override
-    {
-        if (changed)
-            all.push_back(sv->getName() + "="
-                          + sv->getValueString(Kst::InternalAddress(), Kst::ControlLawStringFormat(6, 1), false));
-    }
-    std::vector<std::string> of(const std::string& name) const
-    {
-        std::vector<std::string> values;
-        for (const std::string& change : all) {
-            if (change.compare(0, name.size() + 1, name + "=") == 0)
-                values.push_back(change.substr(name.size() + 1));
-        }
-        return values;
-    }
-
-    std::vector<std::string> all;
-};
-
 // The model from the shipped resources with a console on it (the one a client
 // reaches over the network), the wizard and its choice record.
 class WizardModelTest : public KstTest::RunningModelTest
@@ -55,12 +30,11 @@ protected:
         device = &start();
         access = std::make_unique<Kst::OxaInterface>(device, nullptr);
         console = std::make_unique<Kst::Console>(*access, true);
+        listener = std::make_unique<Kst::Console>(*access, true);
     }
     void TearDown() override
     {
-        for (auto& watched : m_watched)
-            watched.first->removeCallback(watched.second.get());
-        m_watched.clear();
+        listener.reset();
         console.reset();
         access.reset();
         RunningModelTest::TearDown();
@@ -139,19 +113,30 @@ protected:
         return findChildObject(nodeVD(), "Config");
     }
 
-    SvChanges& watch(Kst::OxaObject& object)
+    // A second client: subscribes to SVs and hears their changes as a
+    // subscriber does, as the values of the "set" lines for the path.
+    void listen(const std::string& path) { listener->processCommand("sub " + path); }
+    std::vector<std::string> heard(const std::string& path)
     {
-        m_watched.emplace_back(&object, std::make_unique<SvChanges>());
-        object.addCallback(m_watched.back().second.get());
-        return *m_watched.back().second;
+        std::string line;
+        while (listener->takeOutput(line))
+            m_heard.push_back(line);
+        const std::string head = "set \"" + path + "\" \"";
+        std::vector<std::string> values;
+        for (const std::string& entry : m_heard) {
+            if (entry.compare(0, head.size(), head) == 0)
+                values.push_back(entry.substr(head.size(), entry.size() - head.size() - 2));
+        }
+        return values;
     }
 
     Kst::Device* device = nullptr;
     std::unique_ptr<Kst::OxaInterface> access;
     std::unique_ptr<Kst::Console> console;
+    std::unique_ptr<Kst::Console> listener;
 
 private:
-    std::vector<std::pair<Kst::OxaObject*, std::unique_ptr<SvChanges>>> m_watched;
+    std::vector<std::string> m_heard;
 };
 
 // Stands for configuration commands: every request the registry hands to

@@ -18,6 +18,9 @@ namespace {
 
 using WizardTest::WizardModelTest;
 
+const std::string statePath = "\\\\Node\\Wizard\\SV\\WizardState";
+const std::string eventPath = "\\\\Node\\Wizard\\SV\\WizardEvent";
+
 class WizardObjectTest : public WizardModelTest
 {};
 
@@ -89,7 +92,8 @@ TEST_F(WizardObjectTest, DefinitionsGiveIdsFlagsAndRanges)
 
 TEST_F(WizardObjectTest, TestModeThenExitReturnsToRest)
 {
-    WizardTest::SvChanges& changes = watch(wizard());
+    listen(statePath);
+    listen(eventPath);
     setWizardSv("WizardRunAll", "Setup");
     EXPECT_EQ(setWizardSv("WizardState", "WizardTestMode"),
               "setr \"\\\\Node\\Wizard\\SV\\WizardState\" \"WizardTestMode\"\n");
@@ -101,21 +105,22 @@ TEST_F(WizardObjectTest, TestModeThenExitReturnsToRest)
     EXPECT_EQ(wizardSv("WizardRunAll"), "None");
     EXPECT_EQ(wizard().GetRunAllValue(), CMoravexWizardState::eRunAll::None);
     EXPECT_EQ(wizardSv("WizardEvent"), "Idle");
-    EXPECT_EQ(changes.of("WizardState"), (std::vector<std::string>{"WizardTestMode", "Inactive = 0"}));
-    EXPECT_EQ(changes.of("WizardEvent"), (std::vector<std::string>{"Exit", "Idle"}));
+    EXPECT_EQ(heard(statePath), (std::vector<std::string>{"WizardTestMode", "Inactive = 0"}));
+    EXPECT_EQ(heard(eventPath), (std::vector<std::string>{"Exit", "Idle"}));
 }
 
 TEST_F(WizardObjectTest, EventsThatMoveNothingOnlyComeBackToIdle)
 {
-    WizardTest::SvChanges& changes = watch(wizard());
+    listen(statePath);
+    listen(eventPath);
     for (const char* event : {"Next", "Next", "Previous", "Cancel"}) {
         setWizardSv("WizardEvent", event);
         EXPECT_EQ(wizardSv("WizardEvent"), "Idle") << event;
     }
-    EXPECT_TRUE(changes.of("WizardState").empty());
+    EXPECT_TRUE(heard(statePath).empty());
     // Writing "Idle" itself runs no input.
     setWizardSv("WizardEvent", "Idle");
-    EXPECT_EQ(changes.of("WizardEvent").size(), 8u);
+    EXPECT_EQ(heard(eventPath).size(), 8u);
     EXPECT_EQ(wizardSv("WizardState"), "Inactive = 0");
 }
 
@@ -158,12 +163,12 @@ TEST_F(WizardObjectTest, AnswersSetTheirParameters)
 
 TEST_F(WizardObjectTest, TheTickMovesTheMachineAndPublishesTheState)
 {
-    WizardTest::SvChanges& changes = watch(wizard());
+    listen(statePath);
     setWizardSv("WizardState", "StartSetupWizard");
     device->tick(50);
     EXPECT_EQ(wizardSv("WizardState"), "StartSetupWizardWarning");
     device->tick(50);
-    EXPECT_EQ(changes.of("WizardState"), (std::vector<std::string>{"StartSetupWizard", "StartSetupWizardWarning"}));
+    EXPECT_EQ(heard(statePath), (std::vector<std::string>{"StartSetupWizard", "StartSetupWizardWarning"}));
 }
 
 TEST_F(WizardObjectTest, LeavingRestOffersTheChannelWizardOnHardwareTwoOnly)
@@ -268,7 +273,8 @@ TEST_F(FailingWizardTest, AStartStateThatMovesOnShowsWhereItEnded)
 
 TEST_F(FailingWizardTest, AFailingTickEndsAtRest)
 {
-    WizardTest::SvChanges& changes = watch(*failing);
+    const std::string testStatePath = "\\\\Node\\TestWizard\\SV\\WizardState";
+    listen(testStatePath);
     setTestSv("WizardState", "StartSetupWizard");
     device->tick(50);
     EXPECT_EQ(testSv("WizardState"), "StartSetupWizard");
@@ -276,7 +282,7 @@ TEST_F(FailingWizardTest, AFailingTickEndsAtRest)
     device->tick(50);
     EXPECT_EQ(testSv("WizardStatus"), "Tuning not found: ST12");
     EXPECT_EQ(testSv("WizardState"), "Inactive = 0");
-    EXPECT_EQ(changes.of("WizardState"), (std::vector<std::string>{"StartSetupWizard", "Inactive = 0"}));
+    EXPECT_EQ(heard(testStatePath), (std::vector<std::string>{"StartSetupWizard", "Inactive = 0"}));
     // Reset without leaving actions: a client can start again.
     failing->timerThrows = false;
     setTestSv("WizardState", "WizardTestMode");
