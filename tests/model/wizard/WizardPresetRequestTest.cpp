@@ -41,6 +41,9 @@ protected:
             MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error))
             << error;
     }
+
+    // A fixture member: the model's shutdown in TearDown still runs a Store.
+    RecordedMethods methods;
 };
 
 TEST_F(WizardPresetRequestTest, PresetRequestsRunAsCommandsOfTheConfigurationObject)
@@ -62,7 +65,6 @@ TEST_F(WizardPresetRequestTest, PresetRequestsRunAsCommandsOfTheConfigurationObj
         {[](zelMoravexWizard& w) { w.enableAutoSave(false); }, "EnDisAutoSave [0]", "EnDisAutoSave:Complete",
          "{`error`:null,`id`:`fwID_autoSaveWiz`,`result`:null}"},
     };
-    RecordedMethods methods;
     for (const char* method : {"Store", "Load", "EnDisAutoSave"})
         methods.add(method);
     for (const Row& row : rows) {
@@ -80,7 +82,6 @@ TEST_F(WizardPresetRequestTest, PresetRequestsRunAsCommandsOfTheConfigurationObj
 TEST_F(WizardPresetRequestTest, AutoNamingNamesTheWorkingPresetAfterTheSystems)
 {
     loadTemplates();
-    RecordedMethods methods;
     methods.add("SetPresetName");
     struct Row
     {
