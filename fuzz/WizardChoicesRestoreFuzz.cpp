@@ -1,6 +1,7 @@
 // The wizard's choice record restored from arbitrary ChoicesFromLastSetupApply
 // text (a client can write it): nothing may crash, and no SV outside the
 // record may change. The first byte picks the hardware version.
+#include "addresses/InternalAddress.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
@@ -8,7 +9,6 @@
 #include "runtime/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 #include "runtime/ObjectSvTexts.h"
-#include "values/InternalAddress.h"
 #include "wizard/zelMoravexWizard.h"
 
 #include <cstddef>

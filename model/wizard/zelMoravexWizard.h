@@ -1,11 +1,11 @@
 #pragma once
 
+#include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "config/WizardChoiceRecordKeeper.h"
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
 #include "tuning/WizardInfo.h"
-#include "values/InternalAddress.h"
 #include "wizard/CMoravexWizardState.h"
 #include "wizard/SpeakerSystemBuilder.h"
 
