@@ -2,13 +2,13 @@
 // text (a client can write it): nothing may crash, and no SV outside the
 // record may change. The first byte picks the hardware version.
 #include "addresses/InternalAddress.h"
+#include "common/ChildObject.h"
+#include "common/ModelPaths.h"
+#include "common/ObjectSvTexts.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
-#include "runtime/ChildObject.h"
-#include "runtime/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
-#include "runtime/ObjectSvTexts.h"
 #include "wizard/zelMoravexWizard.h"
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include "base/Exceptions.h"
 #include "common/ChildObject.h"
 #include "common/ModelPaths.h"
+#include "common/MoravexCommand.h"
 #include "config/MoravexConfigBuilder.h"
 #include "laws/TormelLawRegistration.h"
 #include "laws/ZelLawRegistration.h"
@@ -22,7 +23,6 @@
 #include "parsers/XmlException.h"
 #include "runtime/InitStartupOptions.h"
 #include "runtime/ModelObjectCreators.h"
-#include "runtime/MoravexCommand.h"
 #include "users/UserTable.h"
 #include "values/ObjectOutputHandler.h"
 

@@ -1,9 +1,9 @@
 #include "wizard/zelMoravexWizard.h"
 
 #include "base/Exceptions.h"
+#include "common/ModelPaths.h"
+#include "common/ObjectSvTexts.h"
 #include "objects/ActiveGuard.h"
-#include "runtime/ModelPaths.h"
-#include "runtime/ObjectSvTexts.h"
 
 #include <initializer_list>
 #include <iostream>

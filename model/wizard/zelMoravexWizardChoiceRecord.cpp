@@ -3,10 +3,10 @@
 
 #include "wizard/zelMoravexWizard.h"
 
+#include "common/ChildObject.h"
+#include "common/MoravexCommand.h"
+#include "common/ObjectSvTexts.h"
 #include "objects/ActiveGuard.h"
-#include "runtime/ChildObject.h"
-#include "runtime/MoravexCommand.h"
-#include "runtime/ObjectSvTexts.h"
 
 #include <iostream>
 #include <stdexcept>

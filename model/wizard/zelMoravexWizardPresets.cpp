@@ -3,12 +3,12 @@
 
 #include "wizard/zelMoravexWizard.h"
 
+#include "common/MoravexCommand.h"
+#include "common/ObjectSvTexts.h"
 #include "config/MoravexConfigBuilder.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
-#include "runtime/MoravexCommand.h"
-#include "runtime/ObjectSvTexts.h"
 #include "tuning/Cabinet.h"
 
 namespace {

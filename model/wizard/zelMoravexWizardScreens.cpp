@@ -2,7 +2,7 @@
 
 #include "wizard/zelMoravexWizard.h"
 
-#include "runtime/ObjectSvTexts.h"
+#include "common/ObjectSvTexts.h"
 
 #include <algorithm>
 

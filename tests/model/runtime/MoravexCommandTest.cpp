@@ -1,5 +1,6 @@
 #include "RuntimeTestSupport.h"
 
+#include "common/MoravexCommand.h"
 #include "library/Library.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -7,7 +8,6 @@
 #include "parsers/CDesignParser.h"
 #include "parsers/CPOParser.h"
 #include "parsers/DeviceDesign.h"
-#include "runtime/MoravexCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "addresses/InternalAddress.h"
+#include "common/MoravexCommand.h"
 #include "objects/ObjectCallback.h"
-#include "runtime/MoravexCommand.h"
 #include "statevars/SVBase.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "WizardModelTest.h"
 
 #include "base/Exceptions.h"
-#include "runtime/ObjectSvTexts.h"
+#include "common/ObjectSvTexts.h"
 
 #include <gtest/gtest.h>
 

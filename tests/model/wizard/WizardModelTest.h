@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/MoravexCommand.h"
 #include "console/Console.h"
 #include "objects/OxaInterface.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"
-#include "runtime/MoravexCommand.h"
 #include "statevars/SV.h"
 #include "support/RunningModel.h"
 #include "wizard/zelMoravexWizard.h"

@@ -4,8 +4,8 @@
 
 #include "WizardModelTest.h"
 
+#include "common/ObjectSvTexts.h"
 #include "config/MoravexConfigBuilder.h"
-#include "runtime/ObjectSvTexts.h"
 #include "tuning/Cabinet.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "runtime/MoravexCommand.h"
+#include "common/MoravexCommand.h"
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"

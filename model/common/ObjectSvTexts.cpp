@@ -1,4 +1,4 @@
-#include "runtime/ObjectSvTexts.h"
+#include "common/ObjectSvTexts.h"
 
 #include "laws/ControlLawStringFormat.h"
 #include "objects/OxaObject.h"
