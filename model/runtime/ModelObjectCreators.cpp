@@ -1,12 +1,15 @@
 #include "runtime/ModelObjectCreators.h"
 
 #include "objects/Compressor.h"
+#include "objects/DanteCard.h"
 #include "objects/GEQ.h"
+#include "objects/Hwl.h"
 #include "objects/Limiter.h"
 #include "objects/MoravexSettings.h"
 #include "objects/OxaObjectCreator.h"
 #include "objects/PEQ.h"
 #include "objects/RTA.h"
+#include "objects/WexXcard.h"
 #include "objects/zelAGC.h"
 #include "objects/zelAutoEQPEQ.h"
 #include "objects/zelCrossover.h"
@@ -43,6 +46,7 @@ ModelObjectCreators::ModelObjectCreators()
     objects.push_back(creator<zelAutoEQPEQ>(1744, "zelMoraAutoEQPEQ"));
     objects.push_back(creator<RTA>(1708, "RTA"));
     objects.push_back(creator<zelPeakRTA>(1747, "zelPeakRTA"));
+    objects.push_back(creator<Hwl>(1722, "SonabrickHwl"));
     objects.push_back(creator<zelCrossover>(1706, "SonabrickCrossover"));
     objects.push_back(creator<zelCrossover>(1735, "MoravexCrossover"));
     objects.push_back(creator<zelZq8InputMeters>(1720, "zelSonabrickZq8InputMeters"));
@@ -59,6 +63,8 @@ ModelObjectCreators::ModelObjectCreators()
     objects.push_back(creator<zelMoravexRTARouter>(1745, "zelMoravexRTARouter"));
     objects.push_back(creator<zelAGC>(1739, "zelAGC"));
     objects.push_back(creator<zelGate>(1726, "zelGate"));
+    objects.push_back(creator<WexXcard>(1748, "WexX"));
+    objects.push_back(creator<DanteCard>(1749, "Dante"));
 
     node = std::make_unique<Kst::VDCreator<zelMoravexNode>>(NodeClassId, "zelSonabrickMORAVEX");
 }

@@ -2,6 +2,7 @@
 
 #include "objects/Compressor.h"
 #include "objects/GEQ.h"
+#include "objects/Hwl.h"
 #include "objects/Limiter.h"
 #include "objects/PEQ.h"
 #include "objects/RTA.h"
@@ -60,6 +61,7 @@ const std::vector<ClassRow> classRows = {
     {"zelMoraPEQ", 1729, "", is<PEQ>},
     {"SonabrickZq8AutoEQPEQ", 1712, "", is<zelAutoEQPEQ>},
     {"zelMoraAutoEQPEQ", 1744, "", is<zelAutoEQPEQ>},
+    {"SonabrickHwl", 1722, "<AttributeValue Name=\"ProcessDelay\">4</AttributeValue>", is<Hwl>},
 };
 
 } // namespace
@@ -184,6 +186,20 @@ const std::vector<NamesRow> namesRows = {
       {"Band_1_AutoEQFrequency", 1005},
       {"Band_10_AutoEQType", 1099}}},
     {"SonabrickZq8AutoEQPEQ", "", {{"Flatten", 1}, {"Band_2_Slope", 18}, {"Band_2_AutoEQQ", 1017}}},
+    {"SonabrickHwl",
+     "",
+     {{"Hwl", 0},
+      {"ContentMode", 1},
+      {"FilterMode", 2},
+      {"ClearAll", 3},
+      {"ClearLive", 4},
+      {"MaxTotalFilters", 5},
+      {"MaxFixedFilters", 6},
+      {"NumFilters", 12},
+      {"Band_1_Frequency", 20},
+      {"Band_1_FilterStatus", 23},
+      {"Band_12_Gain", 131},
+      {"Band_12_Q", 132}}},
 };
 
 } // namespace

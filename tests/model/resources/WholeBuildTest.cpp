@@ -42,7 +42,7 @@ const std::set<std::string> pendingClasses = {
     "zelGate",          "zelMoraCompressor",   "zelMoraLimiter",        "zelLevelAndClipMeter",
     "zelAGC",           "MoravexCrossover",    "SonabrickCrossover",    "zelMoraSignalGenerator",
     "SonabrickRTApeak", "zelMoravexRTARouter", "zelMoravexFixedRouter", "zelMoravexRouter1ofN",
-    "zelMoravexMixer",  "SonabrickHwl",
+    "zelMoravexMixer",
 };
 
 std::set<std::string>& missingClasses()
