@@ -70,6 +70,8 @@ public:
     void process(Kst::Console* console, const std::string& text);
     void process(Kst::Console& console, const Kst::OxaString& request) override;
     void tick(Kst::ULong elapsedMs) override;
+    // No command is running or waiting.
+    bool isIdle() const { return !m_current && m_pending.empty(); }
     // Progress (0..1) of the command being run.
     void setProgress(float fraction);
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class AmpSpecs;
+class AmplifierInfo;
 class Cabinet;
 
 // The setup wizard ("Wizard" in the node's virtual device). Clients start it
@@ -39,6 +41,8 @@ public:
     static constexpr Kst::UWord SetupAutoNamingId = 52;
     static constexpr Kst::UWord WizardSourceSelectId = 54;
     static constexpr Kst::UWord WizardGenericEnumChoiceId = 55;
+    static constexpr Kst::UWord WizardGenericAmpLevelId = 56;
+    static constexpr Kst::UWord WizardGenericAmpSensitivityId = 57;
     static constexpr Kst::UWord InfoStringId = 61;
     static constexpr Kst::UWord TitleStringId = 70;
     static constexpr Kst::UWord CurrentMonitorId = 100;
@@ -53,6 +57,7 @@ public:
     void tick(Kst::ULong elapsedMs) override;
 
     WizardInfo& getWizardInfo() { return m_wizardInfo; }
+    SpeakerSystemBuilder& getSpeakerSystemBuilder() { return m_speakerSystemBuilder; }
 
     // ----- the choice record; the three snapshot operations never fail outwards
     void wizardChoicesStore() override;
@@ -86,6 +91,46 @@ public:
     void fillChoiceList(Kst::UWord listSvId, const std::vector<Kst::OxaString>& texts, const std::string& choice);
     // The list's current text, for the record.
     std::string choiceListText(Kst::UWord listSvId);
+
+    // ----- amplifier lists of the record's amplifier choice ampChoiceName
+    // (Output1Amp .. Output6Amp); an amplifier text that is no summary changes
+    // nothing, one without data throws MissingAmplifierDataException.
+    void setupAmpSensitivityChoices(const std::string& ampChoiceName, bool selectFirst);
+    void setupAmpLevelChoices(const std::string& ampChoiceName, bool selectSuggested);
+    // The level position to offer first for a specification of that amplifier.
+    static std::string suggestedAmpLevel(const AmpSpecs& specs, const AmplifierInfo& amplifier);
+
+    // ----- the signal chain of the choices
+    // Builds the BuilderConfig from the record; code is the PA system's
+    // crossover code, 0 without one. A failed build leaves it null.
+    void buildConfigFromChoices(int& code);
+    // The record's choices in the builder's form, and the crossover code.
+    Json::Value choicesForBuilder(int& code);
+    const Json::Value& builderConfig() const { return m_builderConfig; }
+    // Output 1..6; kind 1 is the output EQ of tunings made for this processor.
+    void setOutputPeqType(int output, int kind);
+    // Rebuilds the signal chain from the BuilderConfig at once; throws when
+    // the configuration object is busy or the rebuild fails.
+    void applyReconfig();
+
+    // ----- output layout of the choices (outputs as indices 0..5); a choice
+    // that cannot be read reads as empty text
+    int getMainSpeakerWayCount();
+    int getMainCabinetCount();
+    int getMainOutputCount();
+    int getSubOutputCount();
+    int getPaOutputCount();
+    int getAmpWayCount();
+    bool isSubAuxFed();
+    std::string getOutputRole(int output);
+    // The way AmpSelectWay names: "main", "high", "mid", "low", "sub" or "-Default-".
+    std::string getWayName();
+    int getWayFirstOutput();
+    int getWayOutputCount();
+    std::string getAmpChoiceName(int output);
+    // A flow's failure: its text in WizardStatus and Error set, so the
+    // machine shows it.
+    void reportFlowError(const std::string& text);
 
     // ----- preset requests to the configuration object (they do not wait for
     // the answer)
@@ -130,9 +175,17 @@ private:
     void setText(Kst::UWord svId, const std::string& text);
     int hardwareVersion();
     void sendRequest(const char* method, const Json::Value& params, const char* id);
+    std::string choiceText(const std::string& name);
+    // A choice's value as a number: its enum index or its value.
+    int choiceNumber(const std::string& name);
+    Kst::SV<Kst::OxaString>& textChoiceSV(const std::string& name);
+    // Reads the amplifier of that choice and loads its data; false when the
+    // text is no amplifier summary.
+    bool readChosenAmplifier(const std::string& ampChoiceName, AmplifierInfo& amplifier);
 
     SpeakerSystemBuilder m_speakerSystemBuilder;
     WizardInfo m_wizardInfo;
+    Json::Value m_builderConfig;
 };
 
 template <class T>

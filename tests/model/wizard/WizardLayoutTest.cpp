@@ -1,0 +1,230 @@
+// Where the chosen systems sit on the outputs, and the BuilderConfig of the
+// choices.
+
+#include "WizardModelTest.h"
+
+#include "config/MoravexConfigBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using WizardTest::WizardModelTest;
+using Way = CMoravexWizardState::eAmpSelectWay;
+
+class WizardLayoutTest : public WizardModelTest
+{
+protected:
+    void choose(const std::map<std::string, std::string>& choices)
+    {
+        for (const auto& entry : choices)
+            ASSERT_EQ(setChoice(entry.first, entry.second).compare(0, 4, "setr"), 0) << entry.first;
+    }
+    // Each way of the walk as "name first count".
+    std::vector<std::string> ways()
+    {
+        std::vector<std::string> out;
+        for (int way = 1; way <= wizard().getAmpWayCount(); ++way) {
+            wizard().SetAmpSelectWayValue(static_cast<Way>(way));
+            out.push_back(wizard().getWayName() + " " + std::to_string(wizard().getWayFirstOutput()) + " "
+                          + std::to_string(wizard().getWayOutputCount()));
+        }
+        return out;
+    }
+    std::vector<std::string> roles()
+    {
+        std::vector<std::string> out;
+        for (int output = 0; output < 6; ++output)
+            out.push_back(wizard().getOutputRole(output));
+        return out;
+    }
+    bool errorRaised() { return wizard().GetErrorValue() == CMoravexWizardState::eError::Yes; }
+};
+
+TEST_F(WizardLayoutTest, StereoTwoWayWithAMonoSub)
+{
+    choose({{"WizardPaOutputFormat", "Stereo"},
+            {"MainSpeakerMode", "2Way"},
+            {"UsingSubSpeaker", "Yes"},
+            {"WizardSubOutputFormat", "Mono"}});
+    EXPECT_EQ(wizard().getMainCabinetCount(), 2);
+    EXPECT_EQ(wizard().getMainSpeakerWayCount(), 2);
+    EXPECT_EQ(wizard().getMainOutputCount(), 4);
+    EXPECT_EQ(wizard().getSubOutputCount(), 1);
+    EXPECT_EQ(wizard().getPaOutputCount(), 5);
+    EXPECT_EQ(wizard().getAmpWayCount(), 3);
+    EXPECT_EQ(ways(), (std::vector<std::string>{"high 0 2", "low 2 2", "sub 4 1"}));
+    EXPECT_EQ(roles(), (std::vector<std::string>{"main", "main", "main", "main", "sub", "monitor"}));
+    EXPECT_EQ(wizard().getOutputRole(6), "Out of Range");
+    EXPECT_EQ(wizard().getOutputRole(-1), "Out of Range");
+    EXPECT_FALSE(wizard().isSubAuxFed());
+    setChoice("WizardSubsAuxFed", "Yes");
+    EXPECT_TRUE(wizard().isSubAuxFed());
+    EXPECT_FALSE(errorRaised());
+
+    wizard().SetAmpSelectWayValue(Way::Done);
+    EXPECT_EQ(wizard().getWayName(), "-Default-");
+    EXPECT_EQ(wizard().getWayFirstOutput(), 0);
+    EXPECT_EQ(wizard().getWayOutputCount(), 1);
+}
+
+TEST_F(WizardLayoutTest, WaysAreNamedByTheMainSpeakersBands)
+{
+    choose({{"WizardPaOutputFormat", "Mono"}, {"MainSpeakerMode", "3Way"}});
+    EXPECT_EQ(ways(), (std::vector<std::string>{"high 0 1", "mid 1 1", "low 2 1"}));
+    wizard().SetAmpSelectWayValue(Way::Way4);
+    EXPECT_EQ(wizard().getWayName(), "sub");
+
+    choose({{"WizardPaOutputFormat", "MonoX3"},
+            {"MainSpeakerMode", "Passive"},
+            {"UsingSubSpeaker", "Yes"},
+            {"WizardSubOutputFormat", "LCR"}});
+    EXPECT_EQ(ways(), (std::vector<std::string>{"main 0 3", "sub 3 3"}));
+    EXPECT_EQ(roles(), (std::vector<std::string>{"main", "main", "main", "sub", "sub", "sub"}));
+}
+
+TEST_F(WizardLayoutTest, TooManyOutputsAreReportedAndCountAsOne)
+{
+    choose({{"WizardPaOutputFormat", "Stereo"},
+            {"MainSpeakerMode", "3Way"},
+            {"UsingSubSpeaker", "Yes"},
+            {"WizardSubOutputFormat", "Mono"}});
+    EXPECT_EQ(wizard().getMainOutputCount(), 6);
+    EXPECT_FALSE(errorRaised());
+    EXPECT_EQ(wizard().getPaOutputCount(), 1);
+    EXPECT_EQ(wizardSv("WizardStatus"), "Error: Invalid number of outputs.");
+    EXPECT_TRUE(errorRaised());
+
+    wizard().SetErrorValue(CMoravexWizardState::eError::No);
+    choose({{"WizardPaOutputFormat", "LCR"}});
+    EXPECT_EQ(wizard().getMainOutputCount(), 1);
+    EXPECT_TRUE(errorRaised());
+}
+
+TEST_F(WizardLayoutTest, StageMonitorsAloneUseEveryOutputForMonitors)
+{
+    choose({{"WizardItemsToSetup", "Stage Monitors"}, {"WizardPaSystemInUse", "No"}, {"UsingSubSpeaker", "Yes"}});
+    EXPECT_EQ(wizard().getMainCabinetCount(), 0);
+    EXPECT_EQ(wizard().getMainOutputCount(), 0);
+    EXPECT_EQ(wizard().getSubOutputCount(), 0);
+    EXPECT_EQ(roles(), std::vector<std::string>(6, "monitor"));
+}
+
+TEST_F(WizardLayoutTest, AmplifierChoiceNamesExistForSixOutputs)
+{
+    EXPECT_EQ(wizard().getAmpChoiceName(0), "Output1Amp");
+    EXPECT_EQ(wizard().getAmpChoiceName(5), "Output6Amp");
+    EXPECT_FALSE(errorRaised());
+    EXPECT_EQ(wizard().getAmpChoiceName(6), "");
+    EXPECT_EQ(wizardSv("WizardStatus"), "Error: Amp Name not found.");
+    EXPECT_TRUE(errorRaised());
+}
+
+TEST_F(WizardLayoutTest, CrossoverCodesOfTheChoices)
+{
+    struct Row
+    {
+        std::map<std::string, std::string> choices;
+        int code;
+    };
+    const std::vector<Row> rows = {
+        {{{"WizardPaInputFormat", "Mono"},
+          {"WizardPaOutputFormat", "Mono"},
+          {"MainSpeakerMode", "Passive"},
+          {"UsingSubSpeaker", "Yes"},
+          {"WizardSubsAuxFed", "No"},
+          {"WizardSubOutputFormat", "Mono"}},
+         11111},
+        {{{"WizardPaInputFormat", "Stereo"},
+          {"WizardPaOutputFormat", "Stereo"},
+          {"MainSpeakerMode", "2Way"},
+          {"WizardSubOutputFormat", "Stereo"}},
+         22222},
+        {{{"WizardPaInputFormat", "LCR"},
+          {"WizardPaOutputFormat", "LCR"},
+          {"MainSpeakerMode", "3Way"},
+          {"UsingSubSpeaker", "No"}},
+         33300},
+        {{{"WizardPaInputFormat", "Mono"},
+          {"WizardPaOutputFormat", "MonoX3"},
+          {"MainSpeakerMode", "2Way"},
+          {"UsingSubSpeaker", "Yes"},
+          {"WizardSubsAuxFed", "Yes"},
+          {"WizardSubOutputFormat", "MonoX2"}},
+         13242},
+    };
+    for (const Row& row : rows) {
+        choose(row.choices);
+        int code = -1;
+        wizard().choicesForBuilder(code);
+        EXPECT_EQ(code, row.code);
+    }
+
+    // Without a PA system the code is 0; its sources still go to the builder.
+    choose({{"WizardPaSystemInUse", "No"}, {"WizardPaChannel1Source", "In5"}, {"WizardPaChannel3Source", "In7"}});
+    int code = -1;
+    const Json::Value record = wizard().choicesForBuilder(code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(record["crossoverCode"], 0);
+    EXPECT_EQ(record["inputSource1"], 4);
+    EXPECT_EQ(record["inputSource2"], 1);
+    EXPECT_EQ(record["inputSource3"], 6);
+}
+
+TEST_F(WizardLayoutTest, MonitorsInUseGoToTheBuilderInMonitorOrder)
+{
+    choose({{"Monitor5InUse", "Yes"},
+            {"Monitor5SpeakerMode", "3Way"},
+            {"Monitor5Source", "4"},
+            {"Monitor2InUse", "Yes"},
+            {"Monitor2SpeakerMode", "Passive"},
+            {"Monitor2InputProcessing", "Yes"}});
+    int code = -1;
+    const Json::Value monitors = wizard().choicesForBuilder(code)["monitors"];
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[0]["ways"], 1);
+    EXPECT_EQ(monitors[0]["useInputProcessing"], true);
+    EXPECT_EQ(monitors[1]["ways"], 3);
+    EXPECT_EQ(monitors[1]["inputSource"], 4);
+    EXPECT_EQ(monitors[1]["useInputProcessing"], false);
+}
+
+TEST_F(WizardLayoutTest, TheBuilderConfigOfTheChoicesGetsItsOutputEqTypes)
+{
+    std::string error;
+    ASSERT_TRUE(MoravexConfigBuilder::instance().loadTemplates(
+        MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error))
+        << error;
+    choose({{"WizardPaInputFormat", "Stereo"},
+            {"WizardPaOutputFormat", "Stereo"},
+            {"MainSpeakerMode", "2Way"},
+            {"UsingSubSpeaker", "Yes"},
+            {"WizardSubOutputFormat", "Stereo"}});
+    int code = 0;
+    wizard().buildConfigFromChoices(code);
+    ASSERT_EQ(code, 22222);
+    ASSERT_TRUE(wizard().builderConfig().isObject()) << MoravexConfigBuilder::instance().lastFailure();
+
+    const MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+    const auto itemType = [&](int row) { return builder.itemType(wizard().builderConfig(), 9, row); };
+    wizard().setOutputPeqType(1, 1);
+    wizard().setOutputPeqType(3, 2);
+    EXPECT_EQ(itemType(1), "Out_PEQ_Nd+");
+    EXPECT_EQ(itemType(3), "Out_PEQ_Ormun");
+    const Json::Value before = wizard().builderConfig();
+    wizard().setOutputPeqType(0, 1);
+    wizard().setOutputPeqType(7, 1);
+    EXPECT_EQ(wizard().builderConfig(), before);
+
+    // A failed build leaves no configuration to change.
+    MoravexConfigBuilder::destroyInstance();
+    wizard().buildConfigFromChoices(code);
+    EXPECT_TRUE(wizard().builderConfig().isNull());
+    EXPECT_THROW(wizard().setOutputPeqType(1, 1), std::exception);
+}
+
+} // namespace
