@@ -3,6 +3,7 @@
 #include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
 #include "definitions/EnumDefinition.h"
+#include "definitions/IfDefinition.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaBlock.h"
 #include "values/OxaPercent.h"
@@ -112,6 +113,19 @@ SVDefinitionBase* readByLawType(const XmlElement& element, StructureMember& pare
         throw KstException("No state-variable type for the value type " + std::to_string(lawType) + " of control law "
                            + std::to_string(controlLawId));
     }
+}
+
+// Where the bindings nested in an SV go: beside the SV, under the SV's own
+// condition when it has one, since an SV that is not created has nothing to bind.
+StructureMember& nestedBindingParent(StructureMember& parent, const StructureMember& sv)
+{
+    if (sv.getCondition().empty())
+        return parent;
+    std::unique_ptr<IfDefinition> guard(new IfDefinition(sv.getCondition()));
+    guard->setLocation(sv.getLocation());
+    IfDefinition& result = *guard;
+    parent.addChild(guard.release());
+    return result;
 }
 
 } // namespace
@@ -224,6 +238,7 @@ UWord CSVParser::readSvInstanceFlags(const XmlElement& element)
 void CSVParser::readSvChildren(const XmlElement& element, StructureMember& parent, StructureMember& definition,
                                const OxaString& svName)
 {
+    StructureMember* bindingParent = nullptr;
     for (const XmlElement child : element.children()) {
         const std::string word = child.name();
         if (word == "Enum") {
@@ -231,7 +246,9 @@ void CSVParser::readSvChildren(const XmlElement& element, StructureMember& paren
             item->setLocation(getXmlLocation(child));
             definition.addChild(item.release());
         } else if (word == "Binding") {
-            readBinding(child, parent, svName);
+            if (!bindingParent)
+                bindingParent = &nestedBindingParent(parent, definition);
+            readBinding(child, *bindingParent, svName);
         } else if (word == "AttributeValue") {
             readSvAttributeValue(child, definition);
         }

@@ -254,3 +254,39 @@ TEST_F(DesignEndToEndTest, AnObjectWithDeviceAbstractionsIsReplacedOnlyWhenNoOth
     EXPECT_EQ(replaced->getClassId(), 1741);
     EXPECT_FALSE(replaced->hasDAName("da_Mix"));
 }
+
+TEST_F(DesignEndToEndTest, AStateVariableWhoseConditionFailsIsCreatedWithoutItsBindings)
+{
+    CPOClassInfo info;
+    poParser.readFile(info, dataDir + "zelTestTrim.xml");
+    std::list<DeviceDesign> designs;
+    designParser.parseFile(dataDir + "conditionalBinding.xml", designs);
+    ASSERT_EQ(designs.size(), 1u);
+    TestDevice device;
+    designs.front().instantiate(device.node());
+    device.node().refreshAllSvs();
+
+    const InternalAddress internal;
+    struct Case
+    {
+        ULong id;
+        bool trimmed;
+        double gainElement1;
+        double muteElement1;
+    };
+    // Without the trim the second elements keep the DA's defaults.
+    for (const Case& c : {Case{1, false, 0.0, 0.0}, Case{2, true, -9.0, 1.0}}) {
+        SCOPED_TRACE(c.id);
+        OxaObject* object = device.node().getObject(LocalObjectAddress(1, c.id), internal);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getSvValue<float>(1, internal), -3.0f);
+        EXPECT_EQ(object->hasSv(2, internal), c.trimmed);
+        EXPECT_EQ(object->hasSv(3, internal), c.trimmed);
+        DeviceAbstraction* mix = object->getDAByName("da_Mix");
+        const DAParameterBase* gain = mix->findParameter(mix->getParameterId("p_Gain"));
+        const DAParameterBase* mute = mix->findParameter(mix->getParameterId("p_Mute"));
+        EXPECT_EQ(gain->getValueAsDouble(DAParameterIndex(0, 0)), -3.0);
+        EXPECT_EQ(gain->getValueAsDouble(DAParameterIndex(1, 0)), c.gainElement1);
+        EXPECT_EQ(mute->getValueAsDouble(DAParameterIndex(1, 0)), c.muteElement1);
+    }
+}
