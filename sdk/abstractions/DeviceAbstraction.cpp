@@ -2,6 +2,7 @@
 
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "base/Exceptions.h"
+#include "base/ReaderLimits.h"
 #include "definitions/OxaTypeFactory.h"
 #include "objects/OxaObject.h"
 #include "values/OxaStream.h"
@@ -285,12 +286,15 @@ void DeviceAbstraction::applyDimensionProperties()
     };
     std::vector<Size> sizes;
     const OxaValue one(1.0);
+    double elements = 0;
     for (const auto& entry : m_parameters) {
         DAParameterBase* parameter = entry.second;
         const bool byWidth = !parameter->getWidthProperty().empty();
         const bool byHeight = !parameter->getHeightProperty().empty();
-        if (!byWidth && !byHeight)
+        if (!byWidth && !byHeight) {
+            elements += std::max(double(parameter->getWidth()), 1.0) * std::max(double(parameter->getHeight()), 1.0);
             continue;
+        }
         double width = parameter->getWidth();
         double height = parameter->getHeight();
         if (byWidth)
@@ -305,7 +309,11 @@ void DeviceAbstraction::applyDimensionProperties()
                                + " x " + toString(height, format));
         }
         sizes.push_back({parameter, static_cast<ULong>(width), static_cast<ULong>(height)});
+        elements += std::max(std::floor(width), 1.0) * std::max(std::floor(height), 1.0);
     }
+    if (elements > ReaderLimits::MaxDAElements)
+        throw KstException("Device abstraction " + m_name + " would need more than "
+                           + std::to_string(static_cast<long>(ReaderLimits::MaxDAElements)) + " parameter elements");
     for (const Size& size : sizes)
         size.parameter->setDimensions(size.width, size.height);
 }

@@ -4,10 +4,13 @@
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
 #include "base/Exceptions.h"
+#include "base/ReaderLimits.h"
 #include "definitions/OxaTypeFactory.h"
 #include "values/OxaStream.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace Kst {
 
@@ -33,6 +36,14 @@ void DeviceAbstractionInterface::addParameterDefinition(DAParameterDefinitionBas
 
 void DeviceAbstractionInterface::createParameters(DeviceAbstraction& da) const
 {
+    // Each parameter has its own cap; many of them together could still ask
+    // for more memory than any instance may take.
+    double elements = 0;
+    for (const auto& entry : m_definitions)
+        elements += std::max(double(entry.second->getWidth()), 1.0) * std::max(double(entry.second->getHeight()), 1.0);
+    if (elements > ReaderLimits::MaxDAElements)
+        throw KstException("Device abstraction " + m_name + " needs more than "
+                           + std::to_string(static_cast<long>(ReaderLimits::MaxDAElements)) + " parameter elements");
     for (const auto& entry : m_definitions) {
         std::unique_ptr<DAParameterBase> parameter(entry.second->createParameter());
         da.addParameter(parameter.get());

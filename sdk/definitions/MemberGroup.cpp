@@ -2,6 +2,7 @@
 
 #include "definitions/MemberInfo.h"
 #include "definitions/MemberType.h"
+#include "definitions/OxaObjectStructure.h"
 #include "values/OxaStream.h"
 
 #include <cerrno>
@@ -120,6 +121,9 @@ void MemberGroup::instantiate(OxaObjectStructure& structure, MemberIds ids, Memb
     groupInfo.setNameList(m_kind, nameList(count, groupInfo.getNameList(m_kind)));
 
     for (int index = 0; index < count; ++index) {
+        // A repetition counts even when it adds nothing: an empty loop of
+        // billions would otherwise run for minutes.
+        OxaObjectStructure::countExpandedMember();
         m_currentIndex = index;
         groupInfo.setIndex(m_kind, index, m_startNumber);
         MemberIds childIds;

@@ -5,6 +5,8 @@
 #include "abstractions/DeviceAbstractionFactory.h"
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
+#include "base/NestingGuard.h"
+#include "base/ReaderLimits.h"
 #include "definitions/AttributeDefinitionBase.h"
 #include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
@@ -26,8 +28,10 @@
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
+#include <string>
 
 namespace Kst {
 
@@ -120,9 +124,28 @@ void OxaObjectStructure::attach(OxaObject* object)
     m_ownerForScripts = object;
 }
 
+namespace {
+
+// The expansion under way on this thread: objects nested in it (a member
+// object expands while its parent does) and members counted over all of them.
+thread_local int expansionDepth = 0;
+thread_local std::uint32_t expandedMembers = 0;
+
+} // namespace
+
+void OxaObjectStructure::countExpandedMember()
+{
+    if (++expandedMembers > ReaderLimits::MaxExpandedMembers)
+        throw KstException("Class structure expands to more than " + std::to_string(ReaderLimits::MaxExpandedMembers)
+                           + " members");
+}
+
 void OxaObjectStructure::populate(OxaObject* object, DeviceAbstractionFactory* factory, const LocalObjectAddress&,
                                   OxaObjectSettings* settings, DeviceDATable* deviceDAs)
 {
+    const NestingGuard nesting(expansionDepth, ReaderLimits::MaxNesting, "Objects");
+    if (expansionDepth == 1)
+        expandedMembers = 0;
     attach(object);
     m_daFactory = factory;
     m_settings = settings;

@@ -47,6 +47,10 @@ public:
     OxaObjectStructure* clone() const;
     void populate(OxaObject* owner, DeviceAbstractionFactory* factory, const LocalObjectAddress& address,
                   OxaObjectSettings* settings, DeviceDATable* deviceDAs) override;
+    // Counts one member or one group repetition of the expansion under way,
+    // nested objects included; past ReaderLimits::MaxExpandedMembers it
+    // raises KstException.
+    static void countExpandedMember();
     void getSvName(UWord svId, OxaString& name) override;
     UWord getSvId(const OxaString& name) override;
     bool hasSvName(const OxaString& name) override;

@@ -101,6 +101,7 @@ void StructureMember::instantiateChildren(OxaObjectStructure& structure, const M
         if (structure.isMemberKindExcluded(child->getType()))
             continue;
         try {
+            OxaObjectStructure::countExpandedMember();
             child->instantiate(structure, ids, info, true);
         } catch (KstException& failure) {
             failure.addContext(child->getLocation());

@@ -186,6 +186,8 @@ public:
     virtual void renameChild(const OxaString& oldName, const OxaString& newName);
     void rename(const OxaString& newName);
     void changeId(ULong newId);
+    // Whether this object keeps the index of the objects below it (a VD).
+    virtual bool keepsObjectIndex() const { return false; }
     virtual void onChildAdded(OxaObject* child);
     virtual void onChildRemoved(OxaObject* child);
     virtual void onChildIdChanged(ULong oldId, ULong newId);
@@ -318,6 +320,11 @@ private:
     friend struct WalkCursor;
 
     SVBase* findSv(UWord svId);
+    // Whether every object from here up to a VD is held by its parent, so
+    // that the VD's index may hear of objects entered below.
+    bool isInTree() const;
+    // Enters the children of a record read completely, all or none.
+    void enterReadChildren(std::vector<std::unique_ptr<OxaObject>>& children);
     bool isAllPowerful(const GlobalAddress& requester) const;
     // Walks the callbacks from start while the key matches; call returns
     // true to stop. With collect set, a throwing callback does not stop the

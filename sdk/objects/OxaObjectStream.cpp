@@ -2,6 +2,8 @@
 
 #include "abstractions/DeviceAbstraction.h"
 #include "base/Exceptions.h"
+#include "base/NestingGuard.h"
+#include "base/ReaderLimits.h"
 #include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/OxaObjectStructure.h"
 #include "objects/BindingCallback.h"
@@ -11,6 +13,7 @@
 #include "values/OxaStream.h"
 
 #include <memory>
+#include <vector>
 
 namespace Kst {
 
@@ -102,6 +105,9 @@ void OxaObject::read(OxaStream& stream)
 
 void OxaObject::readWithDevice(OxaStream& stream, Device* device)
 {
+    // Objects of a record open around the one being read, on this thread.
+    static thread_local int depth = 0;
+    const NestingGuard nesting(depth, ReaderLimits::MaxNesting, "Objects");
     const ULong version = stream.getProperty(OxaStream::PropertyFormatVersion);
     m_classId = stream.readUWord();
     m_id = stream.readULong();
@@ -186,6 +192,9 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
                    info.isOnChange(), info.getIndex());
     }
 
+    // The children are read aside: nothing enters an index above this object
+    // before the whole record has been read.
+    std::vector<std::unique_ptr<OxaObject>> children;
     count = stream.readULong();
     for (ULong i = 0; i < count; ++i) {
         const UWord classId = stream.readUWord();
@@ -193,9 +202,7 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
                                                 : OxaObjectFactory::createEmptyObject(classId));
         child->setParent(this);
         child->readWithDevice(stream, device);
-        m_childrenById[child->getId()] = child.get();
-        m_childrenByName[child->getName()] = child.get();
-        onChildAdded(child.release());
+        children.push_back(std::move(child));
     }
 
     refreshDeviceAbstractions(false);
@@ -228,6 +235,65 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
         m_accessTable.read(stream);
         stream >> m_address;
     }
+    enterReadChildren(children);
+}
+
+bool OxaObject::isInTree() const
+{
+    const OxaObject* object = this;
+    while (!object->keepsObjectIndex()) {
+        const OxaObject* parent = object->m_parent;
+        if (!parent)
+            return false;
+        if (parent == object)
+            return true;
+        const auto held = parent->m_childrenById.find(object->m_id);
+        if (held == parent->m_childrenById.end() || held->second != object)
+            return false;
+        object = parent;
+    }
+    return true;
+}
+
+void OxaObject::enterReadChildren(std::vector<std::unique_ptr<OxaObject>>& children)
+{
+    // An object read aside is indexed with all that is below it when it is
+    // added to the tree.
+    const bool inTree = isInTree();
+    std::size_t entered = 0;
+    try {
+        for (; entered < children.size(); ++entered) {
+            OxaObject* child = children[entered].get();
+            // An id or a name given twice would leave an object without an owner.
+            if (m_childrenById.count(child->getId()))
+                throw BadObjectException(static_cast<Long>(child->getId()));
+            if (m_childrenByName.count(child->getName()))
+                throw BadObjectException(child->getName());
+            m_childrenById[child->getId()] = child;
+            m_childrenByName[child->getName()] = child;
+            try {
+                if (inTree)
+                    onChildAdded(child);
+            } catch (...) {
+                m_childrenById.erase(child->getId());
+                m_childrenByName.erase(child->getName());
+                throw;
+            }
+        }
+    } catch (...) {
+        // A refused child: the ones entered before it leave every index again,
+        // and all of them are destroyed with the vector.
+        while (entered > 0) {
+            OxaObject* child = children[--entered].get();
+            m_childrenById.erase(child->getId());
+            m_childrenByName.erase(child->getName());
+            if (inTree)
+                onChildRemoved(child);
+        }
+        throw;
+    }
+    for (std::unique_ptr<OxaObject>& child : children)
+        child.release();
 }
 
 void OxaObject::readAsCopy(OxaStream& stream, ULong newId, const OxaString& newName, Device* device)

@@ -165,7 +165,8 @@ void VD::onChildAdded(OxaObject* child)
     collectSubtree(child, objects);
     for (OxaObject* object : objects) {
         const ObjectIndex::const_iterator found = m_index.find(object->getId());
-        if (found != m_index.end() && found->second != object)
+        // Id 0 names the VD itself, even before a read VD holds its self entry.
+        if ((found != m_index.end() && found->second != object) || (object != this && object->getId() == 0))
             throw BadObjectException(static_cast<Long>(object->getId()));
     }
     for (OxaObject* object : objects)

@@ -43,6 +43,7 @@ public:
     void onChildRenamed(const OxaString& oldName, const OxaString& newName) override;
     // Refuses, with BadObjectException, an object (or an object below it)
     // whose id the index already holds.
+    bool keepsObjectIndex() const override { return true; }
     void onChildAdded(OxaObject* child) override;
     void onChildRemoved(OxaObject* child) override;
     OxaObject* getObject(ULong objectId, const GlobalAddress& requester) override;

@@ -78,6 +78,8 @@ private:
 
     std::set<UByte> m_usedVdIds;
     std::set<std::pair<UByte, int>> m_usedObjectIds;
+    // Object instances open around the one being read.
+    int m_instanceDepth = 0;
 };
 
 } // namespace Kst

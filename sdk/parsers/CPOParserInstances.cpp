@@ -1,6 +1,8 @@
 #include "parsers/CPOParser.h"
 
 #include "base/Exceptions.h"
+#include "base/NestingGuard.h"
+#include "base/ReaderLimits.h"
 #include "definitions/StructureMember.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
@@ -147,6 +149,7 @@ void CPOParser::readObjectInstance(const XmlElement& element, DesignObjectInstan
 {
     const std::string location = getXmlLocation(element);
     try {
+        const NestingGuard nesting(m_instanceDepth, ReaderLimits::MaxNesting, "Object instances");
         const UWord classId = readClassId(element, &OxaObjectFactory::classIdFromName);
         const int id = element.attribute<int>("ID");
         if (!m_usedObjectIds.insert({vdId, id}).second)

@@ -1,5 +1,7 @@
 #include "parsers/DesignObjectInstance.h"
 
+#include "base/NestingGuard.h"
+#include "base/ReaderLimits.h"
 #include "values/ContainerSerializers.h"
 #include "values/OxaStream.h"
 
@@ -54,6 +56,9 @@ void DesignObjectInstance::write(OxaStream& stream) const
 
 void DesignObjectInstance::read(OxaStream& stream)
 {
+    // Instances of a record open around the one being read, on this thread.
+    static thread_local int depth = 0;
+    const NestingGuard nesting(depth, ReaderLimits::MaxNesting, "Object instances");
     m_id = static_cast<int>(stream.readULong());
     m_classId = stream.readUWord();
     stream >> m_name >> m_settings >> m_location;

@@ -1,6 +1,8 @@
 #include "parsers/StructureElementReaders.h"
 
 #include "base/Exceptions.h"
+#include "base/NestingGuard.h"
+#include "base/ReaderLimits.h"
 #include "definitions/DAReferenceDefinition.h"
 #include "definitions/DeviceAbstractionDefinition.h"
 #include "definitions/FromDADefinition.h"
@@ -20,6 +22,7 @@
 #include "values/OxaBlock.h"
 
 #include <exception>
+#include <optional>
 
 namespace Kst {
 
@@ -132,6 +135,14 @@ void readContainer(const XmlElement& element, StructureMember& parent, const Mem
     setCondition(element, *member);
     StructureMember& container = *member;
     parent.addChild(member.release());
+    // Containers open around this one while the class is read, on this thread.
+    static thread_local int depth = 0;
+    std::optional<NestingGuard> nesting;
+    try {
+        nesting.emplace(depth, ReaderLimits::MaxNesting, "Containers");
+    } catch (const std::exception& error) {
+        rethrowWithLocation(error, element);
+    }
     readMembers(element, container);
 }
 
