@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for the given seconds (default 30):
+# Builds the fuzz targets with clang and runs each for the given seconds (default 30), with
+# fuzz/<target>.dict as its dictionary and the libFuzzer flags of fuzz/<target>.options (one a
+# line) when there are such files:
 #   scripts/fuzz.sh [seconds] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds+=("fuzz/corpus/$t")
+  options=()
+  [ -f "fuzz/$t.dict" ] && options+=("-dict=fuzz/$t.dict")
+  [ -f "fuzz/$t.options" ] && mapfile -t -O "${#options[@]}" options < "fuzz/$t.options"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  "$BUILD_DIR/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 \
+  "$BUILD_DIR/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 "${options[@]}" "$corpus" "${seeds[@]}" 2>&1 \
     | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true
 done
