@@ -146,12 +146,24 @@ void BoostSocket::write(const void* source, std::size_t size)
 
 void BoostSocket::close()
 {
-    std::lock_guard<std::mutex> lock(m_socketMutex);
-    if (!m_socket || !m_socket->is_open())
-        return;
-    boost::system::error_code ignored;
-    m_socket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    m_socket->close(ignored);
+    {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        if (!m_socket || !m_socket->is_open())
+            return;
+        boost::system::error_code ignored;
+        m_socket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+        m_socket->close(ignored);
+    }
+    // A blocked call fails now, not when the I/O thread delivers the abort: that
+    // thread may already be stopped. Its late completion finds the call gone.
+    for (Transfer* transfer : {&m_transfers->read, &m_transfers->write}) {
+        std::lock_guard<std::mutex> lock(transfer->mutex);
+        ++transfer->operation;
+        transfer->done = true;
+        transfer->error = true;
+        transfer->count = 0;
+        transfer->completed.notify_all();
+    }
 }
 
 bool BoostSocket::isOpen() const
