@@ -1,10 +1,10 @@
 #include "net/ConsoleManager.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "net/DatagramConsole.h"
 #include "net/DispatcherBase.h"
 #include "net/SocketConsole.h"
-#include "objects/SocketException.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>

@@ -1,12 +1,12 @@
 #include "net/SocketConsole.h"
 
+#include "base/Exceptions.h"
 #include "net/BoostIPC.h"
 #include "net/BoostSocket.h"
 #include "net/ConsoleManager.h"
 #include "net/DispatcherBase.h"
 #include "net/HandlerInfo.h"
 #include "net/WebSocketFrame.h"
-#include "objects/KstException.h"
 #include "values/OxaSocketStream.h"
 
 #include <algorithm>
@@ -142,6 +142,8 @@ void SocketConsole::shutdown()
         std::lock_guard<std::mutex> lock(m_mutex);
         closeLocked();
     }
+    // A block transfer cut off here is dropped, and "exit" is not taken for block bytes.
+    abortTransfer();
     std::string exitLine = "exit\r\n";
     m_manager.runLine(*this, exitLine);
     m_manager.getDispatcher().remove(static_cast<const Console*>(this), true);
@@ -160,16 +162,6 @@ bool SocketConsole::isStopped() const
 void SocketConsole::delayLogin(std::chrono::milliseconds delay)
 {
     m_loginDelay += delay;
-}
-
-ULong SocketConsole::pendingWriteBytes() const
-{
-    return 0;
-}
-
-ULong SocketConsole::pendingReadBytes() const
-{
-    return 0;
 }
 
 // ---- reader ----
@@ -234,8 +226,8 @@ bool SocketConsole::processInput(std::string& text, ULong* rawExpected)
     // The line ran and signalled under this mutex: the console's state is visible here.
     const bool running = isRunning();
     if (rawExpected)
-        *rawExpected = pendingWriteBytes();
-    const ULong readPending = m_textMode && startsWith(text, "readr") ? pendingReadBytes() : 0;
+        *rawExpected = getWritePending();
+    const ULong readPending = m_textMode && startsWith(text, "readr") ? getReadPending() : 0;
     if (m_loginDelay.count() > 0) {
         const std::chrono::milliseconds delay = m_loginDelay;
         m_loginDelay = std::chrono::milliseconds(0);

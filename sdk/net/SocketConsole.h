@@ -89,9 +89,6 @@ private:
     void writeLoop();
     void send(const Outgoing& item, bool framing6455);
     void pump(ULong bytes);
-    // The interpreter's counts of a running block transfer.
-    ULong pendingWriteBytes() const;
-    ULong pendingReadBytes() const;
 
     ConsoleManager& m_manager;
     const bool m_textMode;

@@ -1,7 +1,10 @@
 #include "ServerFixture.h"
 
+#include "base/Exceptions.h"
 #include "net/SocketConsole.h"
-#include "objects/SocketException.h"
+#include "objects/OxaObject.h"
+#include "storage/DataProviderRegistry.h"
+#include "storage/MemDataBlockProvider.h"
 
 #include <poll.h>
 
@@ -84,6 +87,133 @@ TEST_F(ConsoleServerTest, RunsLinesThroughTheConsoleAndSaysByeToExit)
     EXPECT_EQ("bye", peer->read(3));
     EXPECT_TRUE(peer->closedByServer());
     EXPECT_TRUE(waitForConnections(0));
+}
+
+const std::string Count = "\\\\Preset\\Gain1\\SV\\Count";
+const std::string QuotedCount = "\"" + Count + "\"";
+
+TEST_F(ConsoleServerTest, AnAsynchronousGetAnswersOnceOnTheNextSet)
+{
+    startServer();
+    auto waiter = connect();
+    auto setter = connect();
+    waiter->send("asyncget " + Count + "\r\nsubs\r\n");
+    EXPECT_EQ("\tasyncget " + Count + "\nendsubs\n", waiter->readUntil("endsubs\n"));
+    setter->send("set " + Count + " 11\r\n");
+    EXPECT_EQ("setr " + QuotedCount + " \"11\"\n", setter->readLine());
+    EXPECT_EQ("get " + QuotedCount + " \"11\"\n", waiter->readLine());
+    setter->send("set " + Count + " 12\r\n");
+    EXPECT_EQ("setr " + QuotedCount + " \"12\"\n", setter->readLine());
+    waiter->send("subs\r\n");
+    EXPECT_EQ("endsubs\n", waiter->readLine());
+}
+
+TEST_F(ConsoleServerTest, ANotificationALineCausesArrivesBeforeItsReply)
+{
+    startServer();
+    auto peer = connect();
+    peer->send("sub " + Count + "\r\n");
+    EXPECT_EQ("subr " + QuotedCount + " \"10\"\n", peer->readLine());
+    peer->send("set " + Count + " 5\r\n");
+    EXPECT_EQ("set " + QuotedCount + " \"5\"\n", peer->readLine());
+    EXPECT_EQ("setr " + QuotedCount + " \"5\"\n", peer->readLine());
+}
+
+TEST_F(ConsoleServerTest, AClosedPeersSubscriptionsAreGone)
+{
+    startServer();
+    const auto callbacks = [this] {
+        std::size_t count = 0;
+        KstTest::onDispatcher(dispatcher, [&] { count = node.gain().getCallbacks().size(); });
+        return count;
+    };
+    const std::size_t before = callbacks();
+    {
+        auto peer = connect();
+        peer->send("sub " + Count + "\r\nsub \\\\Preset\\Gain1\\SV\\Level\r\n");
+        peer->readLine();
+        peer->readLine();
+        EXPECT_LT(before, callbacks());
+    }
+    EXPECT_TRUE(waitForConnections(0));
+    EXPECT_EQ(before, callbacks());
+    auto next = connect();
+    next->send("set " + Count + " 7\r\n");
+    EXPECT_EQ("setr " + QuotedCount + " \"7\"\n", next->readLine());
+}
+
+// A server with the memory store "mem".
+class ConsoleServerStorageTest : public ConsoleServerTest
+{
+protected:
+    void SetUp() override
+    {
+        storage.registerProvider("mem", &mem);
+        startServer(true, false, [this](Console& console, std::string& line) {
+            if (console.getWritePending() != 0)
+                rawPieces.push_back(line);
+            modelLine()(console, line);
+        });
+        manager->setStorage(&storage);
+    }
+
+    MemDataBlockProvider mem;
+    DataProviderRegistry storage;
+    std::vector<std::string> rawPieces;
+};
+
+std::string blockBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = "ab\b\r\n\0xyz"[i % 9];
+    return bytes;
+}
+
+TEST_F(ConsoleServerStorageTest, TakesTheBytesOfAWriteRawInPiecesOf1000)
+{
+    auto peer = connect();
+    const std::string bytes = blockBytes(2500);
+    peer->send("write mem\\x 2500\r\n");
+    EXPECT_EQ("writer OK\n", peer->readLine());
+    peer->send(bytes);
+    EXPECT_EQ("writer Received\n", peer->readLine());
+    peer->send("lc\b\b\blc\r\n");
+    EXPECT_EQ("lc \"\\\\\"\n", peer->readLine());
+    ASSERT_EQ(3u, rawPieces.size());
+    EXPECT_EQ(bytes, rawPieces[0] + rawPieces[1] + rawPieces[2]);
+    EXPECT_EQ(1000u, rawPieces[0].size());
+    EXPECT_EQ(1000u, rawPieces[1].size());
+    EXPECT_EQ(500u, rawPieces[2].size());
+    std::string stored;
+    KstTest::onDispatcher(dispatcher, [&] { mem.readBlock("x", stored); });
+    EXPECT_EQ(bytes, stored);
+}
+
+TEST_F(ConsoleServerStorageTest, PumpsTheBytesOfAReadRightAfterItsReply)
+{
+    const std::string bytes = blockBytes(2500);
+    mem.putBlock("big", bytes);
+    auto peer = connect();
+    peer->send("read mem\\big\r\n");
+    EXPECT_EQ("readr mem\\big 2500\n", peer->readLine());
+    EXPECT_EQ(bytes, peer->read(bytes.size()));
+    peer->send("lc\r\n");
+    EXPECT_EQ("lc \"\\\\\"\n", peer->readLine());
+}
+
+TEST_F(ConsoleServerStorageTest, AWriteCutOffByTheClosingPeerIsDropped)
+{
+    {
+        auto peer = connect();
+        peer->send("write mem\\cut 2500\r\n");
+        EXPECT_EQ("writer OK\n", peer->readLine());
+        peer->send(blockBytes(1200));
+    }
+    EXPECT_TRUE(waitForConnections(0));
+    bool stored = true;
+    KstTest::onDispatcher(dispatcher, [&] { stored = mem.hasDataBlock("cut"); });
+    EXPECT_FALSE(stored);
 }
 
 TEST_F(ConsoleServerTest, AnEmptyReplySendsNothing)

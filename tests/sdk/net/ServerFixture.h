@@ -2,11 +2,11 @@
 
 #include "IoThread.h"
 
+#include "base/Exceptions.h"
 #include "console/Console.h"
 #include "net/ConsoleManager.h"
 #include "net/DispatchHandler.h"
 #include "net/ThreadedDispatcher.h"
-#include "objects/KstException.h"
 #include "support/ConsoleTestNode.h"
 #include "support/LoopbackPeer.h"
 
