@@ -1,10 +1,10 @@
-#include "net/ConsoleManager.h"
+#include "console/ConsoleManager.h"
 
 #include "base/Exceptions.h"
 #include "console/Console.h"
-#include "net/DatagramConsole.h"
+#include "console/DatagramConsole.h"
 #include "net/DispatcherBase.h"
-#include "net/SocketConsole.h"
+#include "console/SocketConsole.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>

@@ -1,4 +1,4 @@
-#include "net/DatagramConsole.h"
+#include "console/DatagramConsole.h"
 
 namespace Kst {
 

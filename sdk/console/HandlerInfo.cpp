@@ -1,6 +1,6 @@
-#include "net/HandlerInfo.h"
+#include "console/HandlerInfo.h"
 
-#include "net/ConsoleManager.h"
+#include "console/ConsoleManager.h"
 
 namespace Kst {
 

@@ -1,11 +1,11 @@
-#include "net/SocketConsole.h"
+#include "console/SocketConsole.h"
 
 #include "base/Exceptions.h"
 #include "net/BoostIPC.h"
 #include "net/BoostSocket.h"
-#include "net/ConsoleManager.h"
+#include "console/ConsoleManager.h"
 #include "net/DispatcherBase.h"
-#include "net/HandlerInfo.h"
+#include "console/HandlerInfo.h"
 #include "net/WebSocketFrame.h"
 #include "values/OxaSocketStream.h"
 

@@ -1,7 +1,7 @@
 #include "ServerFixture.h"
 
 #include "base/Exceptions.h"
-#include "net/SocketConsole.h"
+#include "console/SocketConsole.h"
 #include "objects/OxaObject.h"
 #include "storage/DataProviderRegistry.h"
 #include "storage/MemDataBlockProvider.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "IoThread.h"
+#include "support/IoThread.h"
 
 #include "base/Exceptions.h"
 #include "console/Console.h"
-#include "net/ConsoleManager.h"
+#include "console/ConsoleManager.h"
 #include "net/DispatchHandler.h"
 #include "net/ThreadedDispatcher.h"
 #include "support/ConsoleTestNode.h"

@@ -1,4 +1,4 @@
-#include "IoThread.h"
+#include "support/IoThread.h"
 
 #include "base/Exceptions.h"
 #include "net/BoostIPC.h"

@@ -1,4 +1,4 @@
-#include "IoThread.h"
+#include "support/IoThread.h"
 
 #include "net/DispatchTimer.h"
 #include "net/DispatcherBase.h"
