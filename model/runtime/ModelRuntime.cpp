@@ -8,6 +8,9 @@
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
 #include "config/MoravexConfigBuilder.h"
+#include "console/Console.h"
+#include "console/ConsoleManager.h"
+#include "console/SocketConsole.h"
 #include "laws/TormelLawRegistration.h"
 #include "laws/ZelLawRegistration.h"
 #include "library/Library.h"
@@ -21,8 +24,10 @@
 #include "parsers/DAParser.h"
 #include "parsers/DeviceDesign.h"
 #include "parsers/XmlException.h"
+#include "runtime/DatabaseReloader.h"
 #include "runtime/InitStartupOptions.h"
 #include "runtime/ModelObjectCreators.h"
+#include "runtime/SocketConsoleChannel.h"
 #include "users/UserTable.h"
 #include "values/ObjectOutputHandler.h"
 
@@ -47,6 +52,8 @@ struct RunningModel
     std::unique_ptr<Kst::Device> device;
     std::unique_ptr<Kst::UserTable> users;
     std::unique_ptr<Kst::OxaInterface> consoleInterface;
+    std::unique_ptr<Kst::ConsoleManager> console;
+    std::unique_ptr<DatabaseReloader> reloader;
 };
 
 RunningModel& runningModel()
@@ -157,6 +164,15 @@ void nameNode(Kst::Device& device)
     nodeVD.setAttributeText(Kst::Node::SoftwareVersion, ModelVersion, internal);
 }
 
+// Start-up and reloads run the power-up load and turn autosave on.
+InitStartupOptions startupOptions()
+{
+    InitStartupOptions options;
+    options.loadPowerUpPreset = true;
+    options.enableAutosave = true;
+    return options;
+}
+
 } // namespace
 
 std::string modelVersion()
@@ -227,11 +243,60 @@ Kst::Device* startModelDevice()
     model.users = std::move(users);
     model.device = std::move(device);
 
-    InitStartupOptions options;
-    options.loadPowerUpPreset = true;
-    options.enableAutosave = true;
-    startConfigurationObject(options);
+    startConfigurationObject(startupOptions());
     return model.device.get();
+}
+
+Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io, std::uint16_t port)
+{
+    Kst::Device* device = startModelDevice();
+    if (!device)
+        return nullptr;
+    RunningModel& model = runningModel();
+    try {
+        model.console =
+            std::make_unique<Kst::ConsoleManager>(io, dispatcher, modelConsoleLine, *model.consoleInterface,
+                                                  boost::asio::ip::address_v4::loopback(), port, true, false);
+    } catch (const Kst::SocketException&) {
+        std::cout << "Console server could not open port " << port << std::endl;
+        stopModelDevice();
+        return nullptr;
+    }
+    model.console->setUserTable(model.users.get());
+    // JSON-RPC replies find their way back to the connection of the request.
+    MoravexCommand::instance().setConsoleResolver(
+        [server = model.console.get()](Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {
+            std::shared_ptr<Kst::SocketConsole> connection = server->findConsole(&console);
+            if (!connection)
+                return nullptr;
+            return std::make_shared<SocketConsoleChannel>(std::move(connection));
+        });
+    // Listens to the configuration object's presets database once that object
+    // offers it; until then the model runs without reloads.
+    model.reloader = std::make_unique<DatabaseReloader>(startupOptions());
+    std::cout << "startupModel() has completed" << std::endl;
+    return device;
+}
+
+void shutdownModel()
+{
+    stopModelDevice();
+}
+
+std::uint16_t modelConsolePort()
+{
+    const RunningModel& model = runningModel();
+    return model.console ? model.console->getPort() : 0;
+}
+
+void modelConsoleLine(Kst::Console& console, std::string& line)
+{
+    std::lock_guard<std::mutex> lock(modelLock());
+    try {
+        line = console.processCommand(line);
+    } catch (const Kst::KstException&) {
+        line = Kst::ConsoleManager::ExceptionReply;
+    }
 }
 
 void stopModelDevice()
@@ -244,8 +309,12 @@ void stopModelDevice()
     store["params"].append("0");
     store["id"] = "model_store";
     MoravexCommand::instance().shutdownWith(store);
+    MoravexCommand::instance().setConsoleResolver(nullptr);
+    // Closes every connection (each runs its "exit") while the device still exists.
+    model.console.reset();
     model.consoleInterface.reset();
     model.users.reset();
+    model.reloader.reset();
     model.device.reset();
 }
 

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
 struct InitStartupOptions;
 
+namespace boost::asio {
+class io_context;
+} // namespace boost::asio
+
 namespace Kst {
+class Console;
 class Device;
 class DeviceAbstractionFactory;
+class DispatcherBase;
 class OxaInterface;
 class UserTable;
 } // namespace Kst
+
+// The console server's port when the host names none.
+constexpr std::uint16_t DefaultConsolePort = 19272;
 
 // Life cycle of the processor model on the model thread: class registration
 // and definition loading when the thread starts, building and tearing down
@@ -46,6 +56,22 @@ Kst::Device* startModelDevice();
 // (ending any command still in progress first), then frees the device and
 // everything that belongs to it. Nothing without a running model.
 void stopModelDevice();
+
+// The model with its console server on 127.0.0.1 at the port (0: a free one,
+// see modelConsolePort()), datagrams off. The server's lines run on the
+// dispatcher's thread, its sockets on the I/O service, which another thread
+// runs. Null, with the reason on standard output, when the model cannot be
+// built or the port cannot be opened; nothing is left running then.
+Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io,
+                          std::uint16_t port = DefaultConsolePort);
+// Stores and tears down the running model, its console server first. On the
+// dispatcher's thread, while the I/O service still runs.
+void shutdownModel();
+// The port the running model's console server listens on; 0 without one.
+std::uint16_t modelConsolePort();
+// The console server's line callback: runs the line under the model lock and
+// answers an object-model failure with "Console Exception!".
+void modelConsoleLine(Kst::Console& console, std::string& line);
 
 // Hands the options to the running model's configuration object ("Config"
 // in the node VD); "Could not call initStartup()" on standard output when

@@ -1,0 +1,20 @@
+#include "runtime/SocketConsoleChannel.h"
+
+#include "console/SocketConsole.h"
+
+#include <utility>
+
+SocketConsoleChannel::SocketConsoleChannel(std::shared_ptr<Kst::SocketConsole> connection)
+    : m_connection(std::move(connection))
+{
+}
+
+Kst::Console* SocketConsoleChannel::console()
+{
+    return m_connection.get();
+}
+
+void SocketConsoleChannel::send(const std::string& line)
+{
+    m_connection->output(line);
+}

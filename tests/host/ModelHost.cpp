@@ -1,0 +1,132 @@
+// Runs the processor model outside the application, the way its model thread
+// does: the start-up hooks, the model with its console server on 127.0.0.1, the
+// 50 ms device tick, and a clean shutdown on SIGINT or SIGTERM.
+//
+//   modelhost XML_FOLDER DATA_FOLDER PORT
+//
+// The presets database is DATA_FOLDER/Presets.db. PORT 0 takes a free port.
+// Once the console server listens, "Console port N" is written to standard output.
+
+#include "common/ModelPaths.h"
+#include "net/DispatchHandler.h"
+#include "net/DispatchTimer.h"
+#include "net/DispatcherBase.h"
+#include "objects/Device.h"
+#include "runtime/ModelRuntime.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Ticks the device on the model thread.
+class DeviceTimer : public Kst::DispatchTimer
+{
+public:
+    DeviceTimer(boost::asio::io_context& io, Kst::DispatcherBase& dispatcher, Kst::Device& device)
+        : DispatchTimer(io, dispatcher, 50)
+        , m_device(device)
+    {
+    }
+
+protected:
+    void onTimer() override { m_device.tick(static_cast<Kst::ULong>(periodMs)); }
+
+private:
+    Kst::Device& m_device;
+};
+
+// Ends the model thread's loop.
+class QuitHandler : public Kst::DispatchHandler
+{
+public:
+    explicit QuitHandler(bool& quit)
+        : m_quit(quit)
+    {
+    }
+    void dispatch(Kst::DispatcherBase&, bool) override { m_quit = true; }
+
+private:
+    bool& m_quit;
+};
+
+bool parsePort(const std::string& text, std::uint16_t& port)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long value = std::stoul(text);
+    if (value > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint16_t port = 0;
+    if (argc != 4 || !parsePort(argv[3], port)) {
+        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT" << std::endl;
+        return 2;
+    }
+    std::string xmlFolder = argv[1];
+    if (xmlFolder.empty() || xmlFolder.back() != '/')
+        xmlFolder += '/';
+    setModelPaths(ModelPaths::inXmlFolder(xmlFolder, std::string(argv[2]) + "/Presets.db"));
+
+    // Every thread started from here leaves the two signals to the waiter.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Kst::DispatcherBase dispatcher;
+    bool quit = false;
+    std::thread signalWaiter([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        dispatcher.post(std::make_unique<QuitHandler>(quit));
+    });
+
+    onModelThreadStarted();
+    boost::asio::io_context io;
+    auto work = boost::asio::make_work_guard(io);
+    std::thread ioThread([&io] { io.run(); });
+
+    int status = 1;
+    if (Kst::Device* device = startupModel(dispatcher, io, port)) {
+        std::cout << "Console port " << modelConsolePort() << std::endl;
+        auto timer = std::make_unique<DeviceTimer>(io, dispatcher, *device);
+        while (!quit) {
+            dispatcher.waitForWork();
+            dispatcher.dispatchOne();
+        }
+        timer.reset();
+        shutdownModel();
+        status = 0;
+    } else {
+        // Wakes the waiter so it can be joined.
+        pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    }
+    signalWaiter.join();
+
+    work.reset();
+    io.stop();
+    ioThread.join();
+    // Whatever is still queued (the quit item) ends unrun.
+    dispatcher.clear(true);
+    onModelThreadFinished();
+    return status;
+}
