@@ -133,20 +133,28 @@ double redisGetRate(int requests)
                  "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    double rate = 0;
-    for (int attempt = 0; attempt < 100 && rate == 0; ++attempt) {
+    // redis-benchmark does not give up on a server that is not listening yet.
+    bool listening = false;
+    for (int attempt = 0; attempt < 100 && !listening; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::string command = "redis-benchmark -h 127.0.0.1 -p " + port + " -c 1 -P 1 -n "
-                                    + std::to_string(requests) + " -t get --csv 2>/dev/null";
-        if (FILE* output = ::popen(command.c_str(), "r")) {
-            char line[512];
-            while (std::fgets(line, sizeof line, output)) {
-                double value = 0;
-                if (std::sscanf(line, "\"GET\",\"%lf\"", &value) == 1)
-                    rate = value;
-            }
-            ::pclose(output);
+        try {
+            KstTest::LoopbackPeer probe(static_cast<std::uint16_t>(std::stoi(port)));
+            listening = true;
+        } catch (const std::exception&) {
         }
+    }
+    double rate = 0;
+    const std::string command = "redis-benchmark -h 127.0.0.1 -p " + port + " -c 1 -P 1 -n " + std::to_string(requests)
+                                + " -t get --csv 2>/dev/null </dev/null";
+    FILE* output = listening ? ::popen(command.c_str(), "r") : nullptr;
+    if (output) {
+        char line[512];
+        while (std::fgets(line, sizeof line, output)) {
+            double value = 0;
+            if (std::sscanf(line, "\"GET\",\"%lf\"", &value) == 1)
+                rate = value;
+        }
+        ::pclose(output);
     }
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
