@@ -1,6 +1,8 @@
 #include "common/ModelPaths.h"
 #include "runtime/ModelRuntime.h"
 
+#include "QuietOutput.h"
+
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -14,18 +16,6 @@ void usePaths()
 {
     setModelPaths(ModelPaths::inXmlFolder(std::string(MORAVEX_RESOURCES_DIR) + "/xml/", std::string()));
 }
-
-// Keeps the model's diagnostic lines out of the report.
-struct QuietOutput
-{
-    QuietOutput()
-        : previous(std::cout.rdbuf(sink.rdbuf()))
-    {
-    }
-    ~QuietOutput() { std::cout.rdbuf(previous); }
-    std::ostringstream sink;
-    std::streambuf* previous;
-};
 
 // Registration and every definition file, as when the model thread starts.
 void BM_ModelThreadStartAndFinish(benchmark::State& state)

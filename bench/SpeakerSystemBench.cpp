@@ -14,6 +14,8 @@
 #include "tuning/WizardInfo.h"
 #include "wizard/zelMoravexWizard.h"
 
+#include "QuietOutput.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -42,18 +44,6 @@ void addStandInConfig(Kst::VD& node)
     config->setActive(true);
 }
 
-// Keeps the model's diagnostic lines out of the report.
-struct QuietOutput
-{
-    QuietOutput()
-        : previous(std::cout.rdbuf(sink.rdbuf()))
-    {
-    }
-    ~QuietOutput() { std::cout.rdbuf(previous); }
-    std::ostringstream sink;
-    std::streambuf* previous;
-};
-
 // Three two-way monitors on all six outputs from the shipped library: the
 // build (tunings, cabinets, amplifier data) and the writing of every band.
 // The rebuild is a stand-in that completes at once, so the figure is the
@@ -67,10 +57,8 @@ void BM_SpeakerSystemBuildAndApply(benchmark::State& state)
     if (!device->getNode().getNodeVD()->hasObjectNamed("Config", Kst::InternalAddress(), true))
         addStandInConfig(*device->getNode().getNodeVD());
     MoravexConfigBuilder::instance().loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR));
-    MoravexCommand::instance().registerMethod("Reconfig",
-                                              [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value&) {
-                                                  return static_cast<int>(MoravexCommand::Complete);
-                                              });
+    MoravexCommand::instance().registerMethod(
+        "Reconfig", [](Kst::Console*, auto&&...) { return static_cast<int>(MoravexCommand::Complete); });
 
     // Loading may delete superseded files: work on a copy.
     const std::filesystem::path library =

@@ -118,6 +118,18 @@ std::string numberText(double value)
     return text == "-0" ? "0" : text;
 }
 
+// Brand, series and model of a summary read from a choice; "Custom" for a
+// text that is no summary.
+template <class Target, class Summary>
+void takeIdentity(Target& target, const std::string& text)
+{
+    Summary summary;
+    const bool read = summary.fromXml(text);
+    target.brand = read ? summary.brand : Kst::OxaString(CustomName);
+    target.series = read ? summary.series : Kst::OxaString(CustomName);
+    target.model = read ? summary.model : Kst::OxaString(CustomName);
+}
+
 std::string digits(int number)
 {
     return std::to_string(number);
@@ -302,17 +314,7 @@ void SpeakerSystemBuilder::readSpeaker(Speaker& speaker, const std::string& choi
 {
     std::string text;
     getChoice(choice, text);
-    CabinetInfo cabinet;
-    if (cabinet.fromXml(text)) {
-        speaker.brand = cabinet.brand;
-        speaker.series = cabinet.series;
-        speaker.model = cabinet.model;
-    } else {
-        // A choice that is no cabinet stands for a custom speaker.
-        speaker.brand = CustomName;
-        speaker.series = CustomName;
-        speaker.model = CustomName;
-    }
+    takeIdentity<Speaker, CabinetInfo>(speaker, text);
 }
 
 void SpeakerSystemBuilder::setUpMonitorGroup(std::size_t group, int monitor)
@@ -488,16 +490,7 @@ void SpeakerSystemBuilder::readOutputAmps(std::size_t group)
         // Read first: an output past the sixth has no choice and fails here.
         getChoice(name, text);
         Amp& amp = ampAt(static_cast<std::size_t>(output - 1));
-        AmplifierInfo info;
-        if (info.fromXml(text)) {
-            amp.brand = info.brand;
-            amp.series = info.series;
-            amp.model = info.model;
-        } else {
-            amp.brand = CustomName;
-            amp.series = CustomName;
-            amp.model = CustomName;
-        }
+        takeIdentity<Amp, AmplifierInfo>(amp, text);
         getChoice(name + "Level", text);
         amp.level = text;
         getChoice(name + "Sensitivity", text);

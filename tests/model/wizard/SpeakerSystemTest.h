@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace WizardTest {
@@ -30,11 +31,6 @@ protected:
 
     SpeakerSystemBuilder& builder() { return wizard().getSpeakerSystemBuilder(); }
 
-    void choose(const std::map<std::string, std::string>& choices)
-    {
-        for (const auto& entry : choices)
-            ASSERT_EQ(setChoice(entry.first, entry.second).compare(0, 4, "setr"), 0) << entry.first;
-    }
     // The library's summary text of a main or sub cabinet of that model.
     std::string cabinetXml(const std::string& model)
     {
@@ -89,17 +85,19 @@ protected:
     {
         return text(findChildObject(presetVD(), object), name);
     }
-    // A rebuild that only keeps its request; "error" makes it fail.
+    // A rebuild that only keeps its request; "error" makes it fail. The
+    // handler's last three arguments are params, state and result.
     void standInReconfig(const std::string& error = std::string())
     {
-        MoravexCommand::instance().registerMethod(
-            "Reconfig", [this, error](Kst::Console*, const Json::Value& params, Json::Value&, Json::Value& result) {
-                reconfigParams = params;
-                if (error.empty())
-                    return static_cast<int>(MoravexCommand::Complete);
-                result = error;
-                return static_cast<int>(MoravexCommand::Error);
-            });
+        MoravexCommand::instance().registerMethod("Reconfig", [this, error](Kst::Console*, auto&&... rest) {
+            auto args = std::forward_as_tuple(rest...);
+            constexpr std::size_t count = sizeof...(rest);
+            reconfigParams = std::get<count - 3>(args);
+            if (error.empty())
+                return static_cast<int>(MoravexCommand::Complete);
+            std::get<count - 1>(args) = error;
+            return static_cast<int>(MoravexCommand::Error);
+        });
     }
 
     Json::Value reconfigParams;

@@ -119,10 +119,8 @@ TEST_F(SpeakerSystemWriterTest, NothingIsWrittenWhenTheRebuildCannotRunOrFails)
 {
     ASSERT_TRUE(builder().build());
     // Another command still running: the chain is left as it is.
-    MoravexCommand::instance().registerMethod("Hold",
-                                              [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value&) {
-                                                  return static_cast<int>(MoravexCommand::InProgress);
-                                              });
+    MoravexCommand::instance().registerMethod(
+        "Hold", [](Kst::Console*, auto&&...) { return static_cast<int>(MoravexCommand::InProgress); });
     Json::Value hold;
     hold["method"] = "Hold";
     hold["params"] = Json::Value(Json::arrayValue);

@@ -19,11 +19,6 @@ using Way = CMoravexWizardState::eAmpSelectWay;
 class WizardLayoutTest : public WizardModelTest
 {
 protected:
-    void choose(const std::map<std::string, std::string>& choices)
-    {
-        for (const auto& entry : choices)
-            ASSERT_EQ(setChoice(entry.first, entry.second).compare(0, 4, "setr"), 0) << entry.first;
-    }
     // Each way of the walk as "name first count".
     std::vector<std::string> ways()
     {

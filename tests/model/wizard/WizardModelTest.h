@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ protected:
     std::string setChoice(const std::string& name, const std::string& value)
     {
         return run("set \\\\Node\\SetupWizardCurrentChoices\\SV\\" + name + " '" + value + "'");
+    }
+
+    // Several choices by text; each must be taken.
+    void choose(const std::map<std::string, std::string>& choices)
+    {
+        for (const auto& entry : choices)
+            ASSERT_EQ(setChoice(entry.first, entry.second).compare(0, 4, "setr"), 0) << entry.first;
     }
 
     // The hardware version, written past the node's declared range when needed.
