@@ -50,6 +50,14 @@ UWord limitCode(SvValueForm form)
     return form == SvFormMin ? SV<float>::AttributeMin : SV<float>::AttributeMax;
 }
 
+// Texts and blocks have no units: a delta or a step would leave an empty value.
+void refuseUnitlessMove(OxaInterface& oxa, const LocalSVAddress& sv, const GlobalAddress& requester)
+{
+    const OxaType type = oxa.getSvValue(sv, requester).getType();
+    if (type == OxaType::String || type == OxaType::Block || type == OxaType::BigBlock)
+        throw KstException("A text or block state variable cannot be bumped or stepped");
+}
+
 } // namespace
 
 void SvFormPathElement::assignSv(const LocalSVAddress& sv, SvValueForm form, ConsolePathElement* parent,
@@ -223,6 +231,7 @@ bool SvFormPathElement::set(const OxaString& value)
         oxa.setSvEnabled(m_sv, value == "true", requester);
         return true;
     case SvFormStep:
+        refuseUnitlessMove(oxa, m_sv, requester);
         oxa.bumpSv(m_sv, NumberText::parseCInteger(value.c_str()), requester);
         return false;
     case SvFormType:
@@ -239,6 +248,8 @@ bool SvFormPathElement::bump(const OxaString& delta)
     const GlobalAddress& requester = getConsole().getAddress();
     if (m_form <= SvFormPercent || m_form == SvFormStep)
         checkUnlocked(oxa);
+    if (m_form <= SvFormUnits || m_form == SvFormStep)
+        refuseUnitlessMove(oxa, m_sv, requester);
     switch (m_form) {
     case SvFormPlain:
     case SvFormText:

@@ -236,6 +236,23 @@ TEST_F(SvValueFormTest, AText)
     EXPECT_EQ(node.raw(node.gain(), "Label"), "x");
 }
 
+TEST_F(SvValueFormTest, ATextIsNeitherBumpedNorSteppedAndKeepsItsValue)
+{
+    // Refusals quote the path as typed.
+    expectTranscript(console, {
+                                  {"cd \\\\Preset\\Gain1\\SV", "cd \"\\\\Preset\\Gain1\\SV\"\n"},
+                                  {"bump Label 1", "error \"Label\"\n"},
+                                  {"bump Label\\$ 1dB", "error \"Label\\$\"\n"},
+                                  {"bump Label\\f 1", "error \"Label\\f\"\n"},
+                                  {"bump Label\\step 1", "error \"Label\\step\"\n"},
+                                  {"set Label\\step -1", "error \"Label\\step\"\n"},
+                                  // A fraction of a text's range is the text itself.
+                                  {"bump Label\\% 10", "bumpr " + in("Label\\%") + " \"0%\"\n"},
+                                  {"get Label", "get " + in("Label") + " \"main\"\n"},
+                              });
+    EXPECT_EQ(node.raw(node.gain(), "Label"), "main");
+}
+
 TEST_F(SvValueFormTest, FormsUnderAllSVs)
 {
     expectTranscript(console,
@@ -334,7 +351,7 @@ TEST_F(SvValueFormTest, AWriteOnlySVNeverShowsItsValue)
                      {
                          {"set " + password + " s3cret", "setr \"" + password + "\" \"\"\n"},
                          {"set " + password + "\\r other", "setr \"" + password + "\\r\" \"\"\n"},
-                         {"bump " + password + " 1", "bumpr \"" + password + "\" \"\"\n"},
+                         {"bump " + password + " 1", "error \"" + password + "\"\n"},
                          {"ls \\\\Node\\SV", "ls \"\\\\Node\\SV\"\n\t.. : \n\tPassword : \n\tDeviceName : Box\n"
                                              "\tHardwareVersion : Standard\n\t* : \nendls\n"},
                          {"ls " + password, "ls \"" + password
