@@ -38,12 +38,8 @@ using Kst::OxaString;
 // Classes whose definitions the processing-object work adds; until one is
 // there its objects are left out of the builds and named in the report. Every
 // other ClassName a build uses must be defined.
-const std::set<std::string> pendingClasses = {
-    "zelGate",          "zelMoraCompressor",   "zelMoraLimiter",        "zelLevelAndClipMeter",
-    "zelAGC",           "MoravexCrossover",    "SonabrickCrossover",    "zelMoraSignalGenerator",
-    "SonabrickRTApeak", "zelMoravexRTARouter", "zelMoravexFixedRouter", "zelMoravexRouter1ofN",
-    "zelMoravexMixer",
-};
+// None is pending any more: every ClassName of a build has its definition.
+const std::set<std::string> pendingClasses = {};
 
 std::set<std::string>& missingClasses()
 {
