@@ -7,6 +7,7 @@
 #include "addresses/InternalAddress.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
+#include "parsers/XmlValueText.h"
 #include "scripting/LuaApi.h"
 #include "scripting/ScriptManager.h"
 #include "scripting/ScriptedProcessingObjectFactory.h"
@@ -23,27 +24,6 @@ namespace {
 const Kst::UWord ScriptedClass = 1703;
 const Kst::ULong ObjectId = 50;
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -59,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    "  <StateVariable ClassName='FLOAT32' ID='1' Name='Level' Min='-100' Max='10'"
                                    " Default='0'/>\n"
                                    "  <OnSvChangeScript>"
-                                   + escaped(code) + "</OnSvChangeScript>\n</ProcessingObject>\n";
+                                   + Kst::xmlEscaped(code) + "</OnSvChangeScript>\n</ProcessingObject>\n";
     const Kst::InternalAddress internal;
     try {
         Kst::CPOClassInfo info;

@@ -1,6 +1,8 @@
 #include "definitions/StructureMemberStream.h"
 
 #include "base/Exceptions.h"
+#include "base/NestingGuard.h"
+#include "base/ReaderLimits.h"
 #include "definitions/AttributeDefinitionBase.h"
 #include "definitions/AttributeValueDefinition.h"
 #include "definitions/BindingDefinition.h"
@@ -46,6 +48,9 @@ void writeStructureMember(OxaStream& stream, const StructureMember& member)
 
 StructureMember* readStructureMember(OxaStream& stream)
 {
+    // Members of a record open around the one being read, on this thread.
+    static thread_local int depth = 0;
+    const NestingGuard nesting(depth, ReaderLimits::MaxNesting, "Structure members");
     const ULong type = stream.readULong();
     if (type == MemberType::SVDefinition)
         return readSVDefinition(stream);

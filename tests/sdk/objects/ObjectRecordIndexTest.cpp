@@ -1,6 +1,8 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "base/ReaderLimits.h"
+#include "definitions/IfDefinition.h"
+#include "definitions/StructureMemberStream.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 #include "values/OxaMemoryStream.h"
@@ -132,6 +134,30 @@ TEST_F(ObjectRecordIndexTest, ObjectsNestedPastTheLimitAreRefused)
             EXPECT_NO_THROW(object.readWithDevice(stream, nullptr));
         else
             EXPECT_THROW(object.readWithDevice(stream, nullptr), KstException);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StructureRecordTest, MembersNestedPastTheLimitAreRefused)
+{
+    for (const int depth : {Kst::ReaderLimits::MaxNesting, Kst::ReaderLimits::MaxNesting + 1}) {
+        Kst::IfDefinition top;
+        Kst::StructureMember* inner = &top;
+        for (int i = 1; i < depth; ++i) {
+            auto* child = new Kst::IfDefinition();
+            inner->addChild(child);
+            inner = child;
+        }
+        Kst::OxaMemoryStream stream(100);
+        Kst::writeStructureMember(stream, top);
+        std::unique_ptr<Kst::StructureMember> back;
+        if (depth <= Kst::ReaderLimits::MaxNesting)
+            EXPECT_NO_THROW(back.reset(Kst::readStructureMember(stream)));
+        else
+            EXPECT_THROW(back.reset(Kst::readStructureMember(stream)), Kst::KstException);
     }
 }
 

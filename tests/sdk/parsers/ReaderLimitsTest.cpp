@@ -174,23 +174,23 @@ TEST_F(ReaderLimitsDesignTest, ExpansionPastTheMemberTotalFailsInsteadOfRunningF
 
 TEST(ReaderLimitsTest, DeviceAbstractionElementsHaveATotalAcrossParameters)
 {
-    // Five parameters of 2^20 elements each: every one under its own cap.
-    std::string text = "<DeviceAbstraction Version='1' Type='152' Name='Wide'>\n"
-                       "<ULongProperty Name='w'>1024</ULongProperty>\n";
-    for (int id = 1; id <= 5; ++id)
-        text += "<Float32Parameter Name='p" + std::to_string(id) + "' ID='" + std::to_string(id)
-                + "' Default='0' Min='0' Max='1' Width='1024' Height='1024'/>\n";
-    std::unique_ptr<DeviceAbstractionInterface> wide = DAParser().parseText(text + "</DeviceAbstraction>\n");
+    // A DA type of five parameters of the given size.
+    const auto fiveParameters = [](const std::string& type, const std::string& size) {
+        std::string text = "<DeviceAbstraction Version='1' Type='" + type + "' Name='T" + type
+                           + "'>\n"
+                             "<ULongProperty Name='w'>1</ULongProperty>\n";
+        for (int id = 1; id <= 5; ++id)
+            text += "<Float32Parameter Name='p" + std::to_string(id) + "' ID='" + std::to_string(id)
+                    + "' Default='0' Min='0' Max='1' " + size + "/>\n";
+        return DAParser().parseText(text + "</DeviceAbstraction>\n");
+    };
+    // 2^20 elements each: every one under its own cap.
+    std::unique_ptr<DeviceAbstractionInterface> wide = fiveParameters("152", "Width='1024' Height='1024'");
     const std::string message = failureOf([&] { DeviceAbstraction instance(1, "W", wide.get(), nullptr); });
     EXPECT_NE(message.find("more than 4000000 parameter elements"), std::string::npos) << message;
 
     // Sizes given by a property count after the property applies.
-    std::string sized = "<DeviceAbstraction Version='1' Type='153' Name='Sized'>\n"
-                        "<ULongProperty Name='w'>1</ULongProperty>\n";
-    for (int id = 1; id <= 5; ++id)
-        sized += "<Float32Parameter Name='p" + std::to_string(id) + "' ID='" + std::to_string(id)
-                 + "' Default='0' Min='0' Max='1' WidthProperty='w' Height='1024'/>\n";
-    std::unique_ptr<DeviceAbstractionInterface> type = DAParser().parseText(sized + "</DeviceAbstraction>\n");
+    std::unique_ptr<DeviceAbstractionInterface> type = fiveParameters("153", "WidthProperty='w' Height='1024'");
     DeviceAbstraction instance(1, "S", type.get(), nullptr);
     instance.setProperty("w", OxaValue(1024.0));
     EXPECT_THROW(instance.applyDimensionProperties(), KstException);
