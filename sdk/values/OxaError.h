@@ -1,31 +1,15 @@
 #pragma once
 
 #include "values/OxaType.h"
+#include "values/TypedNumber.h"
 
 namespace Kst {
 
 // An error code with a type of its own.
-class OxaError
+class OxaError : public TypedNumber<OxaError, ULong>
 {
 public:
-    OxaError() = default;
-    OxaError(ULong code)
-        : m_code(code)
-    {
-    }
-
-    ULong getValue() const { return m_code; }
-    void setValue(ULong code) { m_code = code; }
-
-    bool operator==(const OxaError& other) const { return m_code == other.m_code; }
-    bool operator!=(const OxaError& other) const { return m_code != other.m_code; }
-    bool operator<(const OxaError& other) const { return m_code < other.m_code; }
-    bool operator>(const OxaError& other) const { return m_code > other.m_code; }
-    bool operator<=(const OxaError& other) const { return m_code <= other.m_code; }
-    bool operator>=(const OxaError& other) const { return m_code >= other.m_code; }
-
-private:
-    ULong m_code = 0;
+    using TypedNumber::TypedNumber;
 };
 
 } // namespace Kst

@@ -1,29 +1,15 @@
 #pragma once
 
+#include "values/OxaType.h"
+#include "values/TypedNumber.h"
+
 namespace Kst {
 
-// A double with a type of its own.
-class OxaUnits
+// A value in units: a double with a type of its own.
+class OxaUnits : public TypedNumber<OxaUnits, double>
 {
 public:
-    OxaUnits() = default;
-    OxaUnits(double value)
-        : m_value(value)
-    {
-    }
-
-    double getValue() const { return m_value; }
-    void setValue(double value) { m_value = value; }
-
-    bool operator==(const OxaUnits& other) const { return m_value == other.m_value; }
-    bool operator!=(const OxaUnits& other) const { return m_value != other.m_value; }
-    bool operator<(const OxaUnits& other) const { return m_value < other.m_value; }
-    bool operator>(const OxaUnits& other) const { return m_value > other.m_value; }
-    bool operator<=(const OxaUnits& other) const { return m_value <= other.m_value; }
-    bool operator>=(const OxaUnits& other) const { return m_value >= other.m_value; }
-
-private:
-    double m_value = 0.0;
+    using TypedNumber::TypedNumber;
 };
 
 } // namespace Kst

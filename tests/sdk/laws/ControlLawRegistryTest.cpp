@@ -3,6 +3,8 @@
 #include "laws/ControlLaw.h"
 #include "laws/UnitFamilies.h"
 
+#include "support/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,22 +37,13 @@ protected:
     int alive = 0;
 };
 
-template <typename Call>
-std::string messageOf(Call call)
-{
-    try {
-        call();
-    } catch (const BadSVTypeException& e) {
-        return e.what();
-    }
-    return "no exception";
-}
-
 TEST_F(ControlLawRegistryTest, MissingIdAndNameThrowWithTheirTexts)
 {
-    EXPECT_EQ(messageOf([] { getControlLaw(1234); }), "SV type missmatch. SV id = 1234");
-    EXPECT_EQ(messageOf([] { getControlLawID("Nowhere"); }), "SV type missmatch. SV className = Nowhere");
-    EXPECT_EQ(messageOf([] { getControlLawByName("Nowhere"); }), "SV type missmatch. SV className = Nowhere");
+    EXPECT_EQ(messageOf<BadSVTypeException>([] { getControlLaw(1234); }), "SV type missmatch. SV id = 1234");
+    EXPECT_EQ(messageOf<BadSVTypeException>([] { getControlLawID("Nowhere"); }),
+              "SV type missmatch. SV className = Nowhere");
+    EXPECT_EQ(messageOf<BadSVTypeException>([] { getControlLawByName("Nowhere"); }),
+              "SV type missmatch. SV className = Nowhere");
     EXPECT_FALSE(hasControlLaw(UWord(1234)));
     EXPECT_FALSE(hasControlLaw("Nowhere"));
 }
