@@ -1,27 +1,15 @@
 #pragma once
 
-#include "abstractions/DAParameterDefinition.h"
-
-#include <type_traits>
+#include "abstractions/DAPortDefinition.h"
 
 namespace Kst {
 
-// The output port of a device-abstraction type: a text parameter flagged as
-// the DA's default output end for layout wiring.
+// The output port of a device-abstraction type.
 template <typename T>
-class DAOutPortDefinition : public DAParameterDefinition<T>
+class DAOutPortDefinition : public DAPortDefinition<T, DAParameterBase::OutPort>
 {
-    static_assert(std::is_same_v<T, OxaString>, "ports are text parameters");
-
 public:
-    DAOutPortDefinition(ULong id, const OxaString& name, ULong flags, ULong connectionType, const T& min, const T& max,
-                        const T& defaultValue, ULong width, ULong height, const OxaString& widthProperty,
-                        const OxaString& heightProperty)
-        : DAParameterDefinition<T>(id, name, flags | 0x20, connectionType, min, max, defaultValue, width, height,
-                                   widthProperty, heightProperty)
-    {
-    }
-    ~DAOutPortDefinition() override = default;
+    using DAPortDefinition<T, DAParameterBase::OutPort>::DAPortDefinition;
 };
 
 } // namespace Kst

@@ -15,9 +15,6 @@ namespace Kst {
 
 namespace {
 
-constexpr ULong DefaultInput = 0x10;
-constexpr ULong DefaultOutput = 0x20;
-
 ULong portTypeOf(const StructureMember* member)
 {
     if (const auto* from = dynamic_cast<const FromInputDefinition*>(member))
@@ -92,7 +89,8 @@ WireEnd DALayout::makeToDAEnd(OxaObject& object, const DALayoutElement& element)
 {
     DeviceAbstraction& da = layoutDA(object, element);
     const auto* member = dynamic_cast<const ToDADefinition*>(element.getMember());
-    DAParameterBase* parameter = findLayoutParameter(da, member ? member->getInPort() : OxaString(), DefaultInput);
+    DAParameterBase* parameter =
+        findLayoutParameter(da, member ? member->getInPort() : OxaString(), DAParameterBase::InPort);
     return daEnd(da, parameter, element.getIndex(), parameter->getConnectionType());
 }
 
@@ -100,7 +98,8 @@ WireEnd DALayout::makeFromDAEnd(OxaObject& object, const DALayoutElement& elemen
 {
     DeviceAbstraction& da = layoutDA(object, element);
     const auto* member = dynamic_cast<const FromDADefinition*>(element.getMember());
-    DAParameterBase* parameter = findLayoutParameter(da, member ? member->getOutPort() : OxaString(), DefaultOutput);
+    DAParameterBase* parameter =
+        findLayoutParameter(da, member ? member->getOutPort() : OxaString(), DAParameterBase::OutPort);
     return daEnd(da, parameter, element.getIndex(), parameter->getConnectionType());
 }
 
@@ -108,8 +107,9 @@ std::pair<WireEnd, WireEnd> DALayout::makeLayoutDAEnds(OxaObject& object, const 
 {
     DeviceAbstraction& da = layoutDA(object, element);
     const auto* member = dynamic_cast<const LayoutDADefinition*>(element.getMember());
-    DAParameterBase* in = findLayoutParameter(da, member ? member->getInPort() : OxaString(), DefaultInput);
-    DAParameterBase* out = findLayoutParameter(da, member ? member->getOutPort() : OxaString(), DefaultOutput);
+    DAParameterBase* in = findLayoutParameter(da, member ? member->getInPort() : OxaString(), DAParameterBase::InPort);
+    DAParameterBase* out =
+        findLayoutParameter(da, member ? member->getOutPort() : OxaString(), DAParameterBase::OutPort);
     // Each end carries the connection type of the other side of the DA.
     return std::make_pair(daEnd(da, in, element.getIndex(), out->getConnectionType()),
                           daEnd(da, out, element.getIndex(), in->getConnectionType()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addresses/LocalSVAddress.h"
+#include "statevars/SVBase.h"
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 #include "values/OxaValue.h"
@@ -18,8 +19,8 @@ class SVBase;
 class Scene : public std::map<LocalSVAddress, OxaValue>
 {
 public:
-    static constexpr ULong DefaultRequiredFlags = 0x10000;
-    static constexpr ULong DefaultExcludedFlags = 0x2;
+    static constexpr ULong DefaultRequiredFlags = SVBase::FlagInPreset;
+    static constexpr ULong DefaultExcludedFlags = SVBase::FlagSensor;
 
     Scene(const OxaString& name, UWord number);
     virtual ~Scene();

@@ -11,6 +11,7 @@
 #include "parsers/DesignObjectInstance.h"
 #include "parsers/DeviceDesign.h"
 #include "parsers/StateVariableValueReaders.h"
+#include "users/AccessTable.h"
 
 #include <exception>
 
@@ -54,13 +55,13 @@ ULong CPOParser::rightsFromLetters(const std::string& text)
 {
     ULong rights = 0;
     if (text.find('R') != std::string::npos)
-        rights |= 0x1;
+        rights |= AccessTable::SeeObject;
     if (text.find('W') != std::string::npos)
-        rights |= 0x2;
+        rights |= AccessTable::ChangeAttributes;
     if (text.find('g') != std::string::npos)
-        rights |= 0x10000;
+        rights |= AccessTable::ReadSv;
     if (text.find('s') != std::string::npos)
-        rights |= 0x20000;
+        rights |= AccessTable::WriteSv;
     return rights;
 }
 

@@ -18,7 +18,8 @@ namespace KstTest {
 class FakeFloatSV : public Kst::SVBase
 {
 public:
-    FakeFloatSV(Kst::OxaObject* owner, Kst::UWord svId, Kst::ULong classFlags = 0x10000, Kst::UWord instanceFlags = 7)
+    FakeFloatSV(Kst::OxaObject* owner, Kst::UWord svId, Kst::ULong classFlags = Kst::SVBase::FlagInPreset,
+                Kst::UWord instanceFlags = 7)
         : Kst::SVBase(svId, instanceFlags)
         , m_owner(owner)
         , m_classFlags(classFlags)

@@ -1,5 +1,6 @@
 #include "ResourceModel.h"
 
+#include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinitionBase.h"
 #include "abstractions/DeviceAbstractionInterface.h"
 #include "parsers/PODefinitionLoader.h"
@@ -147,9 +148,9 @@ TEST_P(ShippedDATypeTest, TypeHasItsNamePortsAndDefaultProperties)
         if (parameter.getName() == "o_Out") {
             EXPECT_EQ(entry.first & 0xFFFF, 200u);
         }
-        if (parameter.getFlags() & 0x10)
+        if (parameter.getFlags() & Kst::DAParameterBase::InPort)
             inPorts.push_back(parameter.getName());
-        if (parameter.getFlags() & 0x20)
+        if (parameter.getFlags() & Kst::DAParameterBase::OutPort)
             outPorts.push_back(parameter.getName());
         // Every size property a parameter names is one of the type's own.
         for (const std::string& property : {parameter.getWidthProperty(), parameter.getHeightProperty()}) {

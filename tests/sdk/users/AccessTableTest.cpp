@@ -10,46 +10,48 @@ TEST(AccessTable, NewTableRights)
 {
     AccessTable table;
     EXPECT_EQ(table.getObjectRights(0, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(table.getObjectRights(1, 0x30000), 0x30000u);
+    EXPECT_EQ(table.getObjectRights(1, (AccessTable::ReadSv | AccessTable::WriteSv)),
+              (AccessTable::ReadSv | AccessTable::WriteSv));
     EXPECT_EQ(table.getObjectRights(7, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(table.getSvRights(1, 4, 0x10000), 0x10000u);
-    EXPECT_EQ(table.getSvRights(7, 4, 0x10000), 0u);
+    EXPECT_EQ(table.getSvRights(1, 4, AccessTable::ReadSv), AccessTable::ReadSv);
+    EXPECT_EQ(table.getSvRights(7, 4, AccessTable::ReadSv), 0u);
 }
 
 TEST(AccessTable, SvRightsAddToObjectRights)
 {
     AccessTable table;
-    table.setObjectRights(2, 0x1);
-    table.setSvRights(2, 9, 0x10000);
-    EXPECT_EQ(table.getSvRights(2, 9, 0x30000), 0x10000u);
-    EXPECT_EQ(table.getSvRights(2, 8, 0x30000), 0u);
-    EXPECT_EQ(table.getSvRights(2, 9, 0x10001), 0x10001u);
+    table.setObjectRights(2, AccessTable::SeeObject);
+    table.setSvRights(2, 9, AccessTable::ReadSv);
+    EXPECT_EQ(table.getSvRights(2, 9, (AccessTable::ReadSv | AccessTable::WriteSv)), AccessTable::ReadSv);
+    EXPECT_EQ(table.getSvRights(2, 8, (AccessTable::ReadSv | AccessTable::WriteSv)), 0u);
+    EXPECT_EQ(table.getSvRights(2, 9, (AccessTable::ReadSv | AccessTable::SeeObject)),
+              (AccessTable::ReadSv | AccessTable::SeeObject));
     // SV rights never take object rights away.
-    table.setObjectRights(3, 0x30000);
+    table.setObjectRights(3, (AccessTable::ReadSv | AccessTable::WriteSv));
     table.setSvRights(3, 9, 0);
-    EXPECT_EQ(table.getSvRights(3, 9, 0x20000), 0x20000u);
+    EXPECT_EQ(table.getSvRights(3, 9, AccessTable::WriteSv), AccessTable::WriteSv);
 }
 
 TEST(AccessTable, GrowAndModify)
 {
     AccessTable table;
-    table.setObjectRights(5, 0x1);
-    EXPECT_EQ(table.getObjectRightsList(), (std::vector<ULong>{0, 0xFFFFFFFFu, 0, 0, 0, 0x1}));
+    table.setObjectRights(5, AccessTable::SeeObject);
+    EXPECT_EQ(table.getObjectRightsList(), (std::vector<ULong>{0, 0xFFFFFFFFu, 0, 0, 0, AccessTable::SeeObject}));
 
-    table.modifyObjectRights(6, 0x3, 0x1);
-    EXPECT_EQ(table.getObjectRights(6, 0xFF), 0x2u);
-    table.modifySvRights(2, 4, 0x10000, 0x10000);
-    table.setSvRights(2, 5, 0x10000);
-    table.modifySvRights(2, 5, 0x20000, 0x10000);
+    table.modifyObjectRights(6, AccessTable::SeeObject | AccessTable::ChangeAttributes, AccessTable::SeeObject);
+    EXPECT_EQ(table.getObjectRights(6, 0xFF), AccessTable::ChangeAttributes);
+    table.modifySvRights(2, 4, AccessTable::ReadSv, AccessTable::ReadSv);
+    table.setSvRights(2, 5, AccessTable::ReadSv);
+    table.modifySvRights(2, 5, AccessTable::WriteSv, AccessTable::ReadSv);
     EXPECT_EQ(table.getSvRightsMap().at(AccessKey(4, 2)), 0u);
-    EXPECT_EQ(table.getSvRightsMap().at(AccessKey(5, 2)), 0x20000u);
+    EXPECT_EQ(table.getSvRightsMap().at(AccessKey(5, 2)), AccessTable::WriteSv);
 
-    table.setSvRights(3, 4, 0x10000);
+    table.setSvRights(3, 4, AccessTable::ReadSv);
     table.removeUser(2);
     table.removeUser(40); // beyond the list: only SV entries (none) go
     EXPECT_EQ(table.getSvRightsMap().size(), 1u);
     EXPECT_EQ(table.getObjectRightsList().size(), 7u);
-    EXPECT_EQ(table.getObjectRights(5, 0xFF), 1u);
+    EXPECT_EQ(table.getObjectRights(5, 0xFF), AccessTable::SeeObject);
     table.removeUser(5);
     EXPECT_EQ(table.getObjectRights(5, 0xFF), 0u);
 }
@@ -57,9 +59,9 @@ TEST(AccessTable, GrowAndModify)
 TEST(AccessTable, RecordRoundTrip)
 {
     AccessTable table;
-    table.setObjectRights(2, 0x1);
-    table.setSvRights(2, 9, 0x10000);
-    table.setSvRights(1, 0x0102, 0x20000);
+    table.setObjectRights(2, AccessTable::SeeObject);
+    table.setSvRights(2, 9, AccessTable::ReadSv);
+    table.setSvRights(1, 0x0102, AccessTable::WriteSv);
     OxaMemoryStream stream(100);
     table.write(stream);
     const std::vector<UByte> expected{

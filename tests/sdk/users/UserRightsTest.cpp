@@ -1,4 +1,5 @@
 #include "users/UserRights.h"
+#include "users/AccessTable.h"
 
 #include "support/ByteBufferStream.h"
 
@@ -8,9 +9,9 @@ using namespace Kst;
 
 TEST(UserRightsTest, StreamFormListsNameKeysBeforeIdKeys)
 {
-    UserRights rights(0x10001);
-    rights.svRights[StateVariableValue(UWord(4))] = 0x20000;
-    rights.svRights[StateVariableValue(OxaString("Gain"))] = 0x10000;
+    UserRights rights(AccessTable::ReadSv | AccessTable::SeeObject);
+    rights.svRights[StateVariableValue(UWord(4))] = AccessTable::WriteSv;
+    rights.svRights[StateVariableValue(OxaString("Gain"))] = AccessTable::ReadSv;
 
     ByteBufferStream stream;
     stream << rights;
