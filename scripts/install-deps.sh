@@ -14,7 +14,7 @@ PACKAGES=(
   libboost-date-time1.74-dev libboost-chrono1.74-dev
   libjsoncpp-dev libtinyxml-dev
   liblua5.1-0-dev lua-bitop-dev lua5.1
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libssl-dev
   xvfb xauth python3-pyftpdlib
   clang-14 libclang-rt-14-dev redis-server redis-tools
 )

@@ -1,5 +1,6 @@
 #include "common/ModelPaths.h"
 
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -23,7 +24,9 @@ ModelPaths ModelPaths::inXmlFolder(const std::string& xmlFolder, const std::stri
     ModelPaths paths;
     paths.xmlFolder = xmlFolder;
     paths.designFile = xmlFolder + "ConfigurationFiles/Moravex/SonabrickMORAVEX.xml";
+    paths.templatesFile = xmlFolder + "Objects/Moravex/MoravexConfigBuilderTemplates.json";
     paths.presetsDatabase = presetsDatabase;
+    paths.presetsKeyFile = paths.presetsFolder() + "/keys/presets.key";
     paths.deviceAbstractionFolders = {xmlFolder + "DefinitionFiles/Zq8/DeviceAbstractions",
                                       xmlFolder + "DefinitionFiles/Moravex/DeviceAbstractions"};
     paths.processingObjectFolders = {xmlFolder + "DefinitionFiles/Zq8/ProcessingObjects",
@@ -35,7 +38,16 @@ ModelPaths ModelPaths::inDataFolder(const std::string& dataFolder)
 {
     ModelPaths paths = inXmlFolder(dataFolder + "/xml/", dataFolder + "/Presets.db");
     paths.dataFolder = dataFolder;
+    paths.presetsKeyFile = dataFolder + "/keys/presets.key";
     return paths;
+}
+
+std::string ModelPaths::presetsFolder() const
+{
+    if (!dataFolder.empty())
+        return dataFolder;
+    const std::filesystem::path folder = std::filesystem::path(presetsDatabase).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
 }
 
 void setModelPaths(const ModelPaths& paths)

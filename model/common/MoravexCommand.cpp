@@ -3,6 +3,7 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "common/ChildObject.h"
+#include "console/Console.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
@@ -129,24 +130,58 @@ void MoravexCommand::destroyInstance()
     registry().reset();
 }
 
+MoravexCommand* MoravexCommand::existingInstance()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return registry().get();
+}
+
 MoravexCommand::MoravexCommand()
 {
-    registerMethod("ListRegisteredMethods", [this](Kst::Console*, const Json::Value&, Json::Value&,
-                                                   Json::Value& result) { return listRegisteredMethods(result); });
-    registerMethod("Test", [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value& result) {
-        result = "TEST";
-        return static_cast<int>(Complete);
-    });
-    registerMethod("Ticking", [this](Kst::Console*, const Json::Value& params, Json::Value& state,
-                                     Json::Value& result) { return countDown(params, state, result); });
+    registerMethod("ListRegisteredMethods",
+                   [this](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&,
+                          Json::Value& result) { return listRegisteredMethods(result); });
+    registerMethod("Test",
+                   [](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
+                       result = "TEST";
+                       return static_cast<int>(Complete);
+                   });
+    registerMethod("Ticking",
+                   [this](Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value& state,
+                          Json::Value& result) { return countDown(params, state, result); });
 }
 
 MoravexCommand::~MoravexCommand() = default;
 
-void MoravexCommand::registerMethod(const std::string& name, const Handler& handler)
+void MoravexCommand::registerMethod(const std::string& name, const Handler& handler, const void* owner)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    m_methods[name] = handler;
+    m_methods[name] = Method{handler, owner};
+}
+
+bool MoravexCommand::hasMethod(const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return m_methods.count(name) != 0;
+}
+
+void MoravexCommand::unregisterMethods(const void* owner)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (!owner)
+        return;
+    if (m_current) {
+        const Json::Value& method = m_current->request["method"];
+        const auto found = method.isString() ? m_methods.find(method.asString()) : m_methods.end();
+        if (found != m_methods.end() && found->second.owner == owner)
+            m_current.reset();
+    }
+    for (auto method = m_methods.begin(); method != m_methods.end();) {
+        if (method->second.owner == owner)
+            method = m_methods.erase(method);
+        else
+            ++method;
+    }
 }
 
 void MoravexCommand::setDevice(Kst::Device* device)
@@ -163,21 +198,31 @@ void MoravexCommand::setConsoleResolver(const ConsoleResolver& resolver)
 
 void MoravexCommand::execute(Kst::Console* console, const Json::Value& request)
 {
+    execute(console, Kst::InternalAddress(), request);
+}
+
+void MoravexCommand::execute(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
+{
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    submit(console, request);
+    submit(console, requester, request);
 }
 
 void MoravexCommand::process(Kst::Console* console, const std::string& text)
 {
+    process(console, Kst::InternalAddress(), text);
+}
+
+void MoravexCommand::process(Kst::Console* console, const Kst::GlobalAddress& requester, const std::string& text)
+{
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     Json::Value request;
     parseJsonText(text, request, false);
-    submit(console, request);
+    submit(console, requester, request);
 }
 
 void MoravexCommand::process(Kst::Console& console, const Kst::OxaString& request)
 {
-    process(&console, static_cast<const std::string&>(request));
+    process(&console, console.getAddress(), static_cast<const std::string&>(request));
 }
 
 void MoravexCommand::tick(Kst::ULong)
@@ -224,11 +269,12 @@ void MoravexCommand::shutdownWith(const Json::Value& request)
     m_device = nullptr;
 }
 
-void MoravexCommand::submit(Kst::Console* console, const Json::Value& request)
+void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
 {
     const CommandPtr command = std::make_shared<Command>();
     if (console && m_resolver)
         command->channel = m_resolver(*console);
+    command->requester = Kst::InternalAddress(requester.getUserId());
     command->request = request;
     try {
         run(command);
@@ -292,7 +338,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     Json::Value result;
     int status = Error;
     try {
-        status = found->second(console, params, command->state, result);
+        status = found->second.handler(console, command->requester, params, command->state, result);
     } catch (const std::exception& error) {
         fail(command, config, name, error.what(), reply);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addresses/InternalAddress.h"
 #include "objects/Node.h"
 
 #include <json/json.h>
@@ -13,6 +14,7 @@
 namespace Kst {
 class Console;
 class Device;
+class GlobalAddress;
 class OxaObject;
 } // namespace Kst
 
@@ -22,6 +24,9 @@ class OxaObject;
 // on that console; the others are answered in the configuration object's
 // Result SV. One registry serves the whole process; every entry point holds
 // its recursive mutex, so a handler may submit requests (they are queued).
+// A request runs as its sender: the user of the console it came from, the
+// requester given with it, or the internal requester; the handler receives
+// that requester and acts through it.
 class MoravexCommand : public Kst::Node::JsonRPCProcessor
 {
 public:
@@ -34,10 +39,10 @@ public:
         RunAgain = 3 // run again at once
     };
 
-    // (console or null, the request's params array, the command's state kept
-    // between runs, the result to fill) -> Status.
-    typedef std::function<int(Kst::Console* console, const Json::Value& params, Json::Value& state,
-                              Json::Value& result)>
+    // (console or null, the sender's requester, the request's params array,
+    // the command's state kept between runs, the result to fill) -> Status.
+    typedef std::function<int(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                              Json::Value& state, Json::Value& result)>
         Handler;
 
     // The way back to the console a request came from. A channel keeps the
@@ -60,14 +65,25 @@ public:
 
     ~MoravexCommand();
 
-    void registerMethod(const std::string& name, const Handler& handler);
+    // The owner tags the method so that it can take its methods out again.
+    void registerMethod(const std::string& name, const Handler& handler, const void* owner = nullptr);
+    // Removes every method of the owner; a command of one of them that is
+    // current is dropped without a reply, queued ones then find no method.
+    void unregisterMethods(const void* owner);
+    bool hasMethod(const std::string& name);
+    // The registry when one exists, else null (never makes one).
+    static MoravexCommand* existingInstance();
     void setDevice(Kst::Device* device);
     // Installed by the console server; none means no console is reachable.
     void setConsoleResolver(const ConsoleResolver& resolver);
 
+    // Without a requester the request runs as the internal requester.
     void execute(Kst::Console* console, const Json::Value& request);
+    void execute(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
     // A request line; text that does not parse as JSON is dropped.
     void process(Kst::Console* console, const std::string& text);
+    void process(Kst::Console* console, const Kst::GlobalAddress& requester, const std::string& text);
+    // A console's line runs as the console's user.
     void process(Kst::Console& console, const Kst::OxaString& request) override;
     void tick(Kst::ULong elapsedMs) override;
     // No command is running or waiting.
@@ -84,14 +100,21 @@ private:
     struct Command
     {
         std::shared_ptr<ConsoleChannel> channel;
+        // Rights go by user id, so the sender's user is all that is kept.
+        Kst::InternalAddress requester;
         Json::Value request;
         Json::Value state;
+    };
+    struct Method
+    {
+        Handler handler;
+        const void* owner;
     };
     typedef std::shared_ptr<Command> CommandPtr;
 
     MoravexCommand();
 
-    void submit(Kst::Console* console, const Json::Value& request);
+    void submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
     void run(CommandPtr command);
     // One run of a current command; true when it asks to be run again at once.
     bool runOnce(const CommandPtr& command, bool isNew);
@@ -104,7 +127,7 @@ private:
     int listRegisteredMethods(Json::Value& result);
     int countDown(const Json::Value& params, Json::Value& state, Json::Value& result);
 
-    std::map<std::string, Handler> m_methods;
+    std::map<std::string, Method> m_methods;
     std::deque<CommandPtr> m_pending;
     CommandPtr m_current;
     Kst::Device* m_device = nullptr;

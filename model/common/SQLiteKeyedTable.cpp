@@ -112,6 +112,9 @@ bool SQLiteKeyedTable::open()
         sqlite3_close(db);
         return false;
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
     m_db = db;
     return true;
 }
@@ -208,7 +211,7 @@ bool SQLiteKeyedTable::beginTransaction()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_savedAutoClose = m_autoClose;
     m_autoClose = false;
-    if (open() && execute("BEGIN TRANSACTION;"))
+    if (open() && execute("BEGIN IMMEDIATE TRANSACTION;"))
         return true;
     m_autoClose = m_savedAutoClose;
     if (m_autoClose)
@@ -218,12 +221,22 @@ bool SQLiteKeyedTable::beginTransaction()
 
 bool SQLiteKeyedTable::endTransaction()
 {
+    return finishTransaction("END TRANSACTION;");
+}
+
+bool SQLiteKeyedTable::rollbackTransaction()
+{
+    return finishTransaction("ROLLBACK TRANSACTION;");
+}
+
+bool SQLiteKeyedTable::finishTransaction(const char* sql)
+{
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool ended = m_db && execute("END TRANSACTION;");
+    const bool finished = m_db && execute(sql);
     m_autoClose = m_savedAutoClose;
     if (m_autoClose)
         close();
-    return ended;
+    return finished;
 }
 
 bool SQLiteKeyedTable::deleteRowOpen(const std::string& key)

@@ -13,7 +13,9 @@ struct sqlite3;
 // text primary key and every other column holds one record member as JSON
 // text. No operation throws: failures answer false and write one line to
 // standard error. Table and column names must be plain identifiers
-// ([A-Za-z_][A-Za-z0-9_]*); values are always bound.
+// ([A-Za-z_][A-Za-z0-9_]*); values are always bound. Connections run in
+// SQLite's defensive mode without trusting the schema, with a rollback
+// journal, so a file written by someone else cannot make them run its code.
 class SQLiteKeyedTable
 {
 public:
@@ -29,9 +31,12 @@ public:
     // Key column first, then one TEXT column per layout member except
     // "keyID", whose string value names the key column.
     bool createTable(const Json::Value& layout);
-    // The connection stays open until the matching end.
+    // The connection stays open until the matching end or rollback. The
+    // write lock is taken at the start, so a transaction cannot fail half way
+    // for want of it.
     bool beginTransaction();
     bool endTransaction();
+    bool rollbackTransaction();
 
     bool deleteRow(const std::string& key);
     bool renameRow(const std::string& oldKey, const std::string& newKey);
@@ -54,6 +59,8 @@ private:
     // autoClose is set.
     bool withConnection(const std::function<bool()>& operation);
     bool execute(const std::string& sql);
+    // Ends or rolls back the transaction and restores the closing rule.
+    bool finishTransaction(const char* sql);
     bool namesArePlain() const;
     bool deleteRowOpen(const std::string& key);
     bool copyRowOpen(const std::string& fromKey, const std::string& toKey);

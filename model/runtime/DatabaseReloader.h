@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/InitStartupOptions.h"
 #include "net/StorageListener.h"
-#include "runtime/InitStartupOptions.h"
 
 // Starts the configuration object again, with its power-up load and its
 // autosave, when the whole presets database was replaced.

@@ -1,12 +1,4 @@
 #pragma once
 
-// What the configuration object does when the model starts or its presets
-// database was replaced.
-struct InitStartupOptions
-{
-    bool unused = false;
-    // The power-up load mutes every output instead of checking the current state.
-    bool muteAll = false;
-    bool loadPowerUpPreset = false;
-    bool enableAutosave = false;
-};
+// Moved to model/common; kept while code that names the old path lands.
+#include "common/InitStartupOptions.h"

@@ -1,5 +1,6 @@
 #include "runtime/ModelObjectCreators.h"
 
+#include "config/MoravexConfig.h"
 #include "objects/Compressor.h"
 #include "objects/DanteCard.h"
 #include "objects/GEQ.h"
@@ -55,6 +56,7 @@ ModelObjectCreators::ModelObjectCreators()
     objects.push_back(creator<zelMoravexWizard>(1736, "zelMoravexWizard"));
     // The wizard's choice record has no behaviour of its own.
     objects.push_back(creator<Kst::OxaObject>(1737, "zelMoravexWizardChoices"));
+    objects.push_back(creator<MoravexConfig>(MoravexConfig::ClassId, "MoravexConfig"));
     objects.push_back(creator<MoravexSettings>(1743, "MoravexSettings"));
     objects.push_back(creator<zelMoravexRouter1ofN>(1717, "zelMoravexRouter1ofN"));
     objects.push_back(creator<zelMoravexFixedRouter>(1718, "zelMoravexFixedRouter"));

@@ -5,8 +5,10 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "common/ChildObject.h"
+#include "common/InitStartupOptions.h"
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
+#include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
 #include "console/Console.h"
 #include "console/ConsoleManager.h"
@@ -25,9 +27,9 @@
 #include "parsers/DeviceDesign.h"
 #include "parsers/XmlException.h"
 #include "runtime/DatabaseReloader.h"
-#include "runtime/InitStartupOptions.h"
 #include "runtime/ModelObjectCreators.h"
 #include "runtime/SocketConsoleChannel.h"
+#include "storage/SQLiteDataBlockProvider.h"
 #include "users/UserTable.h"
 #include "values/ObjectOutputHandler.h"
 
@@ -53,6 +55,7 @@ struct RunningModel
     std::unique_ptr<Kst::UserTable> users;
     std::unique_ptr<Kst::OxaInterface> consoleInterface;
     std::unique_ptr<Kst::ConsoleManager> console;
+    // Listens to the configuration object's presets store; outlives the device.
     std::unique_ptr<DatabaseReloader> reloader;
 };
 
@@ -243,7 +246,17 @@ Kst::Device* startModelDevice()
     model.users = std::move(users);
     model.device = std::move(device);
 
-    startConfigurationObject(startupOptions());
+    const InitStartupOptions options = startupOptions();
+    startConfigurationObject(options);
+    // A presets database written as a whole block starts the configuration object again.
+    model.reloader = std::make_unique<DatabaseReloader>(options);
+    try {
+        MoravexConfig* config = dynamic_cast<MoravexConfig*>(getConfigObject(model.device.get()));
+        if (config && config->getDataBlockProvider())
+            config->getDataBlockProvider()->addListener(model.reloader.get());
+    } catch (const Kst::KstException&) {
+        // A design without a configuration object has no presets store.
+    }
     return model.device.get();
 }
 
@@ -271,9 +284,6 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
                 return nullptr;
             return std::make_shared<SocketConsoleChannel>(std::move(connection));
         });
-    // Listens to the configuration object's presets database once that object
-    // offers it; until then the model runs without reloads.
-    model.reloader = std::make_unique<DatabaseReloader>(startupOptions());
     std::cout << "startupModel() has completed" << std::endl;
     return device;
 }
@@ -314,16 +324,18 @@ void stopModelDevice()
     model.console.reset();
     model.consoleInterface.reset();
     model.users.reset();
-    model.reloader.reset();
     model.device.reset();
+    model.reloader.reset();
+    model.reloader.reset();
 }
 
-void startConfigurationObject(const InitStartupOptions&)
+void startConfigurationObject(const InitStartupOptions& options)
 {
     try {
-        getConfigObject(modelDevice());
-        // No class of the model takes the start-up options yet.
-        throw std::runtime_error("the configuration object has no start-up");
+        MoravexConfig* config = dynamic_cast<MoravexConfig*>(getConfigObject(modelDevice()));
+        if (!config)
+            throw std::runtime_error("the configuration object is of another class");
+        config->initStartup(options);
     } catch (...) {
         std::cout << "Could not call initStartup()" << std::endl;
     }

@@ -106,12 +106,8 @@ SQLiteDataBlockProvider::SQLiteDataBlockProvider(const std::string& path)
     : DataBlockProvider(DefaultWriteLimit)
     , m_path(path)
 {
-    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
-        std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(m_db));
-        sqlite3_close(m_db);
-        m_db = nullptr;
+    if (!open())
         return;
-    }
     char* message = nullptr;
     const int result =
         sqlite3_exec(m_db, "CREATE TABLE Blocks (Name TEXT PRIMARY KEY, Data BLOB);", nullptr, nullptr, &message);
@@ -120,6 +116,35 @@ SQLiteDataBlockProvider::SQLiteDataBlockProvider(const std::string& path)
                      sqlite3_extended_errcode(m_db));
         sqlite3_free(message);
     }
+}
+
+bool SQLiteDataBlockProvider::open()
+{
+    if (sqlite3_open(m_path.c_str(), &m_db) != SQLITE_OK) {
+        std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    // A file written by someone else must not make the connection run its code.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return true;
+}
+
+void SQLiteDataBlockProvider::close()
+{
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+bool SQLiteDataBlockProvider::reopen()
+{
+    close();
+    return open()
+           && sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS Blocks (Name TEXT PRIMARY KEY, Data BLOB);", nullptr,
+                           nullptr, nullptr)
+                  == SQLITE_OK;
 }
 
 SQLiteDataBlockProvider::~SQLiteDataBlockProvider()
@@ -246,9 +271,13 @@ bool SQLiteDataBlockProvider::replaceDatabaseFrom(const std::string& path)
     sqlite3* source = nullptr;
     bool replaced = false;
     const int opened = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (opened == SQLITE_OK) {
+        sqlite3_db_config(source, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(source, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
     if (opened != SQLITE_OK)
         reportWholeBlock(source, opened);
-    else if (!isSoundBlockDatabase(source))
+    else if (!isSoundBlockDatabase(source) || (m_databaseCheck && !m_databaseCheck(path)))
         std::fprintf(stderr, "SQLiteProviderBlock::flush() : not a database of blocks, live database kept\n");
     else
         replaced = backup(m_db, source);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "storage/DataBlockProvider.h"
 
 #include <string>
@@ -48,12 +50,22 @@ public:
     // The whole-database block has ended.
     void releaseWholeBlock() { m_wholeBlockOpen = false; }
 
+    // A further test a whole database must pass before it replaces the live one.
+    typedef std::function<bool(const std::string& path)> DatabaseCheck;
+    void setDatabaseCheck(DatabaseCheck check) { m_databaseCheck = std::move(check); }
+    // Lets go of the file, so that another may take its place; reopen opens
+    // the file at the path again, telling nobody.
+    void close();
+    bool reopen();
+
 private:
+    bool open();
     std::unique_ptr<Kst::DataBlock> openWholeBlock(bool forWriting);
 
     std::string m_path;
     sqlite3* m_db = nullptr;
     bool m_wholeBlockOpen = false;
+    DatabaseCheck m_databaseCheck;
 };
 
 } // namespace KstStorage

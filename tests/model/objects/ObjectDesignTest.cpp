@@ -57,6 +57,12 @@ Kst::Device& ObjectDesignTest::startWith(const std::string& presetObjects, bool 
     text.replace(text.find(emptyPreset), emptyPreset.size(),
                  "<VirtualDeviceInstance ID=\"1\" ClassName=\"zelMoravexPreset\" Name=\"Preset\">\n" + presetObjects
                      + "</VirtualDeviceInstance>");
+    // The shipped configuration object gives way to the stand-in (or to none).
+    const std::string::size_type shippedConfig = text.find("<ProcessingObjectInstance ID=\"1000\"");
+    if (shippedConfig != std::string::npos) {
+        const std::string end = "</ProcessingObjectInstance>\n";
+        text.erase(shippedConfig, text.find(end, shippedConfig) + end.size() - shippedConfig);
+    }
     if (withConfig)
         text.replace(text.find(settings), 0, instance(1000, "TestSignalChainConfig", "Config"));
     paths.designFile = (folder / "Design.xml").string();

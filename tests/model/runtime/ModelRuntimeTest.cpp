@@ -1,7 +1,9 @@
 #include "RuntimeTestSupport.h"
 
 #include "abstractions/DeviceAbstractionFactory.h"
+#include "common/InitStartupOptions.h"
 #include "common/ModelPaths.h"
+#include "console/Console.h"
 #include "objects/Device.h"
 #include "objects/MoravexSettings.h"
 #include "objects/Node.h"
@@ -10,7 +12,6 @@
 #include "objects/VDFactory.h"
 #include "objects/zelMoravexNode.h"
 #include "runtime/DatabaseReloader.h"
-#include "runtime/InitStartupOptions.h"
 #include "runtime/ModelRuntime.h"
 #include "support/OutputLines.h"
 #include "support/RunningModel.h"
@@ -145,7 +146,8 @@ TEST_F(ModelRuntimeTest, StartUpBuildsTheNodeFromTheDesign)
     Kst::Device* device = start();
     ASSERT_NE(device, nullptr) << startOutput;
     EXPECT_EQ(device, modelDevice());
-    EXPECT_NE(startOutput.find("Could not call initStartup()\n"), std::string::npos) << startOutput;
+    // The design's configuration object takes the start-up options.
+    EXPECT_EQ(startOutput.find("Could not call initStartup()\n"), std::string::npos) << startOutput;
 
     Kst::Node& node = device->getNode();
     Kst::VD& nodeVD = *node.getNodeVD();
@@ -175,8 +177,9 @@ TEST_F(ModelRuntimeTest, TheRegistryAnswersConsolesWithoutAConfigurationObject)
     startThread(resourcePaths());
     ASSERT_NE(start(), nullptr);
     RuntimeTest::FakeConsoleServer server;
-    int storage = 0;
-    Kst::Console* console = RuntimeTest::fakeConsole(storage);
+    // A console line runs as the console's user, so the console must be a real one.
+    Kst::Console real(*modelConsoleInterface(), true);
+    Kst::Console* console = &real;
     auto channel = server.add(console);
     MoravexCommand::instance().setConsoleResolver(server.resolver());
     modelDevice()->getNode().processJsonRPC(*console, R"({"method":"Test","params":[],"id":1})");
@@ -187,17 +190,22 @@ TEST_F(ModelRuntimeTest, ShutdownStoresOnlyARunningModel)
 {
     startThread(resourcePaths());
     std::vector<std::string> stores;
-    MoravexCommand::instance().registerMethod(
-        "Store", [&](Kst::Console*, const Json::Value& params, Json::Value&, Json::Value&) {
+    // The configuration object registers its own "Store" when the model starts.
+    const auto recordStores = [&] {
+        MoravexCommand::instance().registerMethod("Store", [&](Kst::Console*, const Kst::GlobalAddress&,
+                                                               const Json::Value& params, Json::Value&, Json::Value&) {
             std::string text;
             writeJsonText(params, text, false);
             stores.push_back(text);
             return static_cast<int>(MoravexCommand::Complete);
         });
+    };
+    recordStores();
     stopModelDevice();
     EXPECT_TRUE(stores.empty());
 
     ASSERT_NE(start(), nullptr);
+    recordStores();
     stopModelDevice();
     EXPECT_EQ(stores, (std::vector<std::string>{"[\"0\"]"}));
     EXPECT_EQ(modelDevice(), nullptr);
@@ -258,5 +266,5 @@ TEST_F(ModelRuntimeTest, AReplacedDatabaseStartsTheConfigurationObjectAgain)
     ASSERT_NE(start(), nullptr);
     testing::internal::CaptureStdout();
     reloader.storageReloaded();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not call initStartup()\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Could not call initStartup()"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -69,8 +70,9 @@ protected:
     Kst::OxaObject* config = nullptr;
     SvHistory history;
     RuntimeTest::FakeConsoleServer server;
-    int consoleStorage = 0;
-    int strayStorage = 0;
+    // Stand-ins for consoles: only their addresses are used, aligned like a console.
+    alignas(alignof(std::max_align_t)) int consoleStorage = 0;
+    alignas(alignof(std::max_align_t)) int strayStorage = 0;
     Kst::Console* console = RuntimeTest::fakeConsole(consoleStorage);
     Kst::Console* stray = RuntimeTest::fakeConsole(strayStorage);
     std::shared_ptr<RuntimeTest::RecordingChannel> channel;
@@ -172,9 +174,8 @@ TEST_F(MoravexCommandTest, ListsItsMethodsInByteOrder)
     EXPECT_EQ(takeLines(),
               (std::vector<std::string>{
                   "{\"error\":null,\"id\":1,\"result\":[\"ListRegisteredMethods\",\"Test\",\"Ticking\"]}\n"}));
-    const MoravexCommand::Handler nothing = [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value&) {
-        return 0;
-    };
+    const MoravexCommand::Handler nothing = [](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                               Json::Value&, Json::Value&) { return 0; };
     registry().registerMethod("load", nothing);
     registry().registerMethod("Apply", nothing);
     registry().registerMethod("Test", nothing);
@@ -189,13 +190,14 @@ TEST_F(MoravexCommandTest, ListsItsMethodsInByteOrder)
 TEST_F(MoravexCommandTest, AThrowingHandlerEndsItsCommandAndTheQueueMovesOn)
 {
     int runs = 0;
-    registry().registerMethod("Boom", [&](Kst::Console*, const Json::Value&, Json::Value&, Json::Value& result) {
-        if (++runs == 1) {
-            result = "working";
-            return static_cast<int>(MoravexCommand::InProgress);
-        }
-        throw std::runtime_error("boom");
-    });
+    registry().registerMethod(
+        "Boom", [&](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
+            if (++runs == 1) {
+                result = "working";
+                return static_cast<int>(MoravexCommand::InProgress);
+            }
+            throw std::runtime_error("boom");
+        });
     registry().process(console, R"({"method":"Boom","params":[],"id":1})");
     registry().process(console, R"({"method":"Test","params":[],"id":2})");
     EXPECT_EQ(takeLines(),
@@ -212,19 +214,19 @@ TEST_F(MoravexCommandTest, HandlerStatusesDecideRepliesAndRuns)
 {
     int runs = 0;
     Kst::Console* seen = nullptr;
-    registry().registerMethod(
-        "Steps", [&](Kst::Console* from, const Json::Value& params, Json::Value& state, Json::Value& result) {
-            seen = from;
-            ++runs;
-            state = state.asInt() + 1;
-            // Run again at once twice, silently the second time, then report with an unknown status.
-            if (state.asInt() == 1)
-                result = "first";
-            if (state.asInt() < 3)
-                return static_cast<int>(MoravexCommand::RunAgain);
-            result = params[0];
-            return 4;
-        });
+    registry().registerMethod("Steps", [&](Kst::Console* from, const Kst::GlobalAddress&, const Json::Value& params,
+                                           Json::Value& state, Json::Value& result) {
+        seen = from;
+        ++runs;
+        state = state.asInt() + 1;
+        // Run again at once twice, silently the second time, then report with an unknown status.
+        if (state.asInt() == 1)
+            result = "first";
+        if (state.asInt() < 3)
+            return static_cast<int>(MoravexCommand::RunAgain);
+        result = params[0];
+        return 4;
+    });
     registry().process(console, R"({"method":"Steps","params":["last"],"id":9})");
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(seen, console);
@@ -238,13 +240,14 @@ TEST_F(MoravexCommandTest, HandlerStatusesDecideRepliesAndRuns)
 
 TEST_F(MoravexCommandTest, ARequestSubmittedByAHandlerWaitsForTheNextTick)
 {
-    registry().registerMethod("Chain", [](Kst::Console*, const Json::Value&, Json::Value&, Json::Value& result) {
-        Json::Value next;
-        parseJsonText(R"({"method":"Test","params":[]})", next, false);
-        MoravexCommand::instance().execute(nullptr, next);
-        result = "chained";
-        return static_cast<int>(MoravexCommand::Complete);
-    });
+    registry().registerMethod(
+        "Chain", [](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
+            Json::Value next;
+            parseJsonText(R"({"method":"Test","params":[]})", next, false);
+            MoravexCommand::instance().execute(nullptr, next);
+            result = "chained";
+            return static_cast<int>(MoravexCommand::Complete);
+        });
     registry().process(console, R"({"method":"Chain","params":[],"id":1})");
     EXPECT_EQ(sv(104), "Chain:Complete");
     registry().tick(50);
@@ -265,12 +268,12 @@ TEST_F(MoravexCommandTest, WithoutADeviceARequestWaitsUntilOneIsSet)
 TEST_F(MoravexCommandTest, ShutdownEndsWhatRunsAndRunsItsRequestToTheEnd)
 {
     int storeRuns = 0;
-    registry().registerMethod("Store",
-                              [&](Kst::Console*, const Json::Value& params, Json::Value&, Json::Value& result) {
-                                  result = params[0];
-                                  return ++storeRuns < 3 ? static_cast<int>(MoravexCommand::InProgress)
-                                                         : static_cast<int>(MoravexCommand::Complete);
-                              });
+    registry().registerMethod("Store", [&](Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                           Json::Value&, Json::Value& result) {
+        result = params[0];
+        return ++storeRuns < 3 ? static_cast<int>(MoravexCommand::InProgress)
+                               : static_cast<int>(MoravexCommand::Complete);
+    });
     registry().process(console, R"({"method":"Ticking","params":[5],"id":1})");
     registry().process(console, R"({"method":"Test","params":[],"id":2})");
     takeLines();

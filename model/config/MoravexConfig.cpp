@@ -1,0 +1,890 @@
+#include "config/MoravexConfig.h"
+
+#include "base/Exceptions.h"
+#include "common/InitStartupOptions.h"
+#include "common/ModelPaths.h"
+#include "common/MoravexCommand.h"
+#include "config/MoravexConfigBuilder.h"
+#include "config/PasswordSeal.h"
+#include "config/PresetChainDesign.h"
+#include "config/PresetStorageSVCallback.h"
+#include "config/PresetsDatabaseFile.h"
+#include "config/ReadStreamToString.h"
+#include "config/SettingsSnapshot.h"
+#include "config/WizardChoiceRecordKeeper.h"
+#include "laws/ControlLawStringFormat.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/VD.h"
+#include "parsers/DeviceDesign.h"
+#include "statevars/SVBase.h"
+#include "storage/SQLiteDataBlockProvider.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const PresetsTable = "Presets";
+const char* const KeyColumn = "NameID";
+const char* const GlobalsKey = "globals";
+const char* const FactoryFolder = "FactoryPresets";
+const char* const FactoryDatabase = "FactoryPresets.db";
+const unsigned MaxPreset = 100;
+const unsigned FirstFactoryPreset = 76;
+const unsigned FirstUserCopy = 1;
+const Kst::UByte PresetVdId = 1;
+
+const Kst::InternalAddress& internal()
+{
+    static const Kst::InternalAddress address;
+    return address;
+}
+
+std::string presetsDatabasePath()
+{
+    return getModelPaths().presetsDatabase;
+}
+
+// The record whose member names are the columns of a whole-row read.
+Json::Value emptyPresetRecord()
+{
+    Json::Value record(Json::objectValue);
+    record["Settings"] = "";
+    record["PresetName"] = "";
+    record["BuilderConfig"] = "";
+    return record;
+}
+
+Json::Value presetsLayout()
+{
+    Json::Value layout = emptyPresetRecord();
+    layout["keyID"] = KeyColumn;
+    return layout;
+}
+
+Json::Value emptyGlobals()
+{
+    Json::Value globals(Json::objectValue);
+    globals[GlobalsKey]["Settings"] = Json::Value(Json::objectValue);
+    return globals;
+}
+
+Json::Value& storedPassword(Json::Value& global)
+{
+    return global["Node"][SettingsSnapshot::RootSvs]["Password"];
+}
+
+bool hasStoredPassword(const Json::Value& global)
+{
+    return global.isObject() && global["Node"].isObject() && global["Node"][SettingsSnapshot::RootSvs].isObject()
+           && global["Node"][SettingsSnapshot::RootSvs].isMember("Password");
+}
+
+void removeStoredPassword(Json::Value& global)
+{
+    global["Node"][SettingsSnapshot::RootSvs].removeMember("Password");
+}
+
+// A folder name of the data folder: one plain path element, no way out of
+// the folder and no back-slash.
+bool isPlainFolderName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+           && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool isRegularFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::regular;
+}
+
+void removeDatabaseFiles(const std::string& path)
+{
+    std::error_code error;
+    fs::remove(path, error);
+    fs::remove(path + "-journal", error);
+}
+
+// Owner may write; nobody else.
+void setOwnerWritable(const std::string& path)
+{
+    std::error_code error;
+    const fs::perms current = fs::status(path, error).permissions();
+    if (error)
+        return;
+    fs::permissions(path,
+                    (current | fs::perms::owner_read | fs::perms::owner_write)
+                        & ~(fs::perms::group_write | fs::perms::others_write),
+                    error);
+}
+
+// Sets the active flag again on every way out.
+class InactiveScope
+{
+public:
+    explicit InactiveScope(Kst::OxaObject& object)
+        : m_object(object)
+        , m_active(object.isActive())
+    {
+        m_object.setActive(false);
+    }
+    ~InactiveScope() { m_object.setActive(m_active); }
+    InactiveScope(const InactiveScope&) = delete;
+    InactiveScope& operator=(const InactiveScope&) = delete;
+
+private:
+    Kst::OxaObject& m_object;
+    bool m_active;
+};
+
+} // namespace
+
+MoravexConfig::MoravexConfig(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
+                             const Kst::OxaObjectStructureBase* structure)
+    : Kst::OxaObject(objectId, classId, name, structure)
+    , m_presets(presetsDatabasePath(), PresetsTable, KeyColumn)
+{
+    construct();
+}
+
+MoravexConfig::MoravexConfig(Kst::UWord classId)
+    : Kst::OxaObject(classId)
+    , m_presets(presetsDatabasePath(), PresetsTable, KeyColumn)
+{
+    construct();
+}
+
+void MoravexConfig::construct()
+{
+    // The table opens its connection in its constructor; it is not kept open.
+    m_presets.close();
+}
+
+MoravexConfig::~MoravexConfig()
+{
+    if (MoravexCommand* registry = MoravexCommand::existingInstance())
+        registry->unregisterMethods(this);
+    m_builderOutput = Json::Value();
+    m_dataBlockProvider.reset();
+    m_ownedCallbacks.clear();
+}
+
+void MoravexConfig::init(const Kst::OxaObjectSettings& settings)
+{
+    Kst::OxaObject::init(settings);
+    MoravexCommand& registry = MoravexCommand::instance();
+    for (const CommandEntry& command : commands()) {
+        const std::string name = command.name;
+        const CommandHandler handler = command.handler;
+        if (handler) {
+            registry.registerMethod(
+                name,
+                [this, handler](Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                                Json::Value& state, Json::Value& result) {
+                    return (this->*handler)(console, requester, params, state, result);
+                },
+                this);
+        } else {
+            registry.registerMethod(
+                name,
+                [this, name](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&,
+                             Json::Value& result) { return notAvailable(name, result); },
+                this);
+        }
+    }
+
+    std::error_code error;
+    if (!fs::exists(presetsDatabasePath(), error) || !m_presets.tableExists()) {
+        Json::Value ignored;
+        factoryRestore(Json::Value(FactoryFolder), ignored);
+    }
+}
+
+const std::vector<MoravexConfig::CommandEntry>& MoravexConfig::commands()
+{
+    // In registration order; a command without a handler answers that it is
+    // not available yet.
+    static const std::vector<CommandEntry> table = {
+        {"Load", nullptr},
+        {"Store", nullptr},
+        {"Delete", nullptr},
+        {"Reconfig", nullptr},
+        {"Get", nullptr},
+        {"CopyObjectSVs", nullptr},
+        {"CopyObjectSVs2", nullptr},
+        {"PasteObjectSVs", nullptr},
+        {"StorePresetFiles", nullptr},
+        {"CopyPresets", &MoravexConfig::copyPresetsCommand},
+        {"FactoryRestore", &MoravexConfig::factoryRestoreCommand},
+        {"SetPresetName", nullptr},
+        {"SetPreset", nullptr},
+        {"GetInputRouterSourceNames", nullptr},
+        {"EnDisAutoSave", nullptr},
+        {"BuildDB", nullptr},
+        {"TestSave", nullptr},
+        {"TestLoad", nullptr},
+        {"WizardChoicesStore", &MoravexConfig::wizardChoicesStoreCommand},
+        {"WizardChoicesRestore", &MoravexConfig::wizardChoicesRestoreCommand},
+        {"WizardChoicesDefault", &MoravexConfig::wizardChoicesDefaultCommand},
+        {"CopyFileChecksum", nullptr},
+    };
+    return table;
+}
+
+void MoravexConfig::onSvChange(Kst::SVBase* sv, bool changed, const Kst::GlobalAddress& source)
+{
+    Kst::OxaObject::onSvChange(sv, changed, source);
+    if (sv->getId() != CommandSvId)
+        return;
+    std::string text = sv->getValueString(internal(), Kst::ControlLawStringFormat(6, 0), false);
+    if (text.empty())
+        return;
+    backquotesToQuotes(text);
+    MoravexCommand::instance().process(nullptr, source, text);
+}
+
+void MoravexConfig::tick(Kst::ULong elapsedMs)
+{
+    if (!m_autoSaveEnabled || !m_autoSaveAllowed) {
+        m_autoSaveCountdown = 0;
+        return;
+    }
+    if (m_autoSaveCountdown == 0)
+        return;
+    m_autoSaveCountdown -= static_cast<int>(std::min<Kst::ULong>(elapsedMs, AutoSaveDelayMs * 2));
+    if (m_autoSaveCountdown > 0)
+        return;
+    m_autoSaveCountdown = 0;
+    Json::Value request;
+    request["method"] = "Store";
+    request["params"].append("0");
+    request["id"] = "model_store";
+    MoravexCommand::instance().execute(nullptr, request);
+}
+
+void MoravexConfig::releaseCallback(Kst::ObjectCallback* callback)
+{
+    const auto found = std::find_if(
+        m_ownedCallbacks.begin(), m_ownedCallbacks.end(),
+        [callback](const std::unique_ptr<PresetStorageSVCallback>& owned) { return owned.get() == callback; });
+    if (found != m_ownedCallbacks.end())
+        m_ownedCallbacks.erase(found);
+}
+
+Kst::Node& MoravexConfig::node()
+{
+    Kst::Device* device = getDevice();
+    if (!device)
+        throw Kst::KstException("the configuration object is not in a device");
+    return device->getNode();
+}
+
+Kst::OxaObject& MoravexConfig::settingsObject()
+{
+    if (!m_settingsPO)
+        throw Kst::KstException("the configuration object has no settings object");
+    return *m_settingsPO;
+}
+
+void MoravexConfig::watch(Kst::OxaObject& vd)
+{
+    auto callback = std::make_unique<PresetStorageSVCallback>(*this);
+    vd.addCallback(callback.get());
+    m_ownedCallbacks.push_back(std::move(callback));
+}
+
+void MoravexConfig::initStartup(const InitStartupOptions& options)
+{
+    m_ownedCallbacks.clear();
+    Kst::Node& theNode = node();
+    clearPresetVd(theNode);
+    setUpPresetStore();
+
+    m_settingsPO = nullptr;
+    m_presetIsModifiedId = 0;
+    m_loadedPresetIdId = 0;
+    try {
+        Kst::OxaObject* settings = theNode.getNodeVD()->getObjectByName("Settings", internal(), true);
+        const Kst::UWord loadedId = settings->getSvId("LoadedPresetID", internal(), true);
+        const Kst::UWord modifiedId = settings->getSvId("PresetIsModified", internal(), true);
+        m_settingsPO = settings;
+        m_loadedPresetIdId = loadedId;
+        m_presetIsModifiedId = modifiedId;
+    } catch (const Kst::KstException&) {
+        throw Kst::KstException("the node has no settings object with the preset state");
+    }
+
+    watch(*theNode.getNodeVD());
+    if (theNode.hasVD(PresetVdId, internal()))
+        watch(*theNode.getVD(PresetVdId, internal()));
+
+    if (options.loadPowerUpPreset) {
+        Json::Value request;
+        request["method"] = "Load";
+        request["params"].append("0");
+        request["params"].append(options.muteAll ? "Mute All" : "Check Current");
+        MoravexCommand::instance().execute(nullptr, request);
+    }
+    if (options.enableAutosave)
+        m_autoSaveEnabled = true;
+}
+
+void MoravexConfig::noteSettingChanged(Kst::SVBase& sv, bool changed)
+{
+    if (!isAutoSaveEnabled() || sv.isSensor() || !changed)
+        return;
+    const bool inPreset = sv.isInPreset();
+    const bool inCurrent = sv.isInCurrent();
+    if (inPreset) {
+        setPresetIsModified(true);
+        m_autoSaveCountdown = AutoSaveDelayMs;
+    }
+    if (inCurrent) {
+        if (m_settingsPO && sv.getOwner() == m_settingsPO && sv.getId() == m_presetIsModifiedId)
+            return;
+        if (!inPreset) {
+            m_autoSaveCountdown = AutoSaveDelayMs;
+            m_storePending = true;
+        }
+    }
+}
+
+void MoravexConfig::setPresetIsModified(bool modified)
+{
+    settingsObject().setSvValue<Kst::ULong>(m_presetIsModifiedId, modified ? 1 : 0, internal());
+}
+
+bool MoravexConfig::isValidPresetId(const std::string& text)
+{
+    const long number = std::atol(text.c_str());
+    if (number < 0 || number > static_cast<long>(MaxPreset))
+        return false;
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%ld", number);
+    return text == printed;
+}
+
+bool MoravexConfig::isInRecallList(unsigned long number)
+{
+    if (number > MaxPreset)
+        return false;
+    Kst::OxaObject& settings = settingsObject();
+    const Kst::UWord listId = settings.getSvId("PresetRecallList", internal(), true);
+    const double value = settings.getSv(listId, internal())->getValueUnits(internal(), false);
+    const unsigned long count = static_cast<unsigned long>(value) + 1;
+    return count > 25 || number <= count;
+}
+
+bool MoravexConfig::isInRecallList(const std::string& text)
+{
+    const long number = std::atol(text.c_str());
+    return number >= 0 && isInRecallList(static_cast<unsigned long>(number));
+}
+
+void MoravexConfig::setUpPresetStore()
+{
+    m_presetRecord = emptyPresetRecord();
+    m_globals = emptyGlobals();
+    if (m_dataBlockProvider)
+        return;
+    m_dataBlockProvider = std::make_unique<KstStorage::SQLiteDataBlockProvider>(presetsDatabasePath());
+    // A whole database written as a block must be a presets database and nothing more.
+    m_dataBlockProvider->setDatabaseCheck([](const std::string& path) {
+        std::string reason;
+        if (PresetsDatabaseFile::check(path, reason))
+            return true;
+        std::cout << "Presets database refused: " << reason << std::endl;
+        return false;
+    });
+}
+
+void MoravexConfig::notifyPresetName(const std::string& name, const std::string& id)
+{
+    // The writer orders members by name, so "name" comes first.
+    Json::Value notice(Json::objectValue);
+    notice["name"] = name;
+    notice["presetID"] = id;
+    std::string text;
+    writeJsonText(notice, text, true);
+    Kst::OxaObject& settings = settingsObject();
+    settings.setSvValue<Kst::OxaString>(settings.getSvId("PresetNameChange", internal(), true), Kst::OxaString(text),
+                                        internal());
+}
+
+bool MoravexConfig::deletePreset(const std::string& id)
+{
+    try {
+        if (!isValidPresetId(id) || !isInRecallList(id))
+            return false;
+        if (!m_presets.deleteRow(id))
+            return false;
+        if (id != "0") {
+            notifyPresetName("Empty", id);
+            Kst::OxaObject& settings = settingsObject();
+            const std::string loaded = settings.getSv(m_loadedPresetIdId, internal())
+                                           ->getValueString(internal(), Kst::ControlLawStringFormat(6, 0), false);
+            if (loaded == id) {
+                setPresetIsModified(true);
+                m_autoSaveCountdown = SoonMs;
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfig::storePresetAndGlobals(const std::string& id)
+{
+    if (!m_presets.beginTransaction())
+        return false;
+    Json::Value row(Json::objectValue);
+    for (const char* column : {"BuilderConfig", "PresetName", "Settings"})
+        row[column] = m_presetRecord[column];
+    if (m_presets.insertOrReplace(id, row) && m_presets.storeRecord(m_globals) && m_presets.endTransaction())
+        return true;
+    m_presets.rollbackTransaction();
+    return false;
+}
+
+bool MoravexConfig::copyRange(SQLiteKeyedTable& table, unsigned first, unsigned last, unsigned firstDestination,
+                              bool onlyRecallable)
+{
+    if (!table.beginTransaction())
+        return false;
+    bool copied = true;
+    try {
+        for (unsigned source = first, destination = firstDestination; copied && source <= last;
+             ++source, ++destination) {
+            if (onlyRecallable && !isInRecallList(static_cast<unsigned long>(destination)))
+                continue;
+            const std::string from = std::to_string(source);
+            const std::string to = std::to_string(destination);
+            if (table.copyRow(from, to))
+                continue;
+            // A source without a row (or with nothing in it) leaves the destination without one.
+            Json::Value row = emptyPresetRecord();
+            copied = table.selectColumns(from, row);
+            for (const std::string& column : row.getMemberNames())
+                copied = copied && row[column].isNull();
+            copied = copied && table.deleteRow(to);
+        }
+    } catch (...) {
+        copied = false;
+    }
+    if (copied && table.endTransaction())
+        return true;
+    table.rollbackTransaction();
+    return false;
+}
+
+bool MoravexConfig::copyPresetRange(unsigned first, unsigned last, unsigned firstDestination, Json::Value& result,
+                                    bool onlyRecallable)
+{
+    if (last < first) {
+        result = "invalid because beg < end";
+        return false;
+    }
+    const unsigned long end = static_cast<unsigned long>(firstDestination) + (last - first);
+    if (firstDestination <= last && end >= first) {
+        result = "destination range overlaps source range";
+        return false;
+    }
+    if (end > MaxPreset) {
+        result = "destination range goes beyond maximum preset";
+        return false;
+    }
+    if (!copyRange(m_presets, first, last, firstDestination, onlyRecallable)) {
+        result = "failed to copy records";
+        return false;
+    }
+    return true;
+}
+
+bool MoravexConfig::buildFactoryDatabase(const std::string& folder, const std::string& target, Json::Value& result)
+{
+    const fs::path factoryDatabase = fs::path(folder) / FactoryDatabase;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(factoryDatabase, error))) {
+        if (!isRegularFile(factoryDatabase))
+            return false;
+        return fs::copy_file(factoryDatabase, target, fs::copy_options::overwrite_existing, error) && !error;
+    }
+
+    SQLiteKeyedTable table(target, PresetsTable, KeyColumn);
+    if (!table.createTable(presetsLayout()) || !PresetsDatabaseFile::createBlocksTable(target))
+        return false;
+    if (!table.beginTransaction())
+        return false;
+    bool written = true;
+    for (unsigned number = FirstFactoryPreset; written && number <= MaxPreset; ++number) {
+        const fs::path file = fs::path(folder) / (std::to_string(number) + ".json");
+        if (!fs::exists(fs::symlink_status(file, error)))
+            continue;
+        if (!isRegularFile(file)) {
+            written = false;
+            break;
+        }
+        std::ifstream stream(file, std::ios::binary);
+        std::string text;
+        readStreamToString(stream, text);
+        Json::Value preset;
+        parseJsonText(text, preset, false);
+        if (!preset.isObject())
+            continue;
+        bool anyValue = false;
+        for (const std::string& member : preset.getMemberNames())
+            anyValue = anyValue || !preset[member].isNull();
+        if (anyValue)
+            written = table.insertOrReplace(std::to_string(number), preset);
+    }
+    if (!written || !table.endTransaction()) {
+        table.rollbackTransaction();
+        return false;
+    }
+    if (!copyRange(table, FirstFactoryPreset, MaxPreset, FirstUserCopy, false)) {
+        result = "failed to copy records";
+        return false;
+    }
+    return true;
+}
+
+bool MoravexConfig::factoryRestore(const Json::Value& folder, Json::Value& result)
+{
+    if (!folder.isString() || !isPlainFolderName(folder.asString())) {
+        result = "missing or invalid 'folderName' param";
+        return false;
+    }
+    const ModelPaths paths = getModelPaths();
+    const fs::path source = fs::path(paths.presetsFolder()) / folder.asString();
+    std::error_code error;
+    if (fs::symlink_status(source, error).type() != fs::file_type::directory) {
+        result = "can't find factoryPresets folder - Problem while performing Factory Restore";
+        return false;
+    }
+
+    // The new database is built beside the live one and checked before it
+    // takes its place in one rename; a failure leaves the live one as it was.
+    const std::string target = paths.presetsDatabase;
+    const std::string building = target + ".restore";
+    removeDatabaseFiles(building);
+    bool restored = false;
+    Json::Value buildResult;
+    try {
+        std::string reason;
+        restored = buildFactoryDatabase(source.string(), building, buildResult)
+                   && PresetsDatabaseFile::check(building, reason) && PresetsDatabaseFile::sync(building);
+        if (!restored && !reason.empty())
+            std::cout << "Factory presets refused: " << reason << std::endl;
+        if (restored) {
+            setOwnerWritable(building);
+            m_presets.close();
+            if (m_dataBlockProvider)
+                m_dataBlockProvider->close();
+            PresetsDatabaseFile::settle(target);
+            fs::rename(building, target);
+            const fs::path parent = fs::path(target).parent_path();
+            PresetsDatabaseFile::sync(parent.empty() ? std::string(".") : parent.string());
+        }
+    } catch (...) {
+        restored = false;
+    }
+    removeDatabaseFiles(building);
+    // The store follows the file now in place, whichever it is; nobody is told.
+    if (m_dataBlockProvider && !m_dataBlockProvider->isOpen())
+        m_dataBlockProvider->reopen();
+    if (!restored) {
+        result = buildResult.isString() ? buildResult : Json::Value("Problem while performing Factory Restore");
+        return false;
+    }
+    if (!m_presetRecord.isObject())
+        m_presetRecord = emptyPresetRecord();
+    if (!m_globals.isObject())
+        m_globals = emptyGlobals();
+    return true;
+}
+
+bool MoravexConfig::copyAllObjectSvs(Json::Value& texts, const std::string& vd, const std::string& object,
+                                     const Kst::GlobalAddress& requester)
+{
+    try {
+        return SettingsSnapshot(node(), requester).copyAllObjectSvs(texts, vd, object);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfig::copyPresetObjectSvs(Json::Value& presetTexts, Json::Value& currentTexts, const std::string& vd,
+                                        const std::string& object, bool withCurrent,
+                                        const Kst::GlobalAddress& requester)
+{
+    try {
+        return SettingsSnapshot(node(), requester)
+            .copyPresetObjectSvs(presetTexts, currentTexts, vd, object, withCurrent);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfig::pasteObjectSvs(const Json::Value& texts, const std::string& vd, const std::string& object,
+                                   const Kst::GlobalAddress& requester)
+{
+    try {
+        return SettingsSnapshot(node(), requester).pasteObjectSvs(texts, vd, object);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoravexConfig::writeObjectSvs(const Json::Value& texts, const std::string& vd, const std::string& object,
+                                   const Kst::GlobalAddress& requester)
+{
+    try {
+        return SettingsSnapshot(node(), requester).writeObjectSvs(texts, vd, object);
+    } catch (...) {
+        return false;
+    }
+}
+
+void MoravexConfig::collectSettings(Json::Value& preset, Json::Value& global, bool withGlobals,
+                                    const Kst::GlobalAddress& requester)
+{
+    Json::Value stored;
+    if (withGlobals) {
+        Json::Value row = emptyGlobals();
+        m_presets.loadRecord(row);
+        stored = row[GlobalsKey]["Settings"];
+    }
+    SettingsSnapshot(node(), requester).collect(preset, global, withGlobals, stored);
+    if (!withGlobals || !hasStoredPassword(global))
+        return;
+    Json::Value& password = storedPassword(global);
+    if (!password.isString())
+        return;
+    try {
+        password = PasswordSeal(getModelPaths().presetsKeyFile).seal(password.asString());
+    } catch (const std::exception&) {
+        // Never kept in clear: without a key the password is not stored.
+        removeStoredPassword(global);
+        std::cout << "The password could not be protected and is not stored" << std::endl;
+    }
+}
+
+void MoravexConfig::applySettings(const Json::Value& preset, const Json::Value& global,
+                                  const Kst::GlobalAddress& requester)
+{
+    Json::Value globalTexts = global;
+    if (hasStoredPassword(globalTexts)) {
+        Json::Value& password = storedPassword(globalTexts);
+        std::string text;
+        if (PasswordSeal::isSealed(password) && PasswordSeal(getModelPaths().presetsKeyFile).open(password, text)) {
+            password = text;
+        } else if (!password.isString()) {
+            removeStoredPassword(globalTexts);
+            std::cout << "The stored password could not be opened; the password is left as it is" << std::endl;
+        }
+    }
+    const auto progress = [this](Json::ArrayIndex count) {
+        if (!m_progress.isActive())
+            return;
+        if (count > 0)
+            advanceProgress(0.0f, static_cast<float>(count));
+        else
+            tickProgress();
+    };
+    SettingsSnapshot(node(), requester).apply(preset, globalTexts, progress);
+}
+
+void MoravexConfig::wizardResetSettings(Json::Value& snapshot)
+{
+    SettingsSnapshot::wizardResetSettings(snapshot);
+}
+
+void MoravexConfig::appendResult(Json::Value& result, const std::string& message)
+{
+    result = (result.isString() ? result.asString() : std::string()) + message;
+}
+
+bool MoravexConfig::applyBuilderOutput(const Json::Value& built, Json::Value& result)
+{
+    try {
+        Kst::Node& theNode = node();
+        if (built.isNull() || (built.isObject() && built["isEmpty"].isBool() && built["isEmpty"].asBool())) {
+            clearPresetVd(theNode);
+            Kst::DeviceDesign design(0, Kst::OxaString());
+            design.addInstance(PresetVdId, 1111, Kst::OxaString("Preset"), Kst::OxaObjectSettings());
+            instantiateDesign(design, theNode);
+            appendResult(result, "- Empty Config Complete");
+            return true;
+        }
+        const Json::Value& grids = built.isObject() ? built["gridsOA"] : Json::Value::nullSingleton();
+        if (!grids.isArray()) {
+            appendResult(result, "- Reconfig Failed - No Config Grids Arrays");
+            return false;
+        }
+        // Every design is laid out and every wire checked before the old
+        // chain goes: a wiring failure keeps it.
+        std::vector<std::unique_ptr<Kst::DeviceDesign>> designs;
+        for (const Json::Value& grid : grids) {
+            if (!grid.isObject() || !grid["Map"].isArray() || grid["Map"].empty())
+                continue;
+            auto design = std::make_unique<Kst::DeviceDesign>(0, Kst::OxaString());
+            std::string failure;
+            if (!PresetChainDesign(built, grid["Map"]).build(*design, failure)) {
+                result = failure;
+                return false;
+            }
+            designs.push_back(std::move(design));
+        }
+        for (const std::unique_ptr<Kst::DeviceDesign>& design : designs) {
+            clearPresetVd(theNode);
+            std::size_t objects = 0;
+            for (const auto& instance : design->getInstances())
+                objects += instance.getChildren().size();
+            advanceProgress(0.0f, static_cast<float>(objects));
+            instantiateDesign(*design, theNode);
+        }
+        appendResult(result, "- Reconfig Complete");
+        return true;
+    } catch (const Kst::KstException& failure) {
+        appendResult(result, std::string("- Reconfig Failed: ") + failure.what());
+        return false;
+    }
+}
+
+void MoravexConfig::instantiateDesign(Kst::DeviceDesign& design, Kst::Node& node)
+{
+    design.instantiate(node);
+    advanceProgress(0.4f, 1.0f);
+    tickProgress();
+    Kst::VD* vd = node.getVD(PresetVdId, internal());
+    {
+        InactiveScope inactive(*vd);
+        vd->refreshSvs(true);
+    }
+    advanceProgress(0.05f, 1.0f);
+    tickProgress();
+}
+
+bool MoravexConfig::loadBuilderTemplates(Json::Value& result)
+{
+    if (m_templatesLoaded)
+        return true;
+    try {
+        std::ifstream stream(getModelPaths().templatesFile, std::ios::binary);
+        std::string text;
+        readStreamToString(stream, text);
+        Json::Value templates;
+        if (!stream.eof() || !parseJsonText(text, templates, false) || !templates.isObject())
+            throw std::runtime_error("no templates");
+        MoravexConfigBuilder::instance().setTemplates(templates);
+        m_templatesLoaded = true;
+        return true;
+    } catch (...) {
+        appendResult(result, "- Config Builder - problem while loading Builder templates");
+        return false;
+    }
+}
+
+void MoravexConfig::startProgress()
+{
+    m_progress.start();
+    tickProgress();
+}
+
+void MoravexConfig::advanceProgress(float delta, float steps)
+{
+    m_progress.advance(delta, steps);
+}
+
+void MoravexConfig::tickProgress()
+{
+    if (m_progress.tick())
+        MoravexCommand::instance().setProgress(m_progress.value());
+}
+
+int MoravexConfig::notAvailable(const std::string& method, Json::Value& result)
+{
+    result = method + " is not available yet";
+    return MoravexCommand::Error;
+}
+
+int MoravexConfig::copyPresetsCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+                                      Json::Value& result)
+{
+    const char* const errors[] = {"missing or invalid 'begName' param", "missing or invalid 'endName' param",
+                                  "missing or invalid 'dstName' param"};
+    unsigned numbers[3];
+    for (Json::ArrayIndex i = 0; i < 3; ++i) {
+        const Json::Value& id = params[i];
+        if (!id.isString() || !isValidPresetId(id.asString())) {
+            result = errors[i];
+            return MoravexCommand::Error;
+        }
+        numbers[i] = static_cast<unsigned>(std::atoi(id.asCString()));
+    }
+    const unsigned begin = numbers[0];
+    const unsigned end = numbers[1];
+    const unsigned destination = numbers[2];
+    if (end < begin) {
+        result = "invalid because beg < end";
+        return MoravexCommand::Error;
+    }
+    if (destination + (end - begin) >= begin && destination <= end) {
+        result = "destination range overlaps source range";
+        return MoravexCommand::Error;
+    }
+    if (destination + (end - begin) > MaxPreset) {
+        result = "destination range goes beyond maximum preset";
+        return MoravexCommand::Error;
+    }
+    if (!copyPresetRange(begin, end, destination, result, true)) {
+        result = "Problem while copying database";
+        return MoravexCommand::Error;
+    }
+    return MoravexCommand::Complete;
+}
+
+int MoravexConfig::factoryRestoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                         Json::Value&, Json::Value& result)
+{
+    return factoryRestore(params[0], result) ? MoravexCommand::Complete : MoravexCommand::Error;
+}
+
+template <class Operation>
+int MoravexConfig::wizardChoices(Operation operation)
+{
+    Kst::VD* nodeVd = node().getVDByName("Node", internal(), true);
+    Kst::OxaObject* wizard = nodeVd->getObjectByName("Wizard", internal(), true);
+    WizardChoiceRecordKeeper* keeper = dynamic_cast<WizardChoiceRecordKeeper*>(wizard);
+    if (!keeper)
+        throw Kst::BadObjectException(Kst::OxaString("Wizard"));
+    operation(*keeper);
+    return MoravexCommand::Complete;
+}
+
+int MoravexConfig::wizardChoicesStoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&,
+                                             Json::Value&)
+{
+    return wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesStore(); });
+}
+
+int MoravexConfig::wizardChoicesRestoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                               Json::Value&, Json::Value&)
+{
+    return wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesRestore(); });
+}
+
+int MoravexConfig::wizardChoicesDefaultCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                               Json::Value&, Json::Value&)
+{
+    return wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesDefault(); });
+}

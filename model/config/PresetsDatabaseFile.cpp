@@ -1,0 +1,149 @@
+#include "config/PresetsDatabaseFile.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace {
+
+struct Closer
+{
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+typedef std::unique_ptr<sqlite3, Closer> Connection;
+
+struct Finalizer
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+typedef std::unique_ptr<sqlite3_stmt, Finalizer> Statement;
+
+Connection openFile(const std::string& path, int flags)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    Connection db(raw);
+    if (opened != SQLITE_OK)
+        return Connection();
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return db;
+}
+
+Statement prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return Statement();
+    }
+    return Statement(raw);
+}
+
+std::string column(sqlite3_stmt* statement, int index)
+{
+    const unsigned char* text = sqlite3_column_text(statement, index);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+// (name, declared type, position in the primary key) of every column.
+typedef std::set<std::tuple<std::string, std::string, int>> Columns;
+
+bool columnsOf(sqlite3* db, const std::string& table, Columns& columns)
+{
+    Statement info = prepare(db, "PRAGMA table_info(\"" + table + "\")");
+    if (!info)
+        return false;
+    int stepped;
+    while ((stepped = sqlite3_step(info.get())) == SQLITE_ROW)
+        columns.emplace(column(info.get(), 1), column(info.get(), 2), sqlite3_column_int(info.get(), 5));
+    return stepped == SQLITE_DONE;
+}
+
+} // namespace
+
+bool PresetsDatabaseFile::check(const std::string& path, std::string& reason)
+{
+    Connection db = openFile(path, SQLITE_OPEN_READONLY);
+    if (!db) {
+        reason = "the file is no database";
+        return false;
+    }
+    Statement integrity = prepare(db.get(), "PRAGMA integrity_check");
+    if (!integrity || sqlite3_step(integrity.get()) != SQLITE_ROW || column(integrity.get(), 0) != "ok") {
+        reason = "the database fails its integrity check";
+        return false;
+    }
+
+    const std::map<std::string, Columns> expected = {
+        {"Blocks", {{"Name", "TEXT", 1}, {"Data", "BLOB", 0}}},
+        {"Presets",
+         {{"NameID", "TEXT", 1}, {"BuilderConfig", "TEXT", 0}, {"PresetName", "TEXT", 0}, {"Settings", "TEXT", 0}}},
+    };
+    std::set<std::string> tables;
+    Statement schema = prepare(db.get(), "SELECT type, name, tbl_name, sql FROM sqlite_master");
+    if (!schema) {
+        reason = "the schema cannot be read";
+        return false;
+    }
+    int stepped;
+    while ((stepped = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const std::string type = column(schema.get(), 0);
+        const std::string name = column(schema.get(), 1);
+        const std::string table = column(schema.get(), 2);
+        const bool keyIndex = type == "index" && sqlite3_column_type(schema.get(), 3) == SQLITE_NULL
+                              && expected.count(table) && name.rfind("sqlite_autoindex_" + table + "_", 0) == 0;
+        if (type == "table" && expected.count(name) && table == name)
+            tables.insert(name);
+        else if (!keyIndex) {
+            reason = "the database holds the " + type + " \"" + name + "\"";
+            return false;
+        }
+    }
+    if (stepped != SQLITE_DONE) {
+        reason = "the schema cannot be read";
+        return false;
+    }
+    for (const auto& table : expected) {
+        Columns columns;
+        if (!tables.count(table.first) || !columnsOf(db.get(), table.first, columns) || columns != table.second) {
+            reason = "the table \"" + table.first + "\" is missing or has other columns";
+            return false;
+        }
+    }
+    return true;
+}
+
+void PresetsDatabaseFile::settle(const std::string& path)
+{
+    Connection db = openFile(path, SQLITE_OPEN_READWRITE);
+    if (!db)
+        return;
+    sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+}
+
+bool PresetsDatabaseFile::createBlocksTable(const std::string& path)
+{
+    Connection db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return db
+           && sqlite3_exec(db.get(),
+                           "CREATE TABLE IF NOT EXISTS \"Blocks\" (\"Name\" TEXT PRIMARY KEY, \"Data\" BLOB);", nullptr,
+                           nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
+bool PresetsDatabaseFile::sync(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "common/MoravexCommand.h"
+#include "common/SQLiteKeyedTable.h"
+#include "config/MoravexConfig.h"
+#include "objects/Device.h"
+#include "objects/Node.h"
+#include "support/RunningModel.h"
+
+#include <json/json.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace ConfigTest {
+
+inline Json::Value parse(const std::string& text)
+{
+    Json::Value value;
+    parseJsonText(text, value, false);
+    return value;
+}
+
+// The shipped model with its configuration object, over a data folder of the
+// test's own.
+class ConfigModelTest : public KstTest::RunningModelTest
+{
+protected:
+    MoravexConfig& config() { return dynamic_cast<MoravexConfig&>(findChildObject(nodeVD(), "Config")); }
+    Kst::VD& presetVD() { return *modelDevice()->getNode().getVD(1, Kst::InternalAddress()); }
+    std::string configText(const std::string& name) { return text(config(), name); }
+
+    // Writes a request into "Command" the way a client does, quotes as back quotes.
+    void command(std::string request)
+    {
+        quotesToBackquotes(request);
+        set(config(), "Command", request);
+    }
+    // The request run at once as the internal requester; the reply it sends.
+    Json::Value run(const std::string& method, const Json::Value& params)
+    {
+        Json::Value request;
+        request["method"] = method;
+        request["params"] = params;
+        request["id"] = "t";
+        MoravexCommand::instance().execute(nullptr, request);
+        Json::Value reply;
+        std::string result = configText("Result");
+        parseJsonText(result, reply, true);
+        return reply;
+    }
+    void ticks(int count, Kst::ULong elapsedMs = 50)
+    {
+        for (int i = 0; i < count; ++i)
+            modelDevice()->getNode().tick(elapsedMs);
+    }
+    // Records the requests of a method instead of running them.
+    std::vector<Json::Value>& recordMethod(const std::string& method)
+    {
+        recorded.emplace_back();
+        std::vector<Json::Value>& calls = recorded.back();
+        MoravexCommand::instance().registerMethod(
+            method,
+            [&calls](Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&, Json::Value&) {
+                calls.push_back(params);
+                return static_cast<int>(MoravexCommand::Complete);
+            });
+        return calls;
+    }
+    // A model over an empty presets table whose signal chain is the built configuration.
+    void startWithChain(const std::string& built)
+    {
+        createPresetsTable();
+        start();
+        Json::Value result;
+        ASSERT_TRUE(config().applyBuilderOutput(parse(built), result)) << result;
+    }
+    std::filesystem::path database() const { return folder / "Presets.db"; }
+    // An empty presets table, so the model starts without the factory presets.
+    void createPresetsTable()
+    {
+        SQLiteKeyedTable table(database().string(), "Presets", "NameID");
+        ASSERT_TRUE(table.createTable(parse(R"({"keyID":"NameID","BuilderConfig":"","PresetName":"","Settings":""})")));
+    }
+
+    std::list<std::vector<Json::Value>> recorded;
+};
+
+inline Json::Value params(std::initializer_list<Json::Value> values)
+{
+    Json::Value array(Json::arrayValue);
+    for (const Json::Value& value : values)
+        array.append(value);
+    return array;
+}
+
+} // namespace ConfigTest
