@@ -93,13 +93,13 @@ TEST_F(ConfigObjectTest, ARequestRunsWithTheRightsOfTheUserWhoWroteIt)
     EXPECT_EQ(users, (std::vector<unsigned>{7, 1}));
 }
 
-TEST_F(ConfigObjectTest, WizardChoiceCommandsNeedTheWizard)
+TEST_F(ConfigObjectTest, WizardChoiceCommandsReachTheWizard)
 {
     start();
     for (const char* method : {"WizardChoicesStore", "WizardChoicesRestore", "WizardChoicesDefault"}) {
         const Json::Value reply = run(method, params({}));
-        EXPECT_TRUE(reply["error"].isString()) << method;
-        EXPECT_EQ(configText("Command:Status"), std::string(method) + ":Error");
+        EXPECT_TRUE(reply["error"].isNull()) << method << reply;
+        EXPECT_EQ(configText("Command:Status"), std::string(method) + ":Complete");
     }
 }
 

@@ -108,7 +108,9 @@ TEST_F(SettingsSnapshotTest, TheSnapshotHoldsPresetsAndGlobalsApart)
     EXPECT_FALSE(preset["Preset"].isMember("Meter1"));
     EXPECT_FALSE(global["Preset"].isMember("Meter1"));
     EXPECT_FALSE(preset["Preset"].isMember("Inputs1"));
-    EXPECT_FALSE(preset.isMember("Node"));
+    // Of the node, only the wizard's choices travel with a preset.
+    for (const std::string& object : preset["Node"].getMemberNames())
+        EXPECT_EQ(object.rfind("Wizard", 0), 0u) << object;
     EXPECT_FALSE(global["Preset"].isMember(".rootSVs"));
     EXPECT_EQ(global["Node"]["Settings"]["PresetRecallList"], "All Presets");
     EXPECT_FALSE(global["Node"]["Settings"].isMember("PresetNameChange"));

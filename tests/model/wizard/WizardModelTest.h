@@ -155,14 +155,15 @@ class RecordedMethods
 public:
     void add(const std::string& method)
     {
-        MoravexCommand::instance().registerMethod(
-            method, [this, method](Kst::Console*, const Json::Value& params, Json::Value&, Json::Value&) {
-                std::string text;
-                writeJsonText(params, text, false);
-                calls.push_back(method + " " + text);
-                lastParams = params;
-                return static_cast<int>(MoravexCommand::Complete);
-            });
+        MoravexCommand::instance().registerMethod(method, [this, method](Kst::Console*, const Kst::GlobalAddress&,
+                                                                         const Json::Value& params, Json::Value&,
+                                                                         Json::Value&) {
+            std::string text;
+            writeJsonText(params, text, false);
+            calls.push_back(method + " " + text);
+            lastParams = params;
+            return static_cast<int>(MoravexCommand::Complete);
+        });
     }
 
     std::vector<std::string> calls;

@@ -128,11 +128,12 @@ TEST_F(WizardPresetRequestTest, ChoiceCommandsFromJsonLinesReachTheRecord)
     };
     for (const auto& command : commands) {
         Operation operation = command.second;
-        MoravexCommand::instance().registerMethod(
-            command.first, [this, operation](Kst::Console*, const Json::Value&, Json::Value&, Json::Value&) {
-                (keeper().*operation)();
-                return static_cast<int>(MoravexCommand::Complete);
-            });
+        MoravexCommand::instance().registerMethod(command.first,
+                                                  [this, operation](Kst::Console*, const Kst::GlobalAddress&,
+                                                                    const Json::Value&, Json::Value&, Json::Value&) {
+                                                      (keeper().*operation)();
+                                                      return static_cast<int>(MoravexCommand::Complete);
+                                                  });
     }
     const auto line = [this](const std::string& method) {
         run("{\"method\":\"" + method + "\",\"params\":[],\"id\":\"" + method + "\"}");
