@@ -225,6 +225,31 @@ void MoravexCommand::process(Kst::Console& console, const Kst::OxaString& reques
     process(&console, console.getAddress(), static_cast<const std::string&>(request));
 }
 
+bool MoravexCommand::isIdle()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return !m_current && m_pending.empty();
+}
+
+bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    if (isIdle()) {
+        submit(console, requester, request);
+        return true;
+    }
+    const CommandPtr command = std::make_shared<Command>();
+    if (console && m_resolver)
+        command->channel = m_resolver(*console);
+    Json::Value reply(Json::objectValue);
+    reply["result"] = Json::Value();
+    reply["error"] = "busy";
+    reply["id"] = request.isObject() ? request.get("id", Json::Value()) : Json::Value();
+    if (!reply["id"].isNull())
+        sendReply(command, findConfigObject(), reply);
+    return false;
+}
+
 void MoravexCommand::tick(Kst::ULong)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
@@ -336,6 +361,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
 
     Kst::Console* console = command->channel ? command->channel->console() : nullptr;
     Json::Value result;
+    result.swap(command->carriedResult);
     int status = Error;
     try {
         status = found->second.handler(console, command->requester, params, command->state, result);
@@ -350,6 +376,8 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
         fail(command, config, name, result, reply);
         return false;
     }
+    if (status == RunAgain)
+        command->carriedResult = result;
     if (!reply["id"].isNull() && (status == Complete || !result.isNull())) {
         if (status == InProgress || status == RunAgain)
             reply["done"] = false;

@@ -85,6 +85,11 @@ public:
     void process(Kst::Console* console, const Kst::GlobalAddress& requester, const std::string& text);
     // A console's line runs as the console's user.
     void process(Kst::Console& console, const Kst::OxaString& request) override;
+    // True when no command runs and none waits.
+    bool isIdle();
+    // Runs the request at once when the registry is idle; otherwise answers
+    // it with the error "busy" without queuing it. False when it did not run.
+    bool executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
     void tick(Kst::ULong elapsedMs) override;
     // No command is running or waiting.
     bool isIdle() const { return !m_current && m_pending.empty(); }
@@ -104,6 +109,8 @@ private:
         Kst::InternalAddress requester;
         Json::Value request;
         Json::Value state;
+        // The result of a run that asked to run again at once, handed to the next run.
+        Json::Value carriedResult;
     };
     struct Method
     {

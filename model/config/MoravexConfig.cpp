@@ -4,12 +4,14 @@
 #include "common/InitStartupOptions.h"
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
+#include "config/ConfigCarryOver.h"
 #include "config/MoravexConfigBuilder.h"
 #include "config/PasswordSeal.h"
 #include "config/PresetChainDesign.h"
 #include "config/PresetStorageSVCallback.h"
 #include "config/PresetsDatabaseFile.h"
 #include "config/ReadStreamToString.h"
+#include "config/RecallingScope.h"
 #include "config/SettingsSnapshot.h"
 #include "config/WizardChoiceRecordKeeper.h"
 #include "laws/ControlLawStringFormat.h"
@@ -21,6 +23,7 @@
 #include "storage/SQLiteDataBlockProvider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +43,7 @@ const unsigned MaxPreset = 100;
 const unsigned FirstFactoryPreset = 76;
 const unsigned FirstUserCopy = 1;
 const Kst::UByte PresetVdId = 1;
+const char* const InvalidPresetIdText = "Missing or invalid 'PresetID' parameter";
 
 const Kst::InternalAddress& internal()
 {
@@ -213,9 +217,9 @@ const std::vector<MoravexConfig::CommandEntry>& MoravexConfig::commands()
     // In registration order; a command without a handler answers that it is
     // not available yet.
     static const std::vector<CommandEntry> table = {
-        {"Load", nullptr},
-        {"Store", nullptr},
-        {"Delete", nullptr},
+        {"Load", &MoravexConfig::load},
+        {"Store", &MoravexConfig::store},
+        {"Delete", &MoravexConfig::deleteCommand},
         {"Reconfig", nullptr},
         {"Get", nullptr},
         {"CopyObjectSVs", nullptr},
@@ -304,6 +308,7 @@ void MoravexConfig::watch(Kst::OxaObject& vd)
 void MoravexConfig::initStartup(const InitStartupOptions& options)
 {
     m_ownedCallbacks.clear();
+    m_loadSucceeded = false;
     Kst::Node& theNode = node();
     clearPresetVd(theNode);
     setUpPresetStore();
@@ -859,6 +864,15 @@ int MoravexConfig::factoryRestoreCommand(Kst::Console*, const Kst::GlobalAddress
     return factoryRestore(params[0], result) ? MoravexCommand::Complete : MoravexCommand::Error;
 }
 
+bool MoravexConfig::hasWizard()
+{
+    try {
+        return node().getNodeVD()->getObjectByName(Kst::OxaString("Wizard"), internal(), true) != nullptr;
+    } catch (const Kst::KstException&) {
+        return false;
+    }
+}
+
 template <class Operation>
 int MoravexConfig::wizardChoices(Operation operation)
 {
@@ -887,4 +901,398 @@ int MoravexConfig::wizardChoicesDefaultCommand(Kst::Console*, const Kst::GlobalA
                                                Json::Value&, Json::Value&)
 {
     return wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesDefault(); });
+}
+
+std::string MoravexConfig::settingsText(const char* name)
+{
+    Kst::OxaObject& settings = settingsObject();
+    return settings.getSv(settings.getSvId(name, internal(), true), internal())
+        ->getValueString(internal(), Kst::ControlLawStringFormat(6, 0), false);
+}
+
+void MoravexConfig::setSettingsText(const char* name, const std::string& text)
+{
+    Kst::OxaObject& settings = settingsObject();
+    settings.getSv(settings.getSvId(name, internal(), true), internal())
+        ->setValueString(Kst::OxaString(text), internal(), true);
+}
+
+bool MoravexConfig::isPresetModified()
+{
+    Kst::OxaObject& settings = settingsObject();
+    return settings.getSv(m_presetIsModifiedId, internal())->getValueUnits(internal(), false) != 0.0;
+}
+
+std::string MoravexConfig::configText()
+{
+    return getSv(ConfigSvId, internal())->getValueString(internal(), Kst::ControlLawStringFormat(6, 0), false);
+}
+
+void MoravexConfig::setConfigText(const std::string& text)
+{
+    setSvValue<Kst::OxaString>(ConfigSvId, Kst::OxaString(text), internal());
+}
+
+void MoravexConfig::adjustForHardwareVersion(Json::Value& builderConfig)
+{
+    if (builderConfig.isNull())
+        return;
+    Kst::VD& nodeVd = *node().getNodeVD();
+    const double version =
+        nodeVd.getSv(nodeVd.getSvId("HardwareVersion", internal(), true), internal())->getValueUnits(internal(), false);
+    if (std::lround(version) != 0)
+        return;
+    // Without an option card only the processor's own sources exist.
+    const MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+    for (int input = 1; input <= 7; ++input)
+        builder.setInputSource(builderConfig, input, input - 1);
+}
+
+bool MoravexConfig::runBuilder(const Json::Value& builderConfig, Json::Value& result)
+{
+    m_builderOutput = Json::Value();
+    if (!loadBuilderTemplates(result))
+        return false;
+    if (builderConfig.isNull())
+        return true;
+    MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+    const auto session = builder.lockSession();
+    Json::Value built;
+    if (builder.buildConfig(built, builderConfig)) {
+        m_builderOutput.swap(built);
+        return true;
+    }
+    appendResult(result, "- Config Builder - problem while running Builder - " + builder.lastFailure() + " - "
+                             + builder.lastError());
+    return false;
+}
+
+void MoravexConfig::listLinkedObjects(const Json::Value& oldConfig, Json::Value& list)
+{
+    list = ConfigCarryOver(MoravexConfigBuilder::instance()).linkedObjects(oldConfig);
+}
+
+void MoravexConfig::applyLinkedObjectSettings(const Json::Value& snapshot, const Json::Value& list)
+{
+    if (!list.isObject())
+        return;
+    for (const std::string& linked : list.getMemberNames()) {
+        const Json::Value& texts = snapshot["Preset"][linked];
+        if (!texts.isObject() || !list[linked].isArray())
+            continue;
+        for (const Json::Value& object : list[linked])
+            if (object.isString())
+                pasteObjectSvs(texts, "Preset", object.asString());
+    }
+}
+
+void MoravexConfig::applyCrossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig)
+{
+    const Json::Value defaults =
+        ConfigCarryOver(MoravexConfigBuilder::instance()).crossoverDefaults(oldConfig, newConfig);
+    for (const std::string& object : defaults.getMemberNames())
+        pasteObjectSvs(defaults[object], "Preset", object);
+}
+
+void MoravexConfig::_makeListOfHwlOnOff(const Json::Value& oldConfig, Json::Value& snapshot, Json::Value& list)
+{
+    ConfigCarryOver::makeListOfHwlOnOff(oldConfig, snapshot, list);
+}
+
+void MoravexConfig::_processListOfHwlOnOff(const Json::Value& newConfig, Json::Value& snapshot, const Json::Value& list)
+{
+    const Json::Value states = ConfigCarryOver::hwlOnOffStates(newConfig, snapshot, list);
+    if (!states.isObject())
+        return;
+    try {
+        Kst::VD* presetVd = node().getVDByName("Preset", internal(), true);
+        for (const std::string& object : states.getMemberNames()) {
+            if (!states[object].isString())
+                continue;
+            Kst::OxaObject* found = presetVd->getObjectByName(Kst::OxaString(object), internal(), true);
+            found->getSv(found->getSvId("Hwl", internal(), true), internal())
+                ->setValueString(Kst::OxaString(states[object].asString()), internal(), true);
+        }
+    } catch (...) {
+        std::cout << "Failed in _processListOfHwlOnOff()" << std::endl;
+    }
+}
+
+bool MoravexConfig::presetIdParam(const Json::Value& params, bool recallList, const char* invalidText, std::string& id,
+                                  Json::Value& result)
+{
+    const Json::Value& first = params[0];
+    if (!first.isString() || !isValidPresetId(first.asString())) {
+        result = invalidText;
+        return false;
+    }
+    id = first.asString();
+    if (recallList && !isInRecallList(id)) {
+        result = "Invalid 'PresetID' parameter";
+        return false;
+    }
+    return true;
+}
+
+int MoravexConfig::deleteCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+                                 Json::Value& result)
+{
+    std::string id;
+    if (!presetIdParam(params, false, "Missing or invalid \"PresetID\" parameter", id, result))
+        return MoravexCommand::Error;
+    if (!deletePreset(id)) {
+        result = "Delete preset failed";
+        return MoravexCommand::Error;
+    }
+    return MoravexCommand::Complete;
+}
+
+int MoravexConfig::store(Kst::Console*, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value&,
+                         Json::Value& result)
+{
+    std::string id;
+    if (!presetIdParam(params, true, InvalidPresetIdText, id, result))
+        return MoravexCommand::Error;
+    // The model's own store of the working copy waits for a load that
+    // worked, so a failed power-up never overwrites it.
+    if (id == "0" && requester.getUserId() == internal().getUserId() && !m_loadSucceeded)
+        return MoravexCommand::Complete;
+    if (id != "0" && m_builderOutput.isObject() && m_builderOutput["isEmpty"].isBool()
+        && m_builderOutput["isEmpty"].asBool()) {
+        if (deletePreset(id))
+            return MoravexCommand::Complete;
+        result = "Delete preset failed";
+        return MoravexCommand::Error;
+    }
+    std::string previous;
+    try {
+        previous = settingsText("LoadedPresetID");
+        const bool named = params[1].isString();
+        const std::string name = named ? params[1].asString() : settingsText("LoadedPresetName");
+        collectSettings(m_presetRecord["Settings"], m_globals[GlobalsKey]["Settings"], true, requester);
+        m_presetRecord["PresetName"] = name;
+        if (!storePresetAndGlobals(id))
+            throw std::runtime_error("not stored");
+        m_storePending = false;
+        if (id != "0") {
+            setSettingsText("LoadedPresetID", id);
+            if (named)
+                setSettingsText("LoadedPresetName", name);
+            notifyPresetName(name, id);
+        }
+    } catch (...) {
+        result = "Problem while storing preset";
+        return MoravexCommand::Error;
+    }
+    if (id == "0") {
+        m_autoSaveCountdown = 0;
+    } else if (previous != id) {
+        setPresetIsModified(false);
+        m_autoSaveCountdown = SoonMs;
+    } else {
+        const bool wasModified = isPresetModified();
+        setPresetIsModified(false);
+        m_autoSaveCountdown = wasModified ? SoonMs : 0;
+    }
+    return MoravexCommand::Complete;
+}
+
+int MoravexConfig::load(Kst::Console*, const Kst::GlobalAddress& requester, const Json::Value& params,
+                        Json::Value& state, Json::Value& result)
+{
+    std::string id;
+    if (!presetIdParam(params, true, InvalidPresetIdText, id, result))
+        return state.isNull() ? MoravexCommand::Error : failLoad(state);
+    if (state.isNull()) {
+        m_autoSaveAllowed = false;
+        startProgress();
+        state = Json::Value(Json::objectValue);
+        state["state"] = "load";
+        // What a failed load puts back.
+        state["previous"]["presetRecord"] = m_presetRecord;
+        state["previous"]["builderOutput"] = m_builderOutput;
+        state["previous"]["config"] = configText();
+        return MoravexCommand::RunAgain;
+    }
+    const std::string stage = state["state"].isString() ? state["state"].asString() : std::string();
+    if (stage == "load")
+        return loadFromDatabase(id, params, requester, state, result);
+    if (stage == "builder") {
+        adjustForHardwareVersion(m_presetRecord["BuilderConfig"]);
+        if (!runBuilder(m_presetRecord["BuilderConfig"], result))
+            return failLoad(state);
+        advanceProgress(0.03f, 1.0f);
+        tickProgress();
+        state["state"] = "configBuilder";
+        appendResult(result, "- Load [1.6]: builder is done");
+        return MoravexCommand::RunAgain;
+    }
+    if (stage == "configBuilder") {
+        advanceProgress(0.3f, 1.0f);
+        try {
+            if (!applyBuilderOutput(m_builderOutput, result))
+                return failLoad(state);
+        } catch (...) {
+            appendResult(result, "- Problem while reconfiguring");
+            return failLoad(state);
+        }
+        state["state"] = "settings";
+        appendResult(result, "- Load [2]: configure");
+        return MoravexCommand::RunAgain;
+    }
+    if (stage == "settings")
+        return loadSettings(id, params, requester, state, result);
+    result = "Unknown state: " + stage;
+    return failLoad(state);
+}
+
+int MoravexConfig::loadFromDatabase(const std::string& id, const Json::Value& params,
+                                    const Kst::GlobalAddress& requester, Json::Value& state, Json::Value& result)
+{
+    m_presetRecord["BuilderConfig"] = Json::Value();
+    bool read = false;
+    try {
+        if (id != "0") {
+            setPresetIsModified(false);
+            // Global changes not yet stored go into the row before it is read.
+            if (m_storePending) {
+                collectSettings(m_presetRecord["Settings"], m_globals[GlobalsKey]["Settings"], true, requester);
+                if (!m_presets.storeRecord(m_globals))
+                    throw std::runtime_error("globals not stored");
+                m_storePending = false;
+            }
+        }
+        m_globals = emptyGlobals();
+        if (!m_presets.loadRecord(m_globals))
+            throw std::runtime_error("globals not read");
+        const Json::Value& stored = m_globals[GlobalsKey]["Settings"];
+        std::string key = id;
+        if (id == "0") {
+            bool skip = false;
+            for (Json::ArrayIndex i = 1; i < params.size(); ++i)
+                skip = skip || (params[i].isString() && params[i].asString() == "SkipPowerUp");
+            const Json::Value& nodeSettings = stored["Node"]["Settings"];
+            if (!skip && nodeSettings["PresetPowerup"].isString()
+                && nodeSettings["PresetPowerup"].asString() == "Stored") {
+                state["loadStored"] = true;
+                if (nodeSettings["LoadedPresetID"].isString())
+                    key = nodeSettings["LoadedPresetID"].asString();
+            }
+        }
+        m_presetRecord = emptyPresetRecord();
+        read = m_presets.selectColumns(key, m_presetRecord);
+    } catch (...) {
+        read = false;
+    }
+    if (!read) {
+        result = "Load [1]: could not read the presets database";
+        return failLoad(state);
+    }
+    result = "Load [1]: loaded from db";
+    advanceProgress(0.02f, 1.0f);
+    tickProgress();
+    state["state"] = "builder";
+    return MoravexCommand::RunAgain;
+}
+
+int MoravexConfig::loadSettings(const std::string& id, const Json::Value& params, const Kst::GlobalAddress& requester,
+                                Json::Value& state, Json::Value& result)
+{
+    try {
+        const Json::Value& stored = m_globals[GlobalsKey]["Settings"];
+        bool empty = false;
+        {
+            RecallingScope recalling(settingsObject());
+            if (!m_builderOutput.isObject()) {
+                m_builderOutput = Json::Value(Json::objectValue);
+                m_builderOutput["isEmpty"] = true;
+            }
+            empty = m_builderOutput["isEmpty"].isBool() && m_builderOutput["isEmpty"].asBool();
+            if (empty)
+                wizardResetSettings(m_presetRecord["Settings"]);
+            advanceProgress(0.15f, 1.0f);
+            Json::Value hwlOnOff;
+            _makeListOfHwlOnOff(m_presetRecord["BuilderConfig"], m_presetRecord["Settings"], hwlOnOff);
+            applySettings(m_presetRecord["Settings"], stored, requester);
+            if (mutesOnLoad(id, params, stored))
+                pasteObjectSvs(muteRecord(), "Preset", "ZoneGains");
+            if (hasWizard())
+                wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesRestore(); });
+            Kst::VD* presetVd = node().getVD(PresetVdId, internal());
+            {
+                InactiveScope inactive(*presetVd);
+                presetVd->refreshSvs(true);
+            }
+            _processListOfHwlOnOff(m_presetRecord["BuilderConfig"], m_presetRecord["Settings"], hwlOnOff);
+        }
+        m_autoSaveAllowed = true;
+        if (id != "0")
+            setSettingsText("LoadedPresetID", id);
+        const Json::Value& storedName = m_presetRecord["PresetName"];
+        const std::string name = empty ? "Empty" : storedName.isString() ? storedName.asString() : std::string();
+        if (settingsText("LoadedPresetName") != name)
+            setSettingsText("LoadedPresetName", name);
+        advanceProgress(0.05f, 1.0f);
+        tickProgress();
+        if (id != "0") {
+            setPresetIsModified(false);
+            m_autoSaveCountdown = LoadedPresetSaveMs;
+        } else {
+            m_autoSaveCountdown = 0;
+            if (state["loadStored"].isBool() && state["loadStored"].asBool()) {
+                const bool wasModified = isPresetModified();
+                setPresetIsModified(false);
+                if (wasModified)
+                    m_autoSaveCountdown = AutoSaveDelayMs;
+            }
+        }
+        appendResult(result, "- Load [3]: loaded sv settings");
+        std::string text;
+        writeJsonText(m_builderOutput, text, true);
+        setConfigText(text);
+    } catch (...) {
+        appendResult(result, "- Problem while loading sv settings");
+        return failLoad(state);
+    }
+    m_loadSucceeded = true;
+    return MoravexCommand::Complete;
+}
+
+bool MoravexConfig::mutesOnLoad(const std::string& id, const Json::Value& params, const Json::Value& storedGlobals)
+{
+    if (id != "0")
+        return true;
+    bool checkCurrent = false;
+    for (const Json::Value& param : params)
+        checkCurrent = checkCurrent || (param.isString() && param.asString() == "Check Current");
+    const Json::Value& mutes = storedGlobals["Node"]["Settings"]["MutesPowerup"];
+    return !(checkCurrent && mutes.isString() && mutes.asString() == "Current");
+}
+
+Json::Value MoravexConfig::muteRecord()
+{
+    Json::Value mutes(Json::objectValue);
+    for (int channel = 1; channel <= 6; ++channel)
+        mutes["Channel_" + std::to_string(channel) + "_Mute"] = "On";
+    return mutes;
+}
+
+int MoravexConfig::failLoad(const Json::Value& state)
+{
+    const Json::Value& previous = state["previous"];
+    if (previous.isObject()) {
+        m_presetRecord = previous["presetRecord"];
+        m_builderOutput = previous["builderOutput"];
+        try {
+            setConfigText(previous["config"].asString());
+        } catch (...) {
+        }
+    }
+    try {
+        settingsObject().setRecalling(false);
+    } catch (...) {
+    }
+    m_autoSaveAllowed = true;
+    m_autoSaveCountdown = 0;
+    return MoravexCommand::Error;
 }

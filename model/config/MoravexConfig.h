@@ -41,6 +41,8 @@ public:
     static constexpr int AutoSaveDelayMs = 5000;
     // Commands that mark the preset modified themselves store at the next tick.
     static constexpr int SoonMs = 50;
+    // The working copy follows a loaded preset this long after the load.
+    static constexpr int LoadedPresetSaveMs = 500;
 
     // The registry's handler form, bound to this object.
     typedef int (MoravexConfig::*CommandHandler)(Kst::Console* console, const Kst::GlobalAddress& requester,
@@ -122,6 +124,16 @@ public:
     void instantiateDesign(Kst::DeviceDesign& design, Kst::Node& node);
     bool loadBuilderTemplates(Json::Value& result);
 
+    // The builder run and the settings carried across a change of configuration.
+    void adjustForHardwareVersion(Json::Value& builderConfig);
+    // Builds into builderOutput(); false, with the builder's texts in the result, on failure.
+    bool runBuilder(const Json::Value& builderConfig, Json::Value& result);
+    void listLinkedObjects(const Json::Value& oldConfig, Json::Value& list);
+    void applyLinkedObjectSettings(const Json::Value& snapshot, const Json::Value& list);
+    void applyCrossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig);
+    void _makeListOfHwlOnOff(const Json::Value& oldConfig, Json::Value& snapshot, Json::Value& list);
+    void _processListOfHwlOnOff(const Json::Value& newConfig, Json::Value& snapshot, const Json::Value& list);
+
     // Progress of the running command, published in "Progress".
     void startProgress();
     void advanceProgress(float delta, float steps);
@@ -153,6 +165,30 @@ private:
     int wizardChoices(Operation operation);
 
     int notAvailable(const std::string& method, Json::Value& result);
+    std::string settingsText(const char* name);
+    void setSettingsText(const char* name, const std::string& text);
+    bool isPresetModified();
+    std::string configText();
+    void setConfigText(const std::string& text);
+    bool hasWizard();
+    // Checks a command's preset id (and the recall list); false with the
+    // failure text in the result.
+    bool presetIdParam(const Json::Value& params, bool recallList, const char* invalidText, std::string& id,
+                       Json::Value& result);
+    int load(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& state,
+             Json::Value& result);
+    int loadFromDatabase(const std::string& id, const Json::Value& params, const Kst::GlobalAddress& requester,
+                         Json::Value& state, Json::Value& result);
+    int loadSettings(const std::string& id, const Json::Value& params, const Kst::GlobalAddress& requester,
+                     Json::Value& state, Json::Value& result);
+    // Puts back what the load replaced and resumes autosave without arming it.
+    int failLoad(const Json::Value& state);
+    static bool mutesOnLoad(const std::string& id, const Json::Value& params, const Json::Value& storedGlobals);
+    static Json::Value muteRecord();
+    int store(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& state,
+              Json::Value& result);
+    int deleteCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                      Json::Value& state, Json::Value& result);
     int copyPresetsCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                            Json::Value& state, Json::Value& result);
     int factoryRestoreCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
@@ -178,6 +214,8 @@ private:
     Json::Value m_presetRecord;
     Json::Value m_globals;
     bool m_storePending = false;
+    // Set by a load that worked since the last power-up start.
+    bool m_loadSucceeded = false;
     std::unique_ptr<KstStorage::SQLiteDataBlockProvider> m_dataBlockProvider;
     CommandProgress m_progress;
 };

@@ -1,6 +1,7 @@
 #include "config/SettingsSnapshot.h"
 
 #include "addresses/InternalAddress.h"
+#include "config/RecallingScope.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
@@ -19,29 +20,6 @@ const Kst::ControlLawStringFormat& textFormat()
                                                            | Kst::ControlLawStringFormat::ShowUnits);
     return format;
 }
-
-// Clears the recalling flag again on every way out.
-class RecallingScope
-{
-public:
-    explicit RecallingScope(Kst::OxaObject& object)
-        : m_object(object)
-    {
-        m_object.setRecalling(true);
-    }
-    ~RecallingScope()
-    {
-        try {
-            m_object.setRecalling(false);
-        } catch (...) {
-        }
-    }
-    RecallingScope(const RecallingScope&) = delete;
-    RecallingScope& operator=(const RecallingScope&) = delete;
-
-private:
-    Kst::OxaObject& m_object;
-};
 
 void removeIfEmpty(Json::Value& parent, const std::string& member)
 {

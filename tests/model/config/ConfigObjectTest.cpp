@@ -66,13 +66,13 @@ TEST_F(ConfigObjectTest, RequestsThroughTheCommandSV)
     // A command still to come answers so, with or without an id.
     command(R"({"method":"Reconfig","params":[],"id":"n"})");
     EXPECT_EQ(configText("Result"), "{`error`:`Reconfig is not available yet`,`id`:`n`,`result`:null}");
-    command(R"({"method":"Store","params":["0"]})");
+    command(R"({"method":"CopyObjectSVs","params":[]})");
     EXPECT_EQ(configText("Result"), "{`error`:`Reconfig is not available yet`,`id`:`n`,`result`:null}");
-    EXPECT_EQ(configText("Command:Status"), "Store:Error");
+    EXPECT_EQ(configText("Command:Status"), "CopyObjectSVs:Error");
 
     // An empty text changes nothing.
     set(config(), "Command", "");
-    EXPECT_EQ(configText("Command:Status"), "Store:Error");
+    EXPECT_EQ(configText("Command:Status"), "CopyObjectSVs:Error");
     EXPECT_EQ(configText("Result"), "{`error`:`Reconfig is not available yet`,`id`:`n`,`result`:null}");
 }
 
@@ -113,7 +113,7 @@ TEST_F(ConfigObjectTest, TheObjectTakesItsCommandsWithItWhenItGoes)
         EXPECT_FALSE(registry.hasMethod(entry.name)) << entry.name;
     EXPECT_TRUE(registry.hasMethod("Test"));
     start();
-    EXPECT_EQ(run("Load", params({"0"}))["error"], "Load is not available yet");
+    EXPECT_EQ(run("Reconfig", params({}))["error"], "Reconfig is not available yet");
 }
 
 TEST_F(ConfigObjectTest, PresetIds)

@@ -76,8 +76,11 @@ protected:
     {
         createPresetsTable();
         start();
+        // The chain a test starts with is no change to store.
+        config().setAutoSaveAllowed(false);
         Json::Value result;
         ASSERT_TRUE(config().applyBuilderOutput(parse(built), result)) << result;
+        config().setAutoSaveAllowed(true);
     }
     std::filesystem::path database() const { return folder / "Presets.db"; }
     // An empty presets table, so the model starts without the factory presets.

@@ -214,14 +214,19 @@ TEST_F(MoravexCommandTest, HandlerStatusesDecideRepliesAndRuns)
 {
     int runs = 0;
     Kst::Console* seen = nullptr;
+    std::vector<Json::Value> carried;
     registry().registerMethod("Steps", [&](Kst::Console* from, const Kst::GlobalAddress&, const Json::Value& params,
                                            Json::Value& state, Json::Value& result) {
         seen = from;
         ++runs;
         state = state.asInt() + 1;
         // Run again at once twice, silently the second time, then report with an unknown status.
+        // A run after one that asked to run again at once gets that run's result back.
+        carried.push_back(result);
         if (state.asInt() == 1)
             result = "first";
+        else
+            result = Json::Value();
         if (state.asInt() < 3)
             return static_cast<int>(MoravexCommand::RunAgain);
         result = params[0];
@@ -232,9 +237,48 @@ TEST_F(MoravexCommandTest, HandlerStatusesDecideRepliesAndRuns)
     EXPECT_EQ(seen, console);
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":9,\"result\":\"first\"}\n",
                                                      "{\"error\":null,\"id\":9,\"result\":\"last\"}\n"}));
+    EXPECT_EQ(carried, (std::vector<Json::Value>{Json::Value(), "first", Json::Value()}));
     EXPECT_EQ(sv(104), "Steps:InProgress");
     // Still current: a later request waits.
     registry().process(console, R"({"method":"Test","params":[],"id":2})");
+    EXPECT_TRUE(takeLines().empty());
+}
+
+TEST_F(MoravexCommandTest, ARunAfterATickStartsWithoutAResult)
+{
+    std::vector<Json::Value> seen;
+    registry().registerMethod("Later", [&](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                           Json::Value& state, Json::Value& result) {
+        seen.push_back(result);
+        result = "step";
+        state = state.asInt() + 1;
+        return static_cast<int>(state.asInt() < 2 ? MoravexCommand::InProgress : MoravexCommand::Complete);
+    });
+    registry().process(console, R"({"method":"Later","params":[],"id":1})");
+    registry().tick(50);
+    EXPECT_EQ(seen, (std::vector<Json::Value>{Json::Value(), Json::Value()}));
+}
+
+TEST_F(MoravexCommandTest, ExecuteNowRunsOnlyWhenIdle)
+{
+    EXPECT_TRUE(registry().isIdle());
+    Json::Value test;
+    parseJsonText(R"({"method":"Test","params":[],"id":1})", test, false);
+    EXPECT_TRUE(registry().executeNow(console, Kst::InternalAddress(), test));
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":1,\"result\":\"TEST\"}\n"}));
+    registry().process(console, R"({"method":"Ticking","params":[2],"id":2})");
+    takeLines();
+    EXPECT_FALSE(registry().isIdle());
+    history.changes.clear();
+    test["id"] = 3;
+    EXPECT_FALSE(registry().executeNow(console, Kst::InternalAddress(), test));
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":\"busy\",\"id\":3,\"result\":null}\n"}));
+    EXPECT_TRUE(history.of("Command:Status").empty());
+    for (int tick = 0; tick < 3; ++tick)
+        registry().tick(50);
+    takeLines();
+    // Not queued: nothing runs after the countdown.
+    EXPECT_TRUE(registry().isIdle());
     EXPECT_TRUE(takeLines().empty());
 }
 

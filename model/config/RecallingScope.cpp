@@ -1,0 +1,17 @@
+#include "config/RecallingScope.h"
+
+#include "objects/OxaObject.h"
+
+RecallingScope::RecallingScope(Kst::OxaObject& object)
+    : m_object(object)
+{
+    m_object.setRecalling(true);
+}
+
+RecallingScope::~RecallingScope()
+{
+    try {
+        m_object.setRecalling(false);
+    } catch (...) {
+    }
+}
