@@ -12,6 +12,7 @@
 #include "../tests/support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 #include <memory>
 #include <string>
@@ -31,13 +32,15 @@ struct BenchDevice
             registerBuiltInControlLaws();
         device.getNode().startup();
         OxaObjectStructure empty;
-        VD* preset = new VD(1, 1111, "Preset", &empty);
-        device.getNode().addVD(preset);
+        auto ownedPreset = std::make_unique<VD>(1, 1111, "Preset", &empty);
+        VD* preset = ownedPreset.get();
+        device.getNode().addVD(std::move(ownedPreset));
         OxaObjectStructure structure;
-        structure.addChild(
-            new SVDefinition<float>(1, 1606, "Level", "", SVDefinitionBase::FlagInPreset, 7, -60.0f, 12.0f, 0.0f));
-        OxaObject* gain = new OxaObject(1, 1700, "Gain1", &structure);
-        preset->addChild(gain);
+        structure.addChild(std::make_unique<SVDefinition<float>>(1, 1606, "Level", "", SVDefinitionBase::FlagInPreset,
+                                                                 7, -60.0f, 12.0f, 0.0f));
+        auto ownedGain = std::make_unique<OxaObject>(1, 1700, "Gain1", &structure);
+        OxaObject* gain = ownedGain.get();
+        preset->addChild(std::move(ownedGain));
         gain->init(OxaObjectSettings());
         preset->setActive(true);
     }

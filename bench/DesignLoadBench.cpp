@@ -44,8 +44,7 @@ void BM_ReadAndInstantiateTestDesign(benchmark::State& state)
         designParser.parseFile(dataDir + "endToEnd.xml", designs);
         Kst::Device device(1, 0, 1110, "Box");
         std::unique_ptr<Kst::DeviceAbstractionInterface> mix = Kst::DAParser().parseFile(dataDir + "zelTestMixDA.xml");
-        if (device.getDAFactory().addInterface(mix.get()))
-            mix.release();
+        device.getDAFactory().addInterface(std::move(mix));
         designs.front().instantiate(device.getNode());
         benchmark::DoNotOptimize(&device);
     }

@@ -8,6 +8,7 @@
 #include "AllocationCount.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -35,9 +36,10 @@ void BM_SetFloatSvWithThreeCallbacks(benchmark::State& state)
 {
     KstTest::FakeVD vd(1, "Preset");
     vd.recording = false;
-    auto* object = new Kst::OxaObject(5, 1700, "Gain1", nullptr);
-    vd.addChild(object);
-    object->addSv(new KstTest::FakeFloatSV(object, 3), "Level");
+    auto ownedObject = std::make_unique<Kst::OxaObject>(5, 1700, "Gain1", nullptr);
+    auto* object = ownedObject.get();
+    vd.addChild(std::move(ownedObject));
+    object->addSv(std::make_unique<KstTest::FakeFloatSV>(object, 3), "Level");
     vd.setActive(true);
     CountingCallback a(false, 0), b(false, 0), c(true, 3);
     object->addCallback(&a);

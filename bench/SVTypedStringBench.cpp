@@ -8,10 +8,12 @@
 #include "statevars/SV.h"
 
 #include "../tests/support/FakeVD.h"
+#include "../tests/support/HandOver.h"
 
 #include "AllocationCount.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -72,11 +74,10 @@ public:
 struct GainSv
 {
     GainSv()
-        : owner(new OxaObject(1, 1700, "Gain1", nullptr))
+        : owner(KstTest::addChild(root, std::make_unique<OxaObject>(1, 1700, "Gain1", nullptr)))
         , definition(owner)
         , sv(&definition, 1)
     {
-        root.addChild(owner);
         root.setActive(true);
         sv.initValue(0.0f);
     }

@@ -20,9 +20,11 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -38,8 +40,9 @@ void addStandInConfig(Kst::VD& node)
                             "<StateVariable ClassName='FLOAT32' ID='105' Name='Progress' Min='0' Max='1' Default='0'/>"
                             "<StateVariable ClassName='STRING' ID='106' Name='Result' Default=''/>"
                             "</ProcessingObject>");
-    Kst::OxaObject* config = Kst::OxaObjectFactory::createObject(1000, 1791, "Config", true);
-    node.addChild(config);
+    std::unique_ptr<Kst::OxaObject> created = Kst::OxaObjectFactory::createObject(1000, 1791, "Config", true);
+    Kst::OxaObject* config = created.get();
+    node.addChild(std::move(created));
     config->init(Kst::OxaObjectSettings());
     config->setActive(true);
 }

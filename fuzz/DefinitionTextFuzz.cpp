@@ -28,17 +28,19 @@ void instantiateClass(const std::string& text)
     FuzzModel::TestDevice scratch;
     Kst::Node& node = scratch.device.getNode();
     if (info.isVirtualDevice()) {
-        std::unique_ptr<Kst::VD> vd(Kst::VDFactory::createVD(1, info.getClassId(), "Fuzz"));
-        node.addVD(vd.get());
-        vd.release()->init(Kst::OxaObjectSettings());
+        std::unique_ptr<Kst::VD> vd = Kst::VDFactory::createVD(1, info.getClassId(), "Fuzz");
+        Kst::VD& added = *vd;
+        node.addVD(std::move(vd));
+        added.init(Kst::OxaObjectSettings());
         return;
     }
-    std::unique_ptr<Kst::VD> vd(new Kst::VD(1, 1111, "Preset", nullptr));
-    node.addVD(vd.get());
-    Kst::VD* preset = vd.release();
-    std::unique_ptr<Kst::OxaObject> object(Kst::OxaObjectFactory::createObject(60, info.getClassId(), "Fuzz", true));
-    preset->addChild(object.get());
-    object.release()->init(Kst::OxaObjectSettings());
+    auto vd = std::make_unique<Kst::VD>(1, 1111, "Preset", nullptr);
+    Kst::VD* preset = vd.get();
+    node.addVD(std::move(vd));
+    std::unique_ptr<Kst::OxaObject> object = Kst::OxaObjectFactory::createObject(60, info.getClassId(), "Fuzz", true);
+    Kst::OxaObject& added = *object;
+    preset->addChild(std::move(object));
+    added.init(Kst::OxaObjectSettings());
 }
 
 void instantiateDA(const std::string& text)

@@ -77,8 +77,7 @@ struct TestDevice
         device.setUserTable(&users);
         std::unique_ptr<Kst::DeviceAbstractionInterface> mix =
             Kst::DAParser().parseFile(designDir + "zelTestMixDA.xml");
-        if (device.getDAFactory().addInterface(mix.get()))
-            mix.release();
+        device.getDAFactory().addInterface(std::move(mix));
     }
 
     Kst::UserTable users;

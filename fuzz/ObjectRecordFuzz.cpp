@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         switch (data[0] % 3) {
         case 0: {
-            std::unique_ptr<Kst::OxaObject> object(new Kst::OxaObject(Kst::UWord(0)));
+            auto object = std::make_unique<Kst::OxaObject>(Kst::UWord(0));
             object->readWithDevice(stream, &target);
-            preset.addChild(object.get());
-            Kst::OxaObject* entered = object.release();
-            preset.removeChild(entered->getId());
+            const Kst::ULong id = object->getId();
+            preset.addChild(std::move(object));
+            preset.removeChild(id);
             break;
         }
         case 1: {

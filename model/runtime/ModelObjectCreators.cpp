@@ -30,7 +30,7 @@ namespace {
 template <class T>
 std::unique_ptr<Kst::OxaObjectFactory> creator(Kst::UWord classId, const char* name)
 {
-    return std::make_unique<Kst::OxaObjectCreator<T>>(classId, Kst::OxaString(name), false);
+    return std::make_unique<Kst::OxaObjectCreator<T>>(classId, Kst::OxaString(name));
 }
 
 } // namespace

@@ -208,8 +208,7 @@ void registerModelObjectCreators(Kst::DeviceAbstractionFactory& factory)
     const Kst::DAParser daParser;
     readDefinitionPhase(paths.deviceAbstractionFolders, [&](const std::string& file) {
         std::unique_ptr<Kst::DeviceAbstractionInterface> type = daParser.parseFile(file);
-        if (factory.addInterface(type.get()))
-            type.release();
+        factory.addInterface(std::move(type));
     });
     Kst::CPOClassInfo info;
     readDefinitionPhase(paths.processingObjectFolders, [&](const std::string& file) { poParser.readFile(info, file); });

@@ -5,6 +5,8 @@
 #include "values/OxaStream.h"
 #include "values/TypeFunctions.h"
 
+#include <memory>
+
 namespace Kst {
 
 // The typed definition: limits and default of every parameter made from it.
@@ -33,10 +35,11 @@ public:
     const T& getMax() const { return m_max; }
     const T& getDefault() const { return m_default; }
 
-    DAParameterBase* createParameter() const override
+    std::unique_ptr<DAParameterBase> createParameter() const override
     {
-        return new DAParameter<T>(getId(), getName(), getFlags(), getConnectionType(), m_min, m_max, m_default,
-                                  getWidth(), getHeight(), getWidthProperty(), getHeightProperty());
+        return std::make_unique<DAParameter<T>>(getId(), getName(), getFlags(), getConnectionType(), m_min, m_max,
+                                                m_default, getWidth(), getHeight(), getWidthProperty(),
+                                                getHeightProperty());
     }
 
     OxaType getType() const override { return typeOf(m_default); }

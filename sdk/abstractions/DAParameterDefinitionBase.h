@@ -3,6 +3,8 @@
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
+#include <memory>
+
 namespace Kst {
 
 class DAParameterBase;
@@ -33,8 +35,7 @@ public:
     void writeBase(OxaStream& stream) const;
     void readBase(OxaStream& stream);
 
-    // A new parameter owned by the caller.
-    virtual DAParameterBase* createParameter() const = 0;
+    virtual std::unique_ptr<DAParameterBase> createParameter() const = 0;
     virtual OxaType getType() const = 0;
     virtual void write(OxaStream& stream) const = 0;
     virtual void read(OxaStream& stream) = 0;

@@ -2,6 +2,8 @@
 
 #include "abstractions/DAParameterDefinition.h"
 
+#include <memory>
+
 namespace Kst {
 
 DA_DSPSinksInterface::DA_DSPSinksInterface()
@@ -10,10 +12,10 @@ DA_DSPSinksInterface::DA_DSPSinksInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDEB0001, "o_sinks", 0x20, "", "", "",
+                                                                              1, 1, "channels", ""));
     addParameterDefinition(
-        new DAParameterDefinition<OxaString>(0xFDEB0001, "o_sinks", 0x20, "", "", "", 1, 1, "channels", ""));
-    addParameterDefinition(
-        new DAParameterDefinition<OxaString>(0xFDEB0002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
+        std::make_unique<DAParameterDefinition<OxaString>>(0xFDEB0002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
 }
 
 DA_DSPSinksInterface::~DA_DSPSinksInterface() = default;

@@ -2,6 +2,8 @@
 
 #include "abstractions/DAParameterDefinition.h"
 
+#include <memory>
+
 namespace Kst {
 
 DA_DSPSourcesInterface::DA_DSPSourcesInterface()
@@ -10,8 +12,8 @@ DA_DSPSourcesInterface::DA_DSPSourcesInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(
-        new DAParameterDefinition<OxaString>(0xFDEA0001, "i_sources", 0x10, "", "", "", 1, 1, "channels", ""));
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDEA0001, "i_sources", 0x10, "", "", "",
+                                                                              1, 1, "channels", ""));
 }
 
 DA_DSPSourcesInterface::~DA_DSPSourcesInterface() = default;

@@ -2,6 +2,8 @@
 
 #include "abstractions/DAParameterDefinition.h"
 
+#include <memory>
+
 namespace Kst {
 
 DA_SystemSinksInterface::DA_SystemSinksInterface()
@@ -10,10 +12,10 @@ DA_SystemSinksInterface::DA_SystemSinksInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDE90001, "i_sinks", 0x10, "", "", "",
+                                                                              1, 1, "channels", ""));
     addParameterDefinition(
-        new DAParameterDefinition<OxaString>(0xFDE90001, "i_sinks", 0x10, "", "", "", 1, 1, "channels", ""));
-    addParameterDefinition(
-        new DAParameterDefinition<OxaString>(0xFDE90002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
+        std::make_unique<DAParameterDefinition<OxaString>>(0xFDE90002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
 }
 
 DA_SystemSinksInterface::~DA_SystemSinksInterface() = default;

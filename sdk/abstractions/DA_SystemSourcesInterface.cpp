@@ -2,6 +2,8 @@
 
 #include "abstractions/DAParameterDefinition.h"
 
+#include <memory>
+
 namespace Kst {
 
 DA_SystemSourcesInterface::DA_SystemSourcesInterface()
@@ -10,8 +12,8 @@ DA_SystemSourcesInterface::DA_SystemSourcesInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(
-        new DAParameterDefinition<OxaString>(0xFDE80001, "o_sources", 0x20, "", "", "", 1, 1, "channels", ""));
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDE80001, "o_sources", 0x20, "", "", "",
+                                                                              1, 1, "channels", ""));
 }
 
 DA_SystemSourcesInterface::~DA_SystemSourcesInterface() = default;

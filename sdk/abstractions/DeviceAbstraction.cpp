@@ -81,8 +81,9 @@ void DeviceAbstraction::addLockParameter()
 {
     auto lockParameter = std::make_unique<DAParameter<unsigned int>>(
         LockParameterId, "lock", DAParameterBase::AlwaysUpdate, 0, 0u, 0xFFFFFFFFu, 0u, 1, 1, "", "");
-    addParameter(lockParameter.get());
-    m_lockParameter = lockParameter.release();
+    DAParameter<unsigned int>* added = lockParameter.get();
+    addParameter(std::move(lockParameter));
+    m_lockParameter = added;
 }
 
 OxaObject* DeviceAbstraction::getParentPO() const
@@ -99,12 +100,12 @@ LocalDAAddress DeviceAbstraction::getAddress() const
     return LocalDAAddress(m_parentPO->getAddress(), m_id);
 }
 
-void DeviceAbstraction::addParameter(DAParameterBase* parameter)
+void DeviceAbstraction::addParameter(std::unique_ptr<DAParameterBase> parameter)
 {
     const ULong parameterId = parameter->getId();
     if (m_parameters.count(parameterId))
         throw DuplicateDAParameterException(parameterId);
-    m_parameters[parameterId] = parameter;
+    m_parameters[parameterId] = std::move(parameter);
 }
 
 DAParameterBase* DeviceAbstraction::findParameter(ULong parameterId) const
@@ -112,7 +113,7 @@ DAParameterBase* DeviceAbstraction::findParameter(ULong parameterId) const
     const auto it = m_parameters.find(parameterId);
     if (it == m_parameters.end())
         throw BadDAParameterException(parameterId);
-    return it->second;
+    return it->second.get();
 }
 
 ULong DeviceAbstraction::getParameterId(const OxaString& name) const
@@ -128,7 +129,7 @@ void DeviceAbstraction::getParametersByFlags(ULong mask, ParameterList& out) con
     out.clear();
     for (const auto& entry : m_parameters)
         if ((entry.second->getFlags() & mask) == mask)
-            out.push_back(entry.second);
+            out.push_back(entry.second.get());
 }
 
 void DeviceAbstraction::setParameterOxaValue(ULong parameterId, const OxaValue& value, const DAParameterIndex& index)
@@ -251,8 +252,6 @@ ULong DeviceAbstraction::getLockCount() const
 
 void DeviceAbstraction::deleteParameters()
 {
-    for (auto& entry : m_parameters)
-        delete entry.second;
     m_parameters.clear();
     m_lockParameter = nullptr;
 }
@@ -288,7 +287,7 @@ void DeviceAbstraction::applyDimensionProperties()
     const OxaValue one(1.0);
     double elements = 0;
     for (const auto& entry : m_parameters) {
-        DAParameterBase* parameter = entry.second;
+        DAParameterBase* parameter = entry.second.get();
         const bool byWidth = !parameter->getWidthProperty().empty();
         const bool byHeight = !parameter->getHeightProperty().empty();
         if (!byWidth && !byHeight) {
@@ -331,7 +330,7 @@ void DeviceAbstraction::requestSensorRead(DAParameterBase* parameter, const DAPa
 void DeviceAbstraction::touchAllParameters()
 {
     for (const auto& entry : m_parameters) {
-        DAParameterBase* parameter = entry.second;
+        DAParameterBase* parameter = entry.second.get();
         for (ULong y = 0; y < parameter->getHeight(); ++y)
             for (ULong x = 0; x < parameter->getWidth(); ++x)
                 parameterChanged(parameter, DAParameterIndex(x, y), true);
@@ -360,12 +359,12 @@ void DeviceAbstraction::read(OxaStream& stream)
         for (ULong i = 0; i < count; ++i) {
             stream.readULong(); // the parameter's own record carries its id
             const UByte typeCode = stream.readUByte();
-            std::unique_ptr<DAParameterBase> parameter(getTypeFactory(typeCode).createDAParameter());
+            std::unique_ptr<DAParameterBase> parameter = getTypeFactory(typeCode).createDAParameter();
             parameter->read(stream);
             if (parameter->getId() == LockParameterId && parameter->getType() != OxaType::ULong)
                 throw OxaStreamReadException();
-            addParameter(parameter.get());
-            DAParameterBase* added = parameter.release();
+            DAParameterBase* added = parameter.get();
+            addParameter(std::move(parameter));
             if (added->getId() == LockParameterId)
                 m_lockParameter = static_cast<DAParameter<unsigned int>*>(added);
         }

@@ -11,6 +11,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -24,7 +25,7 @@ class OxaStream;
 class DeviceAbstraction
 {
 public:
-    typedef std::map<ULong, DAParameterBase*> ParameterMap;
+    typedef std::map<ULong, std::unique_ptr<DAParameterBase>> ParameterMap;
     typedef std::list<DAParameterBase*> ParameterList;
 
     static constexpr ULong LockParameterId = 0xFFFFFFFF;
@@ -53,9 +54,9 @@ public:
 
     static ULong getInterfaceOfParameter(ULong parameterId) { return parameterId >> 16; }
 
-    // Takes ownership; DuplicateDAParameterException (the caller keeps the
-    // parameter) when the id is taken.
-    void addParameter(DAParameterBase* parameter);
+    // DuplicateDAParameterException when the id is taken; the parameter is
+    // then destroyed.
+    void addParameter(std::unique_ptr<DAParameterBase> parameter);
     DAParameterBase* findParameter(ULong parameterId) const;
     ULong getParameterId(const OxaString& name) const;
     const ParameterMap& getParameters() const { return m_parameters; }

@@ -28,18 +28,17 @@ void DeviceAbstractionFactory::registerBuiltInInterfaces()
         std::make_unique<DA_SystemSourcesInterface>(), std::make_unique<DA_SystemSinksInterface>(),
         std::make_unique<DA_DSPSourcesInterface>(), std::make_unique<DA_DSPSinksInterface>()};
     for (auto& interface : builtIns)
-        if (addInterface(interface.get()))
-            interface.release();
+        addInterface(std::move(interface));
 }
 
 DeviceAbstractionInterface* DeviceAbstractionFactory::getInterface(ULong interfaceId)
 {
     const auto it = m_interfaces.find(interfaceId);
     if (it != m_interfaces.end())
-        return it->second;
-    auto* unknown = new DeviceAbstractionInterface(interfaceId, "unknown");
-    m_interfaces[interfaceId] = unknown;
-    return unknown;
+        return it->second.get();
+    auto& unknown = m_interfaces[interfaceId];
+    unknown = std::make_unique<DeviceAbstractionInterface>(interfaceId, "unknown");
+    return unknown.get();
 }
 
 DeviceAbstractionInterface* DeviceAbstractionFactory::getInterfaceByName(const OxaString& typeName)
@@ -50,29 +49,27 @@ DeviceAbstractionInterface* DeviceAbstractionFactory::getInterfaceByName(const O
     return getInterface(it->second);
 }
 
-bool DeviceAbstractionFactory::addInterface(DeviceAbstractionInterface* interface)
+bool DeviceAbstractionFactory::addInterface(std::unique_ptr<DeviceAbstractionInterface> interface)
 {
     const ULong interfaceId = interface->getInterfaceId();
+    m_typeNames[interface->getName()] = interfaceId;
     const bool stored = m_interfaces.count(interfaceId) == 0;
     if (stored)
-        m_interfaces[interfaceId] = interface;
-    m_typeNames[interface->getName()] = interfaceId;
+        m_interfaces[interfaceId] = std::move(interface);
     return stored;
 }
 
-DeviceAbstraction* DeviceAbstractionFactory::createDeviceAbstraction(ULong interfaceId, ULong daId,
-                                                                     const OxaString& name,
-                                                                     DeviceAbstractionDefinition* definition,
-                                                                     OxaObject*, const PropertyMap*)
+std::unique_ptr<DeviceAbstraction>
+DeviceAbstractionFactory::createDeviceAbstraction(ULong interfaceId, ULong daId, const OxaString& name,
+                                                  DeviceAbstractionDefinition* definition, OxaObject*,
+                                                  const PropertyMap*)
 {
-    return new DeviceAbstraction(daId, name, getInterface(interfaceId), definition);
+    return std::make_unique<DeviceAbstraction>(daId, name, getInterface(interfaceId), definition);
 }
 
-DeviceAbstraction* DeviceAbstractionFactory::createDeviceAbstractionByTypeName(const OxaString& typeName, ULong daId,
-                                                                               const OxaString& name,
-                                                                               DeviceAbstractionDefinition* definition,
-                                                                               OxaObject* owner,
-                                                                               const PropertyMap* properties)
+std::unique_ptr<DeviceAbstraction> DeviceAbstractionFactory::createDeviceAbstractionByTypeName(
+    const OxaString& typeName, ULong daId, const OxaString& name, DeviceAbstractionDefinition* definition,
+    OxaObject* owner, const PropertyMap* properties)
 {
     DeviceAbstractionInterface* interface = getInterfaceByName(typeName);
     return createDeviceAbstraction(interface->getInterfaceId(), daId, name, definition, owner, properties);
@@ -80,8 +77,6 @@ DeviceAbstraction* DeviceAbstractionFactory::createDeviceAbstractionByTypeName(c
 
 void DeviceAbstractionFactory::deleteInterfaces()
 {
-    for (auto& entry : m_interfaces)
-        delete entry.second;
     m_interfaces.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -29,27 +30,28 @@ public:
     virtual DeviceAbstractionInterface* getInterface(ULong interfaceId);
     // BadDeviceAbstractionTypeException for a name that is not registered.
     virtual DeviceAbstractionInterface* getInterfaceByName(const OxaString& typeName);
-    // Takes ownership and returns true when no interface has the number yet;
-    // otherwise returns false and the caller keeps it. Either way the
-    // interface's name then maps to its number.
-    virtual bool addInterface(DeviceAbstractionInterface* interface);
-    // A new device abstraction owned by the caller; the owner and the
-    // properties are left to the caller.
-    virtual DeviceAbstraction* createDeviceAbstraction(ULong interfaceId, ULong daId, const OxaString& name,
-                                                       DeviceAbstractionDefinition* definition, OxaObject* owner,
-                                                       const PropertyMap* properties);
-    virtual DeviceAbstraction* createDeviceAbstractionByTypeName(const OxaString& typeName, ULong daId,
-                                                                 const OxaString& name,
-                                                                 DeviceAbstractionDefinition* definition,
-                                                                 OxaObject* owner, const PropertyMap* properties);
+    // Stores the interface and returns true when no interface has the number
+    // yet; otherwise the registered one stays, the new one is destroyed and
+    // the result is false. Either way the interface's name then maps to its
+    // number.
+    virtual bool addInterface(std::unique_ptr<DeviceAbstractionInterface> interface);
+    // A new device abstraction; the owner and the properties are left to the caller.
+    virtual std::unique_ptr<DeviceAbstraction> createDeviceAbstraction(ULong interfaceId, ULong daId,
+                                                                       const OxaString& name,
+                                                                       DeviceAbstractionDefinition* definition,
+                                                                       OxaObject* owner, const PropertyMap* properties);
+    virtual std::unique_ptr<DeviceAbstraction>
+    createDeviceAbstractionByTypeName(const OxaString& typeName, ULong daId, const OxaString& name,
+                                      DeviceAbstractionDefinition* definition, OxaObject* owner,
+                                      const PropertyMap* properties);
 
     void deleteInterfaces();
 
-    const std::map<ULong, DeviceAbstractionInterface*>& getInterfaces() const { return m_interfaces; }
+    const std::map<ULong, std::unique_ptr<DeviceAbstractionInterface>>& getInterfaces() const { return m_interfaces; }
     const std::map<OxaString, ULong>& getTypeNames() const { return m_typeNames; }
 
 private:
-    std::map<ULong, DeviceAbstractionInterface*> m_interfaces;
+    std::map<ULong, std::unique_ptr<DeviceAbstractionInterface>> m_interfaces;
     std::map<OxaString, ULong> m_typeNames;
 };
 

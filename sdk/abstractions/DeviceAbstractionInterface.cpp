@@ -20,18 +20,14 @@ DeviceAbstractionInterface::DeviceAbstractionInterface(ULong interfaceId, const 
 {
 }
 
-DeviceAbstractionInterface::~DeviceAbstractionInterface()
-{
-    for (auto& entry : m_definitions)
-        delete entry.second;
-}
+DeviceAbstractionInterface::~DeviceAbstractionInterface() = default;
 
-void DeviceAbstractionInterface::addParameterDefinition(DAParameterDefinitionBase* definition)
+void DeviceAbstractionInterface::addParameterDefinition(std::unique_ptr<DAParameterDefinitionBase> definition)
 {
     const ULong id = definition->getId();
     if (m_definitions.count(id))
         throw DuplicateDAParameterException(id);
-    m_definitions[id] = definition;
+    m_definitions[id] = std::move(definition);
 }
 
 void DeviceAbstractionInterface::createParameters(DeviceAbstraction& da) const
@@ -44,11 +40,8 @@ void DeviceAbstractionInterface::createParameters(DeviceAbstraction& da) const
     if (elements > ReaderLimits::MaxDAElements)
         throw KstException("Device abstraction " + m_name + " needs more than "
                            + std::to_string(static_cast<long>(ReaderLimits::MaxDAElements)) + " parameter elements");
-    for (const auto& entry : m_definitions) {
-        std::unique_ptr<DAParameterBase> parameter(entry.second->createParameter());
-        da.addParameter(parameter.get());
-        parameter.release();
-    }
+    for (const auto& entry : m_definitions)
+        da.addParameter(entry.second->createParameter());
 }
 
 void DeviceAbstractionInterface::setDefaultProperties(const PropertyMap& properties)
@@ -79,11 +72,10 @@ void DeviceAbstractionInterface::read(OxaStream& stream)
     m_interfaceId = stream.readULong();
     stream.readString(m_name);
     for (ULong i = 0; i < count; ++i) {
-        std::unique_ptr<DAParameterDefinitionBase> definition(
-            getTypeFactory(stream.readUByte()).createDAParameterDefinition());
+        std::unique_ptr<DAParameterDefinitionBase> definition =
+            getTypeFactory(stream.readUByte()).createDAParameterDefinition();
         definition->read(stream);
-        addParameterDefinition(definition.get());
-        definition.release();
+        addParameterDefinition(std::move(definition));
     }
     readPropertyMap(stream, m_defaultProperties);
 }

@@ -5,6 +5,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -17,7 +18,7 @@ class OxaStream;
 class DeviceAbstractionInterface
 {
 public:
-    typedef std::map<ULong, DAParameterDefinitionBase*> DefinitionMap;
+    typedef std::map<ULong, std::unique_ptr<DAParameterDefinitionBase>> DefinitionMap;
 
     DeviceAbstractionInterface(ULong interfaceId, const OxaString& name);
     virtual ~DeviceAbstractionInterface();
@@ -29,9 +30,9 @@ public:
     OxaString getName() const { return m_name; }
     bool isInterface(ULong interfaceId) const { return interfaceId == m_interfaceId; }
 
-    // Takes ownership; DuplicateDAParameterException when the id is taken,
-    // in which case the caller keeps the definition.
-    void addParameterDefinition(DAParameterDefinitionBase* definition);
+    // DuplicateDAParameterException when the id is taken; the definition is
+    // then destroyed.
+    void addParameterDefinition(std::unique_ptr<DAParameterDefinitionBase> definition);
     const DefinitionMap& getParameterDefinitions() const { return m_definitions; }
 
     // Adds one new parameter per definition, in ascending id order.

@@ -6,6 +6,8 @@
 #include "values/OxaStream.h"
 #include "values/TypeFunctions.h"
 
+#include <memory>
+
 namespace Kst {
 
 // The typed attribute definition: limits and default of type T. Created
@@ -32,9 +34,10 @@ public:
 
     int getIndex() const override { return DefinitionBase::getIndex(); }
 
-    AttributeBase* createAttribute(UWord attributeId, const OxaString& name) override
+    std::unique_ptr<AttributeBase> createAttribute(UWord attributeId, const OxaString& name) override
     {
-        return new Attribute<T>(attributeId, name, m_min, m_max, m_default, this);
+        IAttributeDefinition* definition = this; // a private base, seen from here only
+        return std::make_unique<Attribute<T>>(attributeId, name, m_min, m_max, m_default, definition);
     }
 
     OxaType getValueType() const override { return typeOf(m_default); }

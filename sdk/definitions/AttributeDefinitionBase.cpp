@@ -58,16 +58,16 @@ void writeAttributeDefinition(OxaStream& stream, const AttributeDefinitionBase& 
     definition.write(stream);
 }
 
-AttributeDefinitionBase* readAttributeDefinition(OxaStream& stream)
+std::unique_ptr<AttributeDefinitionBase> readAttributeDefinition(OxaStream& stream)
 {
     std::unique_ptr<AttributeDefinitionBase> definition;
     try {
-        definition.reset(getTypeFactory(stream.readUByte()).createAttributeDefinition());
+        definition = getTypeFactory(stream.readUByte()).createAttributeDefinition();
     } catch (const UnknownTypeException&) {
         throw OxaStreamReadException();
     }
     definition->read(stream);
-    return definition.release();
+    return definition;
 }
 
 } // namespace Kst

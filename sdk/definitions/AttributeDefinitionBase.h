@@ -4,6 +4,8 @@
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
+#include <memory>
+
 namespace Kst {
 
 class AttributeBase;
@@ -23,8 +25,8 @@ public:
     void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
 
-    // A new attribute owned by the caller, starting at the default.
-    virtual AttributeBase* createAttribute(UWord attributeId, const OxaString& name) = 0;
+    // A new attribute starting at the default.
+    virtual std::unique_ptr<AttributeBase> createAttribute(UWord attributeId, const OxaString& name) = 0;
     virtual OxaType getValueType() const = 0;
 
     UWord getId() const { return m_id; }
@@ -41,8 +43,8 @@ private:
 
 // The stream form of an attribute definition: value type, then the rest.
 void writeAttributeDefinition(OxaStream& stream, const AttributeDefinitionBase& definition);
-// A new definition owned by the caller; OxaStreamReadException for a value
+// A new definition; OxaStreamReadException for a value
 // type that has no attribute definition.
-AttributeDefinitionBase* readAttributeDefinition(OxaStream& stream);
+std::unique_ptr<AttributeDefinitionBase> readAttributeDefinition(OxaStream& stream);
 
 } // namespace Kst

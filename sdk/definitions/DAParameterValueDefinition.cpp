@@ -30,16 +30,16 @@ void writeDAParameterValueDefinition(OxaStream& stream, const DAParameterValueDe
     definition.write(stream);
 }
 
-DAParameterValueDefinitionBase* readDAParameterValueDefinition(OxaStream& stream)
+std::unique_ptr<DAParameterValueDefinitionBase> readDAParameterValueDefinition(OxaStream& stream)
 {
     std::unique_ptr<DAParameterValueDefinitionBase> definition;
     try {
-        definition.reset(getTypeFactory(stream.readUByte()).createDAParameterValueDefinition());
+        definition = getTypeFactory(stream.readUByte()).createDAParameterValueDefinition();
     } catch (const UnknownTypeException&) {
         throw OxaStreamReadException();
     }
     definition->read(stream);
-    return definition.release();
+    return definition;
 }
 
 } // namespace Kst

@@ -10,6 +10,8 @@
 #include "values/OxaUnits.h"
 #include "values/TypeFunctions.h"
 
+#include <memory>
+
 namespace Kst {
 
 // A parameter value of type T: the parameter must be of type T when the
@@ -88,6 +90,6 @@ extern template class DAParameterValueDefinition<OxaError>;
 void writeDAParameterValueDefinition(OxaStream& stream, const DAParameterValueDefinitionBase& definition);
 // A new member owned by the caller; OxaStreamReadException for a value-type
 // code that names no type.
-DAParameterValueDefinitionBase* readDAParameterValueDefinition(OxaStream& stream);
+std::unique_ptr<DAParameterValueDefinitionBase> readDAParameterValueDefinition(OxaStream& stream);
 
 } // namespace Kst

@@ -103,19 +103,19 @@ void OxaObjectStructure::read(OxaStream& stream)
     m_compactNames = stream.readUByte() != 0;
 }
 
-OxaObjectStructureBase* OxaObjectStructure::cloneBase() const
+std::unique_ptr<OxaObjectStructureBase> OxaObjectStructure::cloneBase() const
 {
     return clone();
 }
 
 // Copies go through the stream form, so every member carries all its fields.
-OxaObjectStructure* OxaObjectStructure::clone() const
+std::unique_ptr<OxaObjectStructure> OxaObjectStructure::clone() const
 {
     OxaMemoryStream stream(100);
     write(stream);
-    std::unique_ptr<OxaObjectStructure> copy(new OxaObjectStructure());
+    auto copy = std::make_unique<OxaObjectStructure>();
     copy->read(stream);
-    return copy.release();
+    return copy;
 }
 
 void OxaObjectStructure::attach(OxaObject* object)
@@ -199,16 +199,16 @@ void OxaObjectStructure::writeSv(OxaStream& stream, SVBase& sv)
     sv.write(stream);
 }
 
-SVBase* OxaObjectStructure::readSv(OxaStream& stream)
+std::unique_ptr<SVBase> OxaObjectStructure::readSv(OxaStream& stream)
 {
     const int index = static_cast<int>(stream.readULong());
     const UWord svId = stream.readUWord();
     SVDefinitionBase* definition = dynamic_cast<SVDefinitionBase*>(findByIndex(index));
     if (!definition)
         throw KstException("Serialization error : SV definition not found.");
-    std::unique_ptr<SVBase> sv(definition->createSV(svId));
+    std::unique_ptr<SVBase> sv = definition->createSV(svId);
     sv->read(stream);
-    return sv.release();
+    return sv;
 }
 
 void OxaObjectStructure::writeAttribute(OxaStream& stream, const AttributeBase& attribute) const
@@ -226,7 +226,7 @@ void OxaObjectStructure::writeAttribute(OxaStream& stream, const AttributeBase& 
     attribute.write(stream);
 }
 
-AttributeBase* OxaObjectStructure::readAttribute(OxaStream& stream)
+std::unique_ptr<AttributeBase> OxaObjectStructure::readAttribute(OxaStream& stream)
 {
     if (stream.readUByte() == 0)
         return Kst::readAttribute(stream);
@@ -237,9 +237,9 @@ AttributeBase* OxaObjectStructure::readAttribute(OxaStream& stream)
     AttributeDefinitionBase* definition = dynamic_cast<AttributeDefinitionBase*>(findByIndex(index));
     if (!definition)
         throw KstException("Serialization error : Attribute definition not found.");
-    std::unique_ptr<AttributeBase> attribute(definition->createAttribute(hasId ? storedId : definition->getId(), ""));
+    std::unique_ptr<AttributeBase> attribute = definition->createAttribute(hasId ? storedId : definition->getId(), "");
     attribute->read(stream);
-    return attribute.release();
+    return attribute;
 }
 
 void OxaObjectStructure::writeTo(OxaStream& stream) const
@@ -263,15 +263,16 @@ void OxaObjectStructure::createSv(bool begin, UWord svId, const OxaString& name,
     if (begin) {
         m_inSv = true;
         m_pendingList.clear();
-        std::unique_ptr<SVBase> sv(m_compactNames ? definition.createSV(svId) : definition.createSV(svId, name, alias));
+        std::unique_ptr<SVBase> sv =
+            m_compactNames ? definition.createSV(svId) : definition.createSV(svId, name, alias);
+        SVBase* added = sv.get();
         if (m_compactNames) {
-            object->addSv(sv.get());
+            object->addSv(std::move(sv));
         } else {
-            object->addSv(sv.get(), name);
+            object->addSv(std::move(sv), name);
             if (!alias.empty())
-                object->addSvAlias(sv.get(), alias);
+                object->addSvAlias(added, alias);
         }
-        SVBase* added = sv.release();
         addSvToOpenPort(*added);
         added->setChannelIndex(static_cast<ULong>(info.getChannelIndex()));
         added->setBandIndex(static_cast<ULong>(info.getBandIndex()));
@@ -315,7 +316,7 @@ DeviceAbstraction* OxaObjectStructure::findDAInAncestors(const OxaString& name) 
 void OxaObjectStructure::referenceDA(int daId, const OxaString& name, const OxaString& referencedName, StructureMember&)
 {
     if (DeviceAbstraction* da = findDAInAncestors(referencedName))
-        getOwner()->addDA(static_cast<ULong>(daId), name, da, false);
+        getOwner()->addDA(static_cast<ULong>(daId), name, da);
 }
 
 // The nested object takes the first id after its owner's that its virtual
@@ -337,9 +338,9 @@ void OxaObjectStructure::createChildObject(bool begin, const OxaString& name, Ox
     ULong childId = object->getId() + 1;
     while (vd->hasObject(childId, InternalAddress()))
         ++childId;
-    std::unique_ptr<OxaObject> child(OxaObjectFactory::createObject(childId, definition.getClassId(), name, true));
-    object->addChild(child.get());
-    OxaObject* added = child.release();
+    std::unique_ptr<OxaObject> child = OxaObjectFactory::createObject(childId, definition.getClassId(), name, true);
+    OxaObject* added = child.get();
+    object->addChild(std::move(child));
     // The child's own structure populates it with its defaults.
     added->init(OxaObjectSettings());
 }
@@ -371,7 +372,7 @@ void OxaObjectStructure::createDA(bool begin, int daId, const OxaString& name, D
     if (reference != properties.end()) {
         const OxaString referencedName = reference->second.toString();
         if (DeviceAbstraction* da = findDAInAncestors(referencedName)) {
-            object->addDA(id, name, da, false);
+            object->addDA(id, name, da);
         } else {
             // Later members that use the name fail far from here: say where it came from.
             std::ostringstream text;
@@ -387,24 +388,23 @@ void OxaObjectStructure::createDA(bool begin, int daId, const OxaString& name, D
     if (m_deviceDAs) {
         const auto found = m_deviceDAs->find(LocalDAAddress(object->getAddress(), id));
         if (found != m_deviceDAs->end())
-            existing = found->second;
+            existing = found->second.get();
     }
     if (existing) {
         existing->setParentPO(object);
         existing->setName(name);
         existing->setProperties(properties);
-        object->addDA(id, name, existing, false);
+        object->addDA(id, name, existing);
     } else if (m_daFactory) {
-        std::unique_ptr<DeviceAbstraction> da(
+        std::unique_ptr<DeviceAbstraction> da =
             definition.getInterfaceNumber() != 0
                 ? m_daFactory->createDeviceAbstraction(definition.getInterfaceNumber(), id, name, &definition, object,
                                                        &properties)
                 : m_daFactory->createDeviceAbstractionByTypeName(definition.getTypeName(), id, name, &definition,
-                                                                 object, &properties));
+                                                                 object, &properties);
         da->setParentPO(object);
         da->mergeProperties(properties);
-        object->addDA(id, name, da.get(), true);
-        da.release();
+        object->addDA(id, name, std::move(da));
     }
     m_inDA = true;
     m_currentDAId = daId;
@@ -510,15 +510,12 @@ void OxaObjectStructure::createAttribute(bool begin, UWord attributeId, const Ox
     if (begin) {
         m_pendingList.clear();
         m_inAttribute = true;
-        std::unique_ptr<AttributeBase> attribute(definition.createAttribute(attributeId, name));
+        std::unique_ptr<AttributeBase> attribute = definition.createAttribute(attributeId, name);
         m_currentAttributeId = attributeId;
-        if (m_settings) {
-            // Takes the attribute, also when it refuses it.
-            object->addAttribute(attribute.release(), *m_settings);
-        } else {
-            object->addAttributeObject(attribute.get());
-            attribute.release();
-        }
+        if (m_settings)
+            object->addAttribute(std::move(attribute), *m_settings);
+        else
+            object->addAttributeObject(std::move(attribute));
         return;
     }
     m_inAttribute = false;

@@ -5,6 +5,7 @@
 #include "definitions/StructureMember.h"
 #include "objects/DALayout.h"
 
+#include <memory>
 #include <vector>
 
 namespace Kst {
@@ -43,8 +44,8 @@ public:
     void read(OxaStream& stream) override;
 
     bool hasCompactNames() const { return m_compactNames; }
-    OxaObjectStructureBase* cloneBase() const override;
-    OxaObjectStructure* clone() const;
+    std::unique_ptr<OxaObjectStructureBase> cloneBase() const override;
+    std::unique_ptr<OxaObjectStructure> clone() const;
     void populate(OxaObject* owner, DeviceAbstractionFactory* factory, const LocalObjectAddress& address,
                   OxaObjectSettings* settings, DeviceDATable* deviceDAs) override;
     // Counts one member or one group repetition of the expansion under way,
@@ -55,7 +56,7 @@ public:
     UWord getSvId(const OxaString& name) override;
     bool hasSvName(const OxaString& name) override;
     void writeSv(OxaStream& stream, SVBase& sv) override;
-    SVBase* readSv(OxaStream& stream) override;
+    std::unique_ptr<SVBase> readSv(OxaStream& stream) override;
     void writeTo(OxaStream& stream) const override;
     void readAndAttach(OxaStream& stream, OxaObject* owner) override;
 
@@ -97,8 +98,7 @@ public:
     // An attribute of the owner: by definition index when it has a
     // definition, else in the standalone typed form.
     void writeAttribute(OxaStream& stream, const AttributeBase& attribute) const;
-    // A new attribute owned by the caller.
-    AttributeBase* readAttribute(OxaStream& stream);
+    std::unique_ptr<AttributeBase> readAttribute(OxaStream& stream);
     const std::vector<OxaString>& getPendingList() const { return m_pendingList; }
 
     // Members of a kind in the object's member-kind mask are left out.

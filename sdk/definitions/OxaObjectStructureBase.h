@@ -6,6 +6,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -18,7 +19,7 @@ class OxaStream;
 class SVBase;
 
 // The device's device abstractions that objects may share, by object and DA id.
-typedef std::map<LocalDAAddress, DeviceAbstraction*> DeviceDATable;
+typedef std::map<LocalDAAddress, std::unique_ptr<DeviceAbstraction>> DeviceDATable;
 
 // The side of a class structure that objects and factories use.
 class OxaObjectStructureBase
@@ -29,8 +30,8 @@ public:
     OxaObjectStructureBase& operator=(const OxaObjectStructureBase&) = delete;
     virtual ~OxaObjectStructureBase();
 
-    // A new deep copy owned by the caller.
-    virtual OxaObjectStructureBase* cloneBase() const = 0;
+    // A new deep copy.
+    virtual std::unique_ptr<OxaObjectStructureBase> cloneBase() const = 0;
     // Creates the members of the object from the definition tree.
     virtual void populate(OxaObject* owner, DeviceAbstractionFactory* factory, const LocalObjectAddress& address,
                           OxaObjectSettings* settings, DeviceDATable* deviceDAs) = 0;
@@ -41,8 +42,7 @@ public:
     virtual bool hasSvName(const OxaString& name) = 0;
     // An SV of the owner by its definition index.
     virtual void writeSv(OxaStream& stream, SVBase& sv) = 0;
-    // A new SV owned by the caller.
-    virtual SVBase* readSv(OxaStream& stream) = 0;
+    virtual std::unique_ptr<SVBase> readSv(OxaStream& stream) = 0;
     virtual void writeTo(OxaStream& stream) const = 0;
     virtual void readAndAttach(OxaStream& stream, OxaObject* owner) = 0;
 

@@ -10,6 +10,8 @@
 #include "statevars/Attribute.h"
 #include "values/OxaValueEntry.h"
 
+#include <memory>
+
 namespace Kst {
 
 template <class T>
@@ -22,20 +24,32 @@ public:
     {
     }
 
-    AttributeBase* createAttribute() const override { return new Attribute<T>(); }
-    OxaValueEntryBase* createOxaValueEntry() const override { return new OxaValueEntry<T>(); }
-    AttributeDefinitionBase* createAttributeDefinition() const override { return new AttributeDefinition<T>(); }
-    DAParameterValueDefinitionBase* createDAParameterValueDefinition() const override
+    std::unique_ptr<AttributeBase> createAttribute() const override { return std::make_unique<Attribute<T>>(); }
+    std::unique_ptr<OxaValueEntryBase> createOxaValueEntry() const override
     {
-        return new DAParameterValueDefinition<T>();
+        return std::make_unique<OxaValueEntry<T>>();
     }
-    SVDefinitionBase* createSVDefinition() const override { return new SVDefinition<T>(); }
-    PropertyInstanceDefinitionBase* createPropertyInstanceDefinition() const override
+    std::unique_ptr<AttributeDefinitionBase> createAttributeDefinition() const override
     {
-        return new PropertyInstanceDefinition<T>();
+        return std::make_unique<AttributeDefinition<T>>();
     }
-    DAParameterBase* createDAParameter() const override { return new DAParameter<T>(); }
-    DAParameterDefinitionBase* createDAParameterDefinition() const override { return new DAParameterDefinition<T>(); }
+    std::unique_ptr<DAParameterValueDefinitionBase> createDAParameterValueDefinition() const override
+    {
+        return std::make_unique<DAParameterValueDefinition<T>>();
+    }
+    std::unique_ptr<SVDefinitionBase> createSVDefinition() const override
+    {
+        return std::make_unique<SVDefinition<T>>();
+    }
+    std::unique_ptr<PropertyInstanceDefinitionBase> createPropertyInstanceDefinition() const override
+    {
+        return std::make_unique<PropertyInstanceDefinition<T>>();
+    }
+    std::unique_ptr<DAParameterBase> createDAParameter() const override { return std::make_unique<DAParameter<T>>(); }
+    std::unique_ptr<DAParameterDefinitionBase> createDAParameterDefinition() const override
+    {
+        return std::make_unique<DAParameterDefinition<T>>();
+    }
     const char* getTypeName() const override { return m_typeName; }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace Kst {
 
 class AttributeBase;
@@ -13,20 +15,20 @@ class SVDefinitionBase;
 
 // Creates empty typed objects for one value type, so that a reader that
 // knows the type only as a code read from a stream can build the right
-// instantiation and let it read itself. The caller owns what it gets.
+// instantiation and let it read itself.
 class OxaTypeFactoryBase
 {
 public:
     OxaTypeFactoryBase() = default;
 
-    virtual AttributeBase* createAttribute() const = 0;
-    virtual OxaValueEntryBase* createOxaValueEntry() const = 0;
-    virtual AttributeDefinitionBase* createAttributeDefinition() const = 0;
-    virtual DAParameterValueDefinitionBase* createDAParameterValueDefinition() const = 0;
-    virtual SVDefinitionBase* createSVDefinition() const = 0;
-    virtual PropertyInstanceDefinitionBase* createPropertyInstanceDefinition() const = 0;
-    virtual DAParameterBase* createDAParameter() const = 0;
-    virtual DAParameterDefinitionBase* createDAParameterDefinition() const = 0;
+    virtual std::unique_ptr<AttributeBase> createAttribute() const = 0;
+    virtual std::unique_ptr<OxaValueEntryBase> createOxaValueEntry() const = 0;
+    virtual std::unique_ptr<AttributeDefinitionBase> createAttributeDefinition() const = 0;
+    virtual std::unique_ptr<DAParameterValueDefinitionBase> createDAParameterValueDefinition() const = 0;
+    virtual std::unique_ptr<SVDefinitionBase> createSVDefinition() const = 0;
+    virtual std::unique_ptr<PropertyInstanceDefinitionBase> createPropertyInstanceDefinition() const = 0;
+    virtual std::unique_ptr<DAParameterBase> createDAParameter() const = 0;
+    virtual std::unique_ptr<DAParameterDefinitionBase> createDAParameterDefinition() const = 0;
     virtual const char* getTypeName() const = 0;
 
 protected:

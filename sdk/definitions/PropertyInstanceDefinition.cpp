@@ -30,16 +30,16 @@ void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDe
     definition.write(stream);
 }
 
-PropertyInstanceDefinitionBase* readPropertyInstanceDefinition(OxaStream& stream)
+std::unique_ptr<PropertyInstanceDefinitionBase> readPropertyInstanceDefinition(OxaStream& stream)
 {
     std::unique_ptr<PropertyInstanceDefinitionBase> definition;
     try {
-        definition.reset(getTypeFactory(stream.readUByte()).createPropertyInstanceDefinition());
+        definition = getTypeFactory(stream.readUByte()).createPropertyInstanceDefinition();
     } catch (const UnknownTypeException&) {
         throw OxaStreamReadException();
     }
     definition->read(stream);
-    return definition.release();
+    return definition;
 }
 
 } // namespace Kst

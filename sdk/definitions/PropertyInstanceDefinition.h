@@ -11,6 +11,8 @@
 #include "values/OxaValue.h"
 #include "values/TypeFunctions.h"
 
+#include <memory>
+
 namespace Kst {
 
 // A scripted property of type T: the script's result is converted to T, so
@@ -91,6 +93,6 @@ extern template class PropertyInstanceDefinition<OxaError>;
 void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDefinitionBase& definition);
 // A new member owned by the caller; OxaStreamReadException for a value-type
 // code that names no type.
-PropertyInstanceDefinitionBase* readPropertyInstanceDefinition(OxaStream& stream);
+std::unique_ptr<PropertyInstanceDefinitionBase> readPropertyInstanceDefinition(OxaStream& stream);
 
 } // namespace Kst

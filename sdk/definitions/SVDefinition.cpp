@@ -4,6 +4,8 @@
 #include "definitions/OxaObjectStructure.h"
 #include "definitions/OxaTypeFactory.h"
 
+#include <memory>
+
 namespace Kst {
 
 template class SVDefinition<signed char>;
@@ -96,16 +98,16 @@ void writeSVDefinition(OxaStream& stream, const SVDefinitionBase& definition)
     definition.write(stream);
 }
 
-SVDefinitionBase* readSVDefinition(OxaStream& stream)
+std::unique_ptr<SVDefinitionBase> readSVDefinition(OxaStream& stream)
 {
     std::unique_ptr<SVDefinitionBase> definition;
     try {
-        definition.reset(getTypeFactory(stream.readUByte()).createSVDefinition());
+        definition = getTypeFactory(stream.readUByte()).createSVDefinition();
     } catch (const UnknownTypeException&) {
         throw OxaStreamReadException();
     }
     definition->read(stream);
-    return definition.release();
+    return definition;
 }
 
 } // namespace Kst

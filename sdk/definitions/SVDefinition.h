@@ -67,17 +67,17 @@ public:
     bool isInGroupOfKind(int kind) const override { return SVDefinitionBase::isInGroupOfKind(kind); }
     int getIndex() const override { return SVDefinitionBase::getIndex(); }
 
-    SVBase* createSV(UWord svId, const OxaString& name, const OxaString& alias) override
+    std::unique_ptr<SVBase> createSV(UWord svId, const OxaString& name, const OxaString& alias) override
     {
-        std::unique_ptr<SV<T>> sv(new SV<T>(this, svId));
+        auto sv = std::make_unique<SV<T>>(this, svId);
         sv->initNamesAndValue(m_default, name, alias);
-        return sv.release();
+        return sv;
     }
-    SVBase* createSV(UWord svId) override
+    std::unique_ptr<SVBase> createSV(UWord svId) override
     {
-        std::unique_ptr<SV<T>> sv(new SV<T>(this, svId));
+        auto sv = std::make_unique<SV<T>>(this, svId);
         sv->initValue(m_default);
-        return sv.release();
+        return sv;
     }
     UByte getValueType() const override { return static_cast<UByte>(typeOf(T())); }
     void applyEnumList(SVBase& sv, const EnumList& texts) override { static_cast<SV<T>&>(sv).setEnumList(texts); }
@@ -169,9 +169,9 @@ ISVDefinitionBase* definitionOf(SVBase& sv);
 
 // The value type (UByte), then the definition.
 void writeSVDefinition(OxaStream& stream, const SVDefinitionBase& definition);
-// A new definition owned by the caller; OxaStreamReadException for a value
+// A new definition; OxaStreamReadException for a value
 // type that names no type.
-SVDefinitionBase* readSVDefinition(OxaStream& stream);
+std::unique_ptr<SVDefinitionBase> readSVDefinition(OxaStream& stream);
 
 extern template class SVDefinition<signed char>;
 extern template class SVDefinition<unsigned char>;

@@ -2,6 +2,7 @@
 
 #include "definitions/DefinitionBase.h"
 
+#include <memory>
 #include <vector>
 
 namespace Kst {
@@ -38,9 +39,9 @@ public:
     void instantiate(OxaObjectStructure& structure, MemberIds ids, MemberInfo& info, bool evaluate) override;
     int getType() const override;
 
-    // New SVs owned by the caller, holding the definition's default.
-    virtual SVBase* createSV(UWord svId, const OxaString& name, const OxaString& alias) = 0;
-    virtual SVBase* createSV(UWord svId) = 0;
+    // New SVs holding the definition's default.
+    virtual std::unique_ptr<SVBase> createSV(UWord svId, const OxaString& name, const OxaString& alias) = 0;
+    virtual std::unique_ptr<SVBase> createSV(UWord svId) = 0;
     virtual UByte getValueType() const = 0;
     virtual ControlLawBase* getControlLawBase() const = 0;
     // Gives an SV made by this definition the enum texts of its own population.

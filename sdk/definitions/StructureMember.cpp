@@ -17,11 +17,7 @@ namespace Kst {
 
 StructureMember::StructureMember() = default;
 
-StructureMember::~StructureMember()
-{
-    for (StructureMember* child : m_children)
-        delete child;
-}
+StructureMember::~StructureMember() = default;
 
 ScriptVariableContext* StructureMember::getParentContext()
 {
@@ -71,12 +67,16 @@ bool StructureMember::isInGroupOfKind(int kind) const
     return false;
 }
 
-void StructureMember::addChild(StructureMember* member)
+void StructureMember::addChild(std::unique_ptr<StructureMember> member)
 {
-    std::unique_ptr<StructureMember> owned(member);
-    m_children.push_back(member);
-    owned.release();
     member->m_parent = this;
+    m_ownedChildren.push_back(std::move(member));
+    try {
+        m_children.push_back(m_ownedChildren.back().get());
+    } catch (...) {
+        m_ownedChildren.pop_back();
+        throw;
+    }
 }
 
 OxaValue StructureMember::findVariable(const OxaString& name, const OxaValue& fallback) const
@@ -165,9 +165,8 @@ void StructureMember::readBase(OxaStream& stream)
         stream.readString(m_location);
     else
         m_location.clear();
-    for (StructureMember* child : m_children)
-        delete child;
     m_children.clear();
+    m_ownedChildren.clear();
     const ULong count = stream.readULong();
     for (ULong i = 0; i < count; ++i)
         addChild(readStructureMember(stream));

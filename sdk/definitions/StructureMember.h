@@ -6,6 +6,7 @@
 #include "values/OxaString.h"
 #include "values/OxaValue.h"
 
+#include <memory>
 #include <vector>
 
 namespace Kst {
@@ -44,8 +45,7 @@ public:
     virtual void write(OxaStream& stream) const = 0;
     virtual void read(OxaStream& stream) = 0;
 
-    // Takes ownership.
-    void addChild(StructureMember* member);
+    void addChild(std::unique_ptr<StructureMember> member);
     const std::vector<StructureMember*>& getChildren() const { return m_children; }
     StructureMember* getParent() const { return m_parent; }
 
@@ -84,7 +84,9 @@ protected:
 private:
     PropertyMap m_variables;
     StructureMember* m_parent = nullptr;
+    // The children in order; m_ownedChildren holds them.
     std::vector<StructureMember*> m_children;
+    std::vector<std::unique_ptr<StructureMember>> m_ownedChildren;
     OxaString m_condition;
     bool m_conditionResult = true;
     OxaString m_location;

@@ -46,7 +46,7 @@ void writeStructureMember(OxaStream& stream, const StructureMember& member)
         member.write(stream);
 }
 
-StructureMember* readStructureMember(OxaStream& stream)
+std::unique_ptr<StructureMember> readStructureMember(OxaStream& stream)
 {
     // Members of a record open around the one being read, on this thread.
     static thread_local int depth = 0;
@@ -63,58 +63,58 @@ StructureMember* readStructureMember(OxaStream& stream)
     std::unique_ptr<StructureMember> member;
     switch (type) {
     case MemberType::Group:
-        member.reset(new MemberGroup());
+        member = std::make_unique<MemberGroup>();
         break;
     case MemberType::If:
-        member.reset(new IfDefinition());
+        member = std::make_unique<IfDefinition>();
         break;
     case MemberType::ObjectDefinition:
-        member.reset(new OxaObjectDefinition());
+        member = std::make_unique<OxaObjectDefinition>();
         break;
     case MemberType::Enum:
-        member.reset(new EnumDefinition());
+        member = std::make_unique<EnumDefinition>();
         break;
     case MemberType::DeviceAbstraction:
-        member.reset(new DeviceAbstractionDefinition());
+        member = std::make_unique<DeviceAbstractionDefinition>();
         break;
     case MemberType::DAReference:
-        member.reset(new DAReferenceDefinition());
+        member = std::make_unique<DAReferenceDefinition>();
         break;
     case MemberType::Binding:
-        member.reset(new BindingDefinition());
+        member = std::make_unique<BindingDefinition>();
         break;
     case MemberType::Input:
-        member.reset(new InputDefinition());
+        member = std::make_unique<InputDefinition>();
         break;
     case MemberType::Output:
-        member.reset(new OutputDefinition());
+        member = std::make_unique<OutputDefinition>();
         break;
     case MemberType::Layout:
-        member.reset(new LayoutDefinition());
+        member = std::make_unique<LayoutDefinition>();
         break;
     case MemberType::FromInput:
-        member.reset(new FromInputDefinition());
+        member = std::make_unique<FromInputDefinition>();
         break;
     case MemberType::ToOutput:
-        member.reset(new ToOutputDefinition());
+        member = std::make_unique<ToOutputDefinition>();
         break;
     case MemberType::LayoutDA:
-        member.reset(new LayoutDADefinition());
+        member = std::make_unique<LayoutDADefinition>();
         break;
     case MemberType::ToDA:
-        member.reset(new ToDADefinition());
+        member = std::make_unique<ToDADefinition>();
         break;
     case MemberType::FromDA:
-        member.reset(new FromDADefinition());
+        member = std::make_unique<FromDADefinition>();
         break;
     case MemberType::AttributeValue:
-        member.reset(new AttributeValueDefinition());
+        member = std::make_unique<AttributeValueDefinition>();
         break;
     default:
         throw OxaStreamReadException();
     }
     member->read(stream);
-    return member.release();
+    return member;
 }
 
 } // namespace Kst

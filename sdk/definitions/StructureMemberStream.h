@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace Kst {
 
 class OxaStream;
@@ -7,8 +9,8 @@ class StructureMember;
 
 // A member with its type tag (ULong); typed members add their value type.
 void writeStructureMember(OxaStream& stream, const StructureMember& member);
-// A new member owned by the caller; OxaStreamReadException for a type code
+// A new member; OxaStreamReadException for a type code
 // that names no member.
-StructureMember* readStructureMember(OxaStream& stream);
+std::unique_ptr<StructureMember> readStructureMember(OxaStream& stream);
 
 } // namespace Kst

@@ -6,6 +6,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -17,7 +18,7 @@ class ClassRegistry
 {
 public:
     typedef std::map<UWord, Creator*> CreatorMap;
-    typedef std::map<UWord, OxaObjectStructure*> StructureMap;
+    typedef std::map<UWord, std::unique_ptr<OxaObjectStructure>> StructureMap;
     typedef std::map<OxaString, UWord> ClassNameMap;
 
     static CreatorMap& creators()
@@ -28,16 +29,8 @@ public:
 
     static StructureMap& structures()
     {
-        static struct Owner
-        {
-            ~Owner()
-            {
-                for (typename StructureMap::value_type& entry : map)
-                    delete entry.second;
-            }
-            StructureMap map;
-        } owner;
-        return owner.map;
+        static StructureMap map;
+        return map;
     }
 
     static ClassNameMap& classNames()
@@ -85,11 +78,7 @@ public:
 
     static void unregisterStructure(UWord classId)
     {
-        const typename StructureMap::iterator structure = structures().find(classId);
-        if (structure != structures().end()) {
-            delete structure->second;
-            structures().erase(structure);
-        }
+        structures().erase(classId);
         for (typename ClassNameMap::iterator it = classNames().begin(); it != classNames().end(); ++it) {
             if (it->second == classId) {
                 classNames().erase(it);
@@ -101,7 +90,7 @@ public:
     static const OxaObjectStructure* getStructure(UWord classId)
     {
         const typename StructureMap::const_iterator found = structures().find(classId);
-        return found == structures().end() ? nullptr : found->second;
+        return found == structures().end() ? nullptr : found->second.get();
     }
 
     static UWord classIdFromName(const OxaString& className)
@@ -122,12 +111,7 @@ public:
         return OxaString();
     }
 
-    static void clearStructures()
-    {
-        for (typename StructureMap::value_type& entry : structures())
-            delete entry.second;
-        structures().clear();
-    }
+    static void clearStructures() { structures().clear(); }
 };
 
 } // namespace Kst

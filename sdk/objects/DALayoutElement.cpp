@@ -9,7 +9,7 @@ namespace Kst {
 namespace {
 
 // A copy that shares nothing with the original.
-StructureMember* copyMember(const StructureMember& member)
+std::unique_ptr<StructureMember> copyMember(const StructureMember& member)
 {
     OxaMemoryStream stream(100);
     writeStructureMember(stream, member);
@@ -35,7 +35,7 @@ DALayoutElement::DALayoutElement(const DALayoutElement& other)
 DALayoutElement& DALayoutElement::operator=(const DALayoutElement& other)
 {
     if (this != &other) {
-        m_member.reset(copyMember(*other.m_member));
+        m_member = copyMember(*other.m_member);
         m_name = other.m_name;
         m_index = other.m_index;
     }

@@ -11,6 +11,7 @@
 #include "users/UserTable.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Kst {
 
@@ -19,17 +20,15 @@ Device::Device(ULong id, UWord nodeAddress, UWord nodeVDClassId, const OxaString
     , m_name(name)
     , m_daFactory(&m_ownDAFactory)
 {
-    m_node.reset(new Node(nodeAddress, nodeVDClassId));
+    m_node = std::make_unique<Node>(nodeAddress, nodeVDClassId);
     m_node->setDevice(this);
-    m_interface.reset(new OxaInterface(this, nullptr));
+    m_interface = std::make_unique<OxaInterface>(this, nullptr);
 }
 
 Device::~Device()
 {
     m_interface.reset();
     m_node.reset();
-    for (auto& entry : m_deviceAbstractions)
-        delete entry.second;
     m_deviceAbstractions.clear();
 }
 
@@ -65,12 +64,12 @@ void Device::onDeviceEvent()
 {
 }
 
-OxaObject* Device::createObject(UWord classId)
+std::unique_ptr<OxaObject> Device::createObject(UWord classId)
 {
     return OxaObjectFactory::createEmptyObject(m_forceGenericObjects ? 0 : classId);
 }
 
-VD* Device::createVD(UWord classId)
+std::unique_ptr<VD> Device::createVD(UWord classId)
 {
     return VDFactory::createEmptyVD(m_forceGenericObjects ? 0 : classId);
 }

@@ -31,7 +31,7 @@ class VD;
 class Device
 {
 public:
-    typedef std::map<LocalDAAddress, DeviceAbstraction*> DARegister;
+    typedef std::map<LocalDAAddress, std::unique_ptr<DeviceAbstraction>> DARegister;
 
     Device(ULong id, UWord nodeAddress, UWord nodeVDClassId, const OxaString& name);
     Device(const Device&) = delete;
@@ -51,8 +51,8 @@ public:
                                    ULong enabledCount);
     virtual void onDeviceEvent();
     // Plain objects of class 0 while generic objects are forced.
-    virtual OxaObject* createObject(UWord classId);
-    virtual VD* createVD(UWord classId);
+    virtual std::unique_ptr<OxaObject> createObject(UWord classId);
+    virtual std::unique_ptr<VD> createVD(UWord classId);
     virtual void onIdle();
 
     ULong getId() const { return m_id; }

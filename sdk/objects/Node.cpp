@@ -58,8 +58,6 @@ Node::~Node()
 {
     // The table must not call back into a node being destroyed.
     m_moraeTable.setNode(nullptr);
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
-        delete entry.second;
     m_vdsById.clear();
     m_vdsByName.clear();
 }
@@ -95,13 +93,7 @@ void Node::createAttributes()
 void Node::startup(const OxaObjectSettings& settings)
 {
     if (!hasVD(0, m_internal)) {
-        VD* vd = VDFactory::createVD(0, m_nodeVDClassId, "Node");
-        try {
-            addVD(vd);
-        } catch (const BadVDException&) {
-            delete vd;
-            throw;
-        }
+        addVD(VDFactory::createVD(0, m_nodeVDClassId, "Node"));
     }
     createAttributes(settings);
 }
@@ -109,56 +101,62 @@ void Node::startup(const OxaObjectSettings& settings)
 void Node::createAttributes(const OxaObjectSettings& settings)
 {
     VD* vd = getNodeVD();
-    auto add = [vd, &settings](AttributeBase* attribute) { vd->addAttribute(attribute, settings); };
+    auto add = [vd, &settings](std::unique_ptr<AttributeBase> attribute) {
+        vd->addAttribute(std::move(attribute), settings);
+    };
     typedef unsigned char U8;
     typedef unsigned short U16;
     typedef unsigned int U32;
     const OxaString empty;
-    add(new Attribute<OxaBlock>(3, "Serial_Number", OxaBlock(), OxaBlock(), OxaBlock("UNKNOWN_SERIAL_NUMBER"),
-                                nullptr));
-    add(new Attribute<OxaString>(4, "Software_Version", empty, empty, OxaString("UNKNOWN"), nullptr));
-    add(new Attribute<U16>(5, "Access_Rights", 0, 65535, 0, nullptr));
-    add(new Attribute<U8>(6, "Hop_Count", 0, 255, 8, nullptr));
-    add(new Attribute<U16>(7, "Morae_Table_Size", 0, 65535, 64, nullptr));
-    add(new Attribute<OxaString>(8, "User_Name_A", empty, empty, OxaString("A"), nullptr));
-    add(new Attribute<OxaString>(9, "User_Name_B", empty, empty, OxaString("B"), nullptr));
-    add(new Attribute<OxaString>(10, "User_Name_C", empty, empty, OxaString("C"), nullptr));
-    add(new Attribute<OxaString>(11, "User_Name_D", empty, empty, OxaString("D"), nullptr));
-    add(new SecretAttribute(12, "User_Password_A"));
-    add(new SecretAttribute(13, "User_Password_B"));
-    add(new SecretAttribute(14, "User_Password_C"));
-    add(new SecretAttribute(15, "User_Password_D"));
-    add(new Attribute<U8>(16, "Address_Mode", 0, 255, 1, nullptr));
-    add(new SecretAttribute(17, "Administrator_Password"));
-    add(new Attribute<U32>(18, "User_Function_Permissions A", 0, allPermissions, allPermissions, nullptr));
-    add(new Attribute<U32>(19, "User_Function_Permissions B", 0, allPermissions, allPermissions, nullptr));
-    add(new Attribute<U32>(20, "User_Function_Permissions C", 0, allPermissions, allPermissions, nullptr));
-    add(new Attribute<U32>(21, "User_Function_Permissions D", 0, allPermissions, allPermissions, nullptr));
-    add(new Attribute<OxaBlock>(22, "Configuration_State", OxaBlock(), OxaBlock(), OxaBlock(), nullptr));
-    add(new Attribute<U32>(23, "Node_State", 0, allPermissions, 0, nullptr));
+    add(std::make_unique<Attribute<OxaBlock>>(3, "Serial_Number", OxaBlock(), OxaBlock(),
+                                              OxaBlock("UNKNOWN_SERIAL_NUMBER"), nullptr));
+    add(std::make_unique<Attribute<OxaString>>(4, "Software_Version", empty, empty, OxaString("UNKNOWN"), nullptr));
+    add(std::make_unique<Attribute<U16>>(5, "Access_Rights", 0, 65535, 0, nullptr));
+    add(std::make_unique<Attribute<U8>>(6, "Hop_Count", 0, 255, 8, nullptr));
+    add(std::make_unique<Attribute<U16>>(7, "Morae_Table_Size", 0, 65535, 64, nullptr));
+    add(std::make_unique<Attribute<OxaString>>(8, "User_Name_A", empty, empty, OxaString("A"), nullptr));
+    add(std::make_unique<Attribute<OxaString>>(9, "User_Name_B", empty, empty, OxaString("B"), nullptr));
+    add(std::make_unique<Attribute<OxaString>>(10, "User_Name_C", empty, empty, OxaString("C"), nullptr));
+    add(std::make_unique<Attribute<OxaString>>(11, "User_Name_D", empty, empty, OxaString("D"), nullptr));
+    add(std::make_unique<SecretAttribute>(12, "User_Password_A"));
+    add(std::make_unique<SecretAttribute>(13, "User_Password_B"));
+    add(std::make_unique<SecretAttribute>(14, "User_Password_C"));
+    add(std::make_unique<SecretAttribute>(15, "User_Password_D"));
+    add(std::make_unique<Attribute<U8>>(16, "Address_Mode", 0, 255, 1, nullptr));
+    add(std::make_unique<SecretAttribute>(17, "Administrator_Password"));
+    add(std::make_unique<Attribute<U32>>(18, "User_Function_Permissions A", 0, allPermissions, allPermissions,
+                                         nullptr));
+    add(std::make_unique<Attribute<U32>>(19, "User_Function_Permissions B", 0, allPermissions, allPermissions,
+                                         nullptr));
+    add(std::make_unique<Attribute<U32>>(20, "User_Function_Permissions C", 0, allPermissions, allPermissions,
+                                         nullptr));
+    add(std::make_unique<Attribute<U32>>(21, "User_Function_Permissions D", 0, allPermissions, allPermissions,
+                                         nullptr));
+    add(std::make_unique<Attribute<OxaBlock>>(22, "Configuration_State", OxaBlock(), OxaBlock(), OxaBlock(), nullptr));
+    add(std::make_unique<Attribute<U32>>(23, "Node_State", 0, allPermissions, 0, nullptr));
 }
 
 void Node::rebuildAll()
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->rebuild();
 }
 
 void Node::refreshAll()
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->refreshDeviceAbstractions(true);
 }
 
 void Node::refreshAllSvs()
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->refreshSvs(true);
 }
 
 void Node::initAll()
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById) {
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById) {
         entry.second->init(OxaObjectSettings());
         entry.second->initChildren();
     }
@@ -170,7 +168,7 @@ void Node::write(OxaStream& stream)
     stream.writeUWord(m_nodeVDClassId);
     m_moraeTable.write(stream);
     stream.writeULong(static_cast<ULong>(m_vdsById.size()));
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById) {
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById) {
         stream.writeUWord(entry.second->getClassId());
         entry.second->write(stream);
     }
@@ -187,7 +185,7 @@ void Node::read(OxaStream& stream)
     std::vector<std::unique_ptr<VD>> vds;
     std::set<UByte> ids;
     for (ULong i = 0; i < count; ++i) {
-        std::unique_ptr<VD> vd(VDFactory::createEmptyVD(stream.readUWord()));
+        std::unique_ptr<VD> vd = VDFactory::createEmptyVD(stream.readUWord());
         vd->setNode(this);
         vd->readWithDevice(stream, m_device);
         // Two VDs under one id would leave one of them outside every index.
@@ -196,8 +194,6 @@ void Node::read(OxaStream& stream)
         vds.push_back(std::move(vd));
     }
 
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
-        delete entry.second;
     m_vdsById.clear();
     m_vdsByName.clear();
     for (VD*& entry : m_vdTable)
@@ -205,13 +201,13 @@ void Node::read(OxaStream& stream)
     m_nodeAddress = nodeAddress;
     m_nodeVDClassId = nodeVDClassId;
     for (std::unique_ptr<VD>& vd : vds) {
-        VD* entered = vd.release();
-        m_vdsById[entered->getVDId()] = entered;
+        VD* entered = vd.get();
         m_vdsByName[entered->getName()] = entered;
         m_vdTable[entered->getVDId()] = entered;
+        m_vdsById[entered->getVDId()] = std::move(vd);
     }
     // Objects entered while reading took the address the node had then.
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->updateAddress();
     m_moraeTable.takeContents(table);
 }
@@ -225,11 +221,10 @@ void Node::protectSecretAttributes(OxaObject& nodeVD)
         const Attribute<OxaBlock>* plain = dynamic_cast<const Attribute<OxaBlock>*>(attribute);
         if (!plain || dynamic_cast<const SecretAttribute*>(attribute))
             continue;
-        std::unique_ptr<SecretAttribute> secret(new SecretAttribute(id, attribute->getName()));
+        auto secret = std::make_unique<SecretAttribute>(id, attribute->getName());
         secret->setValue(plain->getValue());
-        std::unique_ptr<AttributeBase> old(nodeVD.detachAttribute(id));
-        nodeVD.addAttributeObject(secret.get());
-        secret.release();
+        std::unique_ptr<AttributeBase> old = nodeVD.detachAttribute(id);
+        nodeVD.addAttributeObject(std::move(secret));
     }
 }
 
@@ -294,7 +289,7 @@ ULong Node::countEnabledCallbacks(OxaObject* object, ObjectCallback* callback)
 
 void Node::visitSvs(SVVisitor& visitor)
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->visitSvs(visitor);
 }
 
@@ -326,13 +321,13 @@ void Node::storeScene(Scene& scene)
 
 void Node::setActive(bool active)
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->setActive(active);
 }
 
 void Node::tick(ULong elapsedMs)
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->tick(elapsedMs);
     if (m_processor)
         m_processor->tick(elapsedMs);
@@ -349,7 +344,7 @@ bool Node::processJsonRPC(Console& console, const OxaString& request)
 void Node::setNodeAddress(UWord nodeAddress)
 {
     m_nodeAddress = nodeAddress;
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->updateAddress();
 }
 
@@ -395,12 +390,13 @@ void Node::setMoraeKeyType(OxaType keyType, const GlobalAddress& requester)
     m_moraeTable.setKeyType(keyType);
 }
 
-void Node::addVD(VD* vd)
+void Node::addVD(std::unique_ptr<VD> owned)
 {
+    VD* vd = owned.get();
     const UByte vdId = vd->getVDId();
     if (m_vdTable[vdId])
         throw BadVDException(vdId);
-    m_vdsById[vdId] = vd;
+    m_vdsById[vdId] = std::move(owned);
     m_vdsByName[vd->getName()] = vd;
     m_vdTable[vdId] = vd;
     vd->setNode(this);
@@ -409,12 +405,12 @@ void Node::addVD(VD* vd)
 void Node::destroyVD(VD* vd)
 {
     const UByte vdId = vd->getVDId();
+    std::unique_ptr<VD> owned = std::move(m_vdsById[vdId]);
     m_vdsById.erase(vdId);
     m_vdTable[vdId] = nullptr;
     const std::map<OxaString, VD*>::iterator byName = m_vdsByName.find(vd->getName());
     if (byName != m_vdsByName.end() && byName->second == vd)
         m_vdsByName.erase(byName);
-    delete vd;
 }
 
 void Node::removeVD(UByte vdId)
@@ -483,7 +479,7 @@ bool Node::hasVDNamed(const OxaString& name, const GlobalAddress& requester, boo
 void Node::listVDs(std::vector<UByte>& target, const GlobalAddress& requester) const
 {
     target.clear();
-    for (const std::map<UByte, VD*>::value_type& entry : m_vdsById) {
+    for (const std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById) {
         if (entry.second->hasAccessRights(requester, OxaObject::RightSee))
             target.push_back(entry.first);
     }
@@ -535,13 +531,13 @@ DeviceAbstraction* Node::getDA(const LocalDAAddress& address) const
 
 void Node::setAllSvsEnabled(bool enabled, bool recursive)
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
-        enableSvs(entry.second, enabled, recursive, m_internal);
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
+        enableSvs(entry.second.get(), enabled, recursive, m_internal);
 }
 
 void Node::deleteAllObjects()
 {
-    for (std::map<UByte, VD*>::value_type& entry : m_vdsById)
+    for (std::map<UByte, std::unique_ptr<VD>>::value_type& entry : m_vdsById)
         entry.second->deleteAllObjects();
 }
 

@@ -12,6 +12,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Kst {
@@ -139,7 +140,8 @@ public:
     void setMoraeKeyType(OxaType keyType, const GlobalAddress& requester);
 
     // VDs. A hidden VD fails exactly like a missing one.
-    void addVD(VD* vd);
+    // A VD refused (its id is taken) is destroyed.
+    void addVD(std::unique_ptr<VD> vd);
     void removeVD(UByte vdId);
     bool hasVD(UByte vdId, const GlobalAddress& requester) const;
     VD* getVD(UByte vdId, const GlobalAddress& requester) const;
@@ -170,7 +172,7 @@ private:
     void destroyVD(VD* vd);
 
     Device* m_device = nullptr;
-    std::map<UByte, VD*> m_vdsById;
+    std::map<UByte, std::unique_ptr<VD>> m_vdsById;
     std::map<OxaString, VD*> m_vdsByName;
     UWord m_nodeAddress;
     UWord m_nodeVDClassId;

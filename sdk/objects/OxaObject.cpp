@@ -4,6 +4,7 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructureBase.h"
+#include "objects/BindingCallback.h"
 #include "objects/CallbackComparison.h"
 #include "objects/ObjectCallback.h"
 #include "objects/ObjectCallbackOwner.h"
@@ -12,6 +13,7 @@
 #include "values/OxaStringOStream.h"
 
 #include <exception>
+#include <memory>
 
 namespace Kst {
 
@@ -93,8 +95,6 @@ OxaObject::~OxaObject()
     // Bindings listen to SVs and DA parameters, so they go first.
     deleteBindings();
 
-    for (auto& entry : m_svs)
-        delete entry.second;
     m_svs.clear();
     m_svNames.clear();
     m_svCacheValid = false;
@@ -104,20 +104,16 @@ OxaObject::~OxaObject()
         invalidateCallbackCaches();
     }
 
-    for (auto& entry : m_childrenById) {
-        if (!isSelf(entry.second))
-            delete entry.second;
-    }
+    // Children go in id order.
+    for (auto& entry : m_childrenById)
+        m_children.erase(entry.second);
+    m_children.clear();
     m_childrenById.clear();
     m_childrenByName.clear();
 
-    for (auto& entry : m_attributes)
-        delete entry.second;
     m_attributes.clear();
     m_attributeNames.clear();
 
-    for (DeviceAbstraction* da : m_ownedDas)
-        delete da;
     m_ownedDas.clear();
     m_das.clear();
     m_daNames.clear();
@@ -188,7 +184,18 @@ void OxaObject::setParent(OxaObject* parent)
     m_parent = parent;
 }
 
-void OxaObject::addChild(OxaObject* child)
+void OxaObject::addChild(std::unique_ptr<OxaObject> child)
+{
+    OxaObject* entered = child.get();
+    enterChild(entered, std::move(child));
+}
+
+void OxaObject::addSelfAsChild()
+{
+    enterChild(this, nullptr);
+}
+
+void OxaObject::enterChild(OxaObject* child, std::unique_ptr<OxaObject> owned)
 {
     if (!isSelf(child) && hasObject(child->getId(), internalRequester))
         throw BadObjectException(static_cast<Long>(child->getId()));
@@ -208,7 +215,15 @@ void OxaObject::addChild(OxaObject* child)
         child->m_parent = nullptr;
         throw;
     }
+    if (owned)
+        m_children[child] = std::move(owned);
     notifyChildAdded(this, child, false);
+}
+
+void OxaObject::destroyChild(std::unique_ptr<OxaObject> child, std::exception_ptr& first)
+{
+    collecting(first, [&] { child->deleteChildren(); });
+    collecting(first, [&] { onChildRemoved(child.get()); });
 }
 
 void OxaObject::removeChild(ULong objectId)
@@ -221,12 +236,13 @@ void OxaObject::removeChild(ULong objectId)
     auto byName = m_childrenByName.find(child->getName());
     if (byName != m_childrenByName.end() && byName->second == child)
         m_childrenByName.erase(byName);
+    auto owned = m_children.find(child);
+    std::unique_ptr<OxaObject> taken = std::move(owned->second);
+    m_children.erase(owned);
     // The objects below leave first, so an index kept above hears of each;
     // the child is destroyed even when a handler fails.
     std::exception_ptr first;
-    collecting(first, [&] { child->deleteChildren(); });
-    collecting(first, [&] { onChildRemoved(child); });
-    delete child;
+    destroyChild(std::move(taken), first);
     if (first)
         std::rethrow_exception(first);
 }
@@ -238,14 +254,12 @@ void OxaObject::deleteChildren()
     std::map<ULong, OxaObject*> children;
     children.swap(m_childrenById);
     m_childrenByName.clear();
+    std::map<const OxaObject*, std::unique_ptr<OxaObject>> owned;
+    owned.swap(m_children);
     std::exception_ptr first;
     for (auto& entry : children) {
-        OxaObject* child = entry.second;
-        if (isSelf(child))
-            continue;
-        collecting(first, [&] { child->deleteChildren(); });
-        collecting(first, [&] { onChildRemoved(child); });
-        delete child;
+        if (!isSelf(entry.second))
+            destroyChild(std::move(owned[entry.second]), first);
     }
     if (first)
         std::rethrow_exception(first);
@@ -411,23 +425,23 @@ void OxaObject::listObjects(ObjectList& target, const GlobalAddress& requester)
     }
 }
 
-void OxaObject::addSv(SVBase* sv)
+void OxaObject::addSv(std::unique_ptr<SVBase> sv)
 {
     const UWord svId = sv->getId();
     if (m_svs.count(svId))
         throw DuplicateSVException(svId);
-    m_svs[svId] = sv;
+    m_svs[svId] = std::move(sv);
     m_svCacheValid = false;
 }
 
-void OxaObject::addSv(SVBase* sv, const OxaString& name)
+void OxaObject::addSv(std::unique_ptr<SVBase> sv, const OxaString& name)
 {
     const UWord svId = sv->getId();
     if (m_svs.count(svId))
         throw DuplicateSVException(svId);
     if (m_svNames.count(name))
         throw DuplicateSVException(name);
-    m_svs[svId] = sv;
+    m_svs[svId] = std::move(sv);
     m_svNames[name] = svId;
     m_svCacheValid = false;
 }
@@ -445,7 +459,7 @@ SVBase* OxaObject::findSv(UWord svId)
         m_svCache = m_svs.find(svId);
         m_svCacheValid = true;
     }
-    return m_svCache == m_svs.end() ? nullptr : m_svCache->second;
+    return m_svCache == m_svs.end() ? nullptr : m_svCache->second.get();
 }
 
 SVBase* OxaObject::getSv(UWord svId, const GlobalAddress& requester)
@@ -511,7 +525,7 @@ void OxaObject::listSvs(SvList& target, const GlobalAddress& requester)
     target.clear();
     for (auto& entry : m_svs) {
         if (hasSvAccessRights(requester, entry.first, RightReadSv))
-            target.emplace_back(entry.first, entry.second);
+            target.emplace_back(entry.first, entry.second.get());
     }
 }
 
@@ -520,27 +534,27 @@ void OxaObject::listSensorSvs(SvList& target, const GlobalAddress& requester)
     target.clear();
     for (auto& entry : m_svs) {
         if (entry.second->isSensor() && hasSvAccessRights(requester, entry.first, RightReadSv))
-            target.emplace_back(entry.first, entry.second);
+            target.emplace_back(entry.first, entry.second.get());
     }
 }
 
 void OxaObject::visitSvs(SVVisitor& visitor)
 {
     for (auto& entry : m_svs)
-        visitor.visit(entry.second);
+        visitor.visit(entry.second.get());
     for (auto& entry : m_childrenById) {
         if (!isSelf(entry.second))
             entry.second->visitSvs(visitor);
     }
 }
 
-void OxaObject::addAttributeObject(AttributeBase* attribute)
+void OxaObject::addAttributeObject(std::unique_ptr<AttributeBase> attribute)
 {
     const UWord attributeId = attribute->getId();
     const OxaString name = attribute->getName();
     if (m_attributes.count(attributeId) || m_attributeNames.count(name))
         throw DuplicateAttributeException(attributeId);
-    m_attributes[attributeId] = attribute;
+    m_attributes[attributeId] = std::move(attribute);
     m_attributeNames[name] = attributeId;
 }
 
@@ -549,7 +563,7 @@ AttributeBase* OxaObject::getAttribute(UWord attributeId)
     auto found = m_attributes.find(attributeId);
     if (found == m_attributes.end())
         throw BadAttributeException(attributeId);
-    return found->second;
+    return found->second.get();
 }
 
 UWord OxaObject::getAttributeId(const OxaString& name)
@@ -576,17 +590,21 @@ void OxaObject::listAttributes(AttributeList& target, const GlobalAddress& reque
         return;
     target.clear();
     for (auto& entry : m_attributes)
-        target.emplace_back(entry.first, entry.second);
+        target.emplace_back(entry.first, entry.second.get());
 }
 
-void OxaObject::addDA(ULong daId, const OxaString& name, DeviceAbstraction* da, bool owned)
+void OxaObject::addDA(ULong daId, const OxaString& name, std::unique_ptr<DeviceAbstraction> da)
+{
+    addDA(daId, name, da.get());
+    m_ownedDas.push_back(std::move(da));
+}
+
+void OxaObject::addDA(ULong daId, const OxaString& name, DeviceAbstraction* da)
 {
     if (m_das.count(daId))
         throw DuplicateDeviceAbstractionException(daId);
     m_das[daId] = da;
     m_daNames[name] = daId;
-    if (owned)
-        m_ownedDas.push_back(da);
 }
 
 DeviceAbstraction* OxaObject::getDA(ULong daId)

@@ -21,6 +21,7 @@
 #include "values/OxaType.h"
 #include "values/OxaValue.h"
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -120,7 +121,7 @@ public:
 
     // Initialisation and bulk refresh.
     virtual void init(const OxaObjectSettings& settings);
-    void addAttribute(AttributeBase* attribute, const OxaObjectSettings& settings);
+    void addAttribute(std::unique_ptr<AttributeBase> attribute, const OxaObjectSettings& settings);
     void initChildren();
     virtual void rebuild();
     virtual void saveSettings(OxaObjectSettings& settings);
@@ -148,7 +149,7 @@ public:
     {
         bindSvByNames(svName, daName, parameterName, script, rawCopy, onChange, index);
     }
-    const std::vector<BindingCallback*>& getBindings() const { return m_bindings; }
+    const std::vector<std::unique_ptr<BindingCallback>>& getBindings() const { return m_bindings; }
     void deleteBindings();
 
     // Sensor reads.
@@ -179,7 +180,8 @@ public:
     // Tree.
     OxaObject* getParent() const;
     void setParent(OxaObject* parent);
-    void addChild(OxaObject* child);
+    // A child refused (duplicate id or name, or by an index above) is destroyed.
+    void addChild(std::unique_ptr<OxaObject> child);
     void removeChild(ULong objectId);
     void deleteChildren();
     virtual void changeChildId(ULong oldId, ULong newId);
@@ -206,10 +208,9 @@ public:
     virtual bool hasObjectNamed(const OxaString& name, const GlobalAddress& requester, bool exact);
     void listObjects(ObjectList& target, const GlobalAddress& requester);
 
-    // State variables. On success the object owns the SV; on failure
-    // nothing is entered and the caller keeps it.
-    void addSv(SVBase* sv);
-    void addSv(SVBase* sv, const OxaString& name);
+    // State variables; a refused SV (duplicate id or name) is destroyed.
+    void addSv(std::unique_ptr<SVBase> sv);
+    void addSv(std::unique_ptr<SVBase> sv, const OxaString& name);
     void addSvAlias(SVBase* sv, const OxaString& alias);
     virtual SVBase* getSv(UWord svId, const GlobalAddress& requester);
     virtual bool hasSv(UWord svId, const GlobalAddress& requester);
@@ -220,10 +221,11 @@ public:
     virtual void visitSvs(SVVisitor& visitor);
 
     // Attributes (no rights check on lookup).
-    virtual void addAttributeObject(AttributeBase* attribute);
+    // A refused attribute (duplicate id or name) is destroyed.
+    virtual void addAttributeObject(std::unique_ptr<AttributeBase> attribute);
     // Takes the attribute out of the object and hands it to the caller;
     // BadAttributeException when absent.
-    AttributeBase* detachAttribute(UWord attributeId);
+    std::unique_ptr<AttributeBase> detachAttribute(UWord attributeId);
     virtual AttributeBase* getAttribute(UWord attributeId);
     virtual UWord getAttributeId(const OxaString& name);
     virtual bool hasAttribute(UWord attributeId);
@@ -231,7 +233,10 @@ public:
     void listAttributes(AttributeList& target, const GlobalAddress& requester);
 
     // Device abstractions.
-    void addDA(ULong daId, const OxaString& name, DeviceAbstraction* da, bool owned);
+    // A DA the object owns (destroyed with it or on rebuild; also when refused).
+    void addDA(ULong daId, const OxaString& name, std::unique_ptr<DeviceAbstraction> da);
+    // A DA owned elsewhere (the device or an ancestor) that the object only lists.
+    void addDA(ULong daId, const OxaString& name, DeviceAbstraction* da);
     DeviceAbstraction* getDA(ULong daId);
     ULong getDAId(const OxaString& name);
     DeviceAbstraction* getDAByName(const OxaString& name);
@@ -310,6 +315,8 @@ protected:
     std::ostream& getObjectOutput() { return m_output; }
     // The self entry of a virtual device is skipped by every walk.
     bool isSelf(const OxaObject* child) const { return child == this; }
+    // Enters the virtual device as its own child; it is not owned.
+    void addSelfAsChild();
     const std::map<ULong, OxaObject*>& getChildrenById() const { return m_childrenById; }
     // Asks the enabled generic callbacks whether the SV is locked for the
     // requester; the first that says so answers.
@@ -325,6 +332,11 @@ private:
     bool isInTree() const;
     // Enters the children of a record read completely, all or none.
     void enterReadChildren(std::vector<std::unique_ptr<OxaObject>>& children);
+    // Checks and enters a child in both indexes; owning is the caller's part.
+    void enterChild(OxaObject* child, std::unique_ptr<OxaObject> owned);
+    // Destroys a child that left the indexes, after its subtree left and the
+    // indexes above heard of it; the first failure is rethrown.
+    void destroyChild(std::unique_ptr<OxaObject> child, std::exception_ptr& first);
     bool isAllPowerful(const GlobalAddress& requester) const;
     // Walks the callbacks from start while the key matches; call returns
     // true to stop. With collect set, a throwing callback does not stop the
@@ -341,19 +353,22 @@ private:
     UWord m_classId;
     OxaString m_name;
     std::map<ULong, DeviceAbstraction*> m_das;
-    std::vector<DeviceAbstraction*> m_ownedDas;
-    std::map<UWord, SVBase*> m_svs;
+    std::vector<std::unique_ptr<DeviceAbstraction>> m_ownedDas;
+    std::map<UWord, std::unique_ptr<SVBase>> m_svs;
     std::map<OxaString, UWord, NameLess> m_svNames;
-    std::map<UWord, AttributeBase*> m_attributes;
+    std::map<UWord, std::unique_ptr<AttributeBase>> m_attributes;
     std::map<OxaString, UWord> m_attributeNames;
     std::map<OxaString, ULong> m_daNames;
     std::map<ULong, OxaObject*> m_childrenById;
     std::map<OxaString, OxaObject*, NameLess> m_childrenByName;
+    // The children themselves; the two maps above only index them (and the
+    // virtual device's self entry, which is not owned).
+    std::map<const OxaObject*, std::unique_ptr<OxaObject>> m_children;
     std::vector<OxaObjectPort> m_inputPorts;
     std::vector<OxaObjectPort> m_outputPorts;
     std::vector<DALayout> m_layouts;
     std::vector<Wire> m_wires;
-    std::vector<BindingCallback*> m_bindings;
+    std::vector<std::unique_ptr<BindingCallback>> m_bindings;
     PropertyMap m_properties;
     ObjectOutput m_output;
     std::unique_ptr<OxaObjectStructureBase> m_structure;
@@ -369,7 +384,7 @@ private:
     bool m_keyedCacheValid = false;
     WalkCursor* m_walks = nullptr;
 
-    std::map<UWord, SVBase*>::iterator m_svCache;
+    std::map<UWord, std::unique_ptr<SVBase>>::iterator m_svCache;
     bool m_svCacheValid = false;
 };
 

@@ -3,6 +3,8 @@
 #include "definitions/OxaObjectStructure.h"
 #include "objects/OxaObjectFactory.h"
 
+#include <memory>
+
 namespace Kst {
 
 // The creator of the processing-object class T. Constructing it registers
@@ -12,22 +14,21 @@ template <class T>
 class OxaObjectCreator : public OxaObjectFactory
 {
 public:
-    OxaObjectCreator(UWord classId, const OxaString& className, bool ownedByRegistry)
-        : OxaObjectFactory(ownedByRegistry)
+    OxaObjectCreator(UWord classId, const OxaString& className)
     {
         creators()[classId] = this;
         registerStructure(classId, className, OxaObjectStructure());
     }
 
-    OxaObject* create(ULong objectId, UWord classId, const OxaString& name,
-                      const OxaObjectStructure* structure) override
+    std::unique_ptr<OxaObject> create(ULong objectId, UWord classId, const OxaString& name,
+                                      const OxaObjectStructure* structure) override
     {
-        return new T(objectId, classId, name, structure);
+        return std::make_unique<T>(objectId, classId, name, structure);
     }
 
-    OxaObject* createEmpty(UWord classId) override { return new T(classId); }
+    std::unique_ptr<OxaObject> createEmpty(UWord classId) override { return std::make_unique<T>(classId); }
 
-    OxaObjectStructure* newStructure() override { return new OxaObjectStructure(); }
+    std::unique_ptr<OxaObjectStructure> newStructure() override { return std::make_unique<OxaObjectStructure>(); }
 };
 
 } // namespace Kst

@@ -3,7 +3,8 @@
 #include "objects/ClassRegistry.h"
 #include "objects/OxaObject.h"
 
-#include <set>
+#include <memory>
+#include <vector>
 
 namespace Kst {
 
@@ -11,10 +12,17 @@ namespace {
 typedef ClassRegistry<OxaObjectFactory> Registry;
 }
 
-OxaObjectFactory::OxaObjectFactory(bool ownedByRegistry)
-    : m_ownedByRegistry(ownedByRegistry)
+namespace {
+
+std::vector<std::unique_ptr<OxaObjectFactory>>& adoptedCreators()
 {
+    static std::vector<std::unique_ptr<OxaObjectFactory>> creators;
+    return creators;
 }
+
+} // namespace
+
+OxaObjectFactory::OxaObjectFactory() = default;
 
 OxaObjectFactory::~OxaObjectFactory()
 {
@@ -36,17 +44,19 @@ OxaObjectFactory::ClassNameMap& OxaObjectFactory::classNames()
     return Registry::classNames();
 }
 
-OxaObject* OxaObjectFactory::createObjectWithStructure(ULong objectId, UWord classId, const OxaString& name,
-                                                       const OxaObjectStructure* structure)
+std::unique_ptr<OxaObject> OxaObjectFactory::createObjectWithStructure(ULong objectId, UWord classId,
+                                                                       const OxaString& name,
+                                                                       const OxaObjectStructure* structure)
 {
     bool found = false;
     OxaObjectFactory* creator = Registry::findCreator(classId, found);
     if (!found)
-        return new OxaObject(objectId, classId, name, structure);
+        return std::make_unique<OxaObject>(objectId, classId, name, structure);
     return creator->create(objectId, classId, name, structure);
 }
 
-OxaObject* OxaObjectFactory::createObject(ULong objectId, UWord classId, const OxaString& name, bool strict)
+std::unique_ptr<OxaObject> OxaObjectFactory::createObject(ULong objectId, UWord classId, const OxaString& name,
+                                                          bool strict)
 {
     const OxaObjectStructure* structure = getStructure(classId);
     if (!structure) {
@@ -57,22 +67,27 @@ OxaObject* OxaObjectFactory::createObject(ULong objectId, UWord classId, const O
     return createObjectWithStructure(objectId, classId, name, structure);
 }
 
-OxaObject* OxaObjectFactory::createEmptyObject(UWord classId)
+std::unique_ptr<OxaObject> OxaObjectFactory::createEmptyObject(UWord classId)
 {
     bool found = false;
     OxaObjectFactory* creator = Registry::findCreator(classId, found);
     if (!found)
-        return new OxaObject(classId);
+        return std::make_unique<OxaObject>(classId);
     return creator->createEmpty(classId);
 }
 
-OxaObjectStructure* OxaObjectFactory::createStructure(UWord classId)
+std::unique_ptr<OxaObjectStructure> OxaObjectFactory::createStructure(UWord classId)
 {
     bool found = false;
     OxaObjectFactory* creator = Registry::findCreator(classId, found);
     if (!found)
-        return new OxaObjectStructure();
+        return std::make_unique<OxaObjectStructure>();
     return creator->newStructure();
+}
+
+void OxaObjectFactory::adoptCreator(std::unique_ptr<OxaObjectFactory> creator)
+{
+    adoptedCreators().push_back(std::move(creator));
 }
 
 void OxaObjectFactory::registerStructure(UWord classId, const OxaString& className, const OxaObjectStructure& structure)
@@ -102,15 +117,10 @@ OxaString OxaObjectFactory::classNameFromId(UWord classId)
 
 void OxaObjectFactory::clearRegistry()
 {
-    // A creator registered under several ids is destroyed once.
-    std::set<OxaObjectFactory*> owned;
-    for (CreatorMap::value_type& entry : creators()) {
-        if (entry.second && entry.second->isOwnedByRegistry())
-            owned.insert(entry.second);
-    }
     creators().clear();
-    for (OxaObjectFactory* creator : owned)
-        delete creator;
+    std::vector<std::unique_ptr<OxaObjectFactory>> adopted;
+    adopted.swap(adoptedCreators());
+    adopted.clear();
     Registry::clearStructures();
 }
 

@@ -4,6 +4,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -18,30 +19,32 @@ class OxaObjectFactory
 {
 public:
     typedef std::map<UWord, OxaObjectFactory*> CreatorMap;
-    typedef std::map<UWord, OxaObjectStructure*> StructureMap;
+    typedef std::map<UWord, std::unique_ptr<OxaObjectStructure>> StructureMap;
     typedef std::map<OxaString, UWord> ClassNameMap;
 
-    explicit OxaObjectFactory(bool ownedByRegistry);
+    OxaObjectFactory();
     OxaObjectFactory(const OxaObjectFactory&) = delete;
     OxaObjectFactory& operator=(const OxaObjectFactory&) = delete;
     // Leaves every registry entry that still names it.
     virtual ~OxaObjectFactory();
 
-    virtual OxaObject* create(ULong objectId, UWord classId, const OxaString& name,
-                              const OxaObjectStructure* structure) = 0;
-    virtual OxaObject* createEmpty(UWord classId) = 0;
-    virtual OxaObjectStructure* newStructure() = 0;
-
-    bool isOwnedByRegistry() const { return m_ownedByRegistry; }
+    virtual std::unique_ptr<OxaObject> create(ULong objectId, UWord classId, const OxaString& name,
+                                              const OxaObjectStructure* structure) = 0;
+    virtual std::unique_ptr<OxaObject> createEmpty(UWord classId) = 0;
+    virtual std::unique_ptr<OxaObjectStructure> newStructure() = 0;
 
     // BadProcessingObjectTypeException (class id) when the class id's entry
     // holds no creator.
-    static OxaObject* createObjectWithStructure(ULong objectId, UWord classId, const OxaString& name,
-                                                const OxaObjectStructure* structure);
+    static std::unique_ptr<OxaObject> createObjectWithStructure(ULong objectId, UWord classId, const OxaString& name,
+                                                                const OxaObjectStructure* structure);
     // Strict creation refuses a class id without a registered structure.
-    static OxaObject* createObject(ULong objectId, UWord classId, const OxaString& name, bool strict);
-    static OxaObject* createEmptyObject(UWord classId);
-    static OxaObjectStructure* createStructure(UWord classId);
+    static std::unique_ptr<OxaObject> createObject(ULong objectId, UWord classId, const OxaString& name, bool strict);
+    static std::unique_ptr<OxaObject> createEmptyObject(UWord classId);
+    static std::unique_ptr<OxaObjectStructure> createStructure(UWord classId);
+
+    // Keeps a creator alive until clearRegistry; registering it under its
+    // class ids stays the creator's own part.
+    static void adoptCreator(std::unique_ptr<OxaObjectFactory> creator);
 
     // Keeps a copy; the caller keeps its structure.
     static void registerStructure(UWord classId, const OxaString& className, const OxaObjectStructure& structure);
@@ -52,16 +55,12 @@ public:
     static UWord classIdFromName(const OxaString& className);
     // The first name, in name order, registered for the class id; empty when none.
     static OxaString classNameFromId(UWord classId);
-    // Destroys the creators owned by the registry and every structure; the
-    // class names stay.
+    // Destroys the adopted creators and every structure; the class names stay.
     static void clearRegistry();
 
     static CreatorMap& creators();
     static StructureMap& structures();
     static ClassNameMap& classNames();
-
-private:
-    bool m_ownedByRegistry;
 };
 
 } // namespace Kst

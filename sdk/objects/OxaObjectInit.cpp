@@ -45,10 +45,12 @@ void OxaObject::init(const OxaObjectSettings& settings)
 {
     updateAddress();
     Device* device = getDevice();
-    addAttribute(new Attribute<OxaString>(0, "Class_Name", OxaString(), OxaString(), getClassName(), nullptr),
+    addAttribute(
+        std::make_unique<Attribute<OxaString>>(0, "Class_Name", OxaString(), OxaString(), getClassName(), nullptr),
+        settings);
+    addAttribute(std::make_unique<Attribute<OxaString>>(1, "Instance_Name", OxaString(), OxaString(), m_name, nullptr),
                  settings);
-    addAttribute(new Attribute<OxaString>(1, "Instance_Name", OxaString(), OxaString(), m_name, nullptr), settings);
-    addAttribute(new Attribute<unsigned short>(2, "Flags", 0, 65535, 0, nullptr), settings);
+    addAttribute(std::make_unique<Attribute<unsigned short>>(2, "Flags", 0, 65535, 0, nullptr), settings);
     // Own values win over those of the settings.
     for (const auto& entry : settings.getProperties())
         m_properties.insert(entry);
@@ -59,23 +61,22 @@ void OxaObject::init(const OxaObjectSettings& settings)
     applyUserPermissions(settings);
 }
 
-void OxaObject::addAttribute(AttributeBase* attribute, const OxaObjectSettings& settings)
+void OxaObject::addAttribute(std::unique_ptr<AttributeBase> owned, const OxaObjectSettings& settings)
 {
-    std::unique_ptr<AttributeBase> guard(attribute);
-    addAttributeObject(attribute);
-    guard.release();
+    AttributeBase* attribute = owned.get();
+    addAttributeObject(std::move(owned));
     OxaValue value;
     if (settings.getAttributeValue(attribute->getId(), value)
         || settings.getAttributeValue(attribute->getName(), value))
         attribute->setOxaValue(value);
 }
 
-AttributeBase* OxaObject::detachAttribute(UWord attributeId)
+std::unique_ptr<AttributeBase> OxaObject::detachAttribute(UWord attributeId)
 {
     const auto found = m_attributes.find(attributeId);
     if (found == m_attributes.end())
         throw BadAttributeException(attributeId);
-    AttributeBase* attribute = found->second;
+    std::unique_ptr<AttributeBase> attribute = std::move(found->second);
     m_attributes.erase(found);
     const auto byName = m_attributeNames.find(attribute->getName());
     if (byName != m_attributeNames.end() && byName->second == attributeId)
@@ -105,8 +106,6 @@ void OxaObject::rebuild()
     OxaObjectSettings collected;
     for (auto& entry : m_svs)
         collected.setSvValue(entry.first, entry.second->getOxaValue(InternalAddress(), true));
-    for (auto& entry : m_svs)
-        delete entry.second;
     m_svs.clear();
     m_svNames.clear();
     m_svCacheValid = false;
@@ -114,7 +113,7 @@ void OxaObject::rebuild()
     for (auto& entry : m_attributes) {
         collected.setAttributeValue(entry.first, entry.second->getOxaValue());
         m_output << "Deleting attribute" << std::endl;
-        delete entry.second;
+        entry.second.reset();
     }
     m_attributes.clear();
     m_attributeNames.clear();
@@ -122,8 +121,8 @@ void OxaObject::rebuild()
     m_daNames.clear();
     if (!m_ownedDas.empty())
         dropBindingsBelow(*this);
-    for (DeviceAbstraction* da : m_ownedDas) {
-        delete da;
+    for (std::unique_ptr<DeviceAbstraction>& da : m_ownedDas) {
+        da.reset();
         m_output << "Deleting da" << std::endl;
     }
     m_ownedDas.clear();
@@ -143,7 +142,7 @@ void OxaObject::saveSettings(OxaObjectSettings& settings)
     for (auto& entry : m_attributes) {
         // Secrets stay out of saved settings: an empty entry there would wipe
         // the secret when the settings are applied again.
-        if (dynamic_cast<const SecretAttribute*>(entry.second))
+        if (dynamic_cast<const SecretAttribute*>(entry.second.get()))
             continue;
         settings.setAttributeValue(entry.first, entry.second->getOxaValue());
     }
@@ -154,7 +153,7 @@ void OxaObject::saveSettings(OxaObjectSettings& settings)
 void OxaObject::refreshSvs(bool recursive)
 {
     for (auto& entry : m_svs) {
-        SVBase* sv = entry.second;
+        SVBase* sv = entry.second.get();
         if (!sv->isSensor() && !sv->hasFlag20000())
             onSvChange(sv, true, InternalAddress());
     }
@@ -224,9 +223,9 @@ void OxaObject::bindSv(UWord svId, ULong daId, ULong parameterId, const OxaStrin
 {
     SVBase* sv = getSv(svId, InternalAddress());
     DeviceAbstraction* da = getDAOfType(daId, DeviceAbstraction::getInterfaceOfParameter(parameterId));
-    auto* callback =
-        new BindingCallback(this, sv, da, SVBindingInfo(svId, daId, parameterId, script, rawCopy, onChange, index));
-    m_bindings.push_back(callback);
+    m_bindings.push_back(std::make_unique<BindingCallback>(
+        this, sv, da, SVBindingInfo(svId, daId, parameterId, script, rawCopy, onChange, index)));
+    BindingCallback* callback = m_bindings.back().get();
     if (sv->isSensor())
         sv->setSensorBinding(&callback->getBinding());
     else
@@ -251,13 +250,13 @@ void OxaObject::bindSvByNames(const OxaString& svName, const OxaString& daName, 
 
 void OxaObject::deleteBindings()
 {
-    std::vector<BindingCallback*> bindings;
+    std::vector<std::unique_ptr<BindingCallback>> bindings;
     bindings.swap(m_bindings);
-    for (BindingCallback* binding : bindings) {
+    for (std::unique_ptr<BindingCallback>& binding : bindings) {
         SVBase* sv = findSv(binding->getSvId());
         if (sv && sv->getSensorBinding() == &binding->getBinding())
             sv->setSensorBinding(nullptr);
-        delete binding;
+        binding.reset();
     }
 }
 

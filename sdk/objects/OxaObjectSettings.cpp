@@ -188,7 +188,7 @@ OxaObjectStructure& OxaObjectSettings::getStructure() const
 OxaObjectStructure& OxaObjectSettings::getOrCreateStructure()
 {
     if (!m_structure)
-        m_structure.reset(new OxaObjectStructure());
+        m_structure = std::make_unique<OxaObjectStructure>();
     return *m_structure;
 }
 

@@ -70,7 +70,7 @@ void OxaObject::write(OxaStream& stream)
     }
 
     stream.writeULong(static_cast<ULong>(m_bindings.size()));
-    for (BindingCallback* binding : m_bindings)
+    for (const std::unique_ptr<BindingCallback>& binding : m_bindings)
         binding->getBinding().getInfo().write(stream);
 
     ULong children = 0;
@@ -113,27 +113,20 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
     m_id = stream.readULong();
     stream.readString(m_name);
 
-    m_structure.reset(OxaObjectFactory::createStructure(m_classId));
+    m_structure = OxaObjectFactory::createStructure(m_classId);
     m_structure->readAndAttach(stream, this);
     auto* structure = dynamic_cast<OxaObjectStructure*>(m_structure.get());
 
     ULong count = stream.readULong();
     for (ULong i = 0; i < count; ++i) {
-        std::unique_ptr<AttributeBase> attribute(structure->readAttribute(stream));
-        addAttributeObject(attribute.get());
-        attribute.release();
+        addAttributeObject(structure->readAttribute(stream));
     }
 
     count = stream.readULong();
     for (ULong i = 0; i < count; ++i) {
-        SVBase* sv = m_structure->readSv(stream);
-        auto found = m_svs.find(sv->getId());
-        if (found != m_svs.end()) {
-            delete found->second;
-            found->second = sv;
-        } else {
-            m_svs[sv->getId()] = sv;
-        }
+        std::unique_ptr<SVBase> sv = m_structure->readSv(stream);
+        const UWord svId = sv->getId();
+        m_svs[svId] = std::move(sv);
     }
     m_svCacheValid = false;
 
@@ -163,7 +156,7 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
             continue;
         auto found = device->getDeviceAbstractions().find(address);
         if (found != device->getDeviceAbstractions().end())
-            addDA(daId, found->second->getName(), found->second, false);
+            addDA(daId, found->second->getName(), found->second.get());
     }
 
     count = stream.readULong();
@@ -177,10 +170,11 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
             if (!definition)
                 throw KstException("Serialization error : DA definition not found.");
         }
-        std::unique_ptr<DeviceAbstraction> da(new DeviceAbstraction(daId, definition));
+        auto da = std::make_unique<DeviceAbstraction>(daId, definition);
         da->read(stream);
-        addDA(daId, da->getName(), da.get(), true);
-        da.release()->setParentPO(this);
+        DeviceAbstraction* entered = da.get();
+        addDA(daId, entered->getName(), std::move(da));
+        entered->setParentPO(this);
     }
 
     count = stream.readULong();
@@ -198,8 +192,8 @@ void OxaObject::readWithDevice(OxaStream& stream, Device* device)
     count = stream.readULong();
     for (ULong i = 0; i < count; ++i) {
         const UWord classId = stream.readUWord();
-        std::unique_ptr<OxaObject> child(device ? device->createObject(classId)
-                                                : OxaObjectFactory::createEmptyObject(classId));
+        std::unique_ptr<OxaObject> child =
+            device ? device->createObject(classId) : OxaObjectFactory::createEmptyObject(classId);
         child->setParent(this);
         child->readWithDevice(stream, device);
         children.push_back(std::move(child));
@@ -292,8 +286,10 @@ void OxaObject::enterReadChildren(std::vector<std::unique_ptr<OxaObject>>& child
         }
         throw;
     }
-    for (std::unique_ptr<OxaObject>& child : children)
-        child.release();
+    for (std::unique_ptr<OxaObject>& child : children) {
+        const OxaObject* key = child.get();
+        m_children[key] = std::move(child);
+    }
 }
 
 void OxaObject::readAsCopy(OxaStream& stream, ULong newId, const OxaString& newName, Device* device)

@@ -6,6 +6,7 @@
 #include "statevars/SecretAttribute.h"
 #include "values/OxaStream.h"
 
+#include <memory>
 #include <vector>
 
 namespace Kst {
@@ -20,7 +21,7 @@ VD::VD(UByte vdId, UWord classId, const OxaString& name, const OxaObjectStructur
     : OxaObject(0, classId, name, structure)
     , m_vdId(vdId)
 {
-    addChild(this);
+    addSelfAsChild();
 }
 
 VD::VD(UWord classId)
@@ -95,7 +96,7 @@ void VD::readWithDevice(OxaStream& stream, Device* device)
     const std::map<ULong, OxaObject*>& children = getChildrenById();
     const std::map<ULong, OxaObject*>::const_iterator self = children.find(0);
     if (self == children.end() || self->second != this)
-        addChild(this);
+        addSelfAsChild();
     if (m_vdId == 0)
         Node::protectSecretAttributes(*this);
 }

@@ -4,6 +4,8 @@
 #include "objects/OxaObjectFactory.h"
 #include "objects/VDFactory.h"
 
+#include <memory>
+
 namespace Kst {
 
 // The creator of the virtual-device class T. Its class name goes to the
@@ -20,12 +22,13 @@ public:
     }
     ~VDCreator() = default;
 
-    VD* create(UByte vdId, UWord classId, const OxaString& name, const OxaObjectStructure* structure) override
+    std::unique_ptr<VD> create(UByte vdId, UWord classId, const OxaString& name,
+                               const OxaObjectStructure* structure) override
     {
-        return new T(vdId, classId, name, structure);
+        return std::make_unique<T>(vdId, classId, name, structure);
     }
 
-    VD* createEmpty(UWord classId) override { return new T(classId); }
+    std::unique_ptr<VD> createEmpty(UWord classId) override { return std::make_unique<T>(classId); }
 };
 
 } // namespace Kst

@@ -3,6 +3,8 @@
 #include "objects/ClassRegistry.h"
 #include "objects/VD.h"
 
+#include <memory>
+
 namespace Kst {
 
 namespace {
@@ -29,28 +31,28 @@ VDFactory::ClassNameMap& VDFactory::classNames()
     return Registry::classNames();
 }
 
-VD* VDFactory::createVDWithStructure(UByte vdId, UWord classId, const OxaString& name,
-                                     const OxaObjectStructure* structure)
+std::unique_ptr<VD> VDFactory::createVDWithStructure(UByte vdId, UWord classId, const OxaString& name,
+                                                     const OxaObjectStructure* structure)
 {
     bool found = false;
     VDFactory* creator = Registry::findCreator(classId, found);
     if (!found)
-        return new VD(vdId, classId, name, structure);
+        return std::make_unique<VD>(vdId, classId, name, structure);
     return creator->create(vdId, classId, name, structure);
 }
 
-VD* VDFactory::createVD(UByte vdId, UWord classId, const OxaString& name)
+std::unique_ptr<VD> VDFactory::createVD(UByte vdId, UWord classId, const OxaString& name)
 {
     const OxaObjectStructure* structure = getStructure(classId);
     return createVDWithStructure(vdId, classId, name, structure ? structure : &Registry::defaultStructure());
 }
 
-VD* VDFactory::createEmptyVD(UWord classId)
+std::unique_ptr<VD> VDFactory::createEmptyVD(UWord classId)
 {
     bool found = false;
     VDFactory* creator = Registry::findCreator(classId, found);
     if (!found)
-        return new VD(classId);
+        return std::make_unique<VD>(classId);
     return creator->createEmpty(classId);
 }
 

@@ -4,6 +4,7 @@
 #include "values/OxaType.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -17,18 +18,19 @@ class VDFactory
 {
 public:
     typedef std::map<UWord, VDFactory*> CreatorMap;
-    typedef std::map<UWord, OxaObjectStructure*> StructureMap;
+    typedef std::map<UWord, std::unique_ptr<OxaObjectStructure>> StructureMap;
     typedef std::map<OxaString, UWord> ClassNameMap;
 
-    virtual VD* create(UByte vdId, UWord classId, const OxaString& name, const OxaObjectStructure* structure) = 0;
-    virtual VD* createEmpty(UWord classId) = 0;
+    virtual std::unique_ptr<VD> create(UByte vdId, UWord classId, const OxaString& name,
+                                       const OxaObjectStructure* structure) = 0;
+    virtual std::unique_ptr<VD> createEmpty(UWord classId) = 0;
 
     // BadProcessingObjectTypeException (class id) for an entry without creator.
-    static VD* createVDWithStructure(UByte vdId, UWord classId, const OxaString& name,
-                                     const OxaObjectStructure* structure);
+    static std::unique_ptr<VD> createVDWithStructure(UByte vdId, UWord classId, const OxaString& name,
+                                                     const OxaObjectStructure* structure);
     // The registered structure, else an empty one.
-    static VD* createVD(UByte vdId, UWord classId, const OxaString& name);
-    static VD* createEmptyVD(UWord classId);
+    static std::unique_ptr<VD> createVD(UByte vdId, UWord classId, const OxaString& name);
+    static std::unique_ptr<VD> createEmptyVD(UWord classId);
 
     static void registerStructure(UWord classId, const OxaString& className, const OxaObjectStructure& structure);
     static void unregisterStructure(UWord classId);

@@ -2,6 +2,8 @@
 
 #include "values/OxaBlock.h"
 
+#include <memory>
+
 namespace Kst {
 
 CAttributeParser::~CAttributeParser() = default;
@@ -28,9 +30,10 @@ void CAttributeParser::readEnums(const XmlElement& element, StructureMember& def
     for (const XmlElement child : element.children()) {
         if (child.name() != "Enum")
             continue;
-        std::unique_ptr<EnumDefinition> enumDefinition(new EnumDefinition(child.text<std::string>(), false));
+        std::unique_ptr<EnumDefinition> enumDefinition =
+            std::make_unique<EnumDefinition>(child.text<std::string>(), false);
         enumDefinition->setLocation(getXmlLocation(child));
-        definition.addChild(enumDefinition.release());
+        definition.addChild(std::move(enumDefinition));
     }
 }
 

@@ -52,13 +52,13 @@ public:
             container.validate();
 
             const std::string condition = element.attributeOr<std::string>("Condition", std::string());
-            std::unique_ptr<AttributeDefinition<T>> definition(new AttributeDefinition<T>(
-                attributeId, name, container.getMin(), container.getMax(), container.getDefault()));
+            std::unique_ptr<AttributeDefinition<T>> definition = std::make_unique<AttributeDefinition<T>>(
+                attributeId, name, container.getMin(), container.getMax(), container.getDefault());
             readProperties(element, *definition);
             definition->setCondition(condition);
             definition->setLocation(location);
             readEnums(element, *definition);
-            parent.addChild(definition.release());
+            parent.addChild(std::move(definition));
         } catch (const std::exception& error) {
             KstException failure(error.what());
             failure.addContext(location);

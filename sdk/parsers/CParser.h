@@ -51,7 +51,7 @@ public:
         const OxaString name(element.attribute<std::string>("Name"));
         std::string script;
         if (element.getAttribute("Script", script, false)) {
-            parent.addChild(new PropertyInstanceDefinition<T>(name, T(), OxaString(script)));
+            parent.addChild(std::make_unique<PropertyInstanceDefinition<T>>(name, T(), OxaString(script)));
             return;
         }
         parent.setVariable(name, OxaValue(element.text<T>()));

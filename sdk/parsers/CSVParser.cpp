@@ -8,6 +8,9 @@
 #include "values/OxaBlock.h"
 #include "values/OxaPercent.h"
 
+#include <memory>
+#include <utility>
+
 namespace Kst {
 
 namespace {
@@ -121,10 +124,10 @@ StructureMember& nestedBindingParent(StructureMember& parent, const StructureMem
 {
     if (sv.getCondition().empty())
         return parent;
-    std::unique_ptr<IfDefinition> guard(new IfDefinition(sv.getCondition()));
+    auto guard = std::make_unique<IfDefinition>(sv.getCondition());
     guard->setLocation(sv.getLocation());
     IfDefinition& result = *guard;
-    parent.addChild(guard.release());
+    parent.addChild(std::move(guard));
     return result;
 }
 
@@ -201,11 +204,11 @@ void CSVParser::readBinding(const XmlElement& element, StructureMember& parent, 
         vGetBoolAttribute(element, "RawCopy", rawCopy, false, true);
         vGetBoolAttribute(element, "OnChange", onChange, false, true);
 
-        std::unique_ptr<BindingDefinition> binding(new BindingDefinition(name, daName, parameterName, rawCopy, onChange,
-                                                                         DAParameterIndex(indexX, indexY), script));
+        std::unique_ptr<BindingDefinition> binding = std::make_unique<BindingDefinition>(
+            name, daName, parameterName, rawCopy, onChange, DAParameterIndex(indexX, indexY), script);
         binding->setCondition(condition);
         binding->setLocation(location);
-        parent.addChild(binding.release());
+        parent.addChild(std::move(binding));
     } catch (const std::exception& error) {
         KstException failure(error.what());
         failure.addContext(location);
@@ -220,9 +223,10 @@ void CSVParser::readSvAttributeValue(const XmlElement& element, StructureMember&
     std::string script;
     if (!element.getAttribute("Script", script, false))
         return;
-    std::unique_ptr<AttributeValueDefinition> value(new AttributeValueDefinition(name, OxaString(script)));
+    std::unique_ptr<AttributeValueDefinition> value =
+        std::make_unique<AttributeValueDefinition>(name, OxaString(script));
     value->setCondition(condition);
-    svDefinition.addChild(value.release());
+    svDefinition.addChild(std::move(value));
 }
 
 ULong CSVParser::readSvFlags(const XmlElement& element)
@@ -242,9 +246,10 @@ void CSVParser::readSvChildren(const XmlElement& element, StructureMember& paren
     for (const XmlElement child : element.children()) {
         const std::string word = child.name();
         if (word == "Enum") {
-            std::unique_ptr<EnumDefinition> item(new EnumDefinition(OxaString(child.text<std::string>()), false));
+            std::unique_ptr<EnumDefinition> item =
+                std::make_unique<EnumDefinition>(OxaString(child.text<std::string>()), false);
             item->setLocation(getXmlLocation(child));
-            definition.addChild(item.release());
+            definition.addChild(std::move(item));
         } else if (word == "Binding") {
             if (!bindingParent)
                 bindingParent = &nestedBindingParent(parent, definition);

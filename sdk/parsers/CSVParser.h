@@ -146,14 +146,14 @@ SVDefinition<T>* CSVParser::readStateVariable(const XmlElement& element, Structu
         }
         const OxaString condition(element.attributeOr<std::string>("Condition", std::string()));
 
-        std::unique_ptr<SVDefinition<T>> definition(
-            new SVDefinition<T>(holder.svId, controlLawId, holder.name, holder.alias, holder.flags,
-                                holder.instanceFlags, holder.minimum, holder.maximum, holder.defaultValue));
+        std::unique_ptr<SVDefinition<T>> definition = std::make_unique<SVDefinition<T>>(
+            holder.svId, controlLawId, holder.name, holder.alias, holder.flags, holder.instanceFlags, holder.minimum,
+            holder.maximum, holder.defaultValue);
         readProperties(element, *definition);
         definition->setCondition(condition);
         definition->setLocation(location);
         SVDefinition<T>* result = definition.get();
-        parent.addChild(definition.release());
+        parent.addChild(std::move(definition));
         readSvChildren(element, parent, *result, holder.name);
         return result;
     } catch (const std::exception& error) {

@@ -55,12 +55,9 @@ ULong parameterIdOf(const DeviceAbstractionInterface& interface, ULong number)
     return (interface.getInterfaceId() << 16) + number;
 }
 
-// The interface takes the definition only when its id is free; otherwise the
-// definition is deleted here and the interface's exception passes on.
 void addDefinition(DeviceAbstractionInterface& interface, std::unique_ptr<DAParameterDefinitionBase> definition)
 {
-    interface.addParameterDefinition(definition.get());
-    definition.release();
+    interface.addParameterDefinition(std::move(definition));
 }
 
 template <typename T>

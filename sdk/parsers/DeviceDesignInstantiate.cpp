@@ -90,7 +90,7 @@ bool hasOutsideDAReferences(Node& node, OxaObject& object)
     const std::set<OxaObject*> inside(subtree.begin(), subtree.end());
     std::set<DeviceAbstraction*> kept;
     for (const auto& entry : object.getDevice()->getDeviceAbstractions())
-        kept.insert(entry.second);
+        kept.insert(entry.second.get());
     std::set<DeviceAbstraction*> owned;
     for (OxaObject* member : subtree) {
         OxaObject::DAList das;
@@ -153,11 +153,12 @@ void DeviceDesign::instantiateVD(Node& node, DesignVDInstance& instance)
                 throw KstException("Cannot create vd in config");
             const UWord classId = static_cast<UWord>(instance.getClassId());
             const OxaString name = vdId == 0 ? OxaString("Node") : instance.getName();
-            std::unique_ptr<VD> created(settings.hasDefinition() ? VDFactory::createVDWithStructure(
-                                            vdId, classId, name, &settings.getStructure())
-                                                                 : VDFactory::createVD(vdId, classId, name));
-            node.addVD(created.get());
-            VD* vd = created.release();
+            std::unique_ptr<VD> created =
+                settings.hasDefinition()
+                    ? VDFactory::createVDWithStructure(vdId, classId, name, &settings.getStructure())
+                    : VDFactory::createVD(vdId, classId, name);
+            VD* vd = created.get();
+            node.addVD(std::move(created));
             vd->init(settings);
             if (vdId == 0)
                 node.createAttributes(settings);
@@ -202,12 +203,12 @@ void DeviceDesign::instantiateObject(OxaObject& parent, DesignObjectInstance& in
         } else {
             if (!m_createMissing)
                 throw KstException("Cannot create object in config");
-            std::unique_ptr<OxaObject> created(
+            std::unique_ptr<OxaObject> created =
                 settings.hasDefinition() ? OxaObjectFactory::createObjectWithStructure(id, classId, instance.getName(),
                                                                                        &settings.getStructure())
-                                         : OxaObjectFactory::createObject(id, classId, instance.getName(), true));
-            parent.addChild(created.get());
-            object = created.release();
+                                         : OxaObjectFactory::createObject(id, classId, instance.getName(), true);
+            object = created.get();
+            parent.addChild(std::move(created));
             object->init(settings);
             checkSvValues(*object, settings);
         }

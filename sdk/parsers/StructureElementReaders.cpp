@@ -22,6 +22,7 @@
 #include "values/OxaBlock.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace Kst {
@@ -45,17 +46,17 @@ void setCondition(const XmlElement& element, StructureMember& member)
     throw failure;
 }
 
-StructureMember* newLayout(const XmlElement& element)
+std::unique_ptr<StructureMember> newLayout(const XmlElement& element)
 {
     const std::string type = element.attribute<std::string>("Type");
     if (type == "Single Path")
-        return new LayoutDefinition(0);
+        return std::make_unique<LayoutDefinition>(0);
     if (type == "Auto")
-        return new LayoutDefinition(1);
+        return std::make_unique<LayoutDefinition>(1);
     throw KstException("Unknown layout type: " + type);
 }
 
-StructureMember* newGroup(const XmlElement& element, int kind)
+std::unique_ptr<StructureMember> newGroup(const XmlElement& element, int kind)
 {
     static const char* const defaultNames[] = {"Channel", "Band", "Slot"};
     static const char* const defaultScripts[] = {"NumChans", "NumBands", "NumSlots"};
@@ -78,8 +79,8 @@ StructureMember* newGroup(const XmlElement& element, int kind)
                             element.attributeOr<ULong>("ParamIndexStepY", 0));
     const ULong id = element.attributeOr<ULong>("ID", 0);
 
-    std::unique_ptr<MemberGroup> group(
-        new MemberGroup(kind, static_cast<int>(id), name, numberScript, svIds, daIds, indexX, indexY));
+    std::unique_ptr<MemberGroup> group =
+        std::make_unique<MemberGroup>(kind, static_cast<int>(id), name, numberScript, svIds, daIds, indexX, indexY);
     std::string text;
     if (element.getAttribute("Space", text, false))
         group->setSpace(text);
@@ -90,7 +91,7 @@ StructureMember* newGroup(const XmlElement& element, int kind)
         group->setDelimiter(text);
     if (element.getAttribute("Enums", text, false))
         group->setEnums(text);
-    return group.release();
+    return group;
 }
 
 } // namespace
@@ -118,23 +119,23 @@ void readContainer(const XmlElement& element, StructureMember& parent, const Mem
     const std::string word = element.name();
     std::unique_ptr<StructureMember> member;
     if (word == "Layout")
-        member.reset(newLayout(element));
+        member = newLayout(element);
     else if (word == "PerChannel")
-        member.reset(newGroup(element, MemberGroup::PerChannel));
+        member = newGroup(element, MemberGroup::PerChannel);
     else if (word == "PerBand")
-        member.reset(newGroup(element, MemberGroup::PerBand));
+        member = newGroup(element, MemberGroup::PerBand);
     else if (word == "PerSlot")
-        member.reset(newGroup(element, MemberGroup::PerSlot));
+        member = newGroup(element, MemberGroup::PerSlot);
     else if (word == "Loop")
-        member.reset(newGroup(element, MemberGroup::Loop));
+        member = newGroup(element, MemberGroup::Loop);
     else if (word == "If")
-        member.reset(new IfDefinition());
+        member = std::make_unique<IfDefinition>();
     else
         return;
     member->setLocation(getXmlLocation(element));
     setCondition(element, *member);
     StructureMember& container = *member;
-    parent.addChild(member.release());
+    parent.addChild(std::move(member));
     // Containers open around this one while the class is read, on this thread.
     static thread_local int depth = 0;
     std::optional<NestingGuard> nesting;
@@ -162,21 +163,22 @@ void readLayoutSection(const XmlElement& element, StructureMember& parent)
         ULong portType = 0;
         parsePortType(element.attribute<std::string>("Type"), portType);
         if (word == "FromInput")
-            member.reset(new FromInputDefinition(name, portType));
+            member = std::make_unique<FromInputDefinition>(name, portType);
         else
-            member.reset(new ToOutputDefinition(name, portType));
+            member = std::make_unique<ToOutputDefinition>(name, portType);
     } else if (word == "FromDA") {
-        member.reset(new FromDADefinition(name, outPort, outPortOffset, xScript, yScript));
+        member = std::make_unique<FromDADefinition>(name, outPort, outPortOffset, xScript, yScript);
     } else if (word == "LayoutDA") {
-        member.reset(new LayoutDADefinition(name, inPort, outPort, inPortOffset, outPortOffset, xScript, yScript));
+        member =
+            std::make_unique<LayoutDADefinition>(name, inPort, outPort, inPortOffset, outPortOffset, xScript, yScript);
     } else if (word == "ToDA") {
-        member.reset(new ToDADefinition(name, inPort, inPortOffset, xScript, yScript));
+        member = std::make_unique<ToDADefinition>(name, inPort, inPortOffset, xScript, yScript);
     } else {
         return;
     }
     member->setLocation(getXmlLocation(element));
     setCondition(element, *member);
-    parent.addChild(member.release());
+    parent.addChild(std::move(member));
 }
 
 void readPort(const XmlElement& element, StructureMember& parent, bool input, const MemberReader& readMembers)
@@ -188,14 +190,14 @@ void readPort(const XmlElement& element, StructureMember& parent, bool input, co
         const OxaString condition = optionalText(element, "Condition");
         std::unique_ptr<StructureMember> port;
         if (input)
-            port.reset(new InputDefinition(name, portType));
+            port = std::make_unique<InputDefinition>(name, portType);
         else
-            port.reset(new OutputDefinition(name, portType));
+            port = std::make_unique<OutputDefinition>(name, portType);
         port->setLocation(getXmlLocation(element));
         CParser::readProperties(element, *port);
         port->setCondition(condition);
         readMembers(element, *port);
-        parent.addChild(port.release());
+        parent.addChild(std::move(port));
     } catch (const std::exception& error) {
         rethrowWithLocation(error, element);
     }
@@ -217,21 +219,21 @@ void readDeviceAbstraction(const XmlElement& element, StructureMember& parent)
         std::unique_ptr<StructureMember> member;
         if (reference.empty() && referenceScript.empty()) {
             if (typeNumber != 0)
-                member.reset(new DeviceAbstractionDefinition(id, typeNumber, name));
+                member = std::make_unique<DeviceAbstractionDefinition>(id, typeNumber, name);
             else
-                member.reset(new DeviceAbstractionDefinition(id, typeName, name));
+                member = std::make_unique<DeviceAbstractionDefinition>(id, typeName, name);
         } else {
             const bool isScript = reference.empty();
             const OxaString& target = isScript ? referenceScript : reference;
             if (typeNumber != 0)
-                member.reset(new DAReferenceDefinition(id, typeNumber, name, target, isScript));
+                member = std::make_unique<DAReferenceDefinition>(id, typeNumber, name, target, isScript);
             else
-                member.reset(new DAReferenceDefinition(id, typeName, name, target, isScript));
+                member = std::make_unique<DAReferenceDefinition>(id, typeName, name, target, isScript);
         }
         CParser::readProperties(element, *member);
         member->setCondition(condition);
         member->setLocation(getXmlLocation(element));
-        parent.addChild(member.release());
+        parent.addChild(std::move(member));
 
         for (const XmlElement child : element.children())
             readParameterValueElement(child, parent, name);
@@ -248,9 +250,10 @@ void readObject(const XmlElement& element, StructureMember& parent)
             classId = OxaObjectFactory::classIdFromName(OxaString(element.attribute<std::string>("ClassName")));
         const OxaString name(element.attribute<std::string>("Name"));
         element.attribute<ULong>("ID");
-        std::unique_ptr<StructureMember> member(new OxaObjectDefinition(static_cast<UWord>(classId), name));
+        std::unique_ptr<StructureMember> member =
+            std::make_unique<OxaObjectDefinition>(static_cast<UWord>(classId), name);
         StructureMember& object = *member;
-        parent.addChild(member.release());
+        parent.addChild(std::move(member));
         object.setLocation(getXmlLocation(element));
     } catch (const std::exception& error) {
         rethrowWithLocation(error, element);

@@ -49,13 +49,13 @@ void readParameterValue(const XmlElement& element, StructureMember& parent, cons
     std::unique_ptr<StructureMember> member;
     std::string script;
     if (element.getAttribute("Script", script, false))
-        member.reset(new DAParameterValueDefinition<T>(name, parameter, index, T(), OxaString(script)));
+        member = std::make_unique<DAParameterValueDefinition<T>>(name, parameter, index, T(), OxaString(script));
     else
-        member.reset(new DAParameterValueDefinition<T>(name, parameter, index, element.text<T>()));
+        member = std::make_unique<DAParameterValueDefinition<T>>(name, parameter, index, element.text<T>());
     member->setCondition(condition);
     // A value that cannot be applied is reported with its line.
     member->setLocation(getXmlLocation(element));
-    parent.addChild(member.release());
+    parent.addChild(std::move(member));
 }
 
 // Reads the element when it is a container, layout section, port, device

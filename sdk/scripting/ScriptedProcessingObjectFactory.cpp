@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace Kst {
@@ -20,37 +21,30 @@ ScriptedProcessingObjectFactory& ScriptedProcessingObjectFactory::getInstance()
     return *instance;
 }
 
-ScriptedProcessingObjectFactory::ScriptedProcessingObjectFactory()
-    : OxaObjectFactory(false)
-{
-}
+ScriptedProcessingObjectFactory::ScriptedProcessingObjectFactory() = default;
 
-ScriptedProcessingObjectFactory::~ScriptedProcessingObjectFactory()
-{
-    for (auto& entry : m_scripts)
-        delete entry.second;
-}
+ScriptedProcessingObjectFactory::~ScriptedProcessingObjectFactory() = default;
 
-OxaObject* ScriptedProcessingObjectFactory::create(ULong objectId, UWord classId, const OxaString& name,
-                                                   const OxaObjectStructure* structure)
+std::unique_ptr<OxaObject> ScriptedProcessingObjectFactory::create(ULong objectId, UWord classId, const OxaString& name,
+                                                                   const OxaObjectStructure* structure)
 {
     ObjectScript* script = getClassScript(classId);
     if (!script)
         throw BadProcessingObjectTypeException(classId);
-    return new ScriptedProcessingObject(objectId, classId, name, structure, script);
+    return std::make_unique<ScriptedProcessingObject>(objectId, classId, name, structure, script);
 }
 
-OxaObject* ScriptedProcessingObjectFactory::createEmpty(UWord classId)
+std::unique_ptr<OxaObject> ScriptedProcessingObjectFactory::createEmpty(UWord classId)
 {
     ObjectScript* script = getClassScript(classId);
     if (!script)
         throw BadProcessingObjectTypeException(classId);
-    return new ScriptedProcessingObject(classId, script);
+    return std::make_unique<ScriptedProcessingObject>(classId, script);
 }
 
-OxaObjectStructure* ScriptedProcessingObjectFactory::newStructure()
+std::unique_ptr<OxaObjectStructure> ScriptedProcessingObjectFactory::newStructure()
 {
-    return new OxaObjectStructure();
+    return std::make_unique<OxaObjectStructure>();
 }
 
 void ScriptedProcessingObjectFactory::addClass(UWord classId, const OxaString& initCode,
@@ -75,9 +69,10 @@ void ScriptedProcessingObjectFactory::addClassScript(UWord classId, const OxaStr
         found->second->compile(text);
         return;
     }
-    ObjectScript* script = new ObjectScript(classId, ScriptManager::getInstance().getVirtualMachine());
-    m_scripts[classId] = script;
-    script->compile(text);
+    auto script = std::make_unique<ObjectScript>(classId, ScriptManager::getInstance().getVirtualMachine());
+    ObjectScript* entered = script.get();
+    m_scripts[classId] = std::move(script);
+    entered->compile(text);
 }
 
 void ScriptedProcessingObjectFactory::addClassFromFile(UWord classId, const OxaString& path)
@@ -99,17 +94,13 @@ void ScriptedProcessingObjectFactory::removeClass(UWord classId)
     auto creator = creators().find(classId);
     if (creator != creators().end() && creator->second == this)
         creators().erase(creator);
-    auto found = m_scripts.find(classId);
-    if (found != m_scripts.end()) {
-        delete found->second;
-        m_scripts.erase(found);
-    }
+    m_scripts.erase(classId);
 }
 
 ObjectScript* ScriptedProcessingObjectFactory::getClassScript(UWord classId) const
 {
     auto found = m_scripts.find(classId);
-    return found == m_scripts.end() ? nullptr : found->second;
+    return found == m_scripts.end() ? nullptr : found->second.get();
 }
 
 } // namespace Kst

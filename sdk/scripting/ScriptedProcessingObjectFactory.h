@@ -3,6 +3,7 @@
 #include "objects/OxaObjectFactory.h"
 
 #include <map>
+#include <memory>
 
 namespace Kst {
 
@@ -13,17 +14,17 @@ class ObjectScript;
 class ScriptedProcessingObjectFactory : public OxaObjectFactory
 {
 public:
-    typedef std::map<UWord, ObjectScript*> ScriptMap;
+    typedef std::map<UWord, std::unique_ptr<ObjectScript>> ScriptMap;
 
     static ScriptedProcessingObjectFactory& getInstance();
 
     ~ScriptedProcessingObjectFactory() override;
 
     // BadProcessingObjectTypeException (class id) for a class without script.
-    OxaObject* create(ULong objectId, UWord classId, const OxaString& name,
-                      const OxaObjectStructure* structure) override;
-    OxaObject* createEmpty(UWord classId) override;
-    OxaObjectStructure* newStructure() override;
+    std::unique_ptr<OxaObject> create(ULong objectId, UWord classId, const OxaString& name,
+                                      const OxaObjectStructure* structure) override;
+    std::unique_ptr<OxaObject> createEmpty(UWord classId) override;
+    std::unique_ptr<OxaObjectStructure> newStructure() override;
 
     // Does nothing when both codes are empty.
     void addClass(UWord classId, const OxaString& initCode, const OxaString& onSvChangeCode);

@@ -7,13 +7,13 @@
 
 namespace Kst {
 
-AttributeBase* readAttribute(OxaStream& stream)
+std::unique_ptr<AttributeBase> readAttribute(OxaStream& stream)
 {
     const OxaType type = static_cast<OxaType>(stream.readUByte());
     try {
-        std::unique_ptr<AttributeBase> attribute(getTypeFactory(static_cast<UByte>(type)).createAttribute());
+        std::unique_ptr<AttributeBase> attribute = getTypeFactory(static_cast<UByte>(type)).createAttribute();
         attribute->read(stream);
-        return attribute.release();
+        return attribute;
     } catch (const UnknownTypeException&) {
         throw OxaStreamReadException();
     }

@@ -8,6 +8,8 @@
 #include "values/StringFormat.h"
 #include "values/TypeFunctions.h"
 
+#include <memory>
+
 namespace Kst {
 
 // A typed, named per-instance constant of an object with a range, enum
@@ -179,8 +181,8 @@ private:
     PropertyMap m_namedValues;
 };
 
-// Reads a type code and the attribute record after it; the caller owns the
-// result. A type code that names no value type gives OxaStreamReadException.
-AttributeBase* readAttribute(OxaStream& stream);
+// Reads a type code and the attribute record after it.
+// A type code that names no value type gives OxaStreamReadException.
+std::unique_ptr<AttributeBase> readAttribute(OxaStream& stream);
 
 } // namespace Kst

@@ -398,7 +398,7 @@ public:
     SVOverride<T>& getOrCreateOverride()
     {
         if (!m_override)
-            m_override.reset(new SVOverride<T>(*m_definition));
+            m_override = std::make_unique<SVOverride<T>>(*m_definition);
         return *m_override;
     }
 

@@ -99,7 +99,7 @@ void SVBase::setEnabled(bool enabled, const GlobalAddress& requester)
 
 void SVBase::setName(const OxaString& name)
 {
-    m_name.reset(new OxaString(name));
+    m_name = std::make_unique<OxaString>(name);
 }
 
 void SVBase::setAlias(const OxaString& alias)
@@ -107,7 +107,7 @@ void SVBase::setAlias(const OxaString& alias)
     if (alias.empty())
         m_alias.reset();
     else
-        m_alias.reset(new OxaString(alias));
+        m_alias = std::make_unique<OxaString>(alias);
 }
 
 void SVBase::setNameAndAlias(const OxaString& name, const OxaString& alias)

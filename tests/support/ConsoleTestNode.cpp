@@ -15,6 +15,8 @@
 #include "users/AccessTable.h"
 #include "users/User.h"
 
+#include <memory>
+
 namespace KstTest {
 
 using namespace Kst;
@@ -33,34 +35,40 @@ const ULong InPreset = SVDefinitionBase::FlagInPreset;
 const UWord AllInstanceFlags = SVBase::InstanceEnabled | SVBase::InstanceUseMinOut | SVBase::InstanceUseMaxOut;
 
 template <typename T>
-SVDefinition<T>* definition(UWord id, UWord law, const char* name, T min, T max, T def, ULong flags = InPreset,
-                            UWord instanceFlags = AllInstanceFlags)
+std::unique_ptr<SVDefinition<T>> definition(UWord id, UWord law, const char* name, T min, T max, T def,
+                                            ULong flags = InPreset, UWord instanceFlags = AllInstanceFlags)
 {
-    return new SVDefinition<T>(id, law, name, "", flags, instanceFlags, min, max, def);
+    return std::make_unique<SVDefinition<T>>(id, law, name, "", flags, instanceFlags, min, max, def);
 }
 
-SVDefinition<OxaString>* textSv(UWord id, const char* name, const char* def)
+std::unique_ptr<SVDefinition<OxaString>> textSv(UWord id, const char* name, const char* def)
 {
     return definition<OxaString>(id, Text, name, OxaString(), OxaString(), OxaString(def));
 }
 
 template <typename T>
-SVDefinition<T>* enumSv(UWord id, UWord law, const char* name, std::vector<OxaString> texts, T def)
+std::unique_ptr<SVDefinition<T>> enumSv(UWord id, UWord law, const char* name, std::vector<OxaString> texts, T def)
 {
-    SVDefinition<T>* made = definition<T>(id, law, name, T(0), T(texts.size() - 1), def);
+    std::unique_ptr<SVDefinition<T>> made = definition<T>(id, law, name, T(0), T(texts.size() - 1), def);
     for (const OxaString& text : texts)
-        made->addChild(new EnumDefinition(text, false));
+        made->addChild(std::make_unique<EnumDefinition>(text, false));
     return made;
 }
 
 // Creates the object's SVs from the structure, as a definition would.
-template <class Object>
-Object* build(Object* object, OxaObject& parent)
+OxaObject* build(std::unique_ptr<OxaObject> object, OxaObject& parent)
 {
-    if (&parent != object)
-        parent.addChild(object);
-    object->init(OxaObjectSettings());
-    return object;
+    OxaObject* built = object.get();
+    parent.addChild(std::move(object));
+    built->init(OxaObjectSettings());
+    return built;
+}
+
+VD* addVD(Device& device, std::unique_ptr<VD> vd)
+{
+    VD* added = vd.get();
+    device.getNode().addVD(std::move(vd));
+    return added;
 }
 
 void grant(OxaObject& object, UWord user, ULong rights)
@@ -84,15 +92,13 @@ ConsoleTestNode::ConsoleTestNode()
     nodeStructure.addChild(textSv(1, "Password", "initial"));
     nodeStructure.addChild(textSv(3, "DeviceName", "Box"));
     nodeStructure.addChild(enumSv<UByte>(4, PlainUByte, "HardwareVersion", {"Standard", "Dante", "WexLink"}, 0));
-    m_node = new VD(0, 1110, "Node", &nodeStructure);
-    device.getNode().addVD(m_node);
-    build(m_node, *m_node);
+    m_node = addVD(device, std::make_unique<VD>(0, 1110, "Node", &nodeStructure));
+    m_node->init(OxaObjectSettings());
     device.getNode().startup();
     m_node->getSv(1, InternalAddress())->setWriteOnly(true);
 
     OxaObjectStructure presetStructure;
-    m_preset = new VD(1, 1111, "Preset", &presetStructure);
-    device.getNode().addVD(m_preset);
+    m_preset = addVD(device, std::make_unique<VD>(1, 1111, "Preset", &presetStructure));
 
     OxaObjectStructure gainStructure;
     gainStructure.addChild(definition<float>(1, LinearGain, "Level", -60.0f, 12.0f, 0.0f));
@@ -105,15 +111,15 @@ ConsoleTestNode::ConsoleTestNode()
     gainStructure.addChild(definition<float>(7, LinearGain, "Trim", -12.0f, 12.0f, 0.0f, InPreset,
                                              SVBase::InstanceUseMinOut | SVBase::InstanceUseMaxOut));
     gainStructure.addChild(enumSv<UByte>(8, PlainUByte, "Mode", {"Flat", "Manual", "Auto"}, 1));
-    m_gain = build(new OxaObject(1, 1700, "Gain1", &gainStructure), *m_preset);
+    m_gain = build(std::make_unique<OxaObject>(1, 1700, "Gain1", &gainStructure), *m_preset);
 
     OxaObjectStructure bandStructure;
     bandStructure.addChild(definition<float>(1, PlainFloat, "Q", 0.1f, 10.0f, 1.0f));
-    m_band = build(new OxaObject(2, 1701, "Band1", &bandStructure), *m_gain);
+    m_band = build(std::make_unique<OxaObject>(2, 1701, "Band1", &bandStructure), *m_gain);
 
     OxaObjectStructure hiddenStructure;
     hiddenStructure.addChild(definition<float>(1, PlainFloat, "Secret", 0.0f, 1.0f, 0.5f));
-    m_hidden = build(new OxaObject(3, 1702, "Hidden", &hiddenStructure), *m_preset);
+    m_hidden = build(std::make_unique<OxaObject>(3, 1702, "Hidden", &hiddenStructure), *m_preset);
 
     const ULong everything =
         AccessTable::SeeObject | AccessTable::ChangeAttributes | AccessTable::ReadSv | AccessTable::WriteSv;

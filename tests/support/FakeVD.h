@@ -19,7 +19,7 @@ public:
         , m_vdId(vdId)
         , m_nodeAddress(nodeAddress)
     {
-        addChild(this);
+        addSelfAsChild();
         updateAddress();
     }
 

@@ -76,8 +76,8 @@ Kst::Device& ObjectDesignTest::startWith(const std::string& presetObjects, bool 
     threadStarted = true;
     testing::internal::GetCapturedStdout();
     if (!m_configCreator)
-        m_configCreator = std::make_unique<Kst::OxaObjectCreator<TestSignalChainConfig>>(
-            TestSignalChainConfig::ClassId, "TestSignalChainConfig", false);
+        m_configCreator = std::make_unique<Kst::OxaObjectCreator<TestSignalChainConfig>>(TestSignalChainConfig::ClassId,
+                                                                                         "TestSignalChainConfig");
     Kst::Device& device = start();
     startLines = lines.lines;
     config = withConfig ? dynamic_cast<TestSignalChainConfig*>(&findChildObject(nodeVD(), "Config")) : nullptr;

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WizardTest {
@@ -94,8 +95,8 @@ protected:
     template <class T>
     static T& adopt(Kst::OxaObject& parent, std::unique_ptr<T> object)
     {
-        parent.addChild(object.get());
-        T& adopted = *object.release();
+        T& adopted = *object;
+        parent.addChild(std::move(object));
         adopted.init(Kst::OxaObjectSettings());
         adopted.setActive(true);
         return adopted;
@@ -103,7 +104,7 @@ protected:
     // The registered class as an object outside the design.
     static std::unique_ptr<Kst::OxaObject> makeObject(Kst::ULong id, Kst::UWord classId, const std::string& name)
     {
-        return std::unique_ptr<Kst::OxaObject>(Kst::OxaObjectFactory::createObject(id, classId, name, true));
+        return Kst::OxaObjectFactory::createObject(id, classId, name, true);
     }
     Kst::VD& presetVD() { return *device->getNode().getVDByName("Preset", Kst::InternalAddress(), true); }
 

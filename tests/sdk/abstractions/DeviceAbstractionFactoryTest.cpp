@@ -44,7 +44,7 @@ TEST(DeviceAbstractionFactory, KnowsFourBuiltInTypes)
         ASSERT_EQ(definitions.size(), entry.second.size());
         auto it = definitions.begin();
         for (const Expected& e : entry.second) {
-            const DAParameterDefinitionBase* definition = (it++)->second;
+            const DAParameterDefinitionBase* definition = (it++)->second.get();
             EXPECT_EQ(definition->getId(), e.id);
             EXPECT_EQ(definition->getName(), e.name);
             EXPECT_EQ(definition->getFlags(), e.flags);
@@ -102,27 +102,27 @@ TEST(DeviceAbstractionFactory, FirstInterfaceOfANumberStays)
     DeviceAbstractionFactory factory;
     DeviceAbstractionInterface* builtIn = factory.getInterface(65002);
     auto impostor = std::make_unique<DeviceAbstractionInterface>(65002, "OtherSources");
-    EXPECT_FALSE(factory.addInterface(impostor.get()));
+    EXPECT_FALSE(factory.addInterface(std::move(impostor)));
     EXPECT_EQ(factory.getInterfaceByName("OtherSources"), builtIn);
     EXPECT_EQ(factory.getInterfaceByName("DSPSources"), builtIn);
 
     auto gain = std::make_unique<DeviceAbstractionInterface>(107, "zelGainDA");
-    EXPECT_TRUE(factory.addInterface(gain.get()));
-    DeviceAbstractionInterface* added = gain.release();
+    DeviceAbstractionInterface* added = gain.get();
+    EXPECT_TRUE(factory.addInterface(std::move(gain)));
     EXPECT_EQ(factory.getInterfaceByName("zelGainDA"), added);
 }
 
 TEST(DeviceAbstractionInterface, RejectsDuplicateIdsAndCreatesInIdOrder)
 {
     DeviceAbstractionInterface interface(107, "zelGainDA");
-    interface.addParameterDefinition(
-        new DAParameterDefinition<unsigned char>((107u << 16) + 3, "p_Mute", 0, 0, 1, 0, 1, 1, "channels", ""));
-    interface.addParameterDefinition(
-        new DAParameterDefinition<float>((107u << 16) + 1, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
+    interface.addParameterDefinition(std::make_unique<DAParameterDefinition<unsigned char>>(
+        (107u << 16) + 3, "p_Mute", 0, 0, 1, 0, 1, 1, "channels", ""));
+    interface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>((107u << 16) + 1, "p_Gain", 0, -120,
+                                                                                    20, 0, 1, 1, "channels", ""));
     auto duplicate =
         std::make_unique<DAParameterDefinition<float>>((107u << 16) + 1, "p_Again", 0, 0.0f, 1.0f, 0.0f, 1, 1, "", "");
     try {
-        interface.addParameterDefinition(duplicate.get());
+        interface.addParameterDefinition(std::move(duplicate));
         FAIL() << "no exception";
     } catch (const DuplicateDAParameterException& e) {
         EXPECT_STREQ(e.what(), "Duplicate control found. Control ID = 7012353");
@@ -142,12 +142,12 @@ TEST(DeviceAbstractionInterface, RejectsDuplicateIdsAndCreatesInIdOrder)
 TEST(DeviceAbstractionInterface, StreamRoundTrip)
 {
     DeviceAbstractionInterface original(107, "zelGainDA");
+    original.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>((107u << 16) + 1, "p_Gain", 1, -120,
+                                                                                   20, -3, 2, 3, "channels", "bands"));
+    original.addParameterDefinition(std::make_unique<DAInPortDefinition<OxaString>>((107u << 16) + 4, "i_In", 0, 1, "a",
+                                                                                    "b", "c", 1, 1, "channels", ""));
     original.addParameterDefinition(
-        new DAParameterDefinition<float>((107u << 16) + 1, "p_Gain", 1, -120, 20, -3, 2, 3, "channels", "bands"));
-    original.addParameterDefinition(
-        new DAInPortDefinition<OxaString>((107u << 16) + 4, "i_In", 0, 1, "a", "b", "c", 1, 1, "channels", ""));
-    original.addParameterDefinition(
-        new DAOutPortDefinition<OxaString>((107u << 16) + 5, "o_Out", 0, 1, "", "", "", 1, 1, "", ""));
+        std::make_unique<DAOutPortDefinition<OxaString>>((107u << 16) + 5, "o_Out", 0, 1, "", "", "", 1, 1, "", ""));
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<unsigned char>(1));
     original.setDefaultProperties(properties);
@@ -166,7 +166,7 @@ TEST(DeviceAbstractionInterface, StreamRoundTrip)
 
     const auto& definitions = copy.getParameterDefinitions();
     ASSERT_EQ(definitions.size(), 3u);
-    auto* gain = dynamic_cast<DAParameterDefinition<float>*>(definitions.at((107u << 16) + 1));
+    auto* gain = dynamic_cast<DAParameterDefinition<float>*>(definitions.at((107u << 16) + 1).get());
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(gain->getName(), "p_Gain");
     EXPECT_EQ(gain->getFlags(), 1u);
@@ -177,7 +177,7 @@ TEST(DeviceAbstractionInterface, StreamRoundTrip)
     EXPECT_EQ(gain->getMin(), -120.0f);
     EXPECT_EQ(gain->getMax(), 20.0f);
     EXPECT_EQ(gain->getDefault(), -3.0f);
-    auto* in = dynamic_cast<DAParameterDefinition<OxaString>*>(definitions.at((107u << 16) + 4));
+    auto* in = dynamic_cast<DAParameterDefinition<OxaString>*>(definitions.at((107u << 16) + 4).get());
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(in->getFlags(), 0x10u);
     EXPECT_EQ(in->getConnectionType(), 1u);
@@ -204,6 +204,6 @@ TEST(DeviceAbstractionInterface, ParameterOnTheLockIdFailsTheDeviceAbstraction)
 {
     DeviceAbstractionInterface interface(108, "Clash");
     interface.addParameterDefinition(
-        new DAParameterDefinition<unsigned int>(0xFFFFFFFF, "p_Lock", 0, 0, 1, 0, 1, 1, "", ""));
+        std::make_unique<DAParameterDefinition<unsigned int>>(0xFFFFFFFF, "p_Lock", 0, 0, 1, 0, 1, 1, "", ""));
     EXPECT_THROW(DeviceAbstraction(1, "x", &interface, nullptr), DuplicateDAParameterException);
 }

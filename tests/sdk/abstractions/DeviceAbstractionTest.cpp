@@ -36,12 +36,14 @@ public:
     GainInterface()
         : DeviceAbstractionInterface(107, "zelGainDA")
     {
-        addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
-        addParameterDefinition(new DAParameterDefinition<unsigned char>(Mute, "p_Mute", 0, 0, 1, 0, 1, 1, "", ""));
-        addParameterDefinition(new DAParameterDefinition<float>(Level, "s_Level", DAParameterBase::IsSensor, -200, 20,
-                                                                0, 1, 1, "channels", "bands"));
         addParameterDefinition(
-            new DAParameterDefinition<OxaString>(Out, "o_Out", DAParameterBase::OutPort, "", "", "", 1, 1, "", ""));
+            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "channels", ""));
+        addParameterDefinition(
+            std::make_unique<DAParameterDefinition<unsigned char>>(Mute, "p_Mute", 0, 0, 1, 0, 1, 1, "", ""));
+        addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
+            Level, "s_Level", DAParameterBase::IsSensor, -200, 20, 0, 1, 1, "channels", "bands"));
+        addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(
+            Out, "o_Out", DAParameterBase::OutPort, "", "", "", 1, 1, "", ""));
         PropertyMap properties;
         properties["channels"] = OxaValue(static_cast<unsigned char>(1));
         setDefaultProperties(properties);
@@ -85,7 +87,7 @@ TEST(DeviceAbstraction, ParametersByIdNameAndFlags)
     EXPECT_EQ(lock->getConnectionType(), 0u);
 
     auto duplicate = std::make_unique<DAParameter<int>>(Mute, "again", 0, 0, 0, 1, 0, 1, 1, "", "");
-    EXPECT_THROW(da.addParameter(duplicate.get()), DuplicateDAParameterException);
+    EXPECT_THROW(da.addParameter(std::move(duplicate)), DuplicateDAParameterException);
     EXPECT_EQ(da.findParameter(Mute)->getName(), "p_Mute");
 }
 

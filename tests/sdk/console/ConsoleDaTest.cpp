@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 using namespace Kst;
 using KstTest::expectTranscript;
@@ -37,14 +39,14 @@ protected:
             ULong height;
         } parameters[] = {{1, "p_Gain", 1, 1}, {2, "p_Table", 4, 2}, {3, "p_Row", 4, 1}, {4, "p_Column", 1, 2}};
         for (const auto& parameter : parameters)
-            gainInterface.addParameterDefinition(
-                new DAParameterDefinition<float>((Interface << 16) + parameter.id, parameter.name, 0, -100, 100, 0,
-                                                 parameter.width, parameter.height, "", ""));
+            gainInterface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
+                (Interface << 16) + parameter.id, parameter.name, 0, -100, 100, 0, parameter.width, parameter.height,
+                "", ""));
         for (auto [id, name, interface] :
              {std::make_tuple(2u, "da_Gain", &gainInterface), std::make_tuple(5u, "da_Meter", &meterInterface)}) {
-            auto* da = new DeviceAbstraction(id, name, interface, nullptr);
+            auto da = std::make_unique<DeviceAbstraction>(id, name, interface, nullptr);
             da->setParentPO(&node.gain());
-            node.gain().addDA(id, name, da, true);
+            node.gain().addDA(id, name, std::move(da));
         }
         DeviceAbstraction* gain = node.gain().getDA(2);
         for (ULong x = 0; x < 4; ++x)

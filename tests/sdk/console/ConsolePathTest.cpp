@@ -11,6 +11,7 @@
 #include "support/ConsoleTranscript.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <set>
 #include <string>
@@ -148,8 +149,7 @@ TEST_F(ConsolePathTest, CopyingAScopeUsesTheTargetsOwnElements)
 
 TEST_F(ConsolePathTest, SectionWordsWinOverObjectsOfTheSameName)
 {
-    auto* named = new OxaObject(10, 1700, "SV", nullptr);
-    node.preset().addChild(named);
+    node.preset().addChild(std::make_unique<OxaObject>(10, 1700, "SV", nullptr));
     expectTranscript(console,
                      {
                          {"lc \\\\Preset", "lc \"\\\\Preset\"\n\tGain1\n\tHidden\n\tSV\n\tSV\n\tAT\n\tDA\nendlc\n"},

@@ -132,8 +132,9 @@ TEST(AttributeDefinitionTest, AttributeValueEvaluation)
     };
     for (const Case& c : cases) {
         VariableParent parent;
-        auto* value = new AttributeValueDefinition("Max", c.script);
-        parent.addChild(value);
+        auto ownedValue = std::make_unique<AttributeValueDefinition>("Max", c.script);
+        auto* value = ownedValue.get();
+        parent.addChild(std::move(ownedValue));
         double number = 0;
         OxaString text;
         testing::internal::CaptureStdout();

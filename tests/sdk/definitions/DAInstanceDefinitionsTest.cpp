@@ -14,6 +14,7 @@
 #include "objects/OxaObject.h"
 #include "parsers/DAParser.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "support/OutputLines.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
@@ -99,8 +100,9 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
     DeviceAbstractionDefinition definition(12, OxaString("zelGainDA"), "da_Gain");
     definition.setVariable("channels", OxaValue(UByte(2)));
     definition.setLocation("@ LINE : 7");
-    definition.addChild(new PropertyInstanceDefinition<UByte>("channels", 5, "NumChans"));
-    definition.addChild(new DAParameterValueDefinition<float>("da_Gain", "p_Gain", DAParameterIndex(1, 2), -6.5f));
+    definition.addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 5, "NumChans"));
+    definition.addChild(
+        std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p_Gain", DAParameterIndex(1, 2), -6.5f));
     auto copy = roundTrip(definition);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getId(), 12u);
@@ -183,9 +185,8 @@ protected:
     {
         std::unique_ptr<DeviceAbstractionInterface> gain =
             DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");
-        ASSERT_TRUE(m_factory.addInterface(gain.get()));
-        gain.release();
-        m_da.reset(m_factory.createDeviceAbstractionByTypeName("zelGainDA", 1, "da_Gain", nullptr, nullptr, nullptr));
+        ASSERT_TRUE(m_factory.addInterface(std::move(gain)));
+        m_da = m_factory.createDeviceAbstractionByTypeName("zelGainDA", 1, "da_Gain", nullptr, nullptr, nullptr);
         m_da->setProperty("channels", OxaValue(UByte(2)));
         m_da->applyDimensionProperties();
         m_da->setParentPO(&m_owner);
@@ -231,8 +232,10 @@ TEST_F(GainDA, ScriptedValuesTakeTheNumericOrTheTextPath)
     };
     DeviceAbstractionDefinition parent(12, OxaString("zelGainDA"), "da_Gain");
     for (const Case& c : cases) {
-        auto* value = new DAParameterValueDefinition<float>("da_Gain", "p", DAParameterIndex(), 99.0f, c.script);
-        parent.addChild(value);
+        auto ownedValue =
+            std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p", DAParameterIndex(), 99.0f, c.script);
+        auto* value = ownedValue.get();
+        parent.addChild(std::move(ownedValue));
         m_da->setParameterString(gainId(c.parameter), "seed", DAParameterIndex(1, 0));
         m_da->setParameterDouble(gainId(c.parameter), 5.0, DAParameterIndex(1, 0));
         value->apply(*m_da, gainId(c.parameter), DAParameterIndex(1, 0));
@@ -255,21 +258,20 @@ class BorrowedDA : public testing::Test
 protected:
     BorrowedDA()
         : m_vd(1, "Preset")
-        , m_parent(*new QuietObject())
-        , m_child(*new OxaObject(5, 1700, "Child", nullptr))
+        , m_parent(*KstTest::addChild(m_vd, std::make_unique<QuietObject>()))
+        , m_child(*KstTest::addChild(m_parent, std::make_unique<OxaObject>(5, 1700, "Child", nullptr)))
     {
-        m_vd.addChild(&m_parent);
-        m_parent.addChild(&m_child);
         for (const char* name : {"da_Mixer", "Channel_1_da_Gain", "Channel_2_da_Gain"}) {
-            DeviceAbstraction* da =
-                m_factory.createDeviceAbstractionByTypeName("DSPSinks", m_nextId, name, nullptr, nullptr, nullptr);
-            m_parent.addDA(m_nextId++, name, da, true);
+            m_parent.addDA(
+                m_nextId, name,
+                m_factory.createDeviceAbstractionByTypeName("DSPSinks", m_nextId, name, nullptr, nullptr, nullptr));
+            ++m_nextId;
         }
     }
 
-    void populate(StructureMember* member)
+    void populate(std::unique_ptr<StructureMember> member)
     {
-        m_structure.addChild(member);
+        m_structure.addChild(std::move(member));
         m_structure.populate(&m_child, &m_factory, LocalObjectAddress(), nullptr, nullptr);
     }
 
@@ -284,7 +286,7 @@ protected:
 TEST_F(BorrowedDA, ReferenceRegistersTheParentsDAUnderItsOwnIdAndName)
 {
     OutputLines output;
-    populate(new DAReferenceDefinition(4, OxaString(""), "da_Mix", "da_Mixer", false));
+    populate(std::make_unique<DAReferenceDefinition>(4, OxaString(""), "da_Mix", "da_Mixer", false));
     EXPECT_EQ(m_child.getDA(4), m_parent.getDA(1));
     EXPECT_EQ(m_child.getDAId("da_Mix"), 4u);
     EXPECT_TRUE(output.lines.empty());
@@ -296,12 +298,12 @@ TEST_F(BorrowedDA, ReferenceRegistersTheParentsDAUnderItsOwnIdAndName)
 
 TEST_F(BorrowedDA, ScriptedAndGroupedReferences)
 {
-    m_structure.addChild(new DAReferenceDefinition(4, 107, "da_Mix", "'da_' .. 'Mixer'", true));
+    m_structure.addChild(std::make_unique<DAReferenceDefinition>(4, 107, "da_Mix", "'da_' .. 'Mixer'", true));
     // The reference gets the group levels its own name gets.
-    auto* group =
-        new MemberGroup(0, 0, "Channel", 2, StartDelta(0, 1), StartDelta(10, 1), StartDelta(0, 1), StartDelta(0, 0));
-    group->addChild(new DAReferenceDefinition(0, OxaString(""), "da_Own", "da_Gain", false));
-    populate(group);
+    auto group = std::make_unique<MemberGroup>(0, 0, "Channel", 2, StartDelta(0, 1), StartDelta(10, 1),
+                                               StartDelta(0, 1), StartDelta(0, 0));
+    group->addChild(std::make_unique<DAReferenceDefinition>(0, OxaString(""), "da_Own", "da_Gain", false));
+    populate(std::move(group));
     EXPECT_EQ(m_child.getDA(4), m_parent.getDA(1));
     EXPECT_EQ(m_child.getDAId("Channel_1_da_Own"), 10u);
     EXPECT_EQ(m_child.getDA(10), m_parent.getDA(2));
@@ -313,7 +315,7 @@ TEST_F(BorrowedDA, ScriptedAndGroupedReferences)
 TEST_F(BorrowedDA, UnresolvedReferenceUnderAVirtualDeviceEnds)
 {
     OutputLines output;
-    populate(new DAReferenceDefinition(4, OxaString(""), "da_Mix", "da_Nowhere", false));
+    populate(std::make_unique<DAReferenceDefinition>(4, OxaString(""), "da_Mix", "da_Nowhere", false));
     EXPECT_FALSE(m_child.hasDA(4));
     EXPECT_EQ(output.lines.size(), 1u);
 }
@@ -323,9 +325,10 @@ TEST(DAReferenceDefinitionTest, UnresolvedReferenceIsReportedWithItsLocation)
     OutputLines output;
     OxaObject object(5, 1700, "Alone", nullptr);
     OxaObjectStructure structure;
-    auto* reference = new DAReferenceDefinition(4, OxaString(""), "da_Mix", "da_Nowhere", false);
+    auto ownedReference = std::make_unique<DAReferenceDefinition>(4, OxaString(""), "da_Mix", "da_Nowhere", false);
+    auto* reference = ownedReference.get();
     reference->setLocation("@ LINE : 31");
-    structure.addChild(reference);
+    structure.addChild(std::move(ownedReference));
     structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
     EXPECT_FALSE(object.hasDA(4));
     EXPECT_FALSE(object.hasDAName("da_Mix"));

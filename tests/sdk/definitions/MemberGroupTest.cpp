@@ -4,7 +4,10 @@
 #include "definitions/MemberGroup.h"
 #include "definitions/OxaObjectStructure.h"
 
+#include "support/HandOver.h"
+
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Kst;
 using DefinitionTest::Expansion;
@@ -20,9 +23,10 @@ std::vector<OxaString> namesOf(const std::vector<Expansion>& log)
     return names;
 }
 
-MemberGroup* group(int kind, const OxaString& name, int count, StartDelta sv = StartDelta(0, 1))
+std::unique_ptr<MemberGroup> group(int kind, const OxaString& name, int count, StartDelta sv = StartDelta(0, 1))
 {
-    return new MemberGroup(kind, 0, name, count, sv, StartDelta(0, 1), StartDelta(0, 1), StartDelta(0, 1));
+    return std::make_unique<MemberGroup>(kind, 0, name, count, sv, StartDelta(0, 1), StartDelta(0, 1),
+                                         StartDelta(0, 1));
 }
 
 struct Expand
@@ -43,7 +47,7 @@ TEST(MemberGroupTest, PerChannelStepsIdsAndNumbersNames)
 {
     Expand expand;
     std::unique_ptr<MemberGroup> channels(group(MemberGroup::PerChannel, "Channel", 4, StartDelta(100, 10)));
-    channels->addChild(new RecordingMember(expand.log, "Gain"));
+    channels->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
     expand.run(*channels);
 
     ASSERT_EQ(4u, expand.log.size());
@@ -56,9 +60,9 @@ TEST(MemberGroupTest, PerChannelStepsIdsAndNumbersNames)
 TEST(MemberGroupTest, EveryRunningNumberHasItsOwnStartAndStep)
 {
     Expand expand;
-    std::unique_ptr<MemberGroup> loop(new MemberGroup(MemberGroup::Loop, 0, "N", 2, StartDelta(1, 2), StartDelta(3, 4),
-                                                      StartDelta(5, 6), StartDelta(7, 8)));
-    loop->addChild(new RecordingMember(expand.log, "X"));
+    std::unique_ptr<MemberGroup> loop = std::make_unique<MemberGroup>(
+        MemberGroup::Loop, 0, "N", 2, StartDelta(1, 2), StartDelta(3, 4), StartDelta(5, 6), StartDelta(7, 8));
+    loop->addChild(std::make_unique<RecordingMember>(expand.log, "X"));
     MemberInfo info;
     MemberIds ids;
     ids.svIdBase = 1000;
@@ -94,7 +98,7 @@ TEST(MemberGroupTest, SlotNamesFollowTheCount)
     for (const Case& c : cases) {
         Expand expand;
         std::unique_ptr<MemberGroup> slots(group(MemberGroup::PerSlot, "Slot", c.count));
-        slots->addChild(new RecordingMember(expand.log, "Gain"));
+        slots->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
         expand.run(*slots);
         EXPECT_EQ(c.names, namesOf(expand.log)) << c.count;
     }
@@ -119,7 +123,7 @@ TEST(MemberGroupTest, EnumsPickTheSegmentOfTheCount)
         Expand expand;
         std::unique_ptr<MemberGroup> channels(group(MemberGroup::PerChannel, "Chan", c.count));
         channels->setEnums("Mono|L,R|L,C,R");
-        channels->addChild(new RecordingMember(expand.log, "Gain"));
+        channels->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
         expand.run(*channels);
         EXPECT_EQ(c.names, namesOf(expand.log)) << c.count;
     }
@@ -132,7 +136,7 @@ TEST(MemberGroupTest, StartNumberSpaceAndDelimiterShapeTheNames)
     channels->setStartNumber(0);
     channels->setSpace("");
     channels->setDelimiter("-");
-    channels->addChild(new RecordingMember(expand.log, "Gain"));
+    channels->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
     expand.run(*channels);
     EXPECT_EQ((std::vector<OxaString>{"Chan0-Gain", "Chan1-Gain"}), namesOf(expand.log));
 }
@@ -152,9 +156,10 @@ TEST(MemberGroupTest, NestedGroupsAddTheirOffsets)
 {
     Expand expand;
     std::unique_ptr<MemberGroup> outer(group(MemberGroup::PerChannel, "Output", 2, StartDelta(0, 100)));
-    MemberGroup* inner = group(MemberGroup::PerBand, "Input", 2, StartDelta(10, 1));
-    inner->addChild(new RecordingMember(expand.log, "Gain"));
-    outer->addChild(inner);
+    auto ownedInner = group(MemberGroup::PerBand, "Input", 2, StartDelta(10, 1));
+    MemberGroup* inner = ownedInner.get();
+    inner->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
+    outer->addChild(std::move(ownedInner));
     expand.run(*outer);
     ASSERT_EQ(4u, expand.log.size());
     EXPECT_EQ(111, expand.log[3].ids.svIdBase);
@@ -165,9 +170,9 @@ TEST(MemberGroupTest, NegativeOrFailingCountMeansNoRepetition)
 {
     for (const char* script : {"-3", "not a count("}) {
         Expand expand;
-        std::unique_ptr<MemberGroup> loop(
-            new MemberGroup(MemberGroup::Loop, 0, "N", script, StartDelta(), StartDelta(), StartDelta(), StartDelta()));
-        loop->addChild(new RecordingMember(expand.log, "Gain"));
+        std::unique_ptr<MemberGroup> loop = std::make_unique<MemberGroup>(
+            MemberGroup::Loop, 0, "N", script, StartDelta(), StartDelta(), StartDelta(), StartDelta());
+        loop->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
         testing::internal::CaptureStdout();
         expand.run(*loop);
         testing::internal::GetCapturedStdout();
@@ -181,7 +186,7 @@ TEST(MemberGroupTest, IfIncludesItsChildrenOnlyWhenItsConditionHolds)
     for (const char* condition : {"0", "1", ""}) {
         Expand expand;
         IfDefinition test(condition);
-        test.addChild(new RecordingMember(expand.log, "Gain"));
+        test.addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
         expand.run(test);
         EXPECT_EQ(OxaString(condition) == "0" ? 0u : 1u, expand.log.size()) << condition;
     }
@@ -192,7 +197,7 @@ TEST(MemberGroupTest, AZeroConditionSuppressesTheWholeSubtree)
     Expand expand;
     std::unique_ptr<MemberGroup> channels(group(MemberGroup::PerChannel, "Chan", 2));
     channels->setCondition("0");
-    channels->addChild(new RecordingMember(expand.log, "Gain"));
+    channels->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
     expand.run(*channels);
     EXPECT_TRUE(expand.log.empty());
 }
@@ -201,14 +206,16 @@ TEST(MemberGroupTest, IsInGroupOfKindLooksThroughIf)
 {
     std::vector<Expansion> log;
     OxaObjectStructure structure;
-    RecordingMember* top = new RecordingMember(log, "Top");
-    structure.addChild(top);
-    MemberGroup* bands = group(MemberGroup::PerBand, "Band", 2);
-    structure.addChild(bands);
-    IfDefinition* test = new IfDefinition("1");
-    bands->addChild(test);
-    RecordingMember* inner = new RecordingMember(log, "Inner");
-    test->addChild(inner);
+    auto ownedTop = std::make_unique<RecordingMember>(log, "Top");
+    RecordingMember* top = ownedTop.get();
+    structure.addChild(std::move(ownedTop));
+    MemberGroup* bands = KstTest::addChild(structure, group(MemberGroup::PerBand, "Band", 2));
+    auto ownedTest = std::make_unique<IfDefinition>("1");
+    IfDefinition* test = ownedTest.get();
+    bands->addChild(std::move(ownedTest));
+    auto ownedInner = std::make_unique<RecordingMember>(log, "Inner");
+    RecordingMember* inner = ownedInner.get();
+    test->addChild(std::move(ownedInner));
 
     EXPECT_FALSE(top->isInGroupOfKind(MemberGroup::PerBand));
     EXPECT_TRUE(inner->isInGroupOfKind(MemberGroup::PerBand));
@@ -219,13 +226,15 @@ TEST(MemberGroupTest, ScriptsSeeTheRepetitionOfEnclosingGroups)
 {
     Expand expand;
     std::unique_ptr<MemberGroup> channels(group(MemberGroup::PerChannel, "Chan", 3));
-    IfDefinition* test = new IfDefinition("Chan == 2");
-    test->addChild(new RecordingMember(expand.log, "Gain"));
-    channels->addChild(test);
-    MemberGroup* inner =
-        new MemberGroup(MemberGroup::Loop, 0, "N", "Chan * 2", StartDelta(), StartDelta(), StartDelta(), StartDelta());
-    inner->addChild(new RecordingMember(expand.log, "Tap"));
-    test->addChild(inner);
+    auto ownedTest = std::make_unique<IfDefinition>("Chan == 2");
+    IfDefinition* test = ownedTest.get();
+    test->addChild(std::make_unique<RecordingMember>(expand.log, "Gain"));
+    channels->addChild(std::move(ownedTest));
+    auto ownedInner = std::make_unique<MemberGroup>(MemberGroup::Loop, 0, "N", "Chan * 2", StartDelta(), StartDelta(),
+                                                    StartDelta(), StartDelta());
+    MemberGroup* inner = ownedInner.get();
+    inner->addChild(std::make_unique<RecordingMember>(expand.log, "Tap"));
+    test->addChild(std::move(ownedInner));
     expand.run(*channels);
     EXPECT_EQ((std::vector<OxaString>{"Chan_2_Gain", "Chan_2_Tap_1", "Chan_2_Tap_2", "Chan_2_Tap_3", "Chan_2_Tap_4"}),
               namesOf(expand.log));

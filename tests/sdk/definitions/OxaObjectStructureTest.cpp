@@ -1,6 +1,7 @@
 #include "DefinitionTestSupport.h"
 #include "statevars/Attribute.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
@@ -20,33 +21,36 @@
 #include "objects/VD.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Kst;
 using DefinitionTest::VersionedStream;
 
 namespace {
 
-MemberGroup* channels(int count, ULong svStart, ULong svStep, const OxaString& name = "Channel")
+std::unique_ptr<MemberGroup> channels(int count, ULong svStart, ULong svStep, const OxaString& name = "Channel")
 {
-    return new MemberGroup(MemberGroup::PerChannel, 0, name, count, StartDelta(svStart, svStep), StartDelta(),
-                           StartDelta(), StartDelta());
+    return std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, name, count, StartDelta(svStart, svStep),
+                                         StartDelta(), StartDelta(), StartDelta());
 }
 
-SVDefinition<float>* floatSv(UWord id, const OxaString& name, const OxaString& alias = OxaString())
+std::unique_ptr<SVDefinition<float>> floatSv(UWord id, const OxaString& name, const OxaString& alias = OxaString())
 {
-    return new SVDefinition<float>(id, 0, name, alias, SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 1.5f);
+    return std::make_unique<SVDefinition<float>>(id, 0, name, alias, SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f,
+                                                 1.5f);
 }
 
 // The structure of the examples: one plain SV, then four channels of two.
 std::unique_ptr<OxaObjectStructure> gainStructure()
 {
-    std::unique_ptr<OxaObjectStructure> structure(new OxaObjectStructure());
+    std::unique_ptr<OxaObjectStructure> structure = std::make_unique<OxaObjectStructure>();
     structure->setLocation("IN FILE : gain.xml");
     structure->addChild(floatSv(1, "Level"));
-    MemberGroup* group = channels(4, 100, 10);
+    auto ownedGroup = channels(4, 100, 10);
+    MemberGroup* group = ownedGroup.get();
     group->addChild(floatSv(2, "Gain", "G"));
-    group->addChild(new SVDefinition<int>(3, 0, "Mute", "", SVDefinitionBase::FlagInPreset, 7, 0, 1, 0));
-    structure->addChild(group);
+    group->addChild(std::make_unique<SVDefinition<int>>(3, 0, "Mute", "", SVDefinitionBase::FlagInPreset, 7, 0, 1, 0));
+    structure->addChild(std::move(ownedGroup));
     return structure;
 }
 
@@ -55,9 +59,9 @@ struct Populated
 {
     explicit Populated(OxaObjectStructure& structure, ULong objectId = 5)
         : vd(1, "Preset")
-        , object(*new OxaObject(objectId, 1700, "Gain" + std::to_string(objectId), nullptr))
+        , object(*KstTest::addChild(
+              vd, std::make_unique<OxaObject>(objectId, 1700, "Gain" + std::to_string(objectId), nullptr)))
     {
-        vd.addChild(&object);
         structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
     }
 
@@ -86,7 +90,7 @@ std::unique_ptr<OxaObjectStructure> withCompactNames(const OxaObjectStructure& s
     bytes.back() = 1;
     OxaMemoryStream compact;
     compact.writeBytes(bytes.data(), static_cast<ULong>(bytes.size()));
-    std::unique_ptr<OxaObjectStructure> copy(new OxaObjectStructure());
+    std::unique_ptr<OxaObjectStructure> copy = std::make_unique<OxaObjectStructure>();
     copy->read(compact);
     return copy;
 }
@@ -118,9 +122,10 @@ TEST(OxaObjectStructureTest, GroupsGiveIdsAndNames)
 TEST(OxaObjectStructureTest, SvIdsWrapAt16Bits)
 {
     OxaObjectStructure structure;
-    MemberGroup* group = channels(1, 65530, 1);
+    auto ownedGroup = channels(1, 65530, 1);
+    MemberGroup* group = ownedGroup.get();
     group->addChild(floatSv(10, "Gain"));
-    structure.addChild(group);
+    structure.addChild(std::move(ownedGroup));
     Populated populated(structure);
     EXPECT_EQ((std::vector<UWord>{4}), populated.ids());
 }
@@ -130,9 +135,10 @@ TEST(OxaObjectStructureTest, DuplicateSvIdNamesMemberAndFile)
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : dup.xml");
     structure.addChild(floatSv(7, "First"));
-    SVDefinition<float>* second = floatSv(7, "Second");
+    auto ownedSecond = floatSv(7, "Second");
+    SVDefinition<float>* second = ownedSecond.get();
     second->setLocation("@ LINE : 12");
-    structure.addChild(second);
+    structure.addChild(std::move(ownedSecond));
     OxaObject object(5, 1700, "Gain1", nullptr);
     try {
         structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
@@ -147,13 +153,15 @@ TEST(OxaObjectStructureTest, DuplicateSvIdNamesMemberAndFile)
 TEST(OxaObjectStructureTest, EnumChildrenGiveTheTextsOfTheirPopulation)
 {
     OxaObjectStructure structure;
-    SVDefinition<int>* mode = new SVDefinition<int>(1, 0, "Mode", "", SVDefinitionBase::FlagInPreset, 7, 0, 2, 0);
-    mode->addChild(new EnumDefinition("Off", false));
-    EnumDefinition* hidden = new EnumDefinition("Hidden", false);
+    auto ownedMode = std::make_unique<SVDefinition<int>>(1, 0, "Mode", "", SVDefinitionBase::FlagInPreset, 7, 0, 2, 0);
+    SVDefinition<int>* mode = ownedMode.get();
+    mode->addChild(std::make_unique<EnumDefinition>("Off", false));
+    auto ownedHidden = std::make_unique<EnumDefinition>("Hidden", false);
+    EnumDefinition* hidden = ownedHidden.get();
     hidden->setCondition("0");
-    mode->addChild(hidden);
-    mode->addChild(new EnumDefinition("\"O\" .. \"n\"", true));
-    structure.addChild(mode);
+    mode->addChild(std::move(ownedHidden));
+    mode->addChild(std::make_unique<EnumDefinition>("\"O\" .. \"n\"", true));
+    structure.addChild(std::move(ownedMode));
     Populated populated(structure);
     SV<int>* sv = static_cast<SV<int>*>(populated.object.getSv(1, InternalAddress()));
     EXPECT_EQ((std::vector<OxaString>{"Off", "On"}), sv->getEnumList());
@@ -164,14 +172,17 @@ TEST(OxaObjectStructureTest, EnumChildrenGiveTheTextsOfTheirPopulation)
 TEST(OxaObjectStructureTest, ConditionsSeeTheDefinitionId)
 {
     OxaObjectStructure structure;
-    MemberGroup* group = channels(2, 100, 10);
-    SVDefinition<float>* seven = floatSv(7, "Seven");
+    auto ownedGroup = channels(2, 100, 10);
+    MemberGroup* group = ownedGroup.get();
+    auto ownedSeven = floatSv(7, "Seven");
+    SVDefinition<float>* seven = ownedSeven.get();
     seven->setCondition("id == 7");
-    group->addChild(seven);
-    SVDefinition<float>* eight = floatSv(8, "Eight");
+    group->addChild(std::move(ownedSeven));
+    auto ownedEight = floatSv(8, "Eight");
+    SVDefinition<float>* eight = ownedEight.get();
     eight->setCondition("id == 7");
-    group->addChild(eight);
-    structure.addChild(group);
+    group->addChild(std::move(ownedEight));
+    structure.addChild(std::move(ownedGroup));
     Populated populated(structure);
     EXPECT_EQ((std::vector<UWord>{107, 117}), populated.ids());
 }
@@ -179,10 +190,11 @@ TEST(OxaObjectStructureTest, ConditionsSeeTheDefinitionId)
 TEST(OxaObjectStructureTest, AliasIsComposedLikeTheName)
 {
     OxaObjectStructure structure;
-    MemberGroup* group = channels(2, 0, 10);
+    auto ownedGroup = channels(2, 0, 10);
+    MemberGroup* group = ownedGroup.get();
     group->addChild(floatSv(1, "Gain", "Level"));
     group->addChild(floatSv(2, "Trim"));
-    structure.addChild(group);
+    structure.addChild(std::move(ownedGroup));
     Populated populated(structure);
     EXPECT_EQ(11, populated.object.getSvId("Channel_2_Level", InternalAddress(), true));
     EXPECT_EQ("", populated.object.getSv(12, InternalAddress())->getAlias());
@@ -237,7 +249,7 @@ TEST(OxaObjectStructureTest, UnknownDefinitionIndexIsASerializationError)
     OxaObject object(5, 1700, "Gain1", nullptr);
     structure.readAndAttach(*std::unique_ptr<OxaMemoryStream>([] {
         OxaObjectStructure empty;
-        OxaMemoryStream* s = new OxaMemoryStream();
+        auto s = std::make_unique<OxaMemoryStream>();
         empty.writeTo(*s);
         return s;
     }()),
@@ -305,8 +317,9 @@ TEST(OxaObjectStructureTest, AnObjectAnswersItsStructuresMemberNames)
         using OxaObject::OxaObject;
     };
     KstTest::FakeVD vd(1, "Preset");
-    auto* object = new WithStructure(5, 1700, "Gain5", compact.get());
-    vd.addChild(object);
+    auto ownedObject = std::make_unique<WithStructure>(5, 1700, "Gain5", compact.get());
+    auto* object = ownedObject.get();
+    vd.addChild(std::move(ownedObject));
     object->getStructure()->populate(object, nullptr, LocalObjectAddress(), nullptr, nullptr);
     OxaString name;
     object->getStructureInfo(102, name);
@@ -321,9 +334,10 @@ TEST(OxaObjectStructureTest, AnObjectAnswersItsStructuresMemberNames)
 TEST(OxaObjectStructureTest, ZeroIdStepAnswersNoMemberInfo)
 {
     OxaObjectStructure structure;
-    MemberGroup* group = channels(2, 100, 0);
+    auto ownedGroup = channels(2, 100, 0);
+    MemberGroup* group = ownedGroup.get();
     group->addChild(floatSv(1, "Gain"));
-    structure.addChild(group);
+    structure.addChild(std::move(ownedGroup));
     MemberInfo info;
     EXPECT_FALSE(group->getMemberInfo(101, info));
 }
@@ -374,17 +388,18 @@ TEST(OxaObjectStructureTest, DefaultDefinitionFlags)
 TEST(OxaObjectStructureTest, LawsAreResolvedByIdAndType)
 {
     registerBuiltInControlLaws();
-    std::unique_ptr<SVDefinition<unsigned char>> matching(
-        new SVDefinition<unsigned char>(1, 1501, "A", "", 0, 7, 0, 10, 0));
+    std::unique_ptr<SVDefinition<unsigned char>> matching =
+        std::make_unique<SVDefinition<unsigned char>>(1, 1501, "A", "", 0, 7, 0, 10, 0);
     EXPECT_EQ(getControlLaw(1501), matching->getControlLawBase());
 
-    std::unique_ptr<SVDefinition<unsigned char>> missing(
-        new SVDefinition<unsigned char>(1, 4711, "B", "", 0, 7, 0, 10, 0));
+    std::unique_ptr<SVDefinition<unsigned char>> missing =
+        std::make_unique<SVDefinition<unsigned char>>(1, 4711, "B", "", 0, 7, 0, 10, 0);
     EXPECT_EQ(defaultControlLaw<unsigned char>(), missing->getControlLaw());
     EXPECT_TRUE(missing->getEnumList().empty());
 
     testing::internal::CaptureStdout();
-    std::unique_ptr<SVDefinition<float>> mismatched(new SVDefinition<float>(3, 1501, "C", "", 0, 7, 0, 10, 0));
+    std::unique_ptr<SVDefinition<float>> mismatched =
+        std::make_unique<SVDefinition<float>>(3, 1501, "C", "", 0, 7, 0, 10, 0);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(defaultControlLaw<float>(), mismatched->getControlLaw());
     EXPECT_NE(std::string::npos, output.find("control law 1501")) << output;
@@ -392,12 +407,12 @@ TEST(OxaObjectStructureTest, LawsAreResolvedByIdAndType)
 
 TEST(OxaObjectStructureTest, DefinitionStreamRoundTrip)
 {
-    std::unique_ptr<SVDefinition<short>> definition(
-        new SVDefinition<short>(9, 4711, "Gain", "G", 0x50002, 3, -5, 5, 2));
+    std::unique_ptr<SVDefinition<short>> definition =
+        std::make_unique<SVDefinition<short>>(9, 4711, "Gain", "G", 0x50002, 3, -5, 5, 2);
     definition->setCondition("Chan > 1");
     definition->setLocation("@ LINE : 9");
     definition->setVariable("Colour", OxaValue(OxaString("red")));
-    definition->addChild(new EnumDefinition("Off", false));
+    definition->addChild(std::make_unique<EnumDefinition>("Off", false));
     definition->setEnumList({"Off", "On"});
     int counter = 4;
     definition->assignIndex(nullptr, counter);
@@ -477,19 +492,23 @@ TEST(OxaObjectStructureTest, NestedObjectTakesTheFirstFreeIdAfterItsOwner)
     {
         // The nested object is initialised, which needs the device.
         Device device(1, 0, 0x5678, "DEV1");
-        VD& vd = *new VD(1, 1110, "Preset", nullptr);
-        device.getNode().addVD(&vd);
-        OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
-        vd.addChild(owner);
-        vd.addChild(new OxaObject(5, 1700, "Gain5", nullptr));
-        owner->addChild(new OxaObject(6, 1700, "Gain6", nullptr));
+        auto ownedVd = std::make_unique<VD>(1, 1110, "Preset", nullptr);
+        VD& vd = *ownedVd;
+        device.getNode().addVD(std::move(ownedVd));
+        auto ownedOwner = std::make_unique<OxaObject>(4, 1700, "Gain4", nullptr);
+        OxaObject* owner = ownedOwner.get();
+        vd.addChild(std::move(ownedOwner));
+        vd.addChild(std::make_unique<OxaObject>(5, 1700, "Gain5", nullptr));
+        owner->addChild(std::make_unique<OxaObject>(6, 1700, "Gain6", nullptr));
 
         OxaObjectStructure structure;
-        MemberGroup* group = channels(1, 0, 1);
-        OxaObjectDefinition* nested = new OxaObjectDefinition(1799, "Meter");
+        auto ownedGroup = channels(1, 0, 1);
+        MemberGroup* group = ownedGroup.get();
+        auto ownedNested = std::make_unique<OxaObjectDefinition>(1799, "Meter");
+        OxaObjectDefinition* nested = ownedNested.get();
         nested->addChild(floatSv(3, "Peak"));
-        group->addChild(nested);
-        structure.addChild(group);
+        group->addChild(std::move(ownedNested));
+        structure.addChild(std::move(ownedGroup));
         structure.populate(owner, nullptr, LocalObjectAddress(), nullptr, nullptr);
 
         OxaObject* child = owner->getObjectByName("Channel_1_Meter", InternalAddress(), true);
@@ -506,13 +525,15 @@ TEST(OxaObjectStructureTest, NestedObjectTakesTheFirstFreeIdAfterItsOwner)
 TEST(OxaObjectStructureTest, NestedObjectOfAnUnknownClassFails)
 {
     VD vd(1, 1110, "Preset", nullptr);
-    OxaObject* owner = new OxaObject(4, 1700, "Gain4", nullptr);
-    vd.addChild(owner);
+    auto ownedOwner = std::make_unique<OxaObject>(4, 1700, "Gain4", nullptr);
+    OxaObject* owner = ownedOwner.get();
+    vd.addChild(std::move(ownedOwner));
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : nested.xml");
-    OxaObjectDefinition* nested = new OxaObjectDefinition(1798, "Missing");
+    auto ownedNested = std::make_unique<OxaObjectDefinition>(1798, "Missing");
+    OxaObjectDefinition* nested = ownedNested.get();
     nested->setLocation("@ LINE : 3");
-    structure.addChild(nested);
+    structure.addChild(std::move(ownedNested));
     try {
         structure.populate(owner, nullptr, LocalObjectAddress(), nullptr, nullptr);
         FAIL();

@@ -89,9 +89,9 @@ TEST(PortLayoutDefinitionsTest, StreamRoundTrips)
     EXPECT_EQ(outputCopy->getPortType(), 0xFFFFFFFFu);
 
     LayoutDefinition layout(1);
-    layout.addChild(new FromInputDefinition("In", 2));
-    layout.addChild(new LayoutDADefinition("da_Gain", "i_In", "o_Out", 3, 4, "Chan-1", "0"));
-    layout.addChild(new ToOutputDefinition("Out", 8));
+    layout.addChild(std::make_unique<FromInputDefinition>("In", 2));
+    layout.addChild(std::make_unique<LayoutDADefinition>("da_Gain", "i_In", "o_Out", 3, 4, "Chan-1", "0"));
+    layout.addChild(std::make_unique<ToOutputDefinition>("Out", 8));
     auto layoutCopy = roundTrip(layout, stream);
     EXPECT_EQ(layoutCopy->getLayoutType(), 1u);
     ASSERT_EQ(layoutCopy->getChildren().size(), 3u);

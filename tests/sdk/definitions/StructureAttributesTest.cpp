@@ -40,22 +40,23 @@ namespace {
 const UWord NumInputs = 32768;
 
 template <class Member>
-Member* conditional(Member* member, const OxaString& condition)
+std::unique_ptr<Member> conditional(std::unique_ptr<Member> member, const OxaString& condition)
 {
     member->setCondition(condition);
     return member;
 }
 
-AttributeDefinition<unsigned char>* numInputs()
+std::unique_ptr<AttributeDefinition<unsigned char>> numInputs()
 {
-    return new AttributeDefinition<unsigned char>(NumInputs, "NumInputs", 1, 16, 8);
+    return std::make_unique<AttributeDefinition<unsigned char>>(NumInputs, "NumInputs", 1, 16, 8);
 }
 
 // Select: 0..10, default 5, with one AttributeValue child.
-SVDefinition<float>* selectSv(const OxaString& attribute, const OxaString& script)
+std::unique_ptr<SVDefinition<float>> selectSv(const OxaString& attribute, const OxaString& script)
 {
-    auto* sv = new SVDefinition<float>(1, 0, "Select", "", SVDefinitionBase::FlagInPreset, 7, 0.0f, 10.0f, 5.0f);
-    sv->addChild(new AttributeValueDefinition(attribute, script));
+    auto sv =
+        std::make_unique<SVDefinition<float>>(1, 0, "Select", "", SVDefinitionBase::FlagInPreset, 7, 0.0f, 10.0f, 5.0f);
+    sv->addChild(std::make_unique<AttributeValueDefinition>(attribute, script));
     return sv;
 }
 
@@ -65,8 +66,9 @@ class AttributesTest : public ::testing::Test
 protected:
     OxaObject& newObject(ULong id)
     {
-        auto* object = new OxaObject(id, 1700, "Mixer" + std::to_string(id), nullptr);
-        vd.addChild(object);
+        auto ownedObject = std::make_unique<OxaObject>(id, 1700, "Mixer" + std::to_string(id), nullptr);
+        auto* object = ownedObject.get();
+        vd.addChild(std::move(ownedObject));
         object->updateAddress();
         return *object;
     }
@@ -102,19 +104,20 @@ protected:
 TEST_F(AttributesTest, AttributesTakeSteppedIdsComposedNamesAndEnumTexts)
 {
     OxaObjectStructure structure;
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(200, 10), StartDelta(),
-                                  StartDelta(), StartDelta());
-    auto* bands = new AttributeDefinition<unsigned char>(32768, "NumBands", 1, 6, 2);
-    bands->addChild(new EnumDefinition("One", false));
-    bands->addChild(conditional(new EnumDefinition("Hidden", false), "0"));
-    bands->addChild(new EnumDefinition("'T' .. 'wo'", true));
-    group->addChild(bands);
-    structure.addChild(group);
-    auto* plain = new AttributeDefinition<int>(65535, "Plain", -5, 5, -1);
-    structure.addChild(plain);
-    auto* never = conditional(new AttributeDefinition<int>(7, "Never", 0, 1, 0), "0");
-    never->addChild(new EnumDefinition("x", false));
-    structure.addChild(never);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(200, 10),
+                                                    StartDelta(), StartDelta(), StartDelta());
+    auto* group = ownedGroup.get();
+    auto ownedBands = std::make_unique<AttributeDefinition<unsigned char>>(32768, "NumBands", 1, 6, 2);
+    auto* bands = ownedBands.get();
+    bands->addChild(std::make_unique<EnumDefinition>("One", false));
+    bands->addChild(conditional(std::make_unique<EnumDefinition>("Hidden", false), "0"));
+    bands->addChild(std::make_unique<EnumDefinition>("'T' .. 'wo'", true));
+    group->addChild(std::move(ownedBands));
+    structure.addChild(std::move(ownedGroup));
+    structure.addChild(std::make_unique<AttributeDefinition<int>>(65535, "Plain", -5, 5, -1));
+    auto never = conditional(std::make_unique<AttributeDefinition<int>>(7, "Never", 0, 1, 0), "0");
+    never->addChild(std::make_unique<EnumDefinition>("x", false));
+    structure.addChild(std::move(never));
     OxaObject& object = populated(structure);
 
     std::ostringstream seen;
@@ -140,10 +143,11 @@ TEST_F(AttributesTest, AttributesTakeSteppedIdsComposedNamesAndEnumTexts)
 TEST_F(AttributesTest, AttributeIdsKeepTheirLow16Bits)
 {
     OxaObjectStructure structure;
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 1, StartDelta(200, 10), StartDelta(),
-                                  StartDelta(), StartDelta());
-    group->addChild(new AttributeDefinition<int>(65535, "Wide", 0, 1, 0));
-    structure.addChild(group);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 1, StartDelta(200, 10),
+                                                    StartDelta(), StartDelta(), StartDelta());
+    auto* group = ownedGroup.get();
+    group->addChild(std::make_unique<AttributeDefinition<int>>(65535, "Wide", 0, 1, 0));
+    structure.addChild(std::move(ownedGroup));
     EXPECT_EQ("Channel_1_Wide", populated(structure).getAttribute(199)->getName());
 }
 
@@ -151,9 +155,9 @@ TEST_F(AttributesTest, StoredValuesApplyByIdThenByName)
 {
     OxaObjectStructure structure;
     structure.addChild(numInputs());
-    structure.addChild(new AttributeDefinition<OxaString>(32769, "Mode", "", "", "A"));
-    structure.addChild(new AttributeDefinition<int>(32770, "Depth", 0, 100, 10));
-    structure.addChild(new AttributeDefinition<int>(32771, "Untouched", 0, 100, 10));
+    structure.addChild(std::make_unique<AttributeDefinition<OxaString>>(32769, "Mode", "", "", "A"));
+    structure.addChild(std::make_unique<AttributeDefinition<int>>(32770, "Depth", 0, 100, 10));
+    structure.addChild(std::make_unique<AttributeDefinition<int>>(32771, "Untouched", 0, 100, 10));
     OxaObjectSettings settings;
     settings.setAttributeValue(NumInputs, OxaValue(static_cast<unsigned char>(5)));
     settings.setAttributeValue(OxaString("Mode"), OxaValue(OxaString("B")));
@@ -171,9 +175,9 @@ TEST_F(AttributesTest, TwoDefinitionsOfOneIdFailWithTheLocations)
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : mixer.xml");
     structure.addChild(numInputs());
-    AttributeDefinition<unsigned char>* again = numInputs();
+    std::unique_ptr<AttributeDefinition<unsigned char>> again = numInputs();
     again->setLocation("@ LINE : 6");
-    structure.addChild(again);
+    structure.addChild(std::move(again));
     OxaObject& object = newObject(5);
     try {
         structure.populate(&object, nullptr, LocalObjectAddress(), nullptr, nullptr);
@@ -229,12 +233,14 @@ TEST_F(AttributesTest, DefaultMovesTheValueAndOtherNamesChangeNothing)
 {
     OxaObjectStructure structure;
     structure.addChild(selectSv("Default", "3"));
-    auto* other = new SVDefinition<float>(2, 0, "Other", "", SVDefinitionBase::FlagInPreset, 7, 0.0f, 10.0f, 5.0f);
-    other->addChild(new AttributeValueDefinition("Colour", "1"));
-    structure.addChild(other);
+    auto ownedOther =
+        std::make_unique<SVDefinition<float>>(2, 0, "Other", "", SVDefinitionBase::FlagInPreset, 7, 0.0f, 10.0f, 5.0f);
+    auto* other = ownedOther.get();
+    other->addChild(std::make_unique<AttributeValueDefinition>("Colour", "1"));
+    structure.addChild(std::move(ownedOther));
     // Outside an SV there is nothing to set.
-    structure.addChild(new AttributeValueDefinition("Max", "1"));
-    structure.addChild(conditional(new AttributeValueDefinition("Max", "1"), "0"));
+    structure.addChild(std::make_unique<AttributeValueDefinition>("Max", "1"));
+    structure.addChild(conditional(std::make_unique<AttributeValueDefinition>("Max", "1"), "0"));
     OxaObject& object = populated(structure);
     EXPECT_EQ(3, svAttribute(object, 1, "Default"));
     EXPECT_EQ(3, svValue(object, 1));
@@ -245,24 +251,27 @@ TEST_F(AttributesTest, DefaultMovesTheValueAndOtherNamesChangeNothing)
 // A class with every member kind of this area, around a DA added by hand.
 std::unique_ptr<OxaObjectStructure> mixerStructure()
 {
-    std::unique_ptr<OxaObjectStructure> structure(new OxaObjectStructure());
+    std::unique_ptr<OxaObjectStructure> structure = std::make_unique<OxaObjectStructure>();
     structure->setLocation("IN FILE : mixer.xml");
-    auto* inputs = numInputs();
-    inputs->addChild(new EnumDefinition("Mono", false));
-    inputs->addChild(new EnumDefinition("Stereo", false));
+    auto ownedInputs = numInputs();
+    auto* inputs = ownedInputs.get();
+    inputs->addChild(std::make_unique<EnumDefinition>("Mono", false));
+    inputs->addChild(std::make_unique<EnumDefinition>("Stereo", false));
     inputs->setVariable("Units", OxaValue(OxaString("inputs")));
-    structure->addChild(inputs);
+    structure->addChild(std::move(ownedInputs));
     structure->addChild(
-        new AttributeDefinition<OxaPercent>(32769, "Mix", OxaPercent(0), OxaPercent(1), OxaPercent(0.5)));
-    auto* input = new InputDefinition("In", 1);
+        std::make_unique<AttributeDefinition<OxaPercent>>(32769, "Mix", OxaPercent(0), OxaPercent(1), OxaPercent(0.5)));
+    auto ownedInput = std::make_unique<InputDefinition>("In", 1);
+    auto* input = ownedInput.get();
     input->addChild(selectSv("Max", "NumInputs-1"));
-    structure->addChild(input);
-    structure->addChild(new OutputDefinition("Out", 1));
-    auto* layout = new LayoutDefinition(LayoutDefinition::SinglePath);
-    layout->addChild(new FromInputDefinition("In", 1));
-    layout->addChild(new LayoutDADefinition("da_Gain", "p_In", "p_Out", 1, 2, "NumInputs - 2", "1"));
-    layout->addChild(new ToOutputDefinition("Out", 1));
-    structure->addChild(layout);
+    structure->addChild(std::move(ownedInput));
+    structure->addChild(std::make_unique<OutputDefinition>("Out", 1));
+    auto ownedLayout = std::make_unique<LayoutDefinition>(LayoutDefinition::SinglePath);
+    auto* layout = ownedLayout.get();
+    layout->addChild(std::make_unique<FromInputDefinition>("In", 1));
+    layout->addChild(std::make_unique<LayoutDADefinition>("da_Gain", "p_In", "p_Out", 1, 2, "NumInputs - 2", "1"));
+    layout->addChild(std::make_unique<ToOutputDefinition>("Out", 1));
+    structure->addChild(std::move(ownedLayout));
     return structure;
 }
 
@@ -368,18 +377,21 @@ TEST_F(AttributesTest, AttributesStoredByDefinitionIndexReadBack)
 TEST(AttributeMemberStreamTest, AttributeMembersTravelWithTheirTypeCodes)
 {
     OxaObjectStructure structure;
-    auto* mix = new AttributeDefinition<OxaPercent>(9, "Mix", OxaPercent(0), OxaPercent(1), OxaPercent(0.25));
+    auto ownedMix =
+        std::make_unique<AttributeDefinition<OxaPercent>>(9, "Mix", OxaPercent(0), OxaPercent(1), OxaPercent(0.25));
+    auto* mix = ownedMix.get();
     mix->setCondition("1");
-    structure.addChild(mix);
-    auto* value = new AttributeValueDefinition("Max", "NumInputs - 1");
+    structure.addChild(std::move(ownedMix));
+    auto ownedValue = std::make_unique<AttributeValueDefinition>("Max", "NumInputs - 1");
+    auto* value = ownedValue.get();
     value->setCondition("NumInputs > 1");
     value->setLocation("@ LINE : 3");
-    structure.addChild(value);
+    structure.addChild(std::move(ownedValue));
 
     OxaMemoryStream stream;
     writeStructureMember(stream, structure);
     EXPECT_EQ(0u, stream.readULong());
-    std::unique_ptr<OxaObjectStructure> copy(new OxaObjectStructure());
+    std::unique_ptr<OxaObjectStructure> copy = std::make_unique<OxaObjectStructure>();
     copy->read(stream);
     ASSERT_EQ(2u, copy->getChildren().size());
     auto* mixCopy = dynamic_cast<AttributeDefinition<OxaPercent>*>(copy->getChildren()[0]);

@@ -28,6 +28,7 @@
 #include "parsers/CPOParser.h"
 #include "parsers/DAParser.h"
 #include "statevars/Attribute.h"
+#include "support/HandOver.h"
 #include "support/OutputLines.h"
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaMemoryStream.h"
@@ -65,18 +66,19 @@ public:
     std::vector<UWord> changes;
 };
 
-SVDefinition<float>* floatSv(UWord id, const OxaString& name)
+std::unique_ptr<SVDefinition<float>> floatSv(UWord id, const OxaString& name)
 {
-    return new SVDefinition<float>(id, 0, name, "", SVDefinitionBase::FlagInPreset, 7, -100.0f, 100.0f, 0.0f);
+    return std::make_unique<SVDefinition<float>>(id, 0, name, "", SVDefinitionBase::FlagInPreset, 7, -100.0f, 100.0f,
+                                                 0.0f);
 }
 
-DeviceAbstractionDefinition* gainDA(ULong id, const OxaString& name = "da_Gain")
+std::unique_ptr<DeviceAbstractionDefinition> gainDA(ULong id, const OxaString& name = "da_Gain")
 {
-    return new DeviceAbstractionDefinition(id, OxaString("zelGainDA"), name);
+    return std::make_unique<DeviceAbstractionDefinition>(id, OxaString("zelGainDA"), name);
 }
 
 template <typename Member>
-Member* located(Member* member, const char* location)
+std::unique_ptr<Member> located(std::unique_ptr<Member> member, const char* location)
 {
     member->setLocation(location);
     return member;
@@ -89,18 +91,17 @@ class StructureDevices : public testing::Test
 protected:
     StructureDevices()
         : device(1, 0, 0x5678, "DEV1")
-        , vd(new VD(1, 1110, "Preset", nullptr))
+        , vd(KstTest::handOver(std::make_unique<VD>(1, 1110, "Preset", nullptr),
+                               [this](std::unique_ptr<VD> created) { device.getNode().addVD(std::move(created)); }))
     {
-        device.getNode().addVD(vd);
         std::unique_ptr<DeviceAbstractionInterface> gain =
             DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");
-        if (device.getDAFactory().addInterface(gain.get()))
-            gain.release();
-        std::unique_ptr<DeviceAbstractionInterface> other(new DeviceAbstractionInterface(108, "zelOtherDA"));
+        device.getDAFactory().addInterface(std::move(gain));
+        std::unique_ptr<DeviceAbstractionInterface> other =
+            std::make_unique<DeviceAbstractionInterface>(108, "zelOtherDA");
         other->addParameterDefinition(
-            new DAParameterDefinition<float>(gainParameter(1), "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
-        if (device.getDAFactory().addInterface(other.get()))
-            other.release();
+            std::make_unique<DAParameterDefinition<float>>(gainParameter(1), "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+        device.getDAFactory().addInterface(std::move(other));
     }
 
     // A new object of the structure in the VD, with the attribute NumChans,
@@ -108,9 +109,10 @@ protected:
     OxaObject& build(const OxaObjectStructure& structure, const OxaObjectSettings& settings = OxaObjectSettings(),
                      ULong id = 5, OxaObject* parent = nullptr)
     {
-        auto* object = new ListeningObject(id, "Gain" + std::to_string(id), &structure);
-        (parent ? parent : static_cast<OxaObject*>(vd))->addChild(object);
-        object->addAttributeObject(new Attribute<UByte>(3, "NumChans", 1, 8, numChans, nullptr));
+        auto ownedObject = std::make_unique<ListeningObject>(id, "Gain" + std::to_string(id), &structure);
+        auto* object = ownedObject.get();
+        (parent ? parent : static_cast<OxaObject*>(vd))->addChild(std::move(ownedObject));
+        object->addAttributeObject(std::make_unique<Attribute<UByte>>(3, "NumChans", 1, 8, numChans, nullptr));
         object->init(settings);
         return *object;
     }
@@ -134,9 +136,10 @@ protected:
 TEST_F(StructureDevices, PropertyScriptSizesEveryParameter)
 {
     OxaObjectStructure structure;
-    DeviceAbstractionDefinition* da = gainDA(3);
-    da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "NumChans"));
-    structure.addChild(da);
+    auto ownedDa = gainDA(3);
+    DeviceAbstractionDefinition* da = ownedDa.get();
+    da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
+    structure.addChild(std::move(ownedDa));
     OxaObject& object = build(structure);
 
     DeviceAbstraction* gain = object.getDA(3);
@@ -156,13 +159,15 @@ TEST_F(StructureDevices, PropertyScriptSizesEveryParameter)
 TEST_F(StructureDevices, PropertyScriptsReadTheDefinitionsOwnId)
 {
     OxaObjectStructure structure;
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 1, StartDelta(0, 0), StartDelta(10, 1),
-                                  StartDelta(0, 0), StartDelta(0, 0));
-    DeviceAbstractionDefinition* da = gainDA(2);
-    da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "id + 1"));
-    da->addChild(new PropertyInstanceDefinition<ULong64>("serial", 0, "id * 1000"));
-    group->addChild(da);
-    structure.addChild(group);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 1, StartDelta(0, 0),
+                                                    StartDelta(10, 1), StartDelta(0, 0), StartDelta(0, 0));
+    auto* group = ownedGroup.get();
+    auto ownedDa = gainDA(2);
+    DeviceAbstractionDefinition* da = ownedDa.get();
+    da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "id + 1"));
+    da->addChild(std::make_unique<PropertyInstanceDefinition<ULong64>>("serial", 0, "id * 1000"));
+    group->addChild(std::move(ownedDa));
+    structure.addChild(std::move(ownedGroup));
     OxaObject& object = build(structure);
     DeviceAbstraction* gain = object.getDA(12);
     EXPECT_EQ(3u, parameter(object, "Channel_1_da_Gain", "p_Gain").getWidth());
@@ -192,21 +197,25 @@ TEST(StructureDevicesWithoutFactory, ClosingTheDAFails)
 TEST_F(StructureDevices, PropertyScriptsGoToTheOpenItem)
 {
     auto property = [](const char* script) {
-        return new PropertyInstanceDefinition<OxaString>("Colour", OxaString(), script);
+        return std::make_unique<PropertyInstanceDefinition<OxaString>>("Colour", OxaString(), script);
     };
     OxaObjectStructure structure;
-    DeviceAbstractionDefinition* da = gainDA(1);
+    auto ownedDa = gainDA(1);
+    DeviceAbstractionDefinition* da = ownedDa.get();
     da->addChild(property("'amber'"));
-    structure.addChild(da);
-    auto* input = new InputDefinition("In", OxaObjectPort::TypeAudio);
+    structure.addChild(std::move(ownedDa));
+    auto ownedInput = std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio);
+    auto* input = ownedInput.get();
     input->addChild(property("'blue'"));
-    structure.addChild(input);
-    auto* output = new OutputDefinition("Out", OxaObjectPort::TypeAudio);
+    structure.addChild(std::move(ownedInput));
+    auto ownedOutput = std::make_unique<OutputDefinition>("Out", OxaObjectPort::TypeAudio);
+    auto* output = ownedOutput.get();
     output->addChild(property("'green'"));
-    structure.addChild(output);
-    auto* attribute = new AttributeDefinition<int>(40, "Depth", 0, 100, 10);
+    structure.addChild(std::move(ownedOutput));
+    auto ownedAttribute = std::make_unique<AttributeDefinition<int>>(40, "Depth", 0, 100, 10);
+    auto* attribute = ownedAttribute.get();
     attribute->addChild(property("'grey'"));
-    structure.addChild(attribute);
+    structure.addChild(std::move(ownedAttribute));
     structure.addChild(property("'red'"));
     OxaObject& object = build(structure);
 
@@ -240,12 +249,13 @@ TEST_F(StructureDevices, PropertyPrecedence)
     ULong id = 5;
     for (const Case& c : cases) {
         OxaObjectStructure structure;
-        DeviceAbstractionDefinition* da = c.byNumber ? new DeviceAbstractionDefinition(1, 107, "da_Gain") : gainDA(1);
+        std::unique_ptr<DeviceAbstractionDefinition> da =
+            c.byNumber ? std::make_unique<DeviceAbstractionDefinition>(1, 107, "da_Gain") : gainDA(1);
         if (c.definitionProperty >= 0)
             da->setVariable("channels", OxaValue(UByte(c.definitionProperty)));
         if (c.script)
-            da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "NumChans"));
-        structure.addChild(da);
+            da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
+        structure.addChild(std::move(da));
         OxaObjectSettings settings;
         if (c.designSetting >= 0)
             settings.setDASettings("da_Gain", PropertyMap{{"channels", OxaValue(UByte(c.designSetting))}});
@@ -268,19 +278,23 @@ TEST_F(StructureDevices, DesignSettingsAreFoundByDAIdToo)
 TEST_F(StructureDevices, ParameterValuesFixedScriptedAndPerChannel)
 {
     OxaObjectStructure structure;
-    DeviceAbstractionDefinition* da = gainDA(1);
-    da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "NumChans"));
-    structure.addChild(da);
+    auto ownedDa = gainDA(1);
+    DeviceAbstractionDefinition* da = ownedDa.get();
+    da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
+    structure.addChild(std::move(ownedDa));
     // Siblings after the DA reach it at its final size.
-    structure.addChild(new DAParameterValueDefinition<float>("da_Gain", "p_Gain", DAParameterIndex(3, 0), -6.0f));
     structure.addChild(
-        new DAParameterValueDefinition<UByte>("da_Gain", "p_Mute", DAParameterIndex(0, 0), 0, "NumChans > 2"));
+        std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p_Gain", DAParameterIndex(3, 0), -6.0f));
+    structure.addChild(std::make_unique<DAParameterValueDefinition<UByte>>("da_Gain", "p_Mute", DAParameterIndex(0, 0),
+                                                                           0, "NumChans > 2"));
     // Inside a channel group "::" addresses the object-level DA, at the
     // group's parameter index.
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(), StartDelta(),
-                                  StartDelta(1, 1), StartDelta(0, 0));
-    group->addChild(new DAParameterValueDefinition<UByte>("::da_Gain", "p_Polarity", DAParameterIndex(), 1));
-    structure.addChild(group);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(),
+                                                    StartDelta(), StartDelta(1, 1), StartDelta(0, 0));
+    auto* group = ownedGroup.get();
+    group->addChild(
+        std::make_unique<DAParameterValueDefinition<UByte>>("::da_Gain", "p_Polarity", DAParameterIndex(), 1));
+    structure.addChild(std::move(ownedGroup));
 
     OutputLines output;
     OxaObject& object = build(structure);
@@ -300,27 +314,28 @@ TEST_F(StructureDevices, ValuesThatCannotBeAppliedAreReported)
 {
     struct Case
     {
-        DAParameterValueDefinitionBase* value;
+        std::unique_ptr<DAParameterValueDefinitionBase> value;
         std::string expected;
     };
-    const Case cases[] = {
-        {new DAParameterValueDefinition<float>("da_None", "p_Gain", DAParameterIndex(), 1.0f),
+    Case cases[] = {
+        {std::make_unique<DAParameterValueDefinition<float>>("da_None", "p_Gain", DAParameterIndex(), 1.0f),
          "4 Parameter value not applied: da_None.p_Gain[0, 0]: Missing device abstraction. Id = 0 @ LINE : 1"},
-        {new DAParameterValueDefinition<float>("da_Gain", "p_None", DAParameterIndex(), 1.0f),
+        {std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p_None", DAParameterIndex(), 1.0f),
          "4 Parameter value not applied: da_Gain.p_None[0, 0]: "},
-        {new DAParameterValueDefinition<float>("da_Gain", "p_Gain", DAParameterIndex(4, 0), 1.0f),
+        {std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p_Gain", DAParameterIndex(4, 0), 1.0f),
          "4 Parameter value not applied: da_Gain.p_Gain[4, 0]: "},
-        {new DAParameterValueDefinition<float>("da_Gain", "p_Mute", DAParameterIndex(1, 0), 1.0f),
+        {std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p_Mute", DAParameterIndex(1, 0), 1.0f),
          "4 Parameter value not applied: da_Gain.p_Mute[1, 0]: "},
     };
     OxaObjectStructure structure;
-    DeviceAbstractionDefinition* da = gainDA(1);
+    auto ownedDa = gainDA(1);
+    DeviceAbstractionDefinition* da = ownedDa.get();
     da->setVariable("channels", OxaValue(UByte(4)));
-    structure.addChild(da);
+    structure.addChild(std::move(ownedDa));
     int line = 1;
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         c.value->setLocation("@ LINE : " + std::to_string(line++));
-        structure.addChild(c.value);
+        structure.addChild(std::move(c.value));
     }
     structure.addChild(floatSv(1, "Level"));
 
@@ -342,16 +357,20 @@ TEST_F(StructureDevices, ValuesThatCannotBeAppliedAreReported)
 TEST_F(StructureDevices, BindingsPerChannel)
 {
     OxaObjectStructure structure;
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(100, 10), StartDelta(10, 1),
-                                  StartDelta(0, 1), StartDelta(0, 0));
-    DeviceAbstractionDefinition* da = gainDA(0);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(100, 10),
+                                                    StartDelta(10, 1), StartDelta(0, 1), StartDelta(0, 0));
+    auto* group = ownedGroup.get();
+    auto ownedDa = gainDA(0);
+    DeviceAbstractionDefinition* da = ownedDa.get();
     da->setVariable("channels", OxaValue(UByte(2)));
-    group->addChild(da);
+    group->addChild(std::move(ownedDa));
     group->addChild(floatSv(1, "Gain"));
-    group->addChild(new BindingDefinition("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(), ""));
+    group->addChild(
+        std::make_unique<BindingDefinition>("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(), ""));
     group->addChild(floatSv(2, "Mute"));
-    group->addChild(new BindingDefinition("Mute", "da_Gain", "p_Mute", false, false, DAParameterIndex(), "sv==0"));
-    structure.addChild(group);
+    group->addChild(
+        std::make_unique<BindingDefinition>("Mute", "da_Gain", "p_Mute", false, false, DAParameterIndex(), "sv==0"));
+    structure.addChild(std::move(ownedGroup));
     OxaObject& object = build(structure);
     EXPECT_EQ(4u, object.getBindings().size());
 
@@ -373,10 +392,11 @@ TEST_F(StructureDevices, BindingToADAOfAnotherTypeFails)
 {
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : other.xml");
-    structure.addChild(new DeviceAbstractionDefinition(2, 108, "da_Other"));
+    structure.addChild(std::make_unique<DeviceAbstractionDefinition>(2, 108, "da_Other"));
     structure.addChild(floatSv(1, "Gain"));
-    structure.addChild(located(
-        new BindingDefinition("Gain", "da_Other", "p_Gain", false, false, DAParameterIndex(), ""), "@ LINE : 9"));
+    structure.addChild(
+        located(std::make_unique<BindingDefinition>("Gain", "da_Other", "p_Gain", false, false, DAParameterIndex(), ""),
+                "@ LINE : 9"));
     try {
         build(structure);
         FAIL();
@@ -391,16 +411,18 @@ TEST_F(StructureDevices, BindingToADAOfAnotherTypeFails)
 TEST_F(StructureDevices, RefSettingBorrowsTheNearestAncestorsDA)
 {
     OxaObjectStructure parentStructure;
-    DeviceAbstractionDefinition* mixer = gainDA(1, "da_Mixer");
+    auto ownedMixer = gainDA(1, "da_Mixer");
+    DeviceAbstractionDefinition* mixer = ownedMixer.get();
     mixer->setVariable("channels", OxaValue(UByte(2)));
-    parentStructure.addChild(mixer);
+    parentStructure.addChild(std::move(ownedMixer));
     OxaObject& parent = build(parentStructure, OxaObjectSettings(), 4);
     DeviceAbstraction* shared = parent.getDA(1);
 
     OxaObjectStructure childStructure;
-    DeviceAbstractionDefinition* borrowed = gainDA(7);
-    borrowed->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "NumChans"));
-    childStructure.addChild(borrowed);
+    auto ownedBorrowed = gainDA(7);
+    DeviceAbstractionDefinition* borrowed = ownedBorrowed.get();
+    borrowed->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
+    childStructure.addChild(std::move(ownedBorrowed));
     childStructure.addChild(located(gainDA(8, "da_Lost"), "@ LINE : 12"));
     OxaObjectSettings settings;
     settings.setDASettings("da_Gain", PropertyMap{{"ref", OxaValue(OxaString("da_Mixer"))}});
@@ -426,9 +448,9 @@ TEST_F(StructureDevices, RefSettingBorrowsTheNearestAncestorsDA)
 
 TEST_F(StructureDevices, DARegisteredWithTheDeviceIsReused)
 {
-    auto* existing =
-        device.getDAFactory().createDeviceAbstractionByTypeName("zelGainDA", 2, "old", nullptr, nullptr, nullptr);
-    device.getDeviceAbstractions()[LocalDAAddress(1, 5, 2)] = existing;
+    std::unique_ptr<DeviceAbstraction>& entry = device.getDeviceAbstractions()[LocalDAAddress(1, 5, 2)];
+    entry = device.getDAFactory().createDeviceAbstractionByTypeName("zelGainDA", 2, "old", nullptr, nullptr, nullptr);
+    DeviceAbstraction* existing = entry.get();
     OxaObjectStructure structure;
     structure.addChild(gainDA(2));
     OxaObjectSettings settings;
@@ -440,7 +462,7 @@ TEST_F(StructureDevices, DARegisteredWithTheDeviceIsReused)
     EXPECT_EQ(3u, parameter(object, "da_Gain", "p_Gain").getWidth());
     // Not the object's: the device still owns it after the object is gone.
     vd->removeChild(5);
-    EXPECT_EQ(existing, device.getDeviceAbstractions()[LocalDAAddress(1, 5, 2)]);
+    EXPECT_EQ(existing, device.getDeviceAbstractions()[LocalDAAddress(1, 5, 2)].get());
 }
 
 TEST_F(StructureDevices, StoredSvValuesApplyByIdThenByNameWithNotification)
@@ -470,8 +492,8 @@ TEST_F(StructureDevices, MaskedMemberKindsAreLeftOut)
     OxaObjectStructure structure;
     structure.addChild(floatSv(1, "Level"));
     structure.addChild(gainDA(2));
-    structure.addChild(new DAReferenceDefinition(3, OxaString(""), "da_Mix", "da_Mixer", false));
-    structure.addChild(new PropertyInstanceDefinition<OxaString>("Colour", OxaString(), "'red'"));
+    structure.addChild(std::make_unique<DAReferenceDefinition>(3, OxaString(""), "da_Mix", "da_Mixer", false));
+    structure.addChild(std::make_unique<PropertyInstanceDefinition<OxaString>>("Colour", OxaString(), "'red'"));
     struct Case
     {
         int bit;
@@ -498,13 +520,14 @@ TEST_F(StructureDevices, NestedObjectIsInitialisedFromItsOwnStructure)
 {
     OxaObjectStructure meter;
     meter.addChild(floatSv(3, "Peak"));
-    DeviceAbstractionDefinition* da = gainDA(1, "da_Meter");
+    auto ownedDa = gainDA(1, "da_Meter");
+    DeviceAbstractionDefinition* da = ownedDa.get();
     da->setVariable("channels", OxaValue(UByte(2)));
-    meter.addChild(da);
+    meter.addChild(std::move(ownedDa));
     OxaObjectFactory::registerStructure(1799, "NestedMeter", meter);
 
     OxaObjectStructure structure;
-    structure.addChild(new OxaObjectDefinition(1799, "Meter"));
+    structure.addChild(std::make_unique<OxaObjectDefinition>(1799, "Meter"));
     OxaObject& owner = build(structure);
     OxaObject* child = owner.getObjectByName("Meter", InternalAddress(), true);
     OxaObjectFactory::unregisterStructure(1799);
@@ -521,15 +544,19 @@ TEST_F(StructureDevices, CloneOfAStructureWithDAsBuildsEqualObjects)
 {
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : gain.xml");
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(100, 10), StartDelta(10, 1),
-                                  StartDelta(0, 0), StartDelta(0, 0));
-    DeviceAbstractionDefinition* da = gainDA(0);
-    da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "NumChans"));
-    group->addChild(da);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(100, 10),
+                                                    StartDelta(10, 1), StartDelta(0, 0), StartDelta(0, 0));
+    auto* group = ownedGroup.get();
+    auto ownedDa = gainDA(0);
+    DeviceAbstractionDefinition* da = ownedDa.get();
+    da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
+    group->addChild(std::move(ownedDa));
     group->addChild(floatSv(1, "Gain"));
-    group->addChild(new BindingDefinition("Gain", "da_Gain", "p_Gain", false, true, DAParameterIndex(1, 0), "sv*2"));
-    group->addChild(new DAParameterValueDefinition<UByte>("da_Gain", "p_Mute", DAParameterIndex(2, 0), 1));
-    structure.addChild(group);
+    group->addChild(
+        std::make_unique<BindingDefinition>("Gain", "da_Gain", "p_Gain", false, true, DAParameterIndex(1, 0), "sv*2"));
+    group->addChild(
+        std::make_unique<DAParameterValueDefinition<UByte>>("da_Gain", "p_Mute", DAParameterIndex(2, 0), 1));
+    structure.addChild(std::move(ownedGroup));
     std::unique_ptr<OxaObjectStructure> copy(structure.clone());
 
     OxaMemoryStream original;
@@ -555,12 +582,14 @@ TEST_F(StructureDevices, CloneOfAStructureWithDAsBuildsEqualObjects)
 TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
 {
     OxaObjectStructure structure;
-    DeviceAbstractionDefinition* da = gainDA(1);
-    da->addChild(new PropertyInstanceDefinition<UByte>("channels", 0, "NumChans"));
-    structure.addChild(da);
+    auto ownedDa = gainDA(1);
+    DeviceAbstractionDefinition* da = ownedDa.get();
+    da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
+    structure.addChild(std::move(ownedDa));
     structure.addChild(floatSv(1, "Gain"));
-    structure.addChild(new BindingDefinition("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(2, 0), ""));
-    structure.addChild(new AttributeDefinition<int>(40, "Depth", 0, 100, 10));
+    structure.addChild(
+        std::make_unique<BindingDefinition>("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(2, 0), ""));
+    structure.addChild(std::make_unique<AttributeDefinition<int>>(40, "Depth", 0, 100, 10));
     OxaObject& object = build(structure);
     object.setSvValue<float>(1, -4.0f, InternalAddress());
     object.setAttributeValue(40, OxaValue(33), InternalAddress());
@@ -570,7 +599,7 @@ TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
     const std::vector<UByte> bytes = stream.getBytes();
     vd->removeChild(5);
 
-    std::unique_ptr<OxaObject> copy(new OxaObject(UWord(1700)));
+    std::unique_ptr<OxaObject> copy = std::make_unique<OxaObject>(UWord(1700));
     copy->setParent(vd);
     copy->readWithDevice(stream, &device);
     EXPECT_EQ(-4.0, value(*copy, "da_Gain", "p_Gain", 2));

@@ -38,8 +38,7 @@ public:
     {
         std::unique_ptr<DeviceAbstractionInterface> gain =
             DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");
-        if (device.getDAFactory().addInterface(gain.get()))
-            gain.release();
+        device.getDAFactory().addInterface(std::move(gain));
     }
     Device* getDevice() override { return &device; }
     Device device{1, 0, 0x5678, "DEV1"};
@@ -64,8 +63,9 @@ protected:
 
     OxaObject& create(ULong id, const OxaObjectSettings& settings)
     {
-        OxaObject* object = OxaObjectFactory::createObject(id, 1750, "Mixer" + std::to_string(id), true);
-        vd.addChild(object);
+        auto ownedObject = OxaObjectFactory::createObject(id, 1750, "Mixer" + std::to_string(id), true);
+        OxaObject* object = ownedObject.get();
+        vd.addChild(std::move(ownedObject));
         created.push_back(id);
         object->init(settings);
         return *object;
@@ -156,7 +156,7 @@ TEST_F(StructureFromFileTest, ObjectRecordReadsBackWithDefinitionsOfAttributesAn
     object.write(stream);
     const std::vector<UByte> bytes = stream.getBytes();
 
-    std::unique_ptr<OxaObject> copy(new OxaObject(UWord(1750)));
+    std::unique_ptr<OxaObject> copy = std::make_unique<OxaObject>(UWord(1750));
     copy->setParent(&vd);
     copy->readWithDevice(stream, &vd.device);
     const AttributeBase* chans = copy->getAttribute(32768);

@@ -9,6 +9,7 @@
 #include "definitions/StructureMemberStream.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Kst;
 using DefinitionTest::CountedMember;
@@ -37,8 +38,9 @@ TEST(StructureMemberTest, VariablesAreSetFoundAndReplaced)
 TEST(StructureMemberTest, ChildrenAskTheirParentForNames)
 {
     IfDefinition parent;
-    IfDefinition* child = new IfDefinition();
-    parent.addChild(child);
+    auto ownedChild = std::make_unique<IfDefinition>();
+    IfDefinition* child = ownedChild.get();
+    parent.addChild(std::move(ownedChild));
     EXPECT_EQ(&parent, child->getParent());
     EXPECT_EQ(&parent, child->getParentContext());
 }
@@ -47,19 +49,25 @@ TEST(StructureMemberTest, DefinitionsAreNumberedInDocumentOrder)
 {
     OxaObjectStructure structure;
     std::vector<Expansion> log;
-    CountedMember* first = new CountedMember();
-    structure.addChild(first);
-    MemberGroup* group = new MemberGroup();
-    structure.addChild(group);
-    IfDefinition* test = new IfDefinition();
-    group->addChild(test);
-    CountedMember* second = new CountedMember();
-    test->addChild(second);
-    CountedMember* nested = new CountedMember();
-    second->addChild(nested);
-    group->addChild(new RecordingMember(log, "NotCounted"));
-    CountedMember* third = new CountedMember();
-    structure.addChild(third);
+    auto ownedFirst = std::make_unique<CountedMember>();
+    CountedMember* first = ownedFirst.get();
+    structure.addChild(std::move(ownedFirst));
+    auto ownedGroup = std::make_unique<MemberGroup>();
+    MemberGroup* group = ownedGroup.get();
+    structure.addChild(std::move(ownedGroup));
+    auto ownedTest = std::make_unique<IfDefinition>();
+    IfDefinition* test = ownedTest.get();
+    group->addChild(std::move(ownedTest));
+    auto ownedSecond = std::make_unique<CountedMember>();
+    CountedMember* second = ownedSecond.get();
+    test->addChild(std::move(ownedSecond));
+    auto ownedNested = std::make_unique<CountedMember>();
+    CountedMember* nested = ownedNested.get();
+    second->addChild(std::move(ownedNested));
+    group->addChild(std::make_unique<RecordingMember>(log, "NotCounted"));
+    auto ownedThird = std::make_unique<CountedMember>();
+    CountedMember* third = ownedThird.get();
+    structure.addChild(std::move(ownedThird));
 
     int counter = 1;
     structure.assignIndex(nullptr, counter);
@@ -77,23 +85,26 @@ TEST(StructureMemberTest, TreeRoundTripKeepsEverything)
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : gain.xml");
     structure.setVariable("Colour", OxaValue(OxaString("blue")));
-    MemberGroup* group = new MemberGroup(MemberGroup::PerSlot, 3, "Slot", "NumSlots", StartDelta(100, 10),
-                                         StartDelta(2, 3), StartDelta(4, 5), StartDelta(6, 7));
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerSlot, 3, "Slot", "NumSlots", StartDelta(100, 10),
+                                                    StartDelta(2, 3), StartDelta(4, 5), StartDelta(6, 7));
+    MemberGroup* group = ownedGroup.get();
     group->setEnums("Mono|L,R");
     group->setStartNumber(0);
     group->setSpace("-");
     group->setDelimiter("+");
     group->setCondition("HasSlots");
     group->setLocation("@ LINE : 7");
-    structure.addChild(group);
-    IfDefinition* test = new IfDefinition("Mode == 2");
+    structure.addChild(std::move(ownedGroup));
+    auto ownedTest = std::make_unique<IfDefinition>("Mode == 2");
+    IfDefinition* test = ownedTest.get();
     test->setLocation("@ LINE : 8");
-    group->addChild(test);
-    EnumDefinition* text = new EnumDefinition("Off", false);
+    group->addChild(std::move(ownedTest));
+    auto ownedText = std::make_unique<EnumDefinition>("Off", false);
+    EnumDefinition* text = ownedText.get();
     text->setVariable("Weight", OxaValue(3));
-    test->addChild(text);
-    test->addChild(new EnumDefinition("Name .. 1", true));
-    structure.addChild(new OxaObjectDefinition(1704, "Meter"));
+    test->addChild(std::move(ownedText));
+    test->addChild(std::make_unique<EnumDefinition>("Name .. 1", true));
+    structure.addChild(std::make_unique<OxaObjectDefinition>(1704, "Meter"));
 
     OxaMemoryStream first;
     structure.writeTo(first);
@@ -236,16 +247,19 @@ TEST(StructureMemberTest, FailuresCarryOneLocationLinePerLevel)
     std::vector<Expansion> log;
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : broken.xml");
-    MemberGroup* group =
-        new MemberGroup(MemberGroup::Loop, 0, "N", 1, StartDelta(), StartDelta(), StartDelta(), StartDelta());
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::Loop, 0, "N", 1, StartDelta(), StartDelta(),
+                                                    StartDelta(), StartDelta());
+    MemberGroup* group = ownedGroup.get();
     group->setLocation("@ LINE : 4");
-    structure.addChild(group);
-    IfDefinition* test = new IfDefinition();
+    structure.addChild(std::move(ownedGroup));
+    auto ownedTest = std::make_unique<IfDefinition>();
+    IfDefinition* test = ownedTest.get();
     test->setLocation("@ LINE : 5");
-    group->addChild(test);
-    FailingMember* failing = new FailingMember(log, "x");
+    group->addChild(std::move(ownedTest));
+    auto ownedFailing = std::make_unique<FailingMember>(log, "x");
+    FailingMember* failing = ownedFailing.get();
     failing->setLocation("@ LINE : 6");
-    test->addChild(failing);
+    test->addChild(std::move(ownedFailing));
 
     try {
         structure.populate(nullptr, nullptr, LocalObjectAddress(), nullptr, nullptr);
@@ -259,7 +273,7 @@ TEST(StructureMemberTest, ExcludedMemberKindsAreLeftOut)
 {
     std::vector<Expansion> log;
     OxaObjectStructure structure;
-    structure.addChild(new RecordingMember(log, "Kept"));
+    structure.addChild(std::make_unique<RecordingMember>(log, "Kept"));
     EXPECT_EQ(0u, memberKindBit(MemberType::Group));
     EXPECT_EQ(1u, memberKindBit(MemberType::SVDefinition));
     EXPECT_EQ(1u << 17, memberKindBit(MemberType::PropertyInstance));

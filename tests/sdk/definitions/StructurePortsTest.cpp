@@ -1,5 +1,6 @@
 #include "DefinitionTestSupport.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include "abstractions/DAParameterDefinition.h"
 #include "abstractions/DeviceAbstraction.h"
@@ -35,20 +36,21 @@ const ULong Interface = 107;
 const ULong ParameterIn = (Interface << 16) + 1;
 const ULong ParameterOut = (Interface << 16) + 2;
 
-SVDefinition<float>* floatSv(UWord id, UWord law, const OxaString& name)
+std::unique_ptr<SVDefinition<float>> floatSv(UWord id, UWord law, const OxaString& name)
 {
-    return new SVDefinition<float>(id, law, name, "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 0.0f);
+    return std::make_unique<SVDefinition<float>>(id, law, name, "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f,
+                                                 0.0f);
 }
 
 template <class Member>
-Member* located(Member* member, const OxaString& location)
+std::unique_ptr<Member> located(std::unique_ptr<Member> member, const OxaString& location)
 {
     member->setLocation(location);
     return member;
 }
 
 template <class Member>
-Member* conditional(Member* member, const OxaString& condition)
+std::unique_ptr<Member> conditional(std::unique_ptr<Member> member, const OxaString& condition)
 {
     member->setCondition(condition);
     return member;
@@ -61,16 +63,16 @@ class PortsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        object = new OxaObject(5, 1700, "Gain1", nullptr);
-        vd.addChild(object);
+        object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1700, "Gain1", nullptr));
         object->updateAddress();
-        interface.addParameterDefinition(
-            new DAParameterDefinition<float>(ParameterIn, "p_In", DAParameterBase::InPort, 0, 1, 0, 8, 1, "", ""));
-        interface.addParameterDefinition(
-            new DAParameterDefinition<float>(ParameterOut, "p_Out", DAParameterBase::OutPort, 0, 1, 0, 8, 1, "", ""));
-        auto* da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+        interface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
+            ParameterIn, "p_In", DAParameterBase::InPort, 0, 1, 0, 8, 1, "", ""));
+        interface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
+            ParameterOut, "p_Out", DAParameterBase::OutPort, 0, 1, 0, 8, 1, "", ""));
+        auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
+        auto* da = ownedDa.get();
         da->setParentPO(object);
-        object->addDA(2, "da_Gain", da, true);
+        object->addDA(2, "da_Gain", std::move(ownedDa));
     }
     void TearDown() override { vd.removeChild(5); }
 
@@ -89,15 +91,17 @@ protected:
 TEST_F(PortsTest, PortsAreCreatedWithTheSvsInsideThemByControlLaw)
 {
     OxaObjectStructure structure;
-    auto* input = new InputDefinition("In", OxaObjectPort::TypeAudio);
+    auto ownedInput = std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio);
+    auto* input = ownedInput.get();
     input->addChild(floatSv(1, 10, "Gain"));
     input->addChild(floatSv(2, 11, "Trim"));
-    structure.addChild(input);
-    auto* output = new OutputDefinition("Out", OxaObjectPort::TypeAny);
+    structure.addChild(std::move(ownedInput));
+    auto ownedOutput = std::make_unique<OutputDefinition>("Out", OxaObjectPort::TypeAny);
+    auto* output = ownedOutput.get();
     output->addChild(floatSv(3, 10, "Level"));
-    structure.addChild(output);
+    structure.addChild(std::move(ownedOutput));
     structure.addChild(floatSv(4, 10, "Free"));
-    structure.addChild(conditional(new InputDefinition("Hidden", OxaObjectPort::TypeAudio), "0"));
+    structure.addChild(conditional(std::make_unique<InputDefinition>("Hidden", OxaObjectPort::TypeAudio), "0"));
     populate(structure);
 
     ASSERT_EQ(1u, object->getInputPorts().size());
@@ -120,10 +124,10 @@ TEST_F(PortsTest, TwoSvsOfOneLawInAPortFailWithTheSecondId)
 {
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : ports.xml");
-    auto* input = located(new InputDefinition("In", OxaObjectPort::TypeAudio), "@ LINE : 7");
+    auto input = located(std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio), "@ LINE : 7");
     input->addChild(floatSv(1, 10, "Gain"));
     input->addChild(located(floatSv(2, 10, "Trim"), "@ LINE : 9"));
-    structure.addChild(input);
+    structure.addChild(std::move(input));
     try {
         populate(structure);
         FAIL();
@@ -136,12 +140,14 @@ TEST_F(PortsTest, TwoSvsOfOneLawInAPortFailWithTheSecondId)
 TEST_F(PortsTest, PortsInAGroupTakeTheGroupNamesAndIds)
 {
     OxaObjectStructure structure;
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(100, 10), StartDelta(),
-                                  StartDelta(), StartDelta());
-    auto* output = new OutputDefinition("Out", OxaObjectPort::TypeAudio);
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(100, 10),
+                                                    StartDelta(), StartDelta(), StartDelta());
+    auto* group = ownedGroup.get();
+    auto ownedOutput = std::make_unique<OutputDefinition>("Out", OxaObjectPort::TypeAudio);
+    auto* output = ownedOutput.get();
     output->addChild(floatSv(1, 10, "Level"));
-    group->addChild(output);
-    structure.addChild(group);
+    group->addChild(std::move(ownedOutput));
+    structure.addChild(std::move(ownedGroup));
     populate(structure);
 
     const std::vector<OxaObjectPort>& outputs = object->getOutputPorts();
@@ -155,17 +161,18 @@ TEST_F(PortsTest, PortsInAGroupTakeTheGroupNamesAndIds)
 // In -> da_Gain at index (NumChans - 1, 0) -> Out.
 std::unique_ptr<OxaObjectStructure> chainStructure()
 {
-    std::unique_ptr<OxaObjectStructure> structure(new OxaObjectStructure());
-    structure->addChild(new AttributeDefinition<unsigned char>(32768, "NumChans", 1, 8, 4));
-    structure->addChild(new InputDefinition("In", OxaObjectPort::TypeAudio));
-    structure->addChild(new OutputDefinition("Out", OxaObjectPort::TypeAudio));
-    auto* layout = new LayoutDefinition(LayoutDefinition::SinglePath);
-    layout->addChild(new FromInputDefinition("In", OxaObjectPort::TypeAudio));
-    layout->addChild(conditional(new ToOutputDefinition("Out", OxaObjectPort::TypeAudio), "0"));
-    layout->addChild(new LayoutDADefinition("da_Gain", "p_In", "p_Out", 0, 0, "NumChans - 1", ""));
-    layout->addChild(new ToOutputDefinition("Out", OxaObjectPort::TypeAudio));
-    structure->addChild(layout);
-    structure->addChild(conditional(new LayoutDefinition(LayoutDefinition::Auto), "NumChans > 4"));
+    std::unique_ptr<OxaObjectStructure> structure = std::make_unique<OxaObjectStructure>();
+    structure->addChild(std::make_unique<AttributeDefinition<unsigned char>>(32768, "NumChans", 1, 8, 4));
+    structure->addChild(std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio));
+    structure->addChild(std::make_unique<OutputDefinition>("Out", OxaObjectPort::TypeAudio));
+    auto ownedLayout = std::make_unique<LayoutDefinition>(LayoutDefinition::SinglePath);
+    auto* layout = ownedLayout.get();
+    layout->addChild(std::make_unique<FromInputDefinition>("In", OxaObjectPort::TypeAudio));
+    layout->addChild(conditional(std::make_unique<ToOutputDefinition>("Out", OxaObjectPort::TypeAudio), "0"));
+    layout->addChild(std::make_unique<LayoutDADefinition>("da_Gain", "p_In", "p_Out", 0, 0, "NumChans - 1", ""));
+    layout->addChild(std::make_unique<ToOutputDefinition>("Out", OxaObjectPort::TypeAudio));
+    structure->addChild(std::move(ownedLayout));
+    structure->addChild(conditional(std::make_unique<LayoutDefinition>(LayoutDefinition::Auto), "NumChans > 4"));
     return structure;
 }
 
@@ -214,13 +221,15 @@ TEST_F(PortsTest, LayoutIndexScriptsSeeTheDesignsAttributeValues)
 TEST_F(PortsTest, LayoutElementsTakeGroupQualifiedNames)
 {
     OxaObjectStructure structure;
-    auto* layout = new LayoutDefinition(LayoutDefinition::Auto);
-    auto* group = new MemberGroup(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(), StartDelta(),
-                                  StartDelta(0, 1), StartDelta());
-    group->addChild(new FromInputDefinition("In", OxaObjectPort::TypeAudio));
-    group->addChild(new ToDADefinition("da_Gain", "", 0, "", ""));
-    layout->addChild(group);
-    structure.addChild(layout);
+    auto ownedLayout = std::make_unique<LayoutDefinition>(LayoutDefinition::Auto);
+    auto* layout = ownedLayout.get();
+    auto ownedGroup = std::make_unique<MemberGroup>(MemberGroup::PerChannel, 0, "Channel", 2, StartDelta(),
+                                                    StartDelta(), StartDelta(0, 1), StartDelta());
+    auto* group = ownedGroup.get();
+    group->addChild(std::make_unique<FromInputDefinition>("In", OxaObjectPort::TypeAudio));
+    group->addChild(std::make_unique<ToDADefinition>("da_Gain", "", 0, "", ""));
+    layout->addChild(std::move(ownedGroup));
+    structure.addChild(std::move(ownedLayout));
     populate(structure);
 
     ASSERT_EQ(1u, object->getLayouts().size());
@@ -242,15 +251,15 @@ struct IndexCase
     DAParameterIndex expected;
 };
 
-StructureMember* daElement(int kind, const OxaString& x, const OxaString& y)
+std::unique_ptr<StructureMember> daElement(int kind, const OxaString& x, const OxaString& y)
 {
     switch (kind) {
     case MemberType::FromDA:
-        return new FromDADefinition("da_Gain", "p_Out", 0, x, y);
+        return std::make_unique<FromDADefinition>("da_Gain", "p_Out", 0, x, y);
     case MemberType::ToDA:
-        return new ToDADefinition("da_Gain", "p_In", 0, x, y);
+        return std::make_unique<ToDADefinition>("da_Gain", "p_In", 0, x, y);
     default:
-        return new LayoutDADefinition("da_Gain", "p_In", "p_Out", 0, 0, x, y);
+        return std::make_unique<LayoutDADefinition>("da_Gain", "p_In", "p_Out", 0, 0, x, y);
     }
 }
 

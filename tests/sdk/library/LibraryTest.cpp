@@ -19,7 +19,7 @@ TEST(LibraryTest, StartsWithBuiltInLawsAndLeavesEmptyRegistries)
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ControlLawRegistry::byType().empty());
     OxaObjectFactory::registerStructure(1700, "Geq", OxaObjectStructure());
-    OxaObjectCreator<OxaObject> creator(1701, "Plain", false);
+    OxaObjectCreator<OxaObject> creator(1701, "Plain");
     VDFactory::registerStructure(1110, "NodeXml", OxaObjectStructure());
     VDCreator<VD> vdCreator(1110, "NodeClass");
 

@@ -1,6 +1,7 @@
 #include "objects/ActiveGuard.h"
 #include "objects/OxaObject.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@ namespace {
 TEST(ActiveGuardTest, SetsTheSubtreeForItsScopeAndGivesTheOldFlagBack)
 {
     KstTest::FakeVD parent(1, "Preset");
-    std::unique_ptr<Kst::OxaObject> created(new Kst::OxaObject(1, 5, "child", nullptr));
-    parent.addChild(created.get());
-    Kst::OxaObject& child = *created.release();
+    Kst::OxaObject& child = *KstTest::addChild(parent, std::make_unique<Kst::OxaObject>(1, 5, "child", nullptr));
     parent.setActive(true);
     {
         const Kst::ActiveGuard inactive(parent, false);

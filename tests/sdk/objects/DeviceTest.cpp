@@ -9,6 +9,7 @@
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
 #include "support/FakeFloatSV.h"
+#include "support/HandOver.h"
 #include "users/UserTable.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,11 @@ protected:
     DeviceTree()
         : device(1, 0, 0x5678, "DEV1")
     {
-        vd = new VD(1, 1110, "Preset", nullptr);
-        device.getNode().addVD(vd);
-        gain = new OxaObject(5, 1700, "Gain1", nullptr);
-        vd->addChild(gain);
-        level = new FakeFloatSV(gain, 3);
-        gain->addSv(level);
+        vd = KstTest::handOver(std::make_unique<VD>(1, 1110, "Preset", nullptr),
+                               [&](auto owned) { device.getNode().addVD(std::move(owned)); });
+        gain = KstTest::addChild(*vd, std::make_unique<OxaObject>(5, 1700, "Gain1", nullptr));
+        level = KstTest::handOver(std::make_unique<FakeFloatSV>(gain, 3),
+                                  [&](auto owned) { gain->addSv(std::move(owned)); });
     }
 
     Device device;
@@ -140,7 +140,7 @@ TEST_F(DeviceTree, ListenerRemovedDuringDeliveryIsNotCalledAgain)
         DeviceListener* victim = nullptr;
         int calls = 0;
     } remover;
-    std::unique_ptr<Listener> victim(new Listener(log, "v"));
+    std::unique_ptr<Listener> victim = std::make_unique<Listener>(log, "v");
     remover.victim = victim.get();
     device.addListener(&remover);
     device.addListener(victim.get());
@@ -165,8 +165,9 @@ TEST_F(DeviceTree, CallbackEnabledCountsKeyMates)
         }
         std::vector<std::pair<bool, ULong>> seen;
     } recording;
-    VD* preset = new VD(1, 1110, "Preset", nullptr);
-    recording.getNode().addVD(preset);
+    auto ownedPreset = std::make_unique<VD>(1, 1110, "Preset", nullptr);
+    VD* preset = ownedPreset.get();
+    recording.getNode().addVD(std::move(ownedPreset));
     ObjectCallback first;
     ObjectCallback second;
     preset->addCallback(&first);
@@ -192,8 +193,9 @@ TEST_F(DeviceTree, TickReachesTheObjects)
         void tick(ULong elapsedMs) override { total += elapsedMs; }
         ULong total = 0;
     };
-    auto* ticking = new Ticking();
-    vd->addChild(ticking);
+    auto ownedTicking = std::make_unique<Ticking>();
+    auto* ticking = ownedTicking.get();
+    vd->addChild(std::move(ownedTicking));
     device.tick(50);
     device.tick(50);
     EXPECT_EQ(ticking->total, 100u);
@@ -225,8 +227,8 @@ TEST(DeviceTest, DestroysEveryRegisteredDAOnce)
     destroyed = 0;
     {
         Device device(1, 0, 0x5678, "DEV1");
-        device.getDeviceAbstractions()[LocalDAAddress(1, 5, 1)] = new Counted(1);
-        device.getDeviceAbstractions()[LocalDAAddress(1, 6, 1)] = new Counted(1);
+        device.getDeviceAbstractions()[LocalDAAddress(1, 5, 1)] = std::make_unique<Counted>(1);
+        device.getDeviceAbstractions()[LocalDAAddress(1, 6, 1)] = std::make_unique<Counted>(1);
     }
     EXPECT_EQ(destroyed, 2);
 }

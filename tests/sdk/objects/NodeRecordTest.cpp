@@ -5,6 +5,7 @@
 #include "objects/VD.h"
 #include "objects/VDFactory.h"
 #include "statevars/SecretAttribute.h"
+#include "support/HandOver.h"
 #include "support/VersionedStream.h"
 #include "values/OxaMemoryStream.h"
 
@@ -57,13 +58,15 @@ protected:
         nodeVD->setAttributeDouble(Node::HopCount, 3, internal);
         nodeVD->setAttributeText(Node::UserPasswordA, "115 101 99 114 101 116", internal);
 
-        preset = new VD(1, 1120, "Preset", nullptr);
-        node.addVD(preset);
-        auto* chain = new OxaObject(5, 1701, "Chain", nullptr);
-        preset->addChild(chain);
+        preset = KstTest::handOver(std::make_unique<VD>(1, 1120, "Preset", nullptr),
+                                   [&](auto owned) { node.addVD(std::move(owned)); });
+        auto ownedChain = std::make_unique<OxaObject>(5, 1701, "Chain", nullptr);
+        auto* chain = ownedChain.get();
+        preset->addChild(std::move(ownedChain));
         chain->init(OxaObjectSettings());
-        auto* eq = new OxaObject(6, 1702, "EQ1", nullptr);
-        chain->addChild(eq);
+        auto ownedEq = std::make_unique<OxaObject>(6, 1702, "EQ1", nullptr);
+        auto* eq = ownedEq.get();
+        chain->addChild(std::move(ownedEq));
         eq->init(OxaObjectSettings());
         chain->setProperty("Colour", OxaValue(OxaString("red")));
         chain->addWire(Wire("EQ1", "Out", true, "", "Out", true));
@@ -78,7 +81,7 @@ protected:
     {
         Node& node = target.getNode();
         node.startup();
-        node.addVD(new VD(2, 1130, "Old", nullptr));
+        node.addVD(std::make_unique<VD>(2, 1130, "Old", nullptr));
         node.getMoraeTable().addEntry(1, MoraeTable::Entry(1, 2, MoraeTable::Snapshot));
         target.deviceEvents = 0;
     }
@@ -222,8 +225,9 @@ TEST(NodeRecordVersionTest, VDRecordsFollowTheStreamVersion)
 {
     Device device(1, 0x12, 1110, "DEV");
     Node& node = device.getNode();
-    VD* vd = new VD(1, 1120, "Preset", nullptr);
-    node.addVD(vd);
+    auto ownedVd = std::make_unique<VD>(1, 1120, "Preset", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
     vd->setProperty("Colour", OxaValue(OxaString("red")));
     vd->addWire(Wire("A", "Out1", true, "B", "In1", false));
     vd->getAccessTable().setObjectRights(7, OxaObject::RightSee);

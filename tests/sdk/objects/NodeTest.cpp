@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST(NodeTest, StartupCreatesTheNodeVDWithItsAttributes)
 TEST(NodeTest, StartupOnAnExistingNodeVDOnlyAddsAttributes)
 {
     Node node(1, 1110);
-    node.addVD(new VD(0, 1234, "Custom", nullptr));
+    node.addVD(std::make_unique<VD>(0, 1234, "Custom", nullptr));
     node.startup();
     EXPECT_EQ(1234, node.getNodeVD()->getClassId());
     EXPECT_TRUE(node.hasAttribute(LocalAttributeAddress(0, 0, 23)));
@@ -129,7 +130,7 @@ TEST(NodeTest, PasswordsAreNeverShown)
 
         ByteBufferStream record;
         password->write(record);
-        std::unique_ptr<AttributeBase> copy(new Attribute<OxaBlock>());
+        std::unique_ptr<AttributeBase> copy = std::make_unique<Attribute<OxaBlock>>();
         copy->read(record);
         EXPECT_EQ("", copy->getValueString()) << id;
         EXPECT_EQ(password->getName(), copy->getName()) << id;
@@ -153,11 +154,10 @@ TEST(NodeTest, PasswordsStayOutOfSavedSettings)
 TEST(NodeTest, VDsById)
 {
     Node node(1, 1110);
-    node.addVD(new VD(0, 1110, "Node", nullptr));
-    VD* second = new VD(0, 1110, "Second", nullptr);
-    EXPECT_THROW(node.addVD(second), BadVDException);
-    delete second;
-    node.addVD(new VD(2, 1110, "Two", nullptr));
+    node.addVD(std::make_unique<VD>(0, 1110, "Node", nullptr));
+    auto second = std::make_unique<VD>(0, 1110, "Second", nullptr);
+    EXPECT_THROW(node.addVD(std::move(second)), BadVDException);
+    node.addVD(std::make_unique<VD>(2, 1110, "Two", nullptr));
 
     std::vector<UByte> ids{9};
     node.listVDs(ids, internal);
@@ -185,11 +185,13 @@ TEST(NodeTest, VDsById)
 TEST(NodeTest, CaseInsensitiveLookupPassesOverHiddenVDs)
 {
     Node node(1, 1110);
-    VD* hidden = new VD(1, 1110, "MAIN", nullptr);
-    node.addVD(hidden);
-    VD* shown = new VD(2, 1110, "main", nullptr);
+    auto ownedHidden = std::make_unique<VD>(1, 1110, "MAIN", nullptr);
+    VD* hidden = ownedHidden.get();
+    node.addVD(std::move(ownedHidden));
+    auto ownedShown = std::make_unique<VD>(2, 1110, "main", nullptr);
+    VD* shown = ownedShown.get();
     shown->getAccessTable().setObjectRights(2, OxaObject::RightSee);
-    node.addVD(shown);
+    node.addVD(std::move(ownedShown));
     EXPECT_EQ(shown, node.getVDByName("Main", user2, false));
     EXPECT_EQ(hidden, node.getVDByName("Main", internal, false));
     EXPECT_FALSE(node.hasVDNamed("MAIN", user2, true));
@@ -198,12 +200,15 @@ TEST(NodeTest, CaseInsensitiveLookupPassesOverHiddenVDs)
 TEST(NodeTest, ResolvesAddressesThroughTheVD)
 {
     Node node(1, 1110);
-    VD* vd = new VD(1, 1110, "Main", nullptr);
-    node.addVD(vd);
-    OxaObject* object = new OxaObject(10, 1700, "Gain", nullptr);
-    vd->addChild(object);
-    FakeFloatSV* sv = new FakeFloatSV(object, 5);
-    object->addSv(sv);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    auto ownedObject = std::make_unique<OxaObject>(10, 1700, "Gain", nullptr);
+    OxaObject* object = ownedObject.get();
+    vd->addChild(std::move(ownedObject));
+    auto ownedSv = std::make_unique<FakeFloatSV>(object, 5);
+    FakeFloatSV* sv = ownedSv.get();
+    object->addSv(std::move(ownedSv));
 
     EXPECT_EQ(object, node.getObject(LocalObjectAddress(1, 10), internal));
     EXPECT_TRUE(node.hasObject(LocalObjectAddress(1, 10), internal));
@@ -221,8 +226,8 @@ TEST(NodeTest, TickReachesVDsInOrderThenTheProcessor)
     std::vector<std::string> log;
     tickLog = &log;
     Node node(1, 1110);
-    node.addVD(new TickingVD(1, "One"));
-    node.addVD(new TickingVD(0, "Node"));
+    node.addVD(std::make_unique<TickingVD>(1, "One"));
+    node.addVD(std::make_unique<TickingVD>(0, "Node"));
     Processor processor;
     EXPECT_FALSE(node.hasJsonRPCProcessor());
     node.tick(50);
@@ -236,14 +241,18 @@ TEST(NodeTest, TickReachesVDsInOrderThenTheProcessor)
 TEST(NodeTest, SceneRecallAppliesUntilAFailureAndStaysActive)
 {
     Node node(1, 1110);
-    VD* vd = new VD(1, 1110, "Main", nullptr);
-    node.addVD(vd);
-    OxaObject* object = new OxaObject(10, 1700, "Gain", nullptr);
-    vd->addChild(object);
-    FakeFloatSV* a = new FakeFloatSV(object, 1);
-    FakeFloatSV* b = new FakeFloatSV(object, 2);
-    object->addSv(a);
-    object->addSv(b);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    auto ownedObject = std::make_unique<OxaObject>(10, 1700, "Gain", nullptr);
+    OxaObject* object = ownedObject.get();
+    vd->addChild(std::move(ownedObject));
+    auto ownedA = std::make_unique<FakeFloatSV>(object, 1);
+    FakeFloatSV* a = ownedA.get();
+    auto ownedB = std::make_unique<FakeFloatSV>(object, 2);
+    FakeFloatSV* b = ownedB.get();
+    object->addSv(std::move(ownedA));
+    object->addSv(std::move(ownedB));
 
     Scene scene("S", 1);
     scene[LocalSVAddress(1, 10, 1)] = OxaValue(1.5f);
@@ -315,14 +324,18 @@ TEST(NodeTest, MiscellaneousAnswers)
 TEST(NodeTest, EnablingAndDeletingWalkEveryVD)
 {
     Node node(1, 1110);
-    VD* vd = new VD(1, 1110, "Main", nullptr);
-    node.addVD(vd);
-    OxaObject* object = new OxaObject(10, 1700, "Gain", nullptr);
-    vd->addChild(object);
-    FakeFloatSV* own = new FakeFloatSV(vd, 1);
-    vd->addSv(own);
-    FakeFloatSV* below = new FakeFloatSV(object, 1);
-    object->addSv(below);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    auto ownedObject = std::make_unique<OxaObject>(10, 1700, "Gain", nullptr);
+    OxaObject* object = ownedObject.get();
+    vd->addChild(std::move(ownedObject));
+    auto ownedOwn = std::make_unique<FakeFloatSV>(vd, 1);
+    FakeFloatSV* own = ownedOwn.get();
+    vd->addSv(std::move(ownedOwn));
+    auto ownedBelow = std::make_unique<FakeFloatSV>(object, 1);
+    FakeFloatSV* below = ownedBelow.get();
+    object->addSv(std::move(ownedBelow));
 
     node.setAllSvsEnabled(false, false);
     EXPECT_FALSE(own->isEnabled());

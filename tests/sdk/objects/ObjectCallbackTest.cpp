@@ -7,6 +7,7 @@
 #include "statevars/AttributeBase.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "values/FastOxaValue.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,10 @@ public:
     {
         objectSeen = callback->getObject();
         ++released;
-        delete callback;
+        if (held.get() == callback)
+            held.reset();
     }
+    std::unique_ptr<ObjectCallback> held;
     int released = 0;
     OxaObject* objectSeen = reinterpret_cast<OxaObject*>(1);
 };
@@ -125,14 +128,12 @@ protected:
         : v(1, "Preset")
     {
         v.sharedLog = &log;
-        q = new OxaObject(1, 1700, "Q", nullptr);
-        p = new OxaObject(2, 1700, "P", nullptr);
-        v.addChild(q);
-        q->addChild(p);
-        sv3 = new FakeFloatSV(p, 3);
-        sv4 = new FakeFloatSV(p, 4);
-        p->addSv(sv3, "Three");
-        p->addSv(sv4, "Four");
+        q = KstTest::addChild(v, std::make_unique<OxaObject>(1, 1700, "Q", nullptr));
+        p = KstTest::addChild(*q, std::make_unique<OxaObject>(2, 1700, "P", nullptr));
+        sv3 = KstTest::handOver(std::make_unique<FakeFloatSV>(p, 3),
+                                [&](std::unique_ptr<FakeFloatSV> sv) { p->addSv(std::move(sv), "Three"); });
+        sv4 = KstTest::handOver(std::make_unique<FakeFloatSV>(p, 4),
+                                [&](std::unique_ptr<FakeFloatSV> sv) { p->addSv(std::move(sv), "Four"); });
         v.setActive(true);
     }
 
@@ -198,7 +199,7 @@ TEST_F(CallbackTree, ObserversOfOneSetInTreeOrder)
 TEST_F(CallbackTree, ValidationRewritesTheValueForLaterCallbacks)
 {
     Recorder first(log, "first"), second(log, "second");
-    first.rewriteTo.reset(new float(5.0f));
+    first.rewriteTo = std::make_unique<float>(5.0f);
     second.onValidate = [&] { log.push_back("seen"); };
     p->addCallback(&first);
     q->addCallback(&second);
@@ -240,8 +241,9 @@ TEST_F(CallbackTree, AParentsKeyedCallbackIgnoresAChildsSv)
 
 TEST_F(CallbackTree, ASensorChangeStopsAtItsOwner)
 {
-    auto* meter = new FakeFloatSV(p, 9, SVBase::FlagSensor);
-    p->addSv(meter);
+    auto ownedMeter = std::make_unique<FakeFloatSV>(p, 9, SVBase::FlagSensor);
+    auto* meter = ownedMeter.get();
+    p->addSv(std::move(ownedMeter));
     Recorder own(log, "P"), parent(log, "Q");
     p->addCallback(&own);
     q->addCallback(&parent);
@@ -304,17 +306,17 @@ TEST_F(CallbackTree, ACallbackAddedBehindTheCurrentOneIsCalledInTheSameWalk)
 TEST_F(CallbackTree, ACallbackMayDestroyItselfOrAnotherDuringTheWalk)
 {
     v.sharedLog = nullptr;
-    auto* self = new Recorder(log, "self");
-    auto* victim = new Recorder(log, "victim");
+    auto self = std::make_unique<Recorder>(log, "self");
+    auto victim = std::make_unique<Recorder>(log, "victim");
     Recorder last(log, "last");
     Recorder keyedSelf(log, "keyed", true, 3);
     self->onChange = [&] {
-        delete victim;
-        delete self;
+        victim.reset();
+        self.reset();
     };
     keyedSelf.onChange = [&] { p->removeCallback(&keyedSelf); };
-    p->addCallback(self);
-    p->addCallback(victim);
+    p->addCallback(self.get());
+    p->addCallback(victim.get());
     p->addCallback(&last);
     p->addCallback(&keyedSelf);
     log.clear();
@@ -389,7 +391,7 @@ TEST_F(CallbackTree, AddingAChildTellsTheParentsGenericCallbacksOnly)
     q->addCallback(&keyed);
     v.addCallback(&above);
     log.clear();
-    q->addChild(new OxaObject(8, 1700, "New", nullptr));
+    q->addChild(std::make_unique<OxaObject>(8, 1700, "New", nullptr));
     EXPECT_EQ((std::vector<std::string>{"G child 1 8 false"}), log);
 }
 
@@ -449,20 +451,22 @@ TEST(ObjectCallback, DestroyedObjectsHandCallbacksToTheirOwnersAndDetachTheRest)
 {
     std::vector<std::string> log;
     Owner owner;
-    auto* owned = new OwnedRecorder(log, owner);
-    auto* loose = new Recorder(log, "loose");
+    owner.held = std::make_unique<OwnedRecorder>(log, owner);
+    ObjectCallback* owned = owner.held.get();
+    auto loose = std::make_unique<Recorder>(log, "loose");
     {
         FakeVD vd(1, "Preset");
-        auto* object = new OxaObject(4, 1700, "Gain", nullptr);
-        vd.addChild(object);
+        auto ownedObject = std::make_unique<OxaObject>(4, 1700, "Gain", nullptr);
+        auto* object = ownedObject.get();
+        vd.addChild(std::move(ownedObject));
         object->addCallback(owned);
-        object->addCallback(loose);
+        object->addCallback(loose.get());
     }
     EXPECT_EQ(1, owner.released);
     EXPECT_EQ(nullptr, owner.objectSeen);
     EXPECT_EQ(nullptr, loose->getObject());
     // Outliving its object, the callback leaves nothing to call back into.
-    delete loose;
+    loose.reset();
 }
 
 TEST(ObjectCallback, ObjectsOutsideATreeTakeCallbacks)

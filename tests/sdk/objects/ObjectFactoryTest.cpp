@@ -56,7 +56,7 @@ protected:
 std::string failure(UWord classId)
 {
     try {
-        delete OxaObjectFactory::createObject(1, classId, "x", true);
+        OxaObjectFactory::createObject(1, classId, "x", true);
     } catch (const BadProcessingObjectTypeException& e) {
         return e.what();
     }
@@ -67,7 +67,7 @@ std::string failure(UWord classId)
 
 TEST_F(Registries, CreatorAndStructureChooseTheObject)
 {
-    OxaObjectCreator<Equaliser> creator(1700, "Geq", false);
+    OxaObjectCreator<Equaliser> creator(1700, "Geq");
     EXPECT_EQ(1700, OxaObjectFactory::classIdFromName("Geq"));
 
     std::unique_ptr<OxaObject> geq(OxaObjectFactory::createObject(1, 1700, "Geq1", false));
@@ -101,7 +101,7 @@ TEST_F(Registries, CreatorAndStructureChooseTheObject)
 
 TEST_F(Registries, RegisteringAgainKeepsOneStructureAndTheLastName)
 {
-    OxaObjectCreator<Equaliser> creator(1705, "Peq", false);
+    OxaObjectCreator<Equaliser> creator(1705, "Peq");
     OxaObjectFactory::registerStructure(1705, "zelPeq", OxaObjectStructure());
     EXPECT_EQ(1u, OxaObjectFactory::structures().size());
     EXPECT_EQ(1705, OxaObjectFactory::classIdFromName("zelPeq"));
@@ -123,13 +123,14 @@ TEST_F(Registries, OwnedCreatorsAreDestroyedOnce)
     struct Owned : OxaObjectCreator<Equaliser>
     {
         Owned()
-            : OxaObjectCreator<Equaliser>(1701, "Owned", true)
+            : OxaObjectCreator<Equaliser>(1701, "Owned")
         {
         }
         ~Owned() override { ++destroyed; }
     };
-    Owned* owned = new Owned();
-    OxaObjectFactory::creators()[1702] = owned;
+    auto owned = std::make_unique<Owned>();
+    OxaObjectFactory::creators()[1702] = owned.get();
+    OxaObjectFactory::adoptCreator(std::move(owned));
     OxaObjectFactory::clearRegistry();
     EXPECT_EQ(1, destroyed);
     EXPECT_TRUE(OxaObjectFactory::creators().empty());
@@ -162,7 +163,7 @@ TEST_F(Registries, VirtualDevices)
 TEST_F(Registries, ADestroyedCreatorLeavesTheRegistry)
 {
     {
-        OxaObjectCreator<Equaliser> creator(1703, "Short", false);
+        OxaObjectCreator<Equaliser> creator(1703, "Short");
         OxaObjectFactory::creators()[1704] = &creator;
         VDCreator<NodeDevice> vdCreator(1111, "ShortVD");
     }

@@ -17,9 +17,11 @@
 
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,21 +70,21 @@ protected:
         ScriptManager::getInstance().startup();
         testing::internal::GetCapturedStdout();
 
-        object = new OxaObject(5, 1701, "Gain1", nullptr);
-        vd.addChild(object);
+        object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr));
         object->updateAddress();
-        level = new UnitsSV(object, 12);
-        object->addSv(level, "Level");
-        meter = new UnitsSV(object, 4, 0x10000 | SVBase::FlagSensor);
-        object->addSv(meter, "Meter");
+        level = KstTest::handOver(std::make_unique<UnitsSV>(object, 12),
+                                  [&](auto owned) { object->addSv(std::move(owned), "Level"); });
+        meter = KstTest::handOver(std::make_unique<UnitsSV>(object, 4, 0x10000 | SVBase::FlagSensor),
+                                  [&](auto owned) { object->addSv(std::move(owned), "Meter"); });
 
         interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
-        interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 2, 1, "", ""));
-        da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        interface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
+            Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 2, 1, "", ""));
+        auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
+        da = ownedDa.get();
         da->setParentPO(object);
-        object->addDA(2, "da_Gain", da, true);
+        object->addDA(2, "da_Gain", std::move(ownedDa));
     }
     void TearDown() override { vd.removeChild(5); }
 
@@ -148,9 +150,10 @@ public:
 
 TEST_F(ObjectLifecycleTest, SensorReadsReachTheDA)
 {
-    auto* recording = new RecordingDA(3, "da_Meter", &interface, nullptr);
+    auto ownedRecording = std::make_unique<RecordingDA>(3, "da_Meter", &interface, nullptr);
+    auto* recording = ownedRecording.get();
     recording->setParentPO(object);
-    object->addDA(3, "da_Meter", recording, true);
+    object->addDA(3, "da_Meter", std::move(ownedRecording));
 
     object->startSensorReadByName("da_Meter", "s_Meter", DAParameterIndex(1, 0));
     object->bindSv(4, 3, Meter, "", false, false, DAParameterIndex(0, 0));
@@ -219,7 +222,7 @@ TEST_F(ObjectLifecycleTest, VariablesAreAttributesThenSvs)
     EXPECT_FALSE(object->hasVariable("Nothing"));
     level->setValue(-3, InternalAddress(), true);
     EXPECT_EQ(-3.0, object->getVariable("Level").toDouble());
-    object->addAttributeObject(new Attribute<OxaString>(7, "Level", "", "", "attr", nullptr));
+    object->addAttributeObject(std::make_unique<Attribute<OxaString>>(7, "Level", "", "", "attr", nullptr));
     EXPECT_EQ("attr", object->getVariable("Level").toString());
 }
 
@@ -238,8 +241,9 @@ TEST_F(ObjectLifecycleTest, InitCreatesTheThreeAttributesAndTakesSettings)
 TEST(ObjectInitTest, SettingsValueByIdWinsOverOneByName)
 {
     VDWithDevice vd;
-    OxaObject* object = new OxaObject(5, 1701, "Gain1", nullptr);
-    vd.addChild(object);
+    auto ownedObject = std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr);
+    OxaObject* object = ownedObject.get();
+    vd.addChild(std::move(ownedObject));
     OxaObjectSettings settings;
     settings.setAttributeValue("Flags", OxaValue(static_cast<unsigned short>(9)));
     settings.setAttributeValue(UWord(2), OxaValue(static_cast<unsigned short>(4)));

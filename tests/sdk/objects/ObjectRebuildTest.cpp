@@ -13,10 +13,12 @@
 #include "values/ObjectOutputHandler.h"
 
 #include "support/FakeFloatSV.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,15 +69,17 @@ public:
     {
         OxaObject::init(settings);
         ++inits;
-        auto* level = new FakeFloatSV(this, 4);
-        addSv(level, "Level");
+        auto ownedLevel = std::make_unique<FakeFloatSV>(this, 4);
+        auto* level = ownedLevel.get();
+        addSv(std::move(ownedLevel), "Level");
         OxaValue value;
         if (settings.getSvValue(4, value))
             level->setOxaValue(value, internal, false);
-        addSv(new FakeFloatSV(this, 7, 0x10000 | SVBase::FlagSensor), "Meter");
-        auto* da = new CountingDA(2, "da_Level", &m_interface, m_log);
+        addSv(std::make_unique<FakeFloatSV>(this, 7, 0x10000 | SVBase::FlagSensor), "Meter");
+        auto ownedDa = std::make_unique<CountingDA>(2, "da_Level", &m_interface, m_log);
+        auto* da = ownedDa.get();
         da->setParentPO(this);
-        addDA(2, "da_Level", da, true);
+        addDA(2, "da_Level", std::move(ownedDa));
         addInputPort(OxaObjectPort("In", OxaObjectPort::TypeAudio, nullptr));
     }
     int inits = 0;
@@ -121,13 +125,11 @@ protected:
     {
         previous = setObjectOutputHandler(&counter);
         interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
-        vd = new VD(1, 1120, "Preset", nullptr);
-        device.getNode().addVD(vd);
-        object = new LevelObject(5, "Level1", interface, daLog);
-        vd->addChild(object);
-        child = new LevelObject(6, "Level2", interface, daLog);
-        object->addChild(child);
+            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        vd = KstTest::handOver(std::make_unique<VD>(1, 1120, "Preset", nullptr),
+                               [&](auto owned) { device.getNode().addVD(std::move(owned)); });
+        object = KstTest::addChild(*vd, std::make_unique<LevelObject>(5, "Level1", interface, daLog));
+        child = KstTest::addChild(*object, std::make_unique<LevelObject>(6, "Level2", interface, daLog));
     }
     void TearDown() override { setObjectOutputHandler(previous); }
 
@@ -202,7 +204,7 @@ TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
 TEST_F(ObjectRebuildTest, RebuildOfAParentWhoseDAAChildBorrowsDropsTheChildsBinding)
 {
     initTree();
-    child->addDA(3, "parent_Level", object->getDA(2), false);
+    child->addDA(3, "parent_Level", object->getDA(2));
     child->bindSv(4, 3, Gain, "", false, false, DAParameterIndex());
 
     object->rebuild();
@@ -215,10 +217,11 @@ TEST_F(ObjectRebuildTest, RefreshInitialisesOnlyTheDAsTheObjectOwns)
 {
     initTree();
     // A DA borrowed from the child and one the device keeps without owner.
-    object->addDA(3, "borrowed", child->getDA(2), false);
-    auto* shared = new CountingDA(9, "shared", &interface, daLog);
-    device.getDeviceAbstractions()[shared->getAddress()] = shared;
-    object->addDA(9, "shared", shared, false);
+    object->addDA(3, "borrowed", child->getDA(2));
+    auto ownedShared = std::make_unique<CountingDA>(9, "shared", &interface, daLog);
+    auto* shared = ownedShared.get();
+    device.getDeviceAbstractions()[shared->getAddress()] = std::move(ownedShared);
+    object->addDA(9, "shared", shared);
 
     object->refreshDeviceAbstractions(false);
     EXPECT_EQ((std::vector<std::string>{"5 da_Level"}), daLog);
@@ -279,13 +282,15 @@ TEST_F(ObjectRebuildTest, RebuildOfTheNodeVDKeepsTheNodeAttributesAndSecrets)
 TEST(StructureRebuildTest, StructureSvKeepsItsValue)
 {
     Device device(1, 0x12, 1110, "DEV");
-    VD* vd = new VD(1, 1120, "Preset", nullptr);
-    device.getNode().addVD(vd);
+    auto ownedVd = std::make_unique<VD>(1, 1120, "Preset", nullptr);
+    VD* vd = ownedVd.get();
+    device.getNode().addVD(std::move(ownedVd));
     OxaObjectStructure structure;
-    structure.addChild(
-        new SVDefinition<float>(4, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 1.5f));
-    OxaObject* object = new OxaObject(5, 1701, "Gain1", &structure);
-    vd->addChild(object);
+    structure.addChild(std::make_unique<SVDefinition<float>>(4, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7,
+                                                             -10.0f, 10.0f, 1.5f));
+    auto ownedObject = std::make_unique<OxaObject>(5, 1701, "Gain1", &structure);
+    OxaObject* object = ownedObject.get();
+    vd->addChild(std::move(ownedObject));
     object->init(OxaObjectSettings());
     SVBase* level = object->getSv(4, internal);
     EXPECT_EQ(1.5, level->getOxaValue(internal, true).toDouble());

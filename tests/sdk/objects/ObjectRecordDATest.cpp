@@ -11,6 +11,7 @@
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -34,29 +35,30 @@ protected:
     void SetUp() override
     {
         interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
-        vd = new VD(1, 1120, "Preset", nullptr);
-        device.getNode().addVD(vd);
+            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+        vd = KstTest::handOver(std::make_unique<VD>(1, 1120, "Preset", nullptr),
+                               [&](auto owned) { device.getNode().addVD(std::move(owned)); });
 
         OxaObjectStructure structure;
-        structure.addChild(
-            new SVDefinition<float>(1, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f, 1.5f));
-        object = new OxaObject(5, 1701, "Gain1", &structure);
-        vd->addChild(object);
+        structure.addChild(std::make_unique<SVDefinition<float>>(1, 0, "Level", "", SVDefinitionBase::FlagInPreset, 7,
+                                                                 -10.0f, 10.0f, 1.5f));
+        object = KstTest::addChild(*vd, std::make_unique<OxaObject>(5, 1701, "Gain1", &structure));
         object->init(OxaObjectSettings());
-        sibling = new OxaObject(6, 1702, "Gain2", nullptr);
-        vd->addChild(sibling);
+        sibling = KstTest::addChild(*vd, std::make_unique<OxaObject>(6, 1702, "Gain2", nullptr));
 
-        auto* own = new DeviceAbstraction(2, "own", &interface, nullptr);
+        auto ownedOwn = std::make_unique<DeviceAbstraction>(2, "own", &interface, nullptr);
+        auto* own = ownedOwn.get();
         own->setParentPO(object);
-        object->addDA(2, "own", own, true);
-        shared = new DeviceAbstraction(3, "shared", &interface, nullptr);
-        device.getDeviceAbstractions()[shared->getAddress()] = shared;
-        object->addDA(3, "shared", shared, false);
-        auto* borrowed = new DeviceAbstraction(4, "borrowed", &interface, nullptr);
+        object->addDA(2, "own", std::move(ownedOwn));
+        auto ownedShared = std::make_unique<DeviceAbstraction>(3, "shared", &interface, nullptr);
+        shared = ownedShared.get();
+        device.getDeviceAbstractions()[shared->getAddress()] = std::move(ownedShared);
+        object->addDA(3, "shared", shared);
+        auto ownedBorrowed = std::make_unique<DeviceAbstraction>(4, "borrowed", &interface, nullptr);
+        auto* borrowed = ownedBorrowed.get();
         borrowed->setParentPO(sibling);
-        sibling->addDA(4, "borrowed", borrowed, true);
-        object->addDA(4, "borrowed", borrowed, false);
+        sibling->addDA(4, "borrowed", std::move(ownedBorrowed));
+        object->addDA(4, "borrowed", borrowed);
 
         for (ULong daId : {2, 3, 4})
             object->bindSv(1, daId, Gain, "", false, false, DAParameterIndex());
@@ -78,7 +80,7 @@ TEST_F(ObjectRecordDATest, DAsOutsideTheRegisterAreSkippedWithTheirBindings)
 {
     OxaMemoryStream stream(100);
     object->write(stream);
-    std::unique_ptr<OxaObject> copy(new OxaObject(UWord(0)));
+    std::unique_ptr<OxaObject> copy = std::make_unique<OxaObject>(UWord(0));
     copy->setParent(&copies);
     copy->readWithDevice(stream, &device);
     EXPECT_EQ(0u, stream.getWriteCount() - stream.getReadCount());
@@ -91,7 +93,7 @@ TEST_F(ObjectRecordDATest, DAsOutsideTheRegisterAreSkippedWithTheirBindings)
     EXPECT_FALSE(copy->hasDA(4));
 
     std::set<ULong> bound;
-    for (BindingCallback* binding : copy->getBindings())
+    for (const std::unique_ptr<BindingCallback>& binding : copy->getBindings())
         bound.insert(binding->getBinding().getInfo().getDAId());
     EXPECT_EQ((std::set<ULong>{2, 3}), bound);
 }

@@ -8,11 +8,13 @@
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Kst;
@@ -41,12 +43,10 @@ class ObjectRecordIndexTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vd.addChild(new OxaObject(1, 1701, "Kept", nullptr));
-        auto* chain = new OxaObject(5, 1701, "Chain", nullptr);
-        source.addChild(chain);
-        auto* eq = new OxaObject(6, 1702, "EQ", nullptr);
-        chain->addChild(eq);
-        eq->addChild(new OxaObject(7, 1702, "Band", nullptr));
+        vd.addChild(std::make_unique<OxaObject>(1, 1701, "Kept", nullptr));
+        auto* chain = KstTest::addChild(source, std::make_unique<OxaObject>(5, 1701, "Chain", nullptr));
+        auto* eq = KstTest::addChild(*chain, std::make_unique<OxaObject>(6, 1702, "EQ", nullptr));
+        eq->addChild(std::make_unique<OxaObject>(7, 1702, "Band", nullptr));
         OxaMemoryStream stream(100);
         chain->write(stream);
         record = bytesOf(stream);
@@ -69,7 +69,7 @@ TEST_F(ObjectRecordIndexTest, ARecordCutAnywhereLeavesTheIndexAsItWas)
 {
     for (std::size_t size = 0; size < record.size(); ++size) {
         auto stream = streamOf(record, size);
-        std::unique_ptr<OxaObject> object(new OxaObject(UWord(0)));
+        auto object = std::make_unique<OxaObject>(UWord(0));
         object->setParent(&vd);
         EXPECT_THROW(object->readWithDevice(*stream, nullptr), std::exception) << "cut at " << size;
         object.reset();
@@ -81,17 +81,16 @@ TEST_F(ObjectRecordIndexTest, ARecordCutAnywhereLeavesTheIndexAsItWas)
 TEST_F(ObjectRecordIndexTest, ObjectsReadAsideEnterTheIndexOnlyWithTheirObject)
 {
     auto stream = streamOf(record, record.size());
-    std::unique_ptr<OxaObject> beside(new OxaObject(UWord(0)));
+    auto beside = std::make_unique<OxaObject>(UWord(0));
     beside->setParent(&vd);
     beside->readWithDevice(*stream, nullptr);
     ASSERT_NE(beside->getObjectByName("EQ", internal, true), nullptr);
     expectIndexAsBefore("read beside the VD");
 
     auto again = streamOf(record, record.size());
-    std::unique_ptr<OxaObject> object(new OxaObject(UWord(0)));
+    auto object = std::make_unique<OxaObject>(UWord(0));
     object->readWithDevice(*again, nullptr);
-    vd.addChild(object.get());
-    OxaObject* entered = object.release();
+    OxaObject* entered = KstTest::addChild(vd, std::move(object));
     EXPECT_EQ(vd.getObject(7, internal)->getName(), "Band");
     EXPECT_EQ(vd.getObject(5, internal), entered);
     vd.removeChild(5);
@@ -102,16 +101,14 @@ TEST_F(ObjectRecordIndexTest, AVDRecordNamingAnIdTwiceIsRefused)
 {
     // Two branches that both hold id 6: no VD index can take the second.
     KstTest::FakeVD loose{3, "Loose"};
-    auto* root = new OxaObject(4, 1701, "Root", nullptr);
-    loose.addChild(root);
-    root->addChild(new OxaObject(6, 1702, "A", nullptr));
-    auto* b = new OxaObject(8, 1702, "B", nullptr);
-    root->addChild(b);
-    b->addChild(new OxaObject(6, 1702, "C", nullptr));
+    auto* root = KstTest::addChild(loose, std::make_unique<OxaObject>(4, 1701, "Root", nullptr));
+    root->addChild(std::make_unique<OxaObject>(6, 1702, "A", nullptr));
+    auto* b = KstTest::addChild(*root, std::make_unique<OxaObject>(8, 1702, "B", nullptr));
+    b->addChild(std::make_unique<OxaObject>(6, 1702, "C", nullptr));
     OxaMemoryStream stream(100);
     stream.writeUByte(9);
     root->write(stream);
-    std::unique_ptr<VD> read(new VD(UWord(1111)));
+    auto read = std::make_unique<VD>(UWord(1111));
     EXPECT_THROW(read->readWithDevice(stream, nullptr), BadObjectException);
 }
 
@@ -119,13 +116,11 @@ TEST_F(ObjectRecordIndexTest, ObjectsNestedPastTheLimitAreRefused)
 {
     for (const int depth : {ReaderLimits::MaxNesting, ReaderLimits::MaxNesting + 1}) {
         KstTest::FakeVD loose{3, "Loose"};
-        OxaObject* inner = new OxaObject(1, 1701, "O", nullptr);
-        loose.addChild(inner);
+        OxaObject* inner = KstTest::addChild(loose, std::make_unique<OxaObject>(1, 1701, "O", nullptr));
         OxaObject* top = inner;
         for (int i = 1; i < depth; ++i) {
-            auto* child = new OxaObject(static_cast<ULong>(i + 1), 1701, "O", nullptr);
-            inner->addChild(child);
-            inner = child;
+            inner =
+                KstTest::addChild(*inner, std::make_unique<OxaObject>(static_cast<ULong>(i + 1), 1701, "O", nullptr));
         }
         OxaMemoryStream stream(100);
         top->write(stream);

@@ -4,6 +4,7 @@
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "support/VersionedStream.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,10 @@ class ObjectRecordTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        object = new OxaObject(5, 1701, "Chain", nullptr);
-        vd.addChild(object);
-        auto* child = new OxaObject(6, 1702, "EQ1", nullptr);
-        object->addChild(child);
+        object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Chain", nullptr));
+        auto ownedChild = std::make_unique<OxaObject>(6, 1702, "EQ1", nullptr);
+        auto* child = ownedChild.get();
+        object->addChild(std::move(ownedChild));
         if (withPorts()) {
             object->init(OxaObjectSettings());
             child->init(OxaObjectSettings());
@@ -63,7 +64,7 @@ protected:
     // Reads a record into a new object of the VD's device.
     std::unique_ptr<OxaObject> readBack(OxaStream& stream)
     {
-        std::unique_ptr<OxaObject> copy(new OxaObject(UWord(0)));
+        std::unique_ptr<OxaObject> copy = std::make_unique<OxaObject>(UWord(0));
         copy->setParent(&copies);
         copy->readWithDevice(stream, &vd.device);
         return copy;

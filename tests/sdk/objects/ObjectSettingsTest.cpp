@@ -6,6 +6,7 @@
 #include "values/StateVariableValue.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -189,10 +190,10 @@ TEST(ObjectSettingsTest, StructureIsOwnedAndCopied)
     EXPECT_EQ(&settings.getOrCreateStructure(), &own);
     ASSERT_TRUE(settings.hasDefinition());
 
-    OxaObjectSettings* copy = new OxaObjectSettings(settings);
+    auto copy = std::make_unique<OxaObjectSettings>(settings);
     ASSERT_TRUE(copy->hasDefinition());
     EXPECT_NE(&copy->getStructure(), &own);
-    delete copy;
+    copy.reset();
     EXPECT_EQ(&settings.getStructure(), &own);
 
     OxaObjectSettings assigned;

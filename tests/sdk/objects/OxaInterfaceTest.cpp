@@ -16,6 +16,8 @@
 #include "statevars/Attribute.h"
 #include "statevars/SVLock.h"
 
+#include "support/HandOver.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,31 +66,32 @@ struct Model
         , device(1, 0, 0x5678, "DEV1")
     {
         daInterface.addParameterDefinition(
-            new DAParameterDefinition<float>(GainParameter, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+            std::make_unique<DAParameterDefinition<float>>(GainParameter, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
         Node& node = device.getNode();
         node.startup();
         grant(shape, "Node", *node.getNodeVD());
         if (!shape.withPreset)
             return;
-        preset = new VD(1, 1110, "Preset", nullptr);
-        node.addVD(preset);
+        preset = KstTest::handOver(std::make_unique<VD>(1, 1110, "Preset", nullptr),
+                                   [&](auto owned) { node.addVD(std::move(owned)); });
         grant(shape, "Preset", *preset);
         if (!shape.withGain)
             return;
-        gain = new OxaObject(5, 1700, "Gain1", nullptr);
-        preset->addChild(gain);
+        gain = KstTest::addChild(*preset, std::make_unique<OxaObject>(5, 1700, "Gain1", nullptr));
         grant(shape, "Gain1", *gain);
-        auto* band = new OxaObject(6, 1700, "Band1", nullptr);
-        gain->addChild(band);
+        auto ownedBand = std::make_unique<OxaObject>(6, 1700, "Band1", nullptr);
+        auto* band = ownedBand.get();
+        gain->addChild(std::move(ownedBand));
         grant(shape, "Band1", *band);
         if (shape.withLevel)
             addSv(3, "Level", -80.0f, 10.0f, 0.0f, 0x10000);
         addSv(4, "Meter", -120.0f, 20.0f, 0.0f, 0x10002);
         gain->addAttributeObject(
-            new Attribute<OxaString>(2, "Label", OxaString(), OxaString(), OxaString("Gain"), nullptr));
-        auto* da = new DeviceAbstraction(2, "da_Gain", &daInterface, nullptr);
+            std::make_unique<Attribute<OxaString>>(2, "Label", OxaString(), OxaString(), OxaString("Gain"), nullptr));
+        auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &daInterface, nullptr);
+        auto* da = ownedDa.get();
         da->setParentPO(gain);
-        gain->addDA(2, "da_Gain", da, true);
+        gain->addDA(2, "da_Gain", std::move(ownedDa));
     }
 
     void grant(const Shape& shape, const std::string& name, OxaObject& object)
@@ -99,15 +102,16 @@ struct Model
 
     void addSv(UWord id, const char* name, float min, float max, float def, ULong flags)
     {
-        definitions.emplace_back(new TestDefinition<float>(min, max, def));
+        definitions.emplace_back(std::make_unique<TestDefinition<float>>(min, max, def));
         TestDefinition<float>& definition = *definitions.back();
         definition.owner = gain;
         definition.id = id;
         definition.name = name;
         definition.flags = flags;
-        auto* sv = new SV<float>(&definition, id);
+        auto ownedSv = std::make_unique<SV<float>>(&definition, id);
+        auto* sv = ownedSv.get();
         sv->initValue(def);
-        gain->addSv(sv, name);
+        gain->addSv(std::move(ownedSv), name);
     }
 
     OxaInterface& oxa() { return device.getInterface(); }
@@ -425,7 +429,7 @@ TEST(OxaInterfaceTest, HiddenVDFailsLikeAMissingOne)
             table.setObjectRights(2, 0);
     };
     Model model(shape);
-    model.device.getNode().addVD(new VD(3, 1110, "Three", nullptr));
+    model.device.getNode().addVD(std::make_unique<VD>(3, 1110, "Three", nullptr));
     model.device.getNode().getVD(3, internal)->getAccessTable().setObjectRights(2, 0);
     for (UByte id : {UByte(3), UByte(4)}) {
         try {

@@ -12,10 +12,12 @@
 #include "statevars/Attribute.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "values/FastOxaValue.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,9 +74,9 @@ std::string messageOf(F f)
     return "no exception";
 }
 
-OxaObject* makeObject(ULong id, const char* name)
+std::unique_ptr<OxaObject> makeObject(ULong id, const char* name)
 {
-    return new OxaObject(id, 1700, name, nullptr);
+    return std::make_unique<OxaObject>(id, 1700, name, nullptr);
 }
 
 class ObjectTree : public ::testing::Test
@@ -83,10 +85,8 @@ protected:
     ObjectTree()
         : vd(3, "Preset", 100)
     {
-        gain = makeObject(5, "Gain1");
-        vd.addChild(gain);
-        band = makeObject(6, "Band1");
-        gain->addChild(band);
+        gain = KstTest::addChild(vd, makeObject(5, "Gain1"));
+        band = KstTest::addChild(*gain, makeObject(6, "Band1"));
         vd.updateAddress();
     }
 
@@ -99,10 +99,11 @@ protected:
 
 TEST_F(ObjectTree, PathsOfObjectsSvsAndAttributes)
 {
-    auto* level = new FakeFloatSV(gain, 3);
+    auto ownedLevel = std::make_unique<FakeFloatSV>(gain, 3);
+    auto* level = ownedLevel.get();
     level->setName("Level");
-    gain->addSv(level, "Level");
-    gain->addAttributeObject(new TextAttribute(2, "Flags", "x"));
+    gain->addSv(std::move(ownedLevel), "Level");
+    gain->addAttributeObject(std::make_unique<TextAttribute>(2, "Flags", "x"));
 
     EXPECT_EQ("\\\\Preset", OxaObject::getPath(vd));
     EXPECT_EQ("\\\\Preset\\Gain1", OxaObject::getPath(*gain));
@@ -120,8 +121,7 @@ TEST_F(ObjectTree, AddressesFollowTheTree)
 
 TEST_F(ObjectTree, ChangingAChildIdRefreshesTheCachedAddresses)
 {
-    auto* inner = makeObject(7, "Inner");
-    band->addChild(inner);
+    auto* inner = KstTest::addChild(*band, makeObject(7, "Inner"));
     gain->updateAddress();
 
     gain->changeChildId(6, 9);
@@ -161,34 +161,34 @@ TEST_F(ObjectTree, RenamingOntoATakenNameFails)
 
 TEST_F(ObjectTree, ASecondChildWithTheSameIdIsRefused)
 {
-    OxaObject* second = makeObject(6, "Band2");
-    EXPECT_EQ("Object not found. Object id = 6", messageOf<BadObjectException>([&] { gain->addChild(second); }));
-    EXPECT_THROW(second->getParent(), ParentPoNotSetException);
-    delete second;
+    EXPECT_EQ("Object not found. Object id = 6",
+              messageOf<BadObjectException>([&] { gain->addChild(makeObject(6, "Band2")); }));
+    EXPECT_EQ(band, gain->getObject(6, internal));
+    EXPECT_FALSE(gain->hasObjectNamed("Band2", internal, true));
 }
 
 TEST_F(ObjectTree, AChildOfAnotherParentIsRefused)
 {
     OxaObject other(9, 1700, "Other", nullptr);
-    EXPECT_THROW(other.addChild(band), ParentPoAlreadySetException);
+    std::unique_ptr<OxaObject> placed = makeObject(6, "Band1");
+    placed->setParent(gain);
+    EXPECT_THROW(other.addChild(std::move(placed)), ParentPoAlreadySetException);
     EXPECT_FALSE(other.hasObject(6, internal));
     EXPECT_FALSE(other.hasObjectNamed("Band1", internal, true));
 }
 
 TEST_F(ObjectTree, ASecondChildWithTheSameNameIsRefused)
 {
-    OxaObject* second = makeObject(8, "Band1");
-    EXPECT_EQ("Object not found. Object id = Band1", messageOf<BadObjectException>([&] { gain->addChild(second); }));
-    delete second;
+    EXPECT_EQ("Object not found. Object id = Band1",
+              messageOf<BadObjectException>([&] { gain->addChild(makeObject(8, "Band1")); }));
+    EXPECT_FALSE(gain->hasObject(8, internal));
 }
 
 TEST(OxaObject, NamesDifferingInCaseAreDistinctButFoundInNameOrder)
 {
     FakeVD vd(1, "Preset");
-    OxaObject* lower = makeObject(1, "eq");
-    OxaObject* upper = makeObject(2, "EQ");
-    vd.addChild(lower);
-    vd.addChild(upper);
+    OxaObject* lower = KstTest::addChild(vd, makeObject(1, "eq"));
+    OxaObject* upper = KstTest::addChild(vd, makeObject(2, "EQ"));
 
     EXPECT_EQ(upper, vd.getObjectByName("eq", internal, false));
     EXPECT_EQ(upper, vd.getObjectByName("Eq", internal, false));
@@ -203,8 +203,7 @@ TEST_F(ObjectTree, AHiddenChildFailsLikeAMissingOne)
 {
     vd.getAccessTable().setObjectRights(2, OxaObject::RightSee);
     gain->getAccessTable().setObjectRights(2, OxaObject::RightSee);
-    OxaObject* hidden = makeObject(8, "Hidden");
-    gain->addChild(hidden);
+    OxaObject* hidden = KstTest::addChild(*gain, makeObject(8, "Hidden"));
 
     EXPECT_EQ(gain, vd.getObject(5, user2));
     EXPECT_EQ("Object not found. Object id = 8", messageOf<BadObjectException>([&] { gain->getObject(8, user2); }));
@@ -285,10 +284,12 @@ TEST(OxaObject, AnObjectWithoutParentKeepsAZeroAddress)
 TEST(OxaObject, FlagsReachEveryObjectOnce)
 {
     FakeVD vd(1, "Preset");
-    auto* a = new CountingObject(1, "A");
-    auto* b = new CountingObject(2, "B");
-    vd.addChild(a);
-    a->addChild(b);
+    auto ownedA = std::make_unique<CountingObject>(1, "A");
+    auto* a = ownedA.get();
+    auto ownedB = std::make_unique<CountingObject>(2, "B");
+    auto* b = ownedB.get();
+    vd.addChild(std::move(ownedA));
+    a->addChild(std::move(ownedB));
 
     vd.setActive(true);
     vd.setRecalling(true);
@@ -305,8 +306,7 @@ TEST(OxaObject, FlagsReachEveryObjectOnce)
 TEST(OxaObject, AccessRights)
 {
     FakeVD vd(2, "Preset", 7);
-    OxaObject* object = makeObject(5, "Gain1");
-    vd.addChild(object);
+    OxaObject* object = KstTest::addChild(vd, makeObject(5, "Gain1"));
     vd.updateAddress();
     AccessTable& table = object->getAccessTable();
     table.setObjectRights(1, 0);
@@ -331,21 +331,22 @@ TEST(OxaObject, AccessRights)
 TEST(OxaObject, SvRegistrationAndLookup)
 {
     OxaObject object(5, 1700, "Gain1", nullptr);
-    auto* level = new FakeFloatSV(&object, 3);
-    object.addSv(level, "Level");
+    auto ownedLevel = std::make_unique<FakeFloatSV>(&object, 3);
+    auto* level = ownedLevel.get();
+    object.addSv(std::move(ownedLevel), "Level");
     object.addSvAlias(level, "Gain");
 
-    auto* other = new FakeFloatSV(&object, 3);
-    EXPECT_EQ("SV already exists. SV id = 3", messageOf<DuplicateSVException>([&] { object.addSv(other, "Other"); }));
+    auto other = std::make_unique<FakeFloatSV>(&object, 3);
+    EXPECT_EQ("SV already exists. SV id = 3",
+              messageOf<DuplicateSVException>([&] { object.addSv(std::move(other), "Other"); }));
     EXPECT_FALSE(object.hasSvNamed("Other", internal, true));
-    delete other;
-    auto* named = new FakeFloatSV(&object, 4);
+    auto ownedNamed = std::make_unique<FakeFloatSV>(&object, 4);
+    auto* named = ownedNamed.get();
     EXPECT_EQ("SV already exists. SV name = Level",
-              messageOf<DuplicateSVException>([&] { object.addSv(named, "Level"); }));
+              messageOf<DuplicateSVException>([&] { object.addSv(std::move(ownedNamed), "Level"); }));
     EXPECT_FALSE(object.hasSv(4, internal));
     EXPECT_EQ("SV already exists. SV name = Gain",
               messageOf<DuplicateSVException>([&] { object.addSvAlias(named, "Gain"); }));
-    delete named;
 
     EXPECT_EQ(level, object.getSv(3, internal));
     EXPECT_EQ(3, object.getSvId("Gain", internal, true));
@@ -359,8 +360,9 @@ TEST(OxaObject, ASvAddedAfterAFailedLookupIsFound)
 {
     OxaObject object(5, 1700, "Gain1", nullptr);
     EXPECT_EQ("SV not found. SV id = 4", messageOf<BadSVException>([&] { object.getSv(4, internal); }));
-    auto* sv = new FakeFloatSV(&object, 4);
-    object.addSv(sv);
+    auto ownedSv = std::make_unique<FakeFloatSV>(&object, 4);
+    auto* sv = ownedSv.get();
+    object.addSv(std::move(ownedSv));
     EXPECT_EQ(sv, object.getSv(4, internal));
 }
 
@@ -369,8 +371,8 @@ TEST(OxaObject, AnUnreadableSvFailsLikeAMissingOne)
     OxaObject object(5, 1700, "Gain1", nullptr);
     object.getAccessTable().setObjectRights(2, OxaObject::RightSee);
     object.getAccessTable().setSvRights(2, 4, OxaObject::RightReadSv);
-    object.addSv(new FakeFloatSV(&object, 3), "Level");
-    object.addSv(new FakeFloatSV(&object, 4), "level");
+    object.addSv(std::make_unique<FakeFloatSV>(&object, 3), "Level");
+    object.addSv(std::make_unique<FakeFloatSV>(&object, 4), "level");
 
     const std::string missing = messageOf<BadSVException>([&] { object.getSv(9, user2); });
     EXPECT_EQ("SV not found. SV id = 9", missing);
@@ -393,8 +395,8 @@ TEST(OxaObject, AnUnreadableSvFailsLikeAMissingOne)
 TEST(OxaObject, SensorSvsAreListedApart)
 {
     OxaObject object(5, 1700, "Meter", nullptr);
-    object.addSv(new FakeFloatSV(&object, 1));
-    object.addSv(new FakeFloatSV(&object, 2, SVBase::FlagSensor));
+    object.addSv(std::make_unique<FakeFloatSV>(&object, 1));
+    object.addSv(std::make_unique<FakeFloatSV>(&object, 2, SVBase::FlagSensor));
     OxaObject::SvList list;
     object.listSensorSvs(list, internal);
     ASSERT_EQ(1u, list.size());
@@ -417,10 +419,10 @@ TEST_F(ObjectTree, VisitingSvsWalksTheTreeInIdOrder)
         void visit(SVBase* sv) override { ids.push_back(sv->getId()); }
         std::vector<UWord> ids;
     } collector;
-    band->addSv(new FakeFloatSV(band, 1));
-    gain->addSv(new FakeFloatSV(gain, 7));
-    gain->addSv(new FakeFloatSV(gain, 2));
-    vd.addSv(new FakeFloatSV(&vd, 9));
+    band->addSv(std::make_unique<FakeFloatSV>(band, 1));
+    gain->addSv(std::make_unique<FakeFloatSV>(gain, 7));
+    gain->addSv(std::make_unique<FakeFloatSV>(gain, 2));
+    vd.addSv(std::make_unique<FakeFloatSV>(&vd, 9));
 
     vd.visitSvs(collector);
     EXPECT_EQ((std::vector<UWord>{9, 2, 7, 1}), collector.ids);
@@ -429,15 +431,13 @@ TEST_F(ObjectTree, VisitingSvsWalksTheTreeInIdOrder)
 TEST(OxaObject, AttributesAreRegisteredByIdAndName)
 {
     OxaObject object(5, 1700, "Gain1", nullptr);
-    object.addAttributeObject(new TextAttribute(1, "Instance_Name", "Gain1"));
-    auto* duplicateId = new TextAttribute(1, "Other", "");
+    object.addAttributeObject(std::make_unique<TextAttribute>(1, "Instance_Name", "Gain1"));
+    auto duplicateId = std::make_unique<TextAttribute>(1, "Other", "");
     EXPECT_EQ("Duplicate attribute found. Attrib id = 1",
-              messageOf<DuplicateAttributeException>([&] { object.addAttributeObject(duplicateId); }));
-    delete duplicateId;
-    auto* duplicateName = new TextAttribute(4, "Instance_Name", "");
+              messageOf<DuplicateAttributeException>([&] { object.addAttributeObject(std::move(duplicateId)); }));
+    auto duplicateName = std::make_unique<TextAttribute>(4, "Instance_Name", "");
     EXPECT_EQ("Duplicate attribute found. Attrib id = 4",
-              messageOf<DuplicateAttributeException>([&] { object.addAttributeObject(duplicateName); }));
-    delete duplicateName;
+              messageOf<DuplicateAttributeException>([&] { object.addAttributeObject(std::move(duplicateName)); }));
 
     EXPECT_EQ(1, object.getAttributeId("Instance_Name"));
     EXPECT_TRUE(object.hasAttribute(1));
@@ -453,7 +453,7 @@ TEST(OxaObject, AttributesAreRegisteredByIdAndName)
 TEST(OxaObject, ListingAttributesNeedsTheRightToSeeTheObject)
 {
     OxaObject object(5, 1700, "Gain1", nullptr);
-    object.addAttributeObject(new TextAttribute(1, "Instance_Name", "Gain1"));
+    object.addAttributeObject(std::make_unique<TextAttribute>(1, "Instance_Name", "Gain1"));
     OxaObject::AttributeList list;
     list.emplace_back(77, nullptr);
     object.listAttributes(list, user2);
@@ -467,8 +467,9 @@ TEST(OxaObject, ListingAttributesNeedsTheRightToSeeTheObject)
 TEST_F(ObjectTree, TypedSvValues)
 {
     gain->getAccessTable().setSvRights(2, 3, OxaObject::RightReadSv);
-    auto* level = new FakeFloatSV(gain, 3);
-    gain->addSv(level, "Level");
+    auto ownedLevel = std::make_unique<FakeFloatSV>(gain, 3);
+    auto* level = ownedLevel.get();
+    gain->addSv(std::move(ownedLevel), "Level");
 
     gain->setSvValue<float>(3, -6.5f, internal);
     EXPECT_EQ(-6.5f, level->value());
@@ -488,13 +489,14 @@ TEST_F(ObjectTree, TypedSvValues)
 TEST_F(ObjectTree, DeviceAbstractionsByIdNameAndInterface)
 {
     DeviceAbstractionInterface eqInterface(4711, "Eq");
-    auto* owned = new DeviceAbstraction(1, "Eq", &eqInterface, nullptr);
+    auto ownedOwned = std::make_unique<DeviceAbstraction>(1, "Eq", &eqInterface, nullptr);
+    auto* owned = ownedOwned.get();
     DeviceAbstraction shared(2, "Shared", &eqInterface, nullptr);
-    gain->addDA(1, "Eq", owned, true);
-    gain->addDA(2, "Shared", &shared, false);
+    gain->addDA(1, "Eq", std::move(ownedOwned));
+    gain->addDA(2, "Shared", &shared);
     DeviceAbstraction duplicate(1, nullptr);
     EXPECT_EQ("Duplicate device abstraction. Id = 1",
-              messageOf<DuplicateDeviceAbstractionException>([&] { gain->addDA(1, "Other", &duplicate, false); }));
+              messageOf<DuplicateDeviceAbstractionException>([&] { gain->addDA(1, "Other", &duplicate); }));
     EXPECT_FALSE(gain->hasDAName("Other"));
 
     EXPECT_EQ(owned, gain->getDAByName("Eq"));
@@ -518,12 +520,13 @@ TEST_F(ObjectTree, DeviceAbstractionsByIdNameAndInterface)
 TEST_F(ObjectTree, ParameterChangesTravelUpUnlessTheParameterIsASensor)
 {
     DeviceAbstractionInterface eqInterface(4711, "Eq");
-    auto* da = new DeviceAbstraction(1, "Eq", &eqInterface, nullptr);
-    da->addParameter(new DAParameter<float>(0x12670001, "Gain", 0, 0, -10.0f, 10.0f, 0.0f, 1, 1, "", ""));
-    da->addParameter(
-        new DAParameter<float>(0x12670002, "Meter", DAParameterBase::IsSensor, 0, -10.0f, 10.0f, 0.0f, 1, 1, "", ""));
+    auto ownedDa = std::make_unique<DeviceAbstraction>(1, "Eq", &eqInterface, nullptr);
+    auto* da = ownedDa.get();
+    da->addParameter(std::make_unique<DAParameter<float>>(0x12670001, "Gain", 0, 0, -10.0f, 10.0f, 0.0f, 1, 1, "", ""));
+    da->addParameter(std::make_unique<DAParameter<float>>(0x12670002, "Meter", DAParameterBase::IsSensor, 0, -10.0f,
+                                                          10.0f, 0.0f, 1, 1, "", ""));
     da->setParentPO(band);
-    band->addDA(1, "Eq", da, true);
+    band->addDA(1, "Eq", std::move(ownedDa));
 
     da->setParameterDouble(0x12670002, 3.0, DAParameterIndex(0, 0));
     EXPECT_TRUE(vd.nodeLog.empty());
@@ -534,9 +537,9 @@ TEST_F(ObjectTree, ParameterChangesTravelUpUnlessTheParameterIsASensor)
 TEST(OxaObject, ADestroyedObjectLeavesTheScriptRegistry)
 {
     ScriptManager& scripts = ScriptManager::getInstance();
-    auto* object = new OxaObject(4, 1700, "Gain", nullptr);
-    const ScriptManager::ObjectHandle handle = scripts.registerFoundObject(object);
-    EXPECT_EQ(object, scripts.findObject(handle));
-    delete object;
+    auto object = std::make_unique<OxaObject>(4, 1700, "Gain", nullptr);
+    const ScriptManager::ObjectHandle handle = scripts.registerFoundObject(object.get());
+    EXPECT_EQ(object.get(), scripts.findObject(handle));
+    object.reset();
     EXPECT_EQ(nullptr, scripts.findObject(handle));
 }

@@ -6,8 +6,10 @@
 #include "objects/VD.h"
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Kst;
 using KstTest::FakeFloatSV;
@@ -31,16 +33,16 @@ struct Tree
 {
     Tree()
         : node(1, 1110)
-        , vd(new VD(2, 1110, "Main", nullptr))
-        , object(new OxaObject(10, 1700, "Gain", nullptr))
+        , vd(KstTest::handOver(std::make_unique<VD>(2, 1110, "Main", nullptr),
+                               [this](std::unique_ptr<VD> created) { node.addVD(std::move(created)); }))
+        , object(KstTest::addChild(*vd, std::make_unique<OxaObject>(10, 1700, "Gain", nullptr)))
     {
-        node.addVD(vd);
-        vd->addChild(object);
     }
     FakeFloatSV* sv(UWord id, ULong flags, float value)
     {
-        FakeFloatSV* result = new FakeFloatSV(object, id, flags);
-        object->addSv(result);
+        auto ownedResult = std::make_unique<FakeFloatSV>(object, id, flags);
+        FakeFloatSV* result = ownedResult.get();
+        object->addSv(std::move(ownedResult));
         result->setValue(value, internal, false);
         return result;
     }
@@ -100,8 +102,9 @@ TEST(SceneTest, RecordRoundTrip)
 TEST(SceneTest, DefaultValuesSceneTakesTheDefault)
 {
     Tree tree;
-    DefaultedSV* sv = new DefaultedSV(tree.object, 8);
-    tree.object->addSv(sv);
+    auto ownedSv = std::make_unique<DefaultedSV>(tree.object, 8);
+    DefaultedSV* sv = ownedSv.get();
+    tree.object->addSv(std::move(ownedSv));
     sv->setValue(12.0f, internal, false);
     DefaultValuesScene scene("Defaults", 1);
     scene.addSv(sv);

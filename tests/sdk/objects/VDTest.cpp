@@ -4,9 +4,11 @@
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
 #include "support/FakeFloatSV.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,9 @@ public:
     int changes = 0;
 };
 
-OxaObject* object(ULong id, const char* name)
+std::unique_ptr<OxaObject> object(ULong id, const char* name)
 {
-    return new OxaObject(id, 1700, name, nullptr);
+    return std::make_unique<OxaObject>(id, 1700, name, nullptr);
 }
 
 } // namespace
@@ -65,12 +67,11 @@ TEST(VDTest, IsItsOwnParentAndObjectZero)
 TEST(VDTest, FindsObjectsAtAnyDepthUntilRemoved)
 {
     RecordingNode node;
-    VD* vd = new VD(1, 1110, "Main", nullptr);
-    node.addVD(vd);
-    OxaObject* parent = object(10, "Parent");
-    vd->addChild(parent);
-    OxaObject* child = object(11, "Child");
-    parent->addChild(child);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    OxaObject* parent = KstTest::addChild(*vd, object(10, "Parent"));
+    OxaObject* child = KstTest::addChild(*parent, object(11, "Child"));
     child->addChild(object(12, "Grandchild"));
 
     EXPECT_EQ(child, vd->getObject(11, internal));
@@ -92,24 +93,18 @@ TEST(VDTest, FindsObjectsAtAnyDepthUntilRemoved)
 TEST(VDTest, RefusesAnIdAlreadyInTheTree)
 {
     VD vd(1, 1110, "Main", nullptr);
-    OxaObject* parent = object(10, "Parent");
-    vd.addChild(parent);
-    OxaObject* first = object(11, "First");
-    parent->addChild(first);
+    OxaObject* parent = KstTest::addChild(vd, object(10, "Parent"));
+    OxaObject* first = KstTest::addChild(*parent, object(11, "First"));
 
-    OxaObject* other = object(20, "Other");
-    vd.addChild(other);
-    OxaObject* duplicate = object(11, "Duplicate");
-    EXPECT_THROW(other->addChild(duplicate), BadObjectException);
-    // Nothing changed: the first keeps its entry, the refused one is free.
+    OxaObject* other = KstTest::addChild(vd, object(20, "Other"));
+    EXPECT_THROW(other->addChild(object(11, "Duplicate")), BadObjectException);
+    // Nothing changed: the first keeps its entry.
     EXPECT_EQ(first, vd.getObject(11, internal));
     EXPECT_FALSE(other->hasObject(11, internal));
-    EXPECT_THROW(duplicate->getParent(), std::exception);
-    delete duplicate;
+    EXPECT_FALSE(other->hasObjectNamed("Duplicate", internal, true));
 
     // An id change onto an id in use is refused as well.
-    OxaObject* movable = object(30, "Movable");
-    other->addChild(movable);
+    OxaObject* movable = KstTest::addChild(*other, object(30, "Movable"));
     EXPECT_THROW(movable->changeId(11), BadObjectException);
     EXPECT_EQ(30u, movable->getId());
     EXPECT_EQ(movable, vd.getObject(30, internal));
@@ -119,12 +114,11 @@ TEST(VDTest, RefusesAnIdAlreadyInTheTree)
 TEST(VDTest, IdChangeMovesTheEntryAndRenameKeepsIt)
 {
     RecordingNode node;
-    VD* vd = new VD(1, 1110, "Main", nullptr);
-    node.addVD(vd);
-    OxaObject* parent = object(10, "Parent");
-    vd->addChild(parent);
-    OxaObject* child = object(11, "Child");
-    parent->addChild(child);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    OxaObject* parent = KstTest::addChild(*vd, object(10, "Parent"));
+    OxaObject* child = KstTest::addChild(*parent, object(11, "Child"));
 
     child->rename("Renamed");
     EXPECT_EQ(child, vd->getObject(11, internal));
@@ -150,14 +144,16 @@ TEST(VDTest, HiddenVDHidesEverything)
 TEST(VDTest, SvChangesReachTheNodeOnce)
 {
     RecordingNode node;
-    VD* vd = new VD(1, 1110, "Main", nullptr);
-    node.addVD(vd);
-    OxaObject* child = object(10, "Child");
-    vd->addChild(child);
-    FakeFloatSV* childSv = new FakeFloatSV(child, 1);
-    child->addSv(childSv);
-    FakeFloatSV* ownSv = new FakeFloatSV(vd, 2);
-    vd->addSv(ownSv);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    OxaObject* child = KstTest::addChild(*vd, object(10, "Child"));
+    auto ownedChildSv = std::make_unique<FakeFloatSV>(child, 1);
+    FakeFloatSV* childSv = ownedChildSv.get();
+    child->addSv(std::move(ownedChildSv));
+    auto ownedOwnSv = std::make_unique<FakeFloatSV>(vd, 2);
+    FakeFloatSV* ownSv = ownedOwnSv.get();
+    vd->addSv(std::move(ownedOwnSv));
     CountingCallback callback;
     vd->addCallback(&callback);
 
@@ -176,8 +172,9 @@ TEST(VDTest, SvChangesReachTheNodeOnce)
 TEST(VDTest, AddressCarriesNodeAndVD)
 {
     RecordingNode node;
-    VD* vd = new VD(4, 1110, "Main", nullptr);
-    node.addVD(vd);
+    auto ownedVd = std::make_unique<VD>(4, 1110, "Main", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
     NetObjectAddress address;
     vd->fillAddress(address);
     EXPECT_EQ(7, address.getNodeAddress());

@@ -11,11 +11,13 @@
 #include "values/OxaMemoryStream.h"
 
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "support/VersionedStream.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,8 @@ class WiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        holder = new OxaObject(5, 1701, "Chain", nullptr);
-        vd.addChild(holder);
-        eq = new OxaObject(6, 1702, "EQ1", nullptr);
-        holder->addChild(eq);
+        holder = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Chain", nullptr));
+        eq = KstTest::addChild(*holder, std::make_unique<OxaObject>(6, 1702, "EQ1", nullptr));
         holder->updateAddress();
         eq->updateAddress();
         holder->addInputPort(OxaObjectPort("In", OxaObjectPort::TypeAudio, nullptr));
@@ -191,19 +191,19 @@ protected:
     static constexpr ULong Interface = 107;
     void SetUp() override
     {
-        object = new OxaObject(5, 1701, "Gain1", nullptr);
-        vd.addChild(object);
+        object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr));
         object->updateAddress();
         object->addInputPort(OxaObjectPort("In", OxaObjectPort::TypeAudio, nullptr));
         object->addInputPort(OxaObjectPort("Ctl", OxaObjectPort::TypeLogic, nullptr));
         object->addOutputPort(OxaObjectPort("Out", OxaObjectPort::TypeAudio, nullptr));
         interface.addParameterDefinition(
-            new ConnectedDefinition((Interface << 16) + 1, "p_In", 0x10, 3, 0, 1, 0, 1, 1, "", ""));
+            std::make_unique<ConnectedDefinition>((Interface << 16) + 1, "p_In", 0x10, 3, 0, 1, 0, 1, 1, "", ""));
         interface.addParameterDefinition(
-            new ConnectedDefinition((Interface << 16) + 2, "p_Out", 0x20, 5, 0, 1, 0, 1, 1, "", ""));
-        da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+            std::make_unique<ConnectedDefinition>((Interface << 16) + 2, "p_Out", 0x20, 5, 0, 1, 0, 1, 1, "", ""));
+        auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
+        da = ownedDa.get();
         da->setParentPO(object);
-        object->addDA(2, "da_Gain", da, true);
+        object->addDA(2, "da_Gain", std::move(ownedDa));
     }
     void TearDown() override { vd.removeChild(5); }
 
@@ -275,10 +275,11 @@ TEST_F(LayoutTest, AutoPairsSourcesWithDestinationsInOrder)
 TEST_F(LayoutTest, AmbiguousDefaultParameterIsRefused)
 {
     interface.addParameterDefinition(
-        new ConnectedDefinition((Interface << 16) + 3, "p_In2", 0x10, 0, 0, 1, 0, 1, 1, "", ""));
-    auto* second = new DeviceAbstraction(3, "da_Two", &interface, nullptr);
+        std::make_unique<ConnectedDefinition>((Interface << 16) + 3, "p_In2", 0x10, 0, 0, 1, 0, 1, 1, "", ""));
+    auto ownedSecond = std::make_unique<DeviceAbstraction>(3, "da_Two", &interface, nullptr);
+    auto* second = ownedSecond.get();
     second->setParentPO(object);
-    object->addDA(3, "da_Two", second, true);
+    object->addDA(3, "da_Two", std::move(ownedSecond));
     DALayout layout(DALayout::Auto);
     LayoutDADefinition two("da_Two", "", "", 0, 0, "", "");
     layout.addElement("da_Two", two, DAParameterIndex());
@@ -287,11 +288,11 @@ TEST_F(LayoutTest, AmbiguousDefaultParameterIsRefused)
 
 TEST_F(LayoutTest, CopiesOwnTheirMembers)
 {
-    auto* layout = new DALayout(DALayout::SinglePath);
+    auto layout = std::make_unique<DALayout>(DALayout::SinglePath);
     layout->addElement("In", fromIn, DAParameterIndex());
     DALayout copy(*layout);
     EXPECT_NE(layout->getElements()[0].getMember(), copy.getElements()[0].getMember());
-    delete layout;
+    layout.reset();
     EXPECT_EQ(11, copy.getElements()[0].getType());
 }
 

@@ -115,7 +115,7 @@ TEST(DAParserTest, DeviceAbstractionOfAParsedTypeFollowsItsChannels)
     DeviceAbstractionFactory factory;
     std::unique_ptr<DeviceAbstractionInterface> gain =
         DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");
-    ASSERT_TRUE(factory.addInterface(gain.get()));
+    ASSERT_TRUE(factory.addInterface(std::move(gain)));
     gain.release();
 
     std::unique_ptr<DeviceAbstraction> da(

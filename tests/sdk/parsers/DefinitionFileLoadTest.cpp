@@ -13,6 +13,7 @@
 #include "parsers/CPOClassInfo.h"
 #include "statevars/SV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,9 @@ protected:
     {
         ParserFixture::SetUp();
         parser.readFile(info, path);
-        object = OxaObjectFactory::createObject(5, 1745, "Forms1", true);
-        vd.addChild(object);
+        object = KstTest::addChild(vd, OxaObjectFactory::createObject(5, 1745, "Forms1", true));
         // Objects populate from their own copy of the registered class.
-        structure.reset(OxaObjectFactory::getStructure(1745)->clone());
+        structure = OxaObjectFactory::getStructure(1745)->clone();
         // The class binds to DAs that are not built here: leave the bindings out.
         OxaObjectSettings settings;
         settings.getPropertyMask().set(MemberType::Binding - MemberType::SVDefinition);

@@ -42,8 +42,7 @@ struct TestDevice
         users.addUser(User("operator", "o", 1));
         device.setUserTable(&users);
         std::unique_ptr<DeviceAbstractionInterface> mix = DAParser().parseFile(dataDir + "zelTestMixDA.xml");
-        if (device.getDAFactory().addInterface(mix.get()))
-            mix.release();
+        device.getDAFactory().addInterface(std::move(mix));
     }
     Node& node() { return device.getNode(); }
 
@@ -236,7 +235,7 @@ TEST_F(DesignEndToEndTest, AnObjectWithDeviceAbstractionsIsReplacedOnlyWhenNoOth
     const InternalAddress internal;
     OxaObject* meter = device.node().getObject(LocalObjectAddress(1, 3), internal);
     OxaObject* gain2 = device.node().getObject(LocalObjectAddress(1, 2), internal);
-    meter->addDA(9, "borrowed", gain2->getDAByName("da_Mix"), false);
+    meter->addDA(9, "borrowed", gain2->getDAByName("da_Mix"));
 
     DeviceDesign changed = design;
     DesignObjectInstance& second = *std::next(changed.getInstances().back().getChildren().begin());

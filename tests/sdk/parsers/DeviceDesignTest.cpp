@@ -19,6 +19,7 @@
 #include "support/ByteBufferStream.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <sstream>
 #include <string>
@@ -169,10 +170,11 @@ TEST_F(DeviceDesignTest, ReplacingIsRefusedWhileOthersHoldItsDeviceAbstractions)
 
     // The Delay owns a DA that its Gain parent also lists.
     DeviceAbstractionInterface interface(107, "zelTest");
-    auto* da = new DeviceAbstraction(3, "da_Shared", &interface, nullptr);
+    auto ownedDa = std::make_unique<DeviceAbstraction>(3, "da_Shared", &interface, nullptr);
+    auto* da = ownedDa.get();
     da->setParentPO(object(1, 6));
-    object(1, 6)->addDA(3, "da_Shared", da, true);
-    object(1, 5)->addDA(3, "da_Shared", da, false);
+    object(1, 6)->addDA(3, "da_Shared", std::move(ownedDa));
+    object(1, 5)->addDA(3, "da_Shared", da);
 
     DeviceDesign changed = makeDesign();
     DesignObjectInstance& delay = changed.getInstances().back().getChildren().front().getChildren().front();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace Kst;
@@ -26,14 +27,17 @@ TEST(ScriptBindTest, BindsByIdsOrByNames)
     testing::internal::GetCapturedStdout();
 
     KstTest::FakeVD vd(1, "VD1");
-    auto* object = new OxaObject(5, 1701, "Gain1", nullptr);
-    vd.addChild(object);
-    object->addSv(new KstTest::FakeFloatSV(object, 3), "Level");
+    auto ownedObject = std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr);
+    auto* object = ownedObject.get();
+    vd.addChild(std::move(ownedObject));
+    object->addSv(std::make_unique<KstTest::FakeFloatSV>(object, 3), "Level");
     DeviceAbstractionInterface interface(107, "Gain");
-    interface.addParameterDefinition(new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
-    auto* da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+    interface.addParameterDefinition(
+        std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+    auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
+    auto* da = ownedDa.get();
     da->setParentPO(object);
-    object->addDA(2, "da_Gain", da, true);
+    object->addDA(2, "da_Gain", std::move(ownedDa));
     manager.addScriptedObject(object, false);
     const std::string handle = std::to_string(manager.handleOf(object));
     auto run = [&](const std::string& body) {

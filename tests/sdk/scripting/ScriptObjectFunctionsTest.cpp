@@ -10,6 +10,7 @@
 #include "statevars/SVBase.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "support/TrustedLua.h"
 #include "values/OxaUnits.h"
 #include "values/OxaValue.h"
@@ -64,20 +65,20 @@ protected:
         ASSERT_TRUE(manager.startup());
         testing::internal::GetCapturedStdout();
 
-        object = new OxaObject(5, 1701, "Gain1", nullptr);
-        vd.addChild(object);
-        level = new RecordingSV(object, 3);
-        object->addSv(level, "Level");
-        sensor = new RecordingSV(object, 4, 0x10000 | 0x2);
-        object->addSv(sensor, "Meter");
+        object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr));
+        level = KstTest::handOver(std::make_unique<RecordingSV>(object, 3),
+                                  [&](auto owned) { object->addSv(std::move(owned), "Level"); });
+        sensor = KstTest::handOver(std::make_unique<RecordingSV>(object, 4, 0x10000 | 0x2),
+                                   [&](auto owned) { object->addSv(std::move(owned), "Meter"); });
 
         interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
-        interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 1, 1, "", ""));
-        da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+        interface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
+            Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 1, 1, "", ""));
+        auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
+        da = ownedDa.get();
         da->setParentPO(object);
-        object->addDA(2, "da_Gain", da, true);
+        object->addDA(2, "da_Gain", std::move(ownedDa));
 
         manager.addScriptedObject(object, false);
         handle = std::to_string(manager.handleOf(object));
@@ -254,10 +255,12 @@ TEST(ScriptFindObject, FindsObjectsOfTheNode)
     EXPECT_EQ(manager.evaluateNumber("QRT.Find(1, 5) == nil and 1", nullptr, -1), 1);
 
     Node node(0, 1110);
-    VD* vd = new VD(1, 1110, "Preset", nullptr);
-    node.addVD(vd);
-    OxaObject* object = new OxaObject(5, 1701, "Gain1", nullptr);
-    vd->addChild(object);
+    auto ownedVd = std::make_unique<VD>(1, 1110, "Preset", nullptr);
+    VD* vd = ownedVd.get();
+    node.addVD(std::move(ownedVd));
+    auto ownedObject = std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr);
+    OxaObject* object = ownedObject.get();
+    vd->addChild(std::move(ownedObject));
     manager.setNode(&node);
     EXPECT_EQ(ScriptManager::getNode(manager.getVirtualMachine().getState()), &node);
 

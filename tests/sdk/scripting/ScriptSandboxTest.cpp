@@ -11,10 +11,12 @@
 #include "scripting/ScriptManager.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 #include "support/TrustedLua.h"
 #include "values/OxaValue.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <functional>
@@ -68,14 +70,13 @@ protected:
         ASSERT_TRUE(manager.startup());
         testing::internal::GetCapturedStdout();
 
-        object = new OxaObject(5, 1701, "Gain1", nullptr);
-        vd.addChild(object);
-        object->addSv(new KstTest::FakeFloatSV(object, 3), "Level");
+        object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr));
+        object->addSv(std::make_unique<KstTest::FakeFloatSV>(object, 3), "Level");
         interface.addParameterDefinition(
-            new DAParameterDefinition<float>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
-        auto* da = new DeviceAbstraction(2, "da_Gain", &interface, nullptr);
+            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+        auto da = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
         da->setParentPO(object);
-        object->addDA(2, "da_Gain", da, true);
+        object->addDA(2, "da_Gain", std::move(da));
         manager.addScriptedObject(object, false);
         self = "QRT.ObjectInstances[" + std::to_string(manager.handleOf(object)) + "]";
     }

@@ -11,6 +11,7 @@
 #include "scripting/ScriptedProcessingObjectFactory.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -88,12 +89,13 @@ protected:
     // Creates an object of the scripted class with one SV (id 3) in the VD.
     ScriptedProcessingObject* makeObject()
     {
-        OxaObject* created = factory().create(4, ScriptedClass, "Scripted", nullptr);
+        auto ownedCreated = factory().create(4, ScriptedClass, "Scripted", nullptr);
+        OxaObject* created = ownedCreated.get();
         object = dynamic_cast<ScriptedProcessingObject*>(created);
         EXPECT_NE(object, nullptr);
-        vd.addChild(created);
-        sv = new UnitsSV(created, 3);
-        created->addSv(sv, "Level");
+        vd.addChild(std::move(ownedCreated));
+        sv = KstTest::handOver(std::make_unique<UnitsSV>(created, 3),
+                               [&](auto owned) { created->addSv(std::move(owned), "Level"); });
         return object;
     }
 

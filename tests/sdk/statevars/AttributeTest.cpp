@@ -249,7 +249,7 @@ TEST(AttributeTest, ReadAttributeRefusesUnknownTypes)
 {
     ByteBufferStream stream = ByteBufferStream::fromHex("C8 00 01");
     try {
-        delete readAttribute(stream);
+        readAttribute(stream);
         FAIL() << "no exception";
     } catch (const OxaStreamReadException& e) {
         EXPECT_STREQ("Stream read error", e.what());
@@ -258,7 +258,7 @@ TEST(AttributeTest, ReadAttributeRefusesUnknownTypes)
     // A named value of an unknown type inside the record.
     ByteBufferStream inner = ByteBufferStream::fromHex("01 00 01 00 00 00 00 00 00 00 00 00 00 00 00 01 "
                                                        "00 00 00 01 61 C8 00");
-    EXPECT_THROW(delete readAttribute(inner), OxaStreamReadException);
+    EXPECT_THROW(readAttribute(inner), OxaStreamReadException);
 }
 
 TEST(AttributeTest, NamedValueLookupAndMerge)

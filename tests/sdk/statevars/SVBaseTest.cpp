@@ -9,6 +9,7 @@
 #include "support/FakeVD.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <utility>
@@ -190,8 +191,9 @@ TEST(SVBase, ClassFlagQueriesSeeTheOwnersFilter)
 TEST(SVBase, AddressAndSensorReadGoThroughTheOwner)
 {
     FakeVD vd(1, "Preset");
-    auto* owner = new WatchedObject();
-    vd.addChild(owner);
+    auto ownedOwner = std::make_unique<WatchedObject>();
+    auto* owner = ownedOwner.get();
+    vd.addChild(std::move(ownedOwner));
     vd.updateAddress();
     FakeFloatSV sv(owner, 7);
     EXPECT_EQ(LocalSVAddress(1, 5, 7), sv.getAddress());

@@ -6,11 +6,13 @@
 #include "statevars/SVNoCrossingCallback.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/HandOver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace Kst;
 using KstTest::FakeFloatSV;
@@ -36,10 +38,8 @@ protected:
         , holder(console(consoleA))
         , other(console(consoleB))
     {
-        gain = new OxaObject(5, 1700, "Gain1", nullptr);
-        vd.addChild(gain);
-        band = new OxaObject(6, 1700, "Band1", nullptr);
-        gain->addChild(band);
+        gain = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1700, "Gain1", nullptr));
+        band = KstTest::addChild(*gain, std::make_unique<OxaObject>(6, 1700, "Band1", nullptr));
         level = addSv(gain, 3);
         mute = addSv(gain, 4);
         bandLevel = addSv(band, 3);
@@ -48,8 +48,9 @@ protected:
 
     static FakeFloatSV* addSv(OxaObject* object, UWord id)
     {
-        auto* sv = new FakeFloatSV(object, id);
-        object->addSv(sv);
+        auto ownedSv = std::make_unique<FakeFloatSV>(object, id);
+        auto* sv = ownedSv.get();
+        object->addSv(std::move(ownedSv));
         return sv;
     }
 

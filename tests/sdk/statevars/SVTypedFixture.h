@@ -160,7 +160,7 @@ struct Rig
 
     SV<T>& make()
     {
-        sv.reset(new SV<T>(&definition, definition.id));
+        sv = std::make_unique<SV<T>>(&definition, definition.id);
         sv->initValue(definition.defaultValue);
         return *sv;
     }
@@ -171,10 +171,10 @@ struct Rig
 };
 
 template <typename T>
-ControlLaw<T>* newPlainLaw(T min, T max, const OutValue<T>& minOut = OutValue<T>(),
-                           const OutValue<T>& maxOut = OutValue<T>())
+std::unique_ptr<ControlLaw<T>> newPlainLaw(T min, T max, const OutValue<T>& minOut = OutValue<T>(),
+                                           const OutValue<T>& maxOut = OutValue<T>())
 {
-    return new ControlLaw<T>(noneUnits(), min, max, minOut, maxOut);
+    return std::make_unique<ControlLaw<T>>(noneUnits(), min, max, minOut, maxOut);
 }
 
 } // namespace SVTypedTest

@@ -191,9 +191,8 @@ TEST(SVTypedSet, SetOxaValueDispatchesOnTheValueType)
     sv.setOxaValue(OxaValue(7), internal, false);
     EXPECT_EQ(sv.getValue(internal, false), 7);
 
-    Rig<OxaPercent> p(OxaPercent(0.0), OxaPercent(100.0), OxaPercent(0.0),
-                      newPlainLaw(OxaPercent(0.0), OxaPercent(100.0)));
-    std::unique_ptr<ControlLaw<OxaPercent>> law(p.definition.law);
+    std::unique_ptr<ControlLaw<OxaPercent>> law = newPlainLaw(OxaPercent(0.0), OxaPercent(100.0));
+    Rig<OxaPercent> p(OxaPercent(0.0), OxaPercent(100.0), OxaPercent(0.0), law.get());
     SV<OxaPercent>& psv = p.make();
     psv.setOxaValue(OxaValue(OxaPercent(50.0)), internal, false);
     EXPECT_EQ(psv.getValue(internal, false).getValue(), 50.0);

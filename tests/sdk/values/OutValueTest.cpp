@@ -5,6 +5,7 @@
 #include "values/OxaString.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace Kst {
 namespace {
@@ -50,9 +51,9 @@ TEST(OutValueTest, CopiesOwnTheirTextAndBytes)
     EXPECT_TRUE(textCopy.isUsed());
 
     const unsigned char bytes[] = {1, 2, 3};
-    auto* block = new OutValue<OxaBlock>(OxaBlock(bytes, 3), "blk");
+    auto block = std::make_unique<OutValue<OxaBlock>>(OxaBlock(bytes, 3), "blk");
     const OutValue<OxaBlock> blockCopy(*block);
-    delete block;
+    block.reset();
     ASSERT_EQ(blockCopy.getValue().size(), 3u);
     EXPECT_EQ(blockCopy.getValue()[2], 3);
     EXPECT_EQ(blockCopy.getText(), "blk");
