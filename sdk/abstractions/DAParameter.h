@@ -6,6 +6,7 @@
 #include "values/OxaValue.h"
 #include "values/StringFormat.h"
 #include "values/TypeFunctions.h"
+#include "values/ValueTypeList.h"
 
 #include <type_traits>
 #include <utility>
@@ -183,21 +184,6 @@ private:
     std::vector<T> m_values;
 };
 
-extern template class DAParameter<signed char>;
-extern template class DAParameter<unsigned char>;
-extern template class DAParameter<short>;
-extern template class DAParameter<unsigned short>;
-extern template class DAParameter<int>;
-extern template class DAParameter<unsigned int>;
-extern template class DAParameter<float>;
-extern template class DAParameter<double>;
-extern template class DAParameter<OxaBlock>;
-extern template class DAParameter<OxaString>;
-extern template class DAParameter<long long>;
-extern template class DAParameter<unsigned long long>;
-extern template class DAParameter<OxaBigBlock>;
-extern template class DAParameter<OxaUnits>;
-extern template class DAParameter<OxaPercent>;
-extern template class DAParameter<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(DAParameter)
 
 } // namespace Kst

@@ -4,6 +4,7 @@
 #include "abstractions/DAParameterDefinitionBase.h"
 #include "values/OxaStream.h"
 #include "values/TypeFunctions.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
 
@@ -71,21 +72,6 @@ private:
     T m_default;
 };
 
-extern template class DAParameterDefinition<signed char>;
-extern template class DAParameterDefinition<unsigned char>;
-extern template class DAParameterDefinition<short>;
-extern template class DAParameterDefinition<unsigned short>;
-extern template class DAParameterDefinition<int>;
-extern template class DAParameterDefinition<unsigned int>;
-extern template class DAParameterDefinition<float>;
-extern template class DAParameterDefinition<double>;
-extern template class DAParameterDefinition<OxaBlock>;
-extern template class DAParameterDefinition<OxaString>;
-extern template class DAParameterDefinition<long long>;
-extern template class DAParameterDefinition<unsigned long long>;
-extern template class DAParameterDefinition<OxaBigBlock>;
-extern template class DAParameterDefinition<OxaUnits>;
-extern template class DAParameterDefinition<OxaPercent>;
-extern template class DAParameterDefinition<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(DAParameterDefinition)
 
 } // namespace Kst

@@ -2,27 +2,13 @@
 
 #include "base/Exceptions.h"
 #include "definitions/OxaTypeFactory.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
 
 namespace Kst {
 
-template class DAParameterValueDefinition<signed char>;
-template class DAParameterValueDefinition<unsigned char>;
-template class DAParameterValueDefinition<short>;
-template class DAParameterValueDefinition<unsigned short>;
-template class DAParameterValueDefinition<int>;
-template class DAParameterValueDefinition<unsigned int>;
-template class DAParameterValueDefinition<float>;
-template class DAParameterValueDefinition<double>;
-template class DAParameterValueDefinition<OxaBlock>;
-template class DAParameterValueDefinition<OxaString>;
-template class DAParameterValueDefinition<long long>;
-template class DAParameterValueDefinition<unsigned long long>;
-template class DAParameterValueDefinition<OxaBigBlock>;
-template class DAParameterValueDefinition<OxaUnits>;
-template class DAParameterValueDefinition<OxaPercent>;
-template class DAParameterValueDefinition<OxaError>;
+KST_INSTANTIATE_FOR_VALUE_TYPES(DAParameterValueDefinition)
 
 void writeDAParameterValueDefinition(OxaStream& stream, const DAParameterValueDefinitionBase& definition)
 {

@@ -9,6 +9,7 @@
 #include "values/OxaStream.h"
 #include "values/OxaUnits.h"
 #include "values/TypeFunctions.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
 
@@ -69,22 +70,7 @@ private:
     T m_value;
 };
 
-extern template class DAParameterValueDefinition<signed char>;
-extern template class DAParameterValueDefinition<unsigned char>;
-extern template class DAParameterValueDefinition<short>;
-extern template class DAParameterValueDefinition<unsigned short>;
-extern template class DAParameterValueDefinition<int>;
-extern template class DAParameterValueDefinition<unsigned int>;
-extern template class DAParameterValueDefinition<float>;
-extern template class DAParameterValueDefinition<double>;
-extern template class DAParameterValueDefinition<OxaBlock>;
-extern template class DAParameterValueDefinition<OxaString>;
-extern template class DAParameterValueDefinition<long long>;
-extern template class DAParameterValueDefinition<unsigned long long>;
-extern template class DAParameterValueDefinition<OxaBigBlock>;
-extern template class DAParameterValueDefinition<OxaUnits>;
-extern template class DAParameterValueDefinition<OxaPercent>;
-extern template class DAParameterValueDefinition<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(DAParameterValueDefinition)
 
 // The member with its value-type code ahead, as a tree stream carries it.
 void writeDAParameterValueDefinition(OxaStream& stream, const DAParameterValueDefinitionBase& definition);

@@ -11,6 +11,7 @@
 #include "values/OxaValueEntry.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace Kst {
 
@@ -55,5 +56,8 @@ public:
 private:
     const char* m_typeName;
 };
+
+// Nothing to run at exit: the process-wide factories outlive every user.
+static_assert(std::is_trivially_destructible<OxaTypeFactory<int>>::value, "type factories are never destroyed");
 
 } // namespace Kst

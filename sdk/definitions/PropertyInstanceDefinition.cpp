@@ -2,27 +2,13 @@
 
 #include "base/Exceptions.h"
 #include "definitions/OxaTypeFactory.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
 
 namespace Kst {
 
-template class PropertyInstanceDefinition<signed char>;
-template class PropertyInstanceDefinition<unsigned char>;
-template class PropertyInstanceDefinition<short>;
-template class PropertyInstanceDefinition<unsigned short>;
-template class PropertyInstanceDefinition<int>;
-template class PropertyInstanceDefinition<unsigned int>;
-template class PropertyInstanceDefinition<float>;
-template class PropertyInstanceDefinition<double>;
-template class PropertyInstanceDefinition<OxaBlock>;
-template class PropertyInstanceDefinition<OxaString>;
-template class PropertyInstanceDefinition<long long>;
-template class PropertyInstanceDefinition<unsigned long long>;
-template class PropertyInstanceDefinition<OxaBigBlock>;
-template class PropertyInstanceDefinition<OxaUnits>;
-template class PropertyInstanceDefinition<OxaPercent>;
-template class PropertyInstanceDefinition<OxaError>;
+KST_INSTANTIATE_FOR_VALUE_TYPES(PropertyInstanceDefinition)
 
 void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDefinitionBase& definition)
 {

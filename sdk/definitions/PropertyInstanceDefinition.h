@@ -10,6 +10,7 @@
 #include "values/OxaUnits.h"
 #include "values/OxaValue.h"
 #include "values/TypeFunctions.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
 
@@ -72,22 +73,7 @@ private:
     T m_value;
 };
 
-extern template class PropertyInstanceDefinition<signed char>;
-extern template class PropertyInstanceDefinition<unsigned char>;
-extern template class PropertyInstanceDefinition<short>;
-extern template class PropertyInstanceDefinition<unsigned short>;
-extern template class PropertyInstanceDefinition<int>;
-extern template class PropertyInstanceDefinition<unsigned int>;
-extern template class PropertyInstanceDefinition<float>;
-extern template class PropertyInstanceDefinition<double>;
-extern template class PropertyInstanceDefinition<OxaBlock>;
-extern template class PropertyInstanceDefinition<OxaString>;
-extern template class PropertyInstanceDefinition<long long>;
-extern template class PropertyInstanceDefinition<unsigned long long>;
-extern template class PropertyInstanceDefinition<OxaBigBlock>;
-extern template class PropertyInstanceDefinition<OxaUnits>;
-extern template class PropertyInstanceDefinition<OxaPercent>;
-extern template class PropertyInstanceDefinition<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(PropertyInstanceDefinition)
 
 // The member with its value-type code ahead, as a tree stream carries it.
 void writePropertyInstanceDefinition(OxaStream& stream, const PropertyInstanceDefinitionBase& definition);

@@ -9,6 +9,7 @@
 #include "statevars/ISVDefinition.h"
 #include "statevars/SV.h"
 #include "values/OxaStream.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
 
@@ -173,21 +174,6 @@ void writeSVDefinition(OxaStream& stream, const SVDefinitionBase& definition);
 // type that names no type.
 std::unique_ptr<SVDefinitionBase> readSVDefinition(OxaStream& stream);
 
-extern template class SVDefinition<signed char>;
-extern template class SVDefinition<unsigned char>;
-extern template class SVDefinition<short>;
-extern template class SVDefinition<unsigned short>;
-extern template class SVDefinition<int>;
-extern template class SVDefinition<unsigned int>;
-extern template class SVDefinition<float>;
-extern template class SVDefinition<double>;
-extern template class SVDefinition<OxaBlock>;
-extern template class SVDefinition<OxaString>;
-extern template class SVDefinition<long long>;
-extern template class SVDefinition<unsigned long long>;
-extern template class SVDefinition<OxaBigBlock>;
-extern template class SVDefinition<OxaUnits>;
-extern template class SVDefinition<OxaPercent>;
-extern template class SVDefinition<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(SVDefinition)
 
 } // namespace Kst

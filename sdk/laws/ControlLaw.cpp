@@ -1,22 +1,8 @@
 #include "laws/ControlLaw.h"
+#include "values/ValueTypeList.h"
 
 namespace Kst {
 
-template class ControlLaw<signed char>;
-template class ControlLaw<unsigned char>;
-template class ControlLaw<short>;
-template class ControlLaw<unsigned short>;
-template class ControlLaw<int>;
-template class ControlLaw<unsigned int>;
-template class ControlLaw<float>;
-template class ControlLaw<double>;
-template class ControlLaw<OxaBlock>;
-template class ControlLaw<OxaString>;
-template class ControlLaw<long long>;
-template class ControlLaw<unsigned long long>;
-template class ControlLaw<OxaBigBlock>;
-template class ControlLaw<OxaUnits>;
-template class ControlLaw<OxaPercent>;
-template class ControlLaw<OxaError>;
+KST_INSTANTIATE_FOR_VALUE_TYPES(ControlLaw)
 
 } // namespace Kst

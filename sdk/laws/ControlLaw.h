@@ -9,6 +9,7 @@
 #include "values/OutValue.h"
 #include "values/OxaValue.h"
 #include "values/TypeFunctions.h"
+#include "values/ValueTypeList.h"
 
 #include <cmath>
 #include <cstddef>
@@ -389,21 +390,6 @@ protected:
     std::unique_ptr<Validator> m_validators;
 };
 
-extern template class ControlLaw<signed char>;
-extern template class ControlLaw<unsigned char>;
-extern template class ControlLaw<short>;
-extern template class ControlLaw<unsigned short>;
-extern template class ControlLaw<int>;
-extern template class ControlLaw<unsigned int>;
-extern template class ControlLaw<float>;
-extern template class ControlLaw<double>;
-extern template class ControlLaw<OxaBlock>;
-extern template class ControlLaw<OxaString>;
-extern template class ControlLaw<long long>;
-extern template class ControlLaw<unsigned long long>;
-extern template class ControlLaw<OxaBigBlock>;
-extern template class ControlLaw<OxaUnits>;
-extern template class ControlLaw<OxaPercent>;
-extern template class ControlLaw<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(ControlLaw)
 
 } // namespace Kst

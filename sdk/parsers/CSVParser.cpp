@@ -7,8 +7,10 @@
 #include "values/ObjectOutputHandler.h"
 #include "values/OxaBlock.h"
 #include "values/OxaPercent.h"
+#include "values/ValueTypeList.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Kst {
@@ -80,42 +82,29 @@ TypedReader typedReaderOfWord(const std::string& word)
 // The reader of an untyped element by its law's value type.
 SVDefinitionBase* readByLawType(const XmlElement& element, StructureMember& parent, UWord controlLawId, int lawType)
 {
-    switch (static_cast<OxaType>(lawType)) {
-    case OxaType::Byte:
-        return readTyped<Byte>(element, parent, controlLawId);
-    case OxaType::UByte:
-        return readTyped<UByte>(element, parent, controlLawId);
-    case OxaType::Word:
-        return readTyped<Word>(element, parent, controlLawId);
-    case OxaType::UWord:
-        return readTyped<UWord>(element, parent, controlLawId);
-    case OxaType::Long:
-        return readTyped<Long>(element, parent, controlLawId);
-    case OxaType::ULong:
-        return readTyped<ULong>(element, parent, controlLawId);
-    case OxaType::Long64:
-        return readTyped<Long64>(element, parent, controlLawId);
-    case OxaType::ULong64:
-        return readTyped<ULong64>(element, parent, controlLawId);
-    case OxaType::Float32:
-        return readTyped<Float32>(element, parent, controlLawId);
-    case OxaType::Float64:
-        return readTyped<Float64>(element, parent, controlLawId);
-    case OxaType::String:
-        return readTyped<OxaString>(element, parent, controlLawId);
-    case OxaType::Block:
-    case OxaType::BigBlock:
-        return readTyped<OxaBlock>(element, parent, controlLawId);
-    case OxaType::Percent: {
-        SVDefinition<OxaPercent>* definition = CSVParser::readStateVariable<OxaPercent>(element, parent, controlLawId);
-        definition->setMin(OxaPercent(0.0));
-        definition->setMax(OxaPercent(100.0));
-        return definition;
-    }
-    default:
+    const auto noSvType = [&]() -> SVDefinitionBase* {
         throw KstException("No state-variable type for the value type " + std::to_string(lawType) + " of control law "
                            + std::to_string(controlLawId));
-    }
+    };
+    return visitValueType(
+        static_cast<OxaType>(lawType),
+        [&](auto tag) -> SVDefinitionBase* {
+            typedef typename decltype(tag)::Type T;
+            if constexpr (std::is_same<T, OxaBigBlock>::value) {
+                return readTyped<OxaBlock>(element, parent, controlLawId);
+            } else if constexpr (std::is_same<T, OxaPercent>::value) {
+                SVDefinition<OxaPercent>* definition =
+                    CSVParser::readStateVariable<OxaPercent>(element, parent, controlLawId);
+                definition->setMin(OxaPercent(0.0));
+                definition->setMax(OxaPercent(100.0));
+                return definition;
+            } else if constexpr (std::is_same<T, OxaUnits>::value || std::is_same<T, OxaError>::value) {
+                return noSvType();
+            } else {
+                return readTyped<T>(element, parent, controlLawId);
+            }
+        },
+        noSvType);
 }
 
 // Where the bindings nested in an SV go: beside the SV, under the SV's own

@@ -5,6 +5,7 @@
 #include "laws/ControlLawRegistry.h"
 #include "statevars/ISVContainer.h"
 #include "values/ValueTextOperators.h"
+#include "values/ValueTypeList.h"
 
 #include <ostream>
 #include <sstream>
@@ -69,18 +70,6 @@ private:
     static void putValue(std::ostream& out, const OxaString& value) { out << static_cast<const std::string&>(value); }
 };
 
-extern template class CSVContainer<signed char>;
-extern template class CSVContainer<unsigned char>;
-extern template class CSVContainer<short>;
-extern template class CSVContainer<unsigned short>;
-extern template class CSVContainer<int>;
-extern template class CSVContainer<unsigned int>;
-extern template class CSVContainer<float>;
-extern template class CSVContainer<double>;
-extern template class CSVContainer<OxaBlock>;
-extern template class CSVContainer<OxaString>;
-extern template class CSVContainer<long long>;
-extern template class CSVContainer<unsigned long long>;
-extern template class CSVContainer<OxaPercent>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(CSVContainer)
 
 } // namespace Kst

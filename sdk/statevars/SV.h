@@ -14,6 +14,7 @@
 #include "values/OxaStream.h"
 #include "values/OxaValue.h"
 #include "values/TypeFunctions.h"
+#include "values/ValueTypeList.h"
 
 #include <cmath>
 #include <cstddef>
@@ -576,21 +577,6 @@ private:
     std::unique_ptr<SVOverride<T>> m_override;
 };
 
-extern template class SV<signed char>;
-extern template class SV<unsigned char>;
-extern template class SV<short>;
-extern template class SV<unsigned short>;
-extern template class SV<int>;
-extern template class SV<unsigned int>;
-extern template class SV<float>;
-extern template class SV<double>;
-extern template class SV<OxaBlock>;
-extern template class SV<OxaString>;
-extern template class SV<long long>;
-extern template class SV<unsigned long long>;
-extern template class SV<OxaBigBlock>;
-extern template class SV<OxaUnits>;
-extern template class SV<OxaPercent>;
-extern template class SV<OxaError>;
+KST_EXTERN_TEMPLATE_FOR_VALUE_TYPES(SV)
 
 } // namespace Kst

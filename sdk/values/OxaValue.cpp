@@ -9,7 +9,6 @@ namespace Kst {
 
 OxaValue::OxaValue()
     : m_entry(new (m_inline) OxaValueEntry<unsigned long long>(0))
-    , m_text(nullptr)
 {
 }
 
@@ -22,13 +21,11 @@ OxaValue::OxaValue(const OxaValue& other)
 #define KST_INLINE_VALUE_CONSTRUCTOR(T)                                                                                \
     OxaValue::OxaValue(T value)                                                                                        \
         : m_entry(new (m_inline) OxaValueEntry<T>(value))                                                              \
-        , m_text(nullptr)                                                                                              \
     {                                                                                                                  \
     }
 #define KST_HEAP_VALUE_CONSTRUCTOR(T)                                                                                  \
     OxaValue::OxaValue(const T& value)                                                                                 \
-        : m_entry(new OxaValueEntry<T>(value))                                                                         \
-        , m_text(nullptr)                                                                                              \
+        : m_entry(std::make_unique<OxaValueEntry<T>>(value).release())                                                 \
     {                                                                                                                  \
     }
 
@@ -54,23 +51,23 @@ KST_HEAP_VALUE_CONSTRUCTOR(OxaError)
 
 OxaValue::OxaValue(OxaType type)
     : m_entry(nullptr)
-    , m_text(nullptr)
 {
     if (!isKnownType(static_cast<unsigned>(type)))
         throw OxaValueTypeException();
-    m_entry = isNumericType(type) ? constructInlineValueEntry(type, m_inline) : createValueEntry(type);
+    m_entry = isNumericType(type) ? constructInlineValueEntry(type, m_inline) : createValueEntry(type).release();
 }
 
 OxaValue::~OxaValue()
 {
     OxaValue::deleteEntry();
-    delete m_text;
 }
 
 void OxaValue::deleteEntry()
 {
     if (!m_entry)
         return;
+    // The one place that frees a heap cell: it was released into m_entry
+    // when it was installed.
     if (isInlineEntry())
         m_entry->~OxaValueEntryBase();
     else
@@ -88,18 +85,17 @@ OxaValue& OxaValue::operator=(const OxaValue& other)
         m_entry = constructInlineValueEntry(type, m_inline);
         m_entry->assign(*other.m_entry);
     } else {
-        OxaValueEntryBase* copy = other.m_entry->clone();
+        std::unique_ptr<OxaValueEntryBase> copy = other.m_entry->clone();
         deleteEntry();
-        m_entry = copy;
+        m_entry = copy.release();
     }
     if (other.m_text) {
         if (m_text)
             *m_text = *other.m_text;
         else
-            m_text = new OxaString(*other.m_text);
+            m_text = std::make_unique<OxaString>(*other.m_text);
     } else {
-        delete m_text;
-        m_text = nullptr;
+        m_text.reset();
     }
     return *this;
 }
@@ -114,7 +110,7 @@ void OxaValue::setText(const OxaString& text)
     if (m_text)
         *m_text = text;
     else
-        m_text = new OxaString(text);
+        m_text = std::make_unique<OxaString>(text);
 }
 
 OxaStream& OxaValue::write(OxaStream& stream) const
@@ -128,7 +124,7 @@ OxaStream& OxaValue::read(OxaStream& stream)
     const OxaType type = static_cast<OxaType>(stream.readUByte());
     std::unique_ptr<OxaValueEntryBase> entry;
     try {
-        entry.reset(createValueEntry(type));
+        entry = createValueEntry(type);
         entry->read(stream);
     } catch (const KstException&) {
         throw OxaStreamReadException();

@@ -2,6 +2,7 @@
 
 #include "values/OxaValueEntry.h"
 
+#include <memory>
 #include <new>
 
 namespace Kst {
@@ -102,15 +103,17 @@ private:
             deleteEntry();
             m_entry = new (m_inline) OxaValueEntry<T>(value);
         } else {
-            OxaValueEntryBase* entry = new OxaValueEntry<T>(value);
+            std::unique_ptr<OxaValueEntryBase> entry = std::make_unique<OxaValueEntry<T>>(value);
             deleteEntry();
-            m_entry = entry;
+            m_entry = entry.release();
         }
     }
 
+    // The cell: built in m_inline for the numeric types, on the heap for the
+    // others, or embedded in a derived value; deleteEntry tells them apart.
     OxaValueEntryBase* m_entry;
     alignas(OxaValueEntry<unsigned long long>) unsigned char m_inline[sizeof(OxaValueEntry<unsigned long long>)];
-    OxaString* m_text;
+    std::unique_ptr<OxaString> m_text;
 };
 
 static_assert(sizeof(OxaValueEntry<double>) <= sizeof(OxaValueEntry<unsigned long long>), "inline cell size");

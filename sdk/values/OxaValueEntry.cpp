@@ -1,76 +1,39 @@
 #include "values/OxaValueEntry.h"
 
 #include "base/Exceptions.h"
+#include "values/OxaBigBlock.h"
+#include "values/OxaBlock.h"
+#include "values/OxaError.h"
+#include "values/OxaPercent.h"
+#include "values/OxaUnits.h"
+#include "values/ValueTypeList.h"
 
 #include <new>
 
 namespace Kst {
 
-OxaValueEntryBase* createValueEntry(OxaType type)
+std::unique_ptr<OxaValueEntryBase> createValueEntry(OxaType type)
 {
-    switch (type) {
-    case OxaType::Byte:
-        return new OxaValueEntry<signed char>();
-    case OxaType::UByte:
-        return new OxaValueEntry<unsigned char>();
-    case OxaType::Word:
-        return new OxaValueEntry<short>();
-    case OxaType::UWord:
-        return new OxaValueEntry<unsigned short>();
-    case OxaType::Long:
-        return new OxaValueEntry<int>();
-    case OxaType::ULong:
-        return new OxaValueEntry<unsigned int>();
-    case OxaType::Float32:
-        return new OxaValueEntry<float>();
-    case OxaType::Float64:
-        return new OxaValueEntry<double>();
-    case OxaType::Block:
-        return new OxaValueEntry<OxaBlock>();
-    case OxaType::String:
-        return new OxaValueEntry<OxaString>();
-    case OxaType::Long64:
-        return new OxaValueEntry<long long>();
-    case OxaType::ULong64:
-        return new OxaValueEntry<unsigned long long>();
-    case OxaType::BigBlock:
-        return new OxaValueEntry<OxaBigBlock>();
-    case OxaType::Units:
-        return new OxaValueEntry<OxaUnits>();
-    case OxaType::Percent:
-        return new OxaValueEntry<OxaPercent>();
-    case OxaType::Error:
-        return new OxaValueEntry<OxaError>();
-    }
-    throw UnknownTypeException();
+    return visitValueType(
+        type,
+        [](auto tag) -> std::unique_ptr<OxaValueEntryBase> {
+            return std::make_unique<OxaValueEntry<typename decltype(tag)::Type>>();
+        },
+        []() -> std::unique_ptr<OxaValueEntryBase> { throw UnknownTypeException(); });
 }
 
 OxaValueEntryBase* constructInlineValueEntry(OxaType type, void* storage)
 {
-    switch (type) {
-    case OxaType::Byte:
-        return new (storage) OxaValueEntry<signed char>();
-    case OxaType::UByte:
-        return new (storage) OxaValueEntry<unsigned char>();
-    case OxaType::Word:
-        return new (storage) OxaValueEntry<short>();
-    case OxaType::UWord:
-        return new (storage) OxaValueEntry<unsigned short>();
-    case OxaType::Long:
-        return new (storage) OxaValueEntry<int>();
-    case OxaType::ULong:
-        return new (storage) OxaValueEntry<unsigned int>();
-    case OxaType::Float32:
-        return new (storage) OxaValueEntry<float>();
-    case OxaType::Float64:
-        return new (storage) OxaValueEntry<double>();
-    case OxaType::Long64:
-        return new (storage) OxaValueEntry<long long>();
-    case OxaType::ULong64:
-        return new (storage) OxaValueEntry<unsigned long long>();
-    default:
-        return nullptr;
-    }
+    return visitValueType(
+        type,
+        [storage](auto tag) -> OxaValueEntryBase* {
+            typedef typename decltype(tag)::Type T;
+            if constexpr (IsInlineValue<T>::value)
+                return new (storage) OxaValueEntry<T>();
+            else
+                return nullptr;
+        },
+        []() -> OxaValueEntryBase* { return nullptr; });
 }
 
 } // namespace Kst

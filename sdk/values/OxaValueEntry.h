@@ -6,6 +6,7 @@
 #include "values/StringFormat.h"
 #include "values/TypeFunctions.h"
 
+#include <memory>
 #include <type_traits>
 
 namespace Kst {
@@ -29,7 +30,7 @@ public:
     T& getValue() { return m_value; }
     const T& getValue() const { return m_value; }
 
-    OxaValueEntryBase* clone() const override { return new OxaValueEntry<T>(m_value); }
+    std::unique_ptr<OxaValueEntryBase> clone() const override { return std::make_unique<OxaValueEntry<T>>(m_value); }
 
     bool operator==(const OxaValueEntryBase& other) const override
     {
@@ -77,7 +78,7 @@ struct IsInlineValue : std::is_arithmetic<T>
 
 // A new empty cell of the type on the heap; UnknownTypeException for a code
 // that names no type.
-OxaValueEntryBase* createValueEntry(OxaType type);
+std::unique_ptr<OxaValueEntryBase> createValueEntry(OxaType type);
 // Builds an empty numeric cell in storage (at least sizeof(OxaValueEntry<ULong64>)
 // bytes, suitably aligned); null for a type that does not live inline.
 OxaValueEntryBase* constructInlineValueEntry(OxaType type, void* storage);

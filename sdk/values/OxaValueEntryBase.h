@@ -3,6 +3,8 @@
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
+#include <memory>
+
 namespace Kst {
 
 class OxaStream;
@@ -17,8 +19,8 @@ public:
     OxaValueEntryBase& operator=(const OxaValueEntryBase&) = delete;
     virtual ~OxaValueEntryBase();
 
-    // A heap copy owned by the caller.
-    virtual OxaValueEntryBase* clone() const = 0;
+    // A heap copy.
+    virtual std::unique_ptr<OxaValueEntryBase> clone() const = 0;
     virtual bool operator==(const OxaValueEntryBase& other) const = 0;
     virtual bool operator<(const OxaValueEntryBase& other) const = 0;
     virtual bool operator>(const OxaValueEntryBase& other) const = 0;
