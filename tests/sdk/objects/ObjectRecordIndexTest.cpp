@@ -142,17 +142,15 @@ TEST(StructureRecordTest, MembersNestedPastTheLimitAreRefused)
         Kst::IfDefinition top;
         Kst::StructureMember* inner = &top;
         for (int i = 1; i < depth; ++i) {
-            auto* child = new Kst::IfDefinition();
-            inner->addChild(child);
-            inner = child;
+            inner = KstTest::addChild(*inner, std::make_unique<Kst::IfDefinition>());
         }
         Kst::OxaMemoryStream stream(100);
         Kst::writeStructureMember(stream, top);
         std::unique_ptr<Kst::StructureMember> back;
         if (depth <= Kst::ReaderLimits::MaxNesting)
-            EXPECT_NO_THROW(back.reset(Kst::readStructureMember(stream)));
+            EXPECT_NO_THROW(back = Kst::readStructureMember(stream));
         else
-            EXPECT_THROW(back.reset(Kst::readStructureMember(stream)), Kst::KstException);
+            EXPECT_THROW(back = Kst::readStructureMember(stream), Kst::KstException);
     }
 }
 
