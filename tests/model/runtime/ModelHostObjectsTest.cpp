@@ -107,4 +107,74 @@ TEST_F(ModelHostObjectsTest, TheWexCardTakesSettingsAndResetsItsErrorCount)
     EXPECT_EQ(got(R"(\\Node\WexX\SV\InputErrorCount)", "0"), ask(R"(get \\Node\WexX\SV\InputErrorCount)"));
 }
 
+// The host over a data folder holding the factory default preset, with that
+// preset loaded into the device's preset.
+class ModelHostDefaultBuildTest : public ModelHostObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = KstTest::makeTempFolder("model-host-default-build");
+        const std::filesystem::path factory = folder / "FactoryPresets";
+        std::filesystem::create_directories(factory);
+        std::filesystem::copy_file(std::filesystem::path(MORAVEX_RESOURCES_DIR) / "FactoryPresets" / "76.json",
+                                   factory / "76.json");
+        host = std::make_unique<KstTest::ModelHostProcess>(folder);
+        ASSERT_TRUE(host->started()) << host->startupOutput();
+        peer = host->connectAs(User, DesignPassword);
+        // Interim replies carry "done":false; the last one has no "done".
+        peer->send(R"({"method":"Load","params":["76"],"id":1})"
+                   "\r\n");
+        std::string reply = peer->readLine();
+        while (reply.find(R"("done":false)") != std::string::npos)
+            reply = peer->readLine();
+        ASSERT_EQ(0u, reply.rfind(R"({"error":null,"id":1,"result":)", 0)) << reply;
+    }
+};
+
+TEST_F(ModelHostDefaultBuildTest, ListsTheObjectsOfTheDefaultBuild)
+{
+    peer->send("ls \\\\Preset\r\n");
+    const std::string listing = peer->readUntil("endls\n");
+    std::size_t objects = 0;
+    for (std::size_t at = listing.find("\n\t"); at != std::string::npos; at = listing.find("\n\t", at + 1))
+        ++objects;
+    // Less the parent and the Preset's own SV, AT and DA branches.
+    EXPECT_EQ(78u + 4u, objects) << listing;
+    for (const char* name :
+         {"InputRouter", "Meters123", "GEQ3", "ViraRI6", "CrossoverIIR1", "ZoneGains", "DelayOut6", "Outputs3"})
+        EXPECT_NE(std::string::npos, listing.find("\n\t" + std::string(name) + " : \n")) << name;
+}
+
+TEST_F(ModelHostDefaultBuildTest, TheClientsPathsReadAndSetInItsFormats)
+{
+    const Reading readings[] = {
+        {R"(\\Preset\Meters123\SV\Channel_1_Level)", "-120.0dB"},
+        {R"(\\Preset\Meters123\SV\Channel_1_Level\%)", "0%"},
+        {R"(\\Preset\GEQ1\SV\20 Hz)", "0.0dB"},
+        {R"(\\Preset\DelayOut1\SV\Amount)", "0ms/0ft/0m"},
+        {R"(\\Preset\CrossoverIIR1\SV\Band_1_HPFrequency)", "Out"},
+        {R"(\\Preset\ZoneGains\SV\Channel_1_Gain)", "0.0dB"},
+    };
+    for (const Reading& reading : readings)
+        EXPECT_EQ(got(reading.path, reading.value), ask("get \"" + std::string(reading.path) + "\""));
+
+    const struct
+    {
+        const char* path;
+        const char* value;
+        const char* shown;
+    } settings[] = {
+        {R"(\\Preset\GEQ1\SV\1.0 kHz)", "-3", "-3.0dB"},
+        {R"(\\Preset\DelayOut1\SV\Amount)", "0.01", "10ms/11.27ft/3.43m"},
+        {R"(\\Preset\CrossoverIIR1\SV\Band_1_HPFrequency)", "100", "100Hz"},
+        {R"(\\Preset\ZoneGains\SV\Channel_1_Gain)", "-6", "-6.0dB"},
+    };
+    for (const auto& setting : settings) {
+        const std::string path = setting.path;
+        ask("set \"" + path + "\" " + setting.value);
+        EXPECT_EQ(got(path, setting.shown), ask("get \"" + path + "\""));
+    }
+}
+
 } // namespace
