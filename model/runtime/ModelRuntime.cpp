@@ -325,7 +325,6 @@ void stopModelDevice()
     model.users.reset();
     model.device.reset();
     model.reloader.reset();
-    model.reloader.reset();
 }
 
 void startConfigurationObject(const InitStartupOptions& options)

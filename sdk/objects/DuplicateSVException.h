@@ -1,4 +1,0 @@
-#pragma once
-
-// Moved: include "base/Exceptions.h" instead. This forwarding header is temporary.
-#include "base/Exceptions.h"
