@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/DefinitionBase.h"
+#include "statevars/SVBase.h"
 
 #include <memory>
 #include <vector>
@@ -17,18 +18,18 @@ class SVDefinitionBase : public DefinitionBase
 public:
     typedef std::vector<OxaString> EnumList;
 
-    // Class flags.
-    static constexpr ULong FlagDeveloper = 0x1;
-    static constexpr ULong FlagSensor = 0x2;
-    static constexpr ULong FlagEvent = 0x4;
-    static constexpr ULong FlagModified = 0x8;
-    static constexpr ULong FlagInPreset = 0x10000;
-    static constexpr ULong Flag20000 = 0x20000;
-    static constexpr ULong FlagInCurrent = 0x40000;
+    // The state variables' own flags, named here for the definitions that set them.
+    static constexpr ULong FlagDeveloper = SVBase::FlagDeveloper;
+    static constexpr ULong FlagSensor = SVBase::FlagSensor;
+    static constexpr ULong FlagEvent = SVBase::FlagEvent;
+    static constexpr ULong FlagModified = SVBase::FlagModified;
+    static constexpr ULong FlagInPreset = SVBase::FlagInPreset;
+    static constexpr ULong Flag20000 = SVBase::Flag20000;
+    static constexpr ULong FlagInCurrent = SVBase::FlagInCurrent;
     // Instance flags.
-    static constexpr UWord InstanceEnabled = 0x1;
-    static constexpr UWord InstanceUseMinOut = 0x2;
-    static constexpr UWord InstanceUseMaxOut = 0x4;
+    static constexpr UWord InstanceEnabled = SVBase::InstanceEnabled;
+    static constexpr UWord InstanceUseMinOut = SVBase::InstanceUseMinOut;
+    static constexpr UWord InstanceUseMaxOut = SVBase::InstanceUseMaxOut;
 
     // Empty definition to be read from a stream: in preset, instance flags 7.
     SVDefinitionBase();

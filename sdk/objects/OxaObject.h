@@ -50,10 +50,10 @@ class OxaObject : public ScriptVariableContext
 {
 public:
     // Right masks of the access table.
-    static constexpr ULong RightSee = 0x1;
-    static constexpr ULong RightChangeAttributes = 0x2;
-    static constexpr ULong RightReadSv = 0x10000;
-    static constexpr ULong RightWriteSv = 0x20000;
+    static constexpr ULong RightSee = AccessTable::SeeObject;
+    static constexpr ULong RightChangeAttributes = AccessTable::ChangeAttributes;
+    static constexpr ULong RightReadSv = AccessTable::ReadSv;
+    static constexpr ULong RightWriteSv = AccessTable::WriteSv;
 
     typedef std::vector<std::pair<ULong, OxaObject*>> ObjectList;
     typedef std::vector<std::pair<UWord, SVBase*>> SvList;
