@@ -97,7 +97,7 @@ public:
     // nothing, one without data throws MissingAmplifierDataException.
     void setupAmpSensitivityChoices(const std::string& ampChoiceName, bool selectFirst);
     void setupAmpLevelChoices(const std::string& ampChoiceName, bool selectSuggested);
-    // The level position to offer first for a specification of that amplifier.
+    // The level position to offer first for one sensitivity setting of that amplifier.
     static std::string suggestedAmpLevel(const AmpSpecs& specs, const AmplifierInfo& amplifier);
 
     // ----- the signal chain of the choices
