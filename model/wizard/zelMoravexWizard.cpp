@@ -61,7 +61,10 @@ zelMoravexWizard::zelMoravexWizard(Kst::UWord classId)
     setFactoryTuningFolders(m_wizardInfo);
 }
 
-zelMoravexWizard::~zelMoravexWizard() = default;
+zelMoravexWizard::~zelMoravexWizard()
+{
+    m_hwlFilterChange.detach();
+}
 
 void zelMoravexWizard::onSvChange(Kst::SVBase* sv, bool changed, const Kst::GlobalAddress& source)
 {

@@ -3,6 +3,8 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "config/WizardChoiceRecordKeeper.h"
+#include "objects/ObjectCallback.h"
+#include "objects/ObjectCallbackOwner.h"
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
 #include "tuning/WizardInfo.h"
@@ -11,6 +13,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +29,10 @@ class Cabinet;
 // in the machine's hooks, which this class overrides (one source file per
 // flow); the services they share are below. The user's answers are kept in
 // the node's "SetupWizardCurrentChoices" object, the choice record.
-class zelMoravexWizard : public Kst::OxaObject, public CMoravexWizardState, public WizardChoiceRecordKeeper
+class zelMoravexWizard : public Kst::OxaObject,
+                         public CMoravexWizardState,
+                         public WizardChoiceRecordKeeper,
+                         public Kst::ObjectCallbackOwner
 {
 public:
     static constexpr Kst::UWord WizardStatusId = 30;
@@ -112,6 +118,8 @@ public:
     // Rebuilds the signal chain from the BuilderConfig at once; throws when
     // the configuration object is busy or the rebuild fails.
     void applyReconfig();
+    // A copy of the BuilderConfig of the configuration object's loaded preset.
+    Json::Value loadedBuilderConfig();
 
     // ----- output layout of the choices (outputs as indices 0..5); a choice
     // that cannot be read reads as empty text
@@ -128,6 +136,9 @@ public:
     int getWayFirstOutput();
     int getWayOutputCount();
     std::string getAmpChoiceName(int output);
+    // WizardXlrOutput1Name .. 6: the outputs of the loaded preset's crossovers
+    // that the PA system and the monitors use, empty for the others.
+    void setOutputConnectionNames();
     // A flow's failure: its text in WizardStatus and Error set, so the
     // machine shows it.
     void reportFlowError(const std::string& text);
@@ -186,6 +197,83 @@ private:
     SpeakerSystemBuilder m_speakerSystemBuilder;
     WizardInfo m_wizardInfo;
     Json::Value m_builderConfig;
+
+    // ----- feedback suppression
+public:
+    static constexpr Kst::UWord WizardGenericHwlContentModeId = 58;
+    static constexpr Kst::UWord WizardGenericHwlMaxFixedFiltersId = 59;
+    static constexpr Kst::UWord WizardHwlSelectId = 71;
+
+    // Restarts the quiet time on every change of a per-filter SV of the Hwl
+    // object it hangs on. The wizard owns it; it hangs on one object at most,
+    // while the gain is raised, and remembers that object.
+    class HwlFilterChangeCallback : public Kst::ObjectCallback
+    {
+    public:
+        explicit HwlFilterChangeCallback(zelMoravexWizard& wizard);
+        void svChanged(Kst::OxaObject* object, Kst::SVBase* sv, bool changed,
+                       const Kst::GlobalAddress& source) override;
+        Kst::ObjectCallbackOwner* getOwner() override;
+        // Hangs on that object, leaving any other first.
+        void attach(Kst::OxaObject& object);
+        // Leaves the remembered object, if still on it.
+        void detach();
+        // The remembered object has gone: nothing left to leave.
+        void forget() { m_watched = nullptr; }
+        Kst::OxaObject* watched() const { return m_watched; }
+
+    private:
+        zelMoravexWizard& m_wizard;
+        Kst::OxaObject* m_watched = nullptr;
+    };
+
+    void releaseCallback(Kst::ObjectCallback* callback) override;
+    const HwlFilterChangeCallback& hwlFilterChangeCallback() const { return m_hwlFilterChange; }
+    // Milliseconds without a new filter, shared by the flow's timers.
+    std::uint32_t hwlQuietTimeMs() const { return m_hwlQuietMs; }
+
+protected:
+    void onEntry_StartHwl() override;
+    bool StartHwl_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_HwlConnectMic() override;
+    void onEntry_HwlSelectHwlObject() override;
+    bool HwlSelectHwlObject_WizardNext() override;
+    void onEntry_HwlGatesOff() override;
+    void onEntry_GainDown() override;
+    void onExit_GainDown() override;
+    void onEntry_PromptDefaultFilters() override;
+    bool PromptDefaultFilters_WizardNext() override;
+    void onEntry_SetFilters() override;
+    bool SetFilters_WizardNext() override;
+    void onEntry_SetType() override;
+    bool SetType_WizardNext() override;
+    void onEntry_GainUp() override;
+    void onExit_GainUp() override;
+    bool GainUp_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_PromptHwlDone() override;
+    bool PromptHwlDone_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_GainStop() override;
+    bool GainStop_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_GainPerformance() override;
+    void onEntry_HwlResult() override;
+    void onEntry_HwlComplete() override;
+    bool HwlComplete_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_HwlPromptRepeat() override;
+
+private:
+    // The Hwl object named by InfoString in VD 1; null when there is none.
+    Kst::OxaObject* selectedHwl();
+    // All fixed filters of the selected object placed (false without one).
+    bool allFixedFiltersPlaced(Kst::OxaObject* hwl);
+    // Adds the tick; true once the quiet time is past limitMs (and restarts it).
+    bool hwlWaitOver(unsigned long elapsedms, std::uint32_t limitMs);
+    // The 1 s wait for the last fixed filter to settle: HwlDone Yes when it is over.
+    bool hwlFiltersSettled();
+    void setWizardChoice(const char* text);
+
+    HwlFilterChangeCallback m_hwlFilterChange{*this};
+    std::uint32_t m_hwlQuietMs = 0;
+    double m_hwlMostFilters = 0;
 };
 
 template <class T>

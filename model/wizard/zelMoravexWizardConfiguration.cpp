@@ -6,6 +6,7 @@
 #include "common/ChildObject.h"
 #include "common/MoravexCommand.h"
 #include "common/ObjectSvTexts.h"
+#include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -95,4 +96,13 @@ void zelMoravexWizard::applyReconfig()
     const Json::Value& error = reply["error"];
     if (!error.isNull())
         throw Kst::KstException(error.isString() ? error.asString() : error.toStyledString());
+}
+
+Json::Value zelMoravexWizard::loadedBuilderConfig()
+{
+    Kst::OxaObject& object = findChildObject(*getParent(), "Config");
+    auto* config = dynamic_cast<MoravexConfig*>(&object);
+    if (!config)
+        throw Kst::BadProcessingObjectTypeException(object.getClassId());
+    return config->getBuilderConfig();
 }

@@ -3,6 +3,9 @@
 
 #include "wizard/zelMoravexWizard.h"
 
+#include "config/BuilderItems.h"
+#include "config/MoravexConfigBuilder.h"
+
 #include <array>
 #include <map>
 
@@ -150,4 +153,48 @@ std::string zelMoravexWizard::getAmpChoiceName(int output)
         return std::string();
     }
     return "Output" + std::to_string(output + 1) + "Amp";
+}
+
+void zelMoravexWizard::setOutputConnectionNames()
+{
+    static constexpr Kst::UWord firstNameId = 90; // WizardXlrOutput1Name
+    const auto setName = [this](int output, const std::string& name) {
+        setText(static_cast<Kst::UWord>(firstNameId + output - 1), name);
+    };
+    for (int output = 1; output <= 6; ++output)
+        setName(output, std::string());
+    const int paOutputs = getPaOutputCount();
+    const Json::Value builderConfig = loadedBuilderConfig();
+
+    MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+    const auto session = builder.lockSession();
+    // Output n of the crossover item at that row; a row without an item
+    // fails with the builder's error.
+    const auto outputName = [&builder, &builderConfig](int row, int output) {
+        constexpr int column = BuilderItems::kCrossoverColumn;
+        builder.itemAt(builderConfig, column, row);
+        return builder.crossoverOutputName(builder.itemType(builderConfig, column, row),
+                                           builder.crossoverVariantAt(builderConfig, column, row), output);
+    };
+    const eItemsToSetup items = GetItemsToSetupValue();
+    if (items == eItemsToSetup::PaSystem || items == eItemsToSetup::PaSystemAndStageMonitors) {
+        for (int output = 1; output <= paOutputs; ++output)
+            setName(output, outputName(1, output));
+    }
+    static const std::map<std::string, std::string> wayNames = {
+        {"Mono Full Range", ""}, {"Mono High", " High"}, {"Mono Mid", " Mid"}, {"Mono Low", " Low"}};
+    int next = paOutputs;
+    for (int monitor = 1; monitor <= 6; ++monitor) {
+        const std::string prefix = "Monitor" + std::to_string(monitor);
+        if (choiceText(prefix + "InUse") != "Yes" || next > 5)
+            continue;
+        const int ways = choiceNumber(prefix + "SpeakerMode") + 1;
+        const int row = next + 1;
+        for (int way = 1; way <= ways && next < 6; ++way) {
+            const auto found = wayNames.find(outputName(row, way));
+            setName(next + 1, found == wayNames.end() ? std::string("Monitor")
+                                                      : "Monitor " + std::to_string(monitor) + found->second);
+            ++next;
+        }
+    }
 }

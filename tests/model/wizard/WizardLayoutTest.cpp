@@ -3,6 +3,7 @@
 
 #include "WizardModelTest.h"
 
+#include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,58 @@ TEST_F(WizardLayoutTest, TheBuilderConfigOfTheChoicesGetsItsOutputEqTypes)
     wizard().buildConfigFromChoices(code);
     EXPECT_TRUE(wizard().builderConfig().isNull());
     EXPECT_THROW(wizard().setOutputPeqType(1, 1), std::exception);
+}
+
+TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
+{
+    std::string error;
+    MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+    ASSERT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error)) << error;
+    choose({{"WizardItemsToSetup", "PA System + Stage Monitors"},
+            {"WizardPaInputFormat", "Stereo"},
+            {"WizardPaOutputFormat", "Stereo"},
+            {"MainSpeakerMode", "Passive"},
+            {"UsingSubSpeaker", "No"},
+            {"Monitor1InUse", "Yes"},
+            {"Monitor1SpeakerMode", "Passive"},
+            {"Monitor3InUse", "Yes"},
+            {"Monitor3SpeakerMode", "2Way"}});
+    wizard().SetItemsToSetupValue(CMoravexWizardState::eItemsToSetup::PaSystemAndStageMonitors);
+    int code = 0;
+    wizard().buildConfigFromChoices(code);
+    ASSERT_TRUE(wizard().builderConfig().isObject()) << builder.lastFailure();
+    const Json::Value loaded = wizard().builderConfig();
+    dynamic_cast<MoravexConfig&>(config()).getBuilderConfig() = loaded;
+
+    wizard().setOutputConnectionNames();
+    for (int output = 1; output <= 2; ++output) {
+        const std::string name = builder.crossoverOutputName(builder.itemType(loaded, 8, 1),
+                                                             builder.crossoverVariantAt(loaded, 8, 1), output);
+        EXPECT_NE(name, "");
+        EXPECT_EQ(wizardSv("WizardXlrOutput" + std::to_string(output) + "Name"), name);
+    }
+    EXPECT_EQ(wizardSv("WizardXlrOutput3Name"), "Monitor 1");
+    EXPECT_EQ(wizardSv("WizardXlrOutput4Name"), "Monitor 3 High");
+    EXPECT_EQ(wizardSv("WizardXlrOutput5Name"), "Monitor 3 Low");
+    EXPECT_EQ(wizardSv("WizardXlrOutput6Name"), "");
+
+    // Monitors alone: the PA names stay empty.
+    wizard().SetItemsToSetupValue(CMoravexWizardState::eItemsToSetup::StageMonitors);
+    wizard().setOutputConnectionNames();
+    EXPECT_EQ(wizardSv("WizardXlrOutput1Name"), "");
+    EXPECT_EQ(wizardSv("WizardXlrOutput3Name"), "Monitor 1");
+
+    // A crossover that is not an IIR crossover names nothing; a row without
+    // an item fails with the builder's error.
+    wizard().SetItemsToSetupValue(CMoravexWizardState::eItemsToSetup::PaSystem);
+    choose({{"Monitor1InUse", "No"}, {"Monitor3InUse", "No"}});
+    Json::Value& stored = dynamic_cast<MoravexConfig&>(config()).getBuilderConfig();
+    stored["Columns"][8][1][0] = "Out_CrossoverFIR";
+    wizard().setOutputConnectionNames();
+    EXPECT_EQ(wizardSv("WizardXlrOutput1Name"), "");
+    EXPECT_EQ(wizardSv("WizardXlrOutput2Name"), "");
+    stored["Columns"][8].resize(1);
+    EXPECT_THROW(wizard().setOutputConnectionNames(), std::exception);
 }
 
 } // namespace

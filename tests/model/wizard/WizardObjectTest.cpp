@@ -4,6 +4,7 @@
 #include "WizardModelTest.h"
 
 #include "base/Exceptions.h"
+#include "config/MoravexConfig.h"
 #include "objects/OxaObjectFactory.h"
 #include "wizard/CMoravexWizardStateTable.h"
 
@@ -142,6 +143,12 @@ TEST_F(WizardObjectTest, AStartStateJumpsWhereverTheMachineIs)
     setWizardSv("WizardState", "StartSetupWizardWarning");
     setWizardSv("WizardChoice", "Yes");
     EXPECT_EQ(wizard().GetChoiceValue(), CMoravexWizardState::eChoice::Yes);
+    // The feedback-suppression start needs a loaded configuration with an Hwl object.
+    Json::Value builderConfig;
+    builderConfig["Columns"][2][0] = "Column_In_Hwl";
+    builderConfig["Columns"][2][1][0] = "In_Hwl";
+    builderConfig["Columns"][2][1][1] = 1;
+    dynamic_cast<MoravexConfig&>(config()).getBuilderConfig() = builderConfig;
     setWizardSv("WizardState", "StartHwl");
     EXPECT_EQ(wizardSv("WizardState"), "StartHwl");
     EXPECT_EQ(wizard().GetChoiceValue(), CMoravexWizardState::eChoice::Yes);
