@@ -100,6 +100,29 @@ void BM_LoadDefaultPreset(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDefaultPreset)->Unit(benchmark::kMillisecond);
 
+// A client's "Reconfig" to the default chain over the loaded default chain:
+// build, snapshot, rebuild, restore and carry-over.
+void BM_ReconfigDefaultBuild(benchmark::State& state)
+{
+    QuietOutput quiet;
+    RunningModel model;
+    Json::Value load;
+    parseJsonText(R"({"method":"Load","params":["5"]})", load, false);
+    MoravexCommand::instance().execute(nullptr, load);
+    Json::Value request;
+    request["method"] = "Reconfig";
+    request["params"].append("Builder");
+    request["params"].append(defaultBuilderConfig());
+    request["id"] = "bench";
+    for (auto _ : state) {
+        MoravexCommand::instance().execute(nullptr, request);
+        quiet.sink.str(std::string());
+    }
+    if (model.config().builderOutput()["gridsOA"].isNull())
+        state.SkipWithError("the default chain was not built");
+}
+BENCHMARK(BM_ReconfigDefaultBuild)->Unit(benchmark::kMillisecond);
+
 // The rebuild of the signal chain alone, from the built default chain.
 void BM_RebuildDefaultChain(benchmark::State& state)
 {

@@ -41,14 +41,9 @@ const int kMaxSpan = 6;
 
 bool BuilderLayout::addFixedObjects(Json::Value& output, bool viraRi) const
 {
-    static const char* const normal[] = {"SignalGenerator", "RTARouter", "RTA", "MidMeters"};
-    static const char* const measuring[] = {"FindChirpGain", "LevelAssist", "ViraRI", "AutoEQMixer"};
-    static const char* const always[] = {"InputMeters",  "InputGains", "Meters123", "MetersABC",
-                                         "OutputMeters", "Inputs1",    "Inputs2",   "Inputs3",
-                                         "Outputs1",     "Outputs2",   "Outputs3"};
-    for (const char* name : viraRi ? measuring : normal)
+    for (const std::string& name : viraRi ? BuilderItemTypes::measuringObjects() : BuilderItemTypes::standardObjects())
         addFixedObject(output, name);
-    for (const char* name : always)
+    for (const std::string& name : BuilderItemTypes::alwaysObjects())
         addFixedObject(output, name);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/BuilderItemTypes.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -37,5 +39,5 @@ public:
 
 private:
     Json::Value m_document;
-    std::string m_nameVariant = "fp";
+    std::string m_nameVariant = BuilderItemTypes::kNameVariant;
 };

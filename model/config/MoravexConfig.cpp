@@ -12,6 +12,7 @@
 #include "config/PresetsDatabaseFile.h"
 #include "config/ReadStreamToString.h"
 #include "config/RecallingScope.h"
+#include "config/ReconfigCommand.h"
 #include "config/SettingsSnapshot.h"
 #include "config/WizardChoiceRecordKeeper.h"
 #include "laws/ControlLawStringFormat.h"
@@ -220,7 +221,7 @@ const std::vector<MoravexConfig::CommandEntry>& MoravexConfig::commands()
         {"Load", &MoravexConfig::load},
         {"Store", &MoravexConfig::store},
         {"Delete", &MoravexConfig::deleteCommand},
-        {"Reconfig", nullptr},
+        {"Reconfig", &MoravexConfig::reconfig},
         {"Get", nullptr},
         {"CopyObjectSVs", nullptr},
         {"CopyObjectSVs2", nullptr},
@@ -747,6 +748,7 @@ bool MoravexConfig::applyBuilderOutput(const Json::Value& built, Json::Value& re
                 result = failure;
                 return false;
             }
+            checkClassesKnown(*design);
             designs.push_back(std::move(design));
         }
         for (const std::unique_ptr<Kst::DeviceDesign>& design : designs) {
@@ -770,13 +772,16 @@ void MoravexConfig::instantiateDesign(Kst::DeviceDesign& design, Kst::Node& node
     design.instantiate(node);
     advanceProgress(0.4f, 1.0f);
     tickProgress();
-    Kst::VD* vd = node.getVD(PresetVdId, internal());
-    {
-        InactiveScope inactive(*vd);
-        vd->refreshSvs(true);
-    }
+    refreshPresetVd();
     advanceProgress(0.05f, 1.0f);
     tickProgress();
+}
+
+void MoravexConfig::refreshPresetVd()
+{
+    Kst::VD* vd = node().getVD(PresetVdId, internal());
+    InactiveScope inactive(*vd);
+    vd->refreshSvs(true);
 }
 
 bool MoravexConfig::loadBuilderTemplates(Json::Value& result)
@@ -1034,6 +1039,12 @@ bool MoravexConfig::presetIdParam(const Json::Value& params, bool recallList, co
     return true;
 }
 
+int MoravexConfig::reconfig(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+                            Json::Value& result)
+{
+    return ReconfigCommand(*this).run(params, result);
+}
+
 int MoravexConfig::deleteCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
                                  Json::Value& result)
 {
@@ -1218,11 +1229,7 @@ int MoravexConfig::loadSettings(const std::string& id, const Json::Value& params
                 pasteObjectSvs(muteRecord(), "Preset", "ZoneGains");
             if (hasWizard())
                 wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesRestore(); });
-            Kst::VD* presetVd = node().getVD(PresetVdId, internal());
-            {
-                InactiveScope inactive(*presetVd);
-                presetVd->refreshSvs(true);
-            }
+            refreshPresetVd();
             _processListOfHwlOnOff(m_presetRecord["BuilderConfig"], m_presetRecord["Settings"], hwlOnOff);
         }
         m_autoSaveAllowed = true;

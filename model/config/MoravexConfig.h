@@ -123,6 +123,13 @@ public:
     bool applyBuilderOutput(const Json::Value& built, Json::Value& result);
     void instantiateDesign(Kst::DeviceDesign& design, Kst::Node& node);
     bool loadBuilderTemplates(Json::Value& result);
+    // Refreshes every SV of VD 1 while it is marked inactive.
+    void refreshPresetVd();
+    // The built configuration as "Config" shows it (back quotes).
+    std::string configText();
+    void setConfigText(const std::string& text);
+    // {"Channel_1_Mute": "On", ... "Channel_6_Mute": "On"} for "ZoneGains".
+    static Json::Value muteRecord();
 
     // The builder run and the settings carried across a change of configuration.
     void adjustForHardwareVersion(Json::Value& builderConfig);
@@ -168,8 +175,6 @@ private:
     std::string settingsText(const char* name);
     void setSettingsText(const char* name, const std::string& text);
     bool isPresetModified();
-    std::string configText();
-    void setConfigText(const std::string& text);
     bool hasWizard();
     // Checks a command's preset id (and the recall list); false with the
     // failure text in the result.
@@ -184,9 +189,10 @@ private:
     // Puts back what the load replaced and resumes autosave without arming it.
     int failLoad(const Json::Value& state);
     static bool mutesOnLoad(const std::string& id, const Json::Value& params, const Json::Value& storedGlobals);
-    static Json::Value muteRecord();
     int store(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& state,
               Json::Value& result);
+    int reconfig(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                 Json::Value& state, Json::Value& result);
     int deleteCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                       Json::Value& state, Json::Value& result);
     int copyPresetsCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,

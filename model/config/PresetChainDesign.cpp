@@ -284,6 +284,20 @@ bool PresetChainDesign::build(Kst::DeviceDesign& design, std::string& failure) c
     return true;
 }
 
+void checkClassesKnown(const Kst::DeviceDesign& design)
+{
+    for (const Kst::DesignVDInstance& vd : design.getInstances()) {
+        for (const Kst::DesignObjectInstance& object : vd.getChildren()) {
+            const auto classId = static_cast<Kst::UWord>(object.getClassId());
+            if (Kst::OxaObjectFactory::getStructure(classId))
+                continue;
+            Kst::BadProcessingObjectTypeException failure(classId);
+            failure.addContext(std::string("Failed on child: ") + object.getName());
+            throw failure;
+        }
+    }
+}
+
 void clearPresetVd(Kst::Node& node)
 {
     const Kst::InternalAddress internal;

@@ -49,6 +49,11 @@ private:
     const Json::Value& m_map;
 };
 
+// Throws the object model's error for the first object of the design whose
+// class has no structure, so a chain that cannot be made is refused before
+// the old one goes.
+void checkClassesKnown(const Kst::DeviceDesign& design);
+
 // Removes every processing object of virtual device 1 and rebuilds the
 // virtual device itself; nothing when the node has none.
 void clearPresetVd(Kst::Node& node);

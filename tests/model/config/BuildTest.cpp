@@ -58,7 +58,7 @@ TEST_F(Build, ViraRiModeBuildsTheMeasuringChain)
     EXPECT_EQ(output["gridsDisplay"], Json::Value(Json::arrayValue));
     EXPECT_EQ(output["gridsOA"][0]["Map"].size(), 21u);
     EXPECT_EQ(output["wires"].size(), 77u - 15 - 2 - 24 - 6 + 3);
-    for (const char* absent : {"MidMixer1", "ViraRI1", "CompressorMid1", "SignalGenerator", "RTA", "MidMeters"})
+    for (const char* absent : {"MidMixer1", "AutoEQ1", "CompressorMid1", "SignalGenerator", "RTA", "MidMeters"})
         EXPECT_FALSE(output.isMember(absent)) << absent;
     for (const char* present : {"FindChirpGain", "LevelAssist", "ViraRI", "AutoEQMixer"})
         EXPECT_TRUE(output.isMember(present)) << present;

@@ -63,17 +63,18 @@ TEST_F(ConfigObjectTest, RequestsThroughTheCommandSV)
     EXPECT_EQ(configText("Result"), "{`error`:null,`id`:7,`result`:`TEST`}");
     EXPECT_EQ(configText("Command:Status"), "Test:Complete");
 
-    // A command still to come answers so, with or without an id.
-    command(R"({"method":"Reconfig","params":[],"id":"n"})");
-    EXPECT_EQ(configText("Result"), "{`error`:`Reconfig is not available yet`,`id`:`n`,`result`:null}");
-    command(R"({"method":"CopyObjectSVs","params":[]})");
-    EXPECT_EQ(configText("Result"), "{`error`:`Reconfig is not available yet`,`id`:`n`,`result`:null}");
-    EXPECT_EQ(configText("Command:Status"), "CopyObjectSVs:Error");
+    // A failing command answers in "Result" only when it has an id.
+    const std::string invalidId = "{`error`:`Missing or invalid 'PresetID' parameter`,`id`:`n`,`result`:null}";
+    command(R"({"method":"Load","params":[],"id":"n"})");
+    EXPECT_EQ(configText("Result"), invalidId);
+    command(R"({"method":"Delete","params":[]})");
+    EXPECT_EQ(configText("Result"), invalidId);
+    EXPECT_EQ(configText("Command:Status"), "Delete:Error");
 
     // An empty text changes nothing.
     set(config(), "Command", "");
-    EXPECT_EQ(configText("Command:Status"), "CopyObjectSVs:Error");
-    EXPECT_EQ(configText("Result"), "{`error`:`Reconfig is not available yet`,`id`:`n`,`result`:null}");
+    EXPECT_EQ(configText("Command:Status"), "Delete:Error");
+    EXPECT_EQ(configText("Result"), invalidId);
 }
 
 TEST_F(ConfigObjectTest, ARequestRunsWithTheRightsOfTheUserWhoWroteIt)
@@ -113,7 +114,7 @@ TEST_F(ConfigObjectTest, TheObjectTakesItsCommandsWithItWhenItGoes)
         EXPECT_FALSE(registry.hasMethod(entry.name)) << entry.name;
     EXPECT_TRUE(registry.hasMethod("Test"));
     start();
-    EXPECT_EQ(run("Reconfig", params({}))["error"], "Reconfig is not available yet");
+    EXPECT_EQ(run("Load", params({}))["error"], "Missing or invalid 'PresetID' parameter");
 }
 
 TEST_F(ConfigObjectTest, PresetIds)

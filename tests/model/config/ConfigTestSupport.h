@@ -5,6 +5,7 @@
 #include "config/MoravexConfig.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
+#include "objects/ObjectCallback.h"
 #include "support/RunningModel.h"
 
 #include <json/json.h>
@@ -91,6 +92,20 @@ protected:
     }
 
     std::list<std::vector<Json::Value>> recorded;
+};
+
+// Every text the configuration object publishes in "Result" and "Progress".
+struct ConfigWatch : Kst::ObjectCallback
+{
+    std::vector<std::string> results;
+    std::vector<float> progress;
+    void svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool, const Kst::GlobalAddress&) override
+    {
+        if (sv->getId() == MoravexConfig::ProgressSvId)
+            progress.push_back(static_cast<float>(sv->getValueUnits(Kst::InternalAddress(), false)));
+        else if (sv->getName() == "Result")
+            results.push_back(sv->getValueString(Kst::InternalAddress(), Kst::ControlLawStringFormat(6, 0), false));
+    }
 };
 
 inline Json::Value params(std::initializer_list<Json::Value> values)

@@ -13,6 +13,7 @@
 
 namespace {
 
+using ConfigTest::ConfigWatch;
 using ConfigTest::params;
 using ConfigTest::parse;
 
@@ -31,20 +32,6 @@ Json::Value defaultBuilderConfig()
         hwl[row] = Json::Value();
     return config;
 }
-
-// Every text the configuration object publishes in "Result" and "Progress".
-struct ConfigWatch : Kst::ObjectCallback
-{
-    std::vector<std::string> results;
-    std::vector<float> progress;
-    void svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool, const Kst::GlobalAddress&) override
-    {
-        if (sv->getId() == MoravexConfig::ProgressSvId)
-            progress.push_back(static_cast<float>(sv->getValueUnits(Kst::InternalAddress(), false)));
-        else if (sv->getName() == "Result")
-            results.push_back(sv->getValueString(Kst::InternalAddress(), Kst::ControlLawStringFormat(6, 0), false));
-    }
-};
 
 class PresetCommandsTest : public ConfigTest::ConfigModelTest
 {

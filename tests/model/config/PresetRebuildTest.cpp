@@ -256,14 +256,19 @@ TEST_F(PresetRebuildTest, EmptyAndGridlessConfigurations)
     }
 }
 
-TEST_F(PresetRebuildTest, AnUnknownClassFailsWithTheObjectModelsMessage)
+TEST_F(PresetRebuildTest, AnUnknownClassFailsWithTheObjectModelsMessageAndKeepsTheOldChain)
 {
     start();
+    Json::Value result;
+    ASSERT_TRUE(config().applyBuilderOutput(gainChain(2), result));
     Json::Value built = gainChain(1);
     built["Gain1"]["ClassName"] = "NoSuchClass";
-    Json::Value result;
+    result = Json::Value();
     EXPECT_FALSE(config().applyBuilderOutput(built, result));
     EXPECT_EQ(result.asString().rfind("- Reconfig Failed: ", 0), 0u) << result;
+    EXPECT_NE(result.asString().find("Gain1"), std::string::npos) << result;
+    EXPECT_EQ(objectNames(), (std::vector<std::string>{"10 Inputs1", "20 Gain1"}));
+    EXPECT_EQ(findChildObject(presetVD(), "Gain1").getInputPorts().size(), 2u);
 }
 
 TEST_F(PresetRebuildTest, CreatingObjectsAdvancesTheProgressOncePerObject)

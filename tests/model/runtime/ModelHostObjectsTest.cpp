@@ -142,7 +142,7 @@ TEST_F(ModelHostDefaultBuildTest, ListsTheObjectsOfTheDefaultBuild)
     // Less the parent and the Preset's own SV, AT and DA branches.
     EXPECT_EQ(78u + 4u, objects) << listing;
     for (const char* name :
-         {"InputRouter", "Meters123", "GEQ3", "ViraRI6", "CrossoverIIR1", "ZoneGains", "DelayOut6", "Outputs3"})
+         {"InputRouter", "Meters123", "GEQ3", "AutoEQ6", "CrossoverIIR1", "ZoneGains", "DelayOut6", "Outputs3"})
         EXPECT_NE(std::string::npos, listing.find("\n\t" + std::string(name) + " : \n")) << name;
 }
 
