@@ -108,9 +108,10 @@ SQLiteDataBlockProvider::SQLiteDataBlockProvider(const std::string& path)
 {
     if (!open())
         return;
+    // A file opened again already has the table: that is no failure to report.
     char* message = nullptr;
-    const int result =
-        sqlite3_exec(m_db, "CREATE TABLE Blocks (Name TEXT PRIMARY KEY, Data BLOB);", nullptr, nullptr, &message);
+    const int result = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS Blocks (Name TEXT PRIMARY KEY, Data BLOB);",
+                                    nullptr, nullptr, &message);
     if (result != SQLITE_OK) {
         std::fprintf(stderr, "SQLiteDataBlock::SQLiteDataBlockProvider() : %s, errCode = %d\n", sqlite3_errstr(result),
                      sqlite3_extended_errcode(m_db));

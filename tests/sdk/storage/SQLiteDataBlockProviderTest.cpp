@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const OpenedAgain = "SQLiteDataBlock::SQLiteDataBlockProvider() : SQL logic error, errCode = 1\n";
+const char* const NoDatabase = "SQLiteDataBlock::SQLiteDataBlockProvider() : file is not a database, errCode = 26\n";
 
 class SQLiteDataBlockProviderTest : public testing::Test
 {
@@ -84,9 +84,21 @@ TEST_F(SQLiteDataBlockProviderTest, ANewFileGetsTheTableAndKeepsItsRows)
     provider.reset();
     std::string printed;
     provider = open(path, printed);
-    EXPECT_EQ(printed, OpenedAgain);
+    // Opening it again is the usual case, not a failure.
+    EXPECT_EQ(printed, "");
     EXPECT_TRUE(provider->hasDataBlock("x"));
     EXPECT_EQ(row("x"), "abc");
+}
+
+TEST_F(SQLiteDataBlockProviderTest, AFileThatIsNoDatabaseIsReportedAndKeptAsItIs)
+{
+    const fs::path other = folder / "other.db";
+    std::ofstream(other, std::ios::binary) << std::string(4096, 'x');
+    std::string printed;
+    std::unique_ptr<SQLiteDataBlockProvider> opened = open(other.string(), printed);
+    EXPECT_EQ(printed, NoDatabase);
+    EXPECT_FALSE(opened->hasDataBlock("x"));
+    EXPECT_EQ(contents(other), std::string(4096, 'x'));
 }
 
 TEST_F(SQLiteDataBlockProviderTest, AWrittenRowIsStoredWhenTheBlockCloses)
