@@ -2,12 +2,16 @@
 // does: the start-up hooks, the model with its console server on 127.0.0.1, the
 // 50 ms device tick, and a clean shutdown on SIGINT or SIGTERM.
 //
-//   modelhost XML_FOLDER DATA_FOLDER PORT
+//   modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports]
 //
-// The presets database is DATA_FOLDER/Presets.db. PORT 0 takes a free port.
-// Once the console server listens, "Console port N" is written to standard output.
+// The presets database is DATA_FOLDER/Presets.db; a data folder without factory
+// presets gets the shipped ones. PORT 0 takes a free port. Once the console
+// server listens, "Console port N" is written to standard output.
+// --sensor-reports (tests only): sensor readings come from standard input (see SensorReports.h).
 
 #include "common/ModelPaths.h"
+#include "host/FactoryPresetsCopy.h"
+#include "host/SensorReports.h"
 #include "net/DispatchHandler.h"
 #include "net/DispatchTimer.h"
 #include "net/DispatcherBase.h"
@@ -76,14 +80,18 @@ bool parsePort(const std::string& text, std::uint16_t& port)
 int main(int argc, char** argv)
 {
     std::uint16_t port = 0;
-    if (argc != 4 || !parsePort(argv[3], port)) {
-        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT" << std::endl;
+    bool sensorReports = false;
+    for (int option = 4; option < argc; ++option)
+        sensorReports = sensorReports || std::string(argv[option]) == "--sensor-reports";
+    if (argc < 4 || !parsePort(argv[3], port) || argc > 4 + (sensorReports ? 1 : 0)) {
+        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports]" << std::endl;
         return 2;
     }
     std::string xmlFolder = argv[1];
     if (xmlFolder.empty() || xmlFolder.back() != '/')
         xmlFolder += '/';
     setModelPaths(ModelPaths::inXmlFolder(xmlFolder, std::string(argv[2]) + "/Presets.db"));
+    copyFactoryPresets(argv[2]);
 
     // Every thread started from here leaves the two signals to the waiter.
     sigset_t stopSignals;
@@ -109,10 +117,14 @@ int main(int argc, char** argv)
     if (Kst::Device* device = startupModel(dispatcher, io, port)) {
         std::cout << "Console port " << modelConsolePort() << std::endl;
         auto timer = std::make_unique<DeviceTimer>(io, dispatcher, *device);
+        std::unique_ptr<SensorReports> reports;
+        if (sensorReports)
+            reports = std::make_unique<SensorReports>(dispatcher);
         while (!quit) {
             dispatcher.waitForWork();
             dispatcher.dispatchOne();
         }
+        reports.reset();
         timer.reset();
         shutdownModel();
         status = 0;

@@ -2,6 +2,7 @@
 
 #include "support/LoopbackPeer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace KstTest {
 
@@ -26,30 +28,40 @@ class ModelHostProcess
 public:
     static constexpr int StartTimeoutMs = 30000;
 
-    // Starts the host; started() tells whether its console server listens.
+    // Starts the host (options follow the port); started() tells whether its
+    // console server listens.
     explicit ModelHostProcess(const std::filesystem::path& dataFolder,
                               const std::string& xmlFolder = std::string(MORAVEX_RESOURCES_DIR) + "/xml/",
-                              std::uint16_t port = 0)
+                              std::uint16_t port = 0, const std::vector<std::string>& options = {})
     {
         int out[2];
-        if (::pipe(out) != 0)
+        int in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
         const std::string host = MORAVEX_MODEL_HOST;
         const std::string data = dataFolder.string();
         const std::string portText = std::to_string(port);
+        std::vector<char*> arguments;
+        for (const std::string* argument : {&host, &xmlFolder, &data, &portText})
+            arguments.push_back(const_cast<char*>(argument->c_str()));
+        for (const std::string& option : options)
+            arguments.push_back(const_cast<char*>(option.c_str()));
+        arguments.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid < 0)
             throw std::runtime_error("fork");
         if (m_pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(host.c_str(), host.c_str(), xmlFolder.c_str(), data.c_str(), portText.c_str(),
-                    static_cast<char*>(nullptr));
+            ::dup2(in[0], STDIN_FILENO);
+            for (int fd : {out[0], out[1], in[0], in[1]})
+                ::close(fd);
+            ::execv(host.c_str(), arguments.data());
             ::_exit(127);
         }
         ::close(out[1]);
+        ::close(in[0]);
         m_out = out[0];
+        m_in = in[1];
         readStartup();
         // Whatever the host writes later is read and dropped, so it never blocks on a full pipe.
         m_drain = std::thread([fd = m_out] {
@@ -62,6 +74,7 @@ public:
         stop();
         m_drain.join();
         ::close(m_out);
+        ::close(m_in);
     }
     ModelHostProcess(const ModelHostProcess&) = delete;
     ModelHostProcess& operator=(const ModelHostProcess&) = delete;
@@ -70,6 +83,14 @@ public:
     std::uint16_t port() const { return m_port; }
     // Standard output up to the port line (or to the host's end when it did not start).
     const std::string& startupOutput() const { return m_output; }
+
+    // Writes a line to the host's standard input (read with --sensor-reports).
+    void tell(const std::string& line) const
+    {
+        const std::string bytes = line + "\n";
+        if (::write(m_in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("the model host does not take input");
+    }
 
     // A connection whose greeting has been read.
     std::unique_ptr<LoopbackPeer> connect() const
@@ -136,6 +157,7 @@ private:
 
     pid_t m_pid = -1;
     int m_out = -1;
+    int m_in = -1;
     std::thread m_drain;
     std::uint16_t m_port = 0;
     std::string m_output;
