@@ -274,6 +274,60 @@ private:
     HwlFilterChangeCallback m_hwlFilterChange{*this};
     std::uint32_t m_hwlQuietMs = 0;
     double m_hwlMostFilters = 0;
+
+    // ----- Wex link flow: the card's sample rate, bus channels and input names,
+    // edited in the choice record and written to the card on Apply
+public:
+    // WexlinkDuplicateChannelWarning: whether any two of the record's eight
+    // input and six output assignments share a bus channel.
+    void checkWexlinkDuplicateChannels();
+
+protected:
+    void onEntry_RunAllPromptWexlink() override;
+    void onEntry_StartWexlinkWizard() override;
+    bool StartWexlinkWizard_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_StartWexlinkWizardWarning() override;
+    void onEntry_WexlinkSampleRate() override;
+    bool WexlinkSampleRate_WizardNext() override;
+    void onEntry_WexlinkSampleRateWarning() override;
+    void onEntry_WexlinkInputConsecutive() override;
+    bool WexlinkInputConsecutive_WizardNext() override;
+    void onEntry_WexlinkInputStartChannel() override;
+    bool WexlinkInputStartChannel_WizardNext() override;
+    void onEntry_WexlinkInputManualEdit() override;
+    void onEntry_WexlinkInputNames() override;
+    void onEntry_WexlinkOutputConsecutive() override;
+    bool WexlinkOutputConsecutive_WizardNext() override;
+    void onEntry_WexlinkOutputStartChannel() override;
+    bool WexlinkOutputStartChannel_WizardNext() override;
+    void onEntry_WexlinkOutputManualEdit() override;
+    bool WexlinkOutputManualEdit_WizardNext() override;
+    void onEntry_StartWexlinkDuplicateWarning() override;
+    void onEntry_PromptWexlinkApply() override;
+    void onEntry_WexlinkApply() override;
+    bool WexlinkApply_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_WexlinkComplete() override;
+    bool WexlinkComplete_WizardTimer(unsigned long elapsedms) override;
+
+private:
+    using WexlinkChannels = std::vector<Kst::SV<Kst::ULong>*>;
+    // The node's Wex link card, "WexX".
+    Kst::OxaObject& wexlinkCard();
+    // Channel_1_<member> .. Channel_<count>_<member> of the card or the record.
+    static WexlinkChannels wexlinkAssignments(Kst::OxaObject& object, const char* member, int count);
+    void readWexlinkCard();
+    void writeWexlinkCard();
+    // The record's channel ranges for the sample rate and the consecutive
+    // answer in WizardChoice; answer gets it before the first channel's range
+    // is narrowed.
+    void setWexlinkRanges(const char* recordMember, int count, const std::function<void(bool)>& answer);
+    // Channels 2.. follow on from channel 1.
+    static void fillWexlinkChannels(const WexlinkChannels& channels);
+    // A timed state's wait: work (if any) on the input that finds the counter
+    // at 0, true once the wait is over.
+    bool wexlinkWait(unsigned long elapsedms, void (zelMoravexWizard::*work)());
+
+    std::uint32_t wexlinkTimerElapsedMs = 0;
 };
 
 template <class T>
