@@ -105,7 +105,7 @@ TEST_F(ItemTypes, FixedObjectsHaveTemplatesWithoutANamePatternAndFollowTheMode)
             EXPECT_FALSE(object[".builder"].isMember("NamePattern")) << name;
         }
     }
-    for (const std::string& mode : {"ViraRI", ""}) {
+    for (const std::string mode : {"ViraRI", ""}) {
         builder.setBuildMode(mode);
         Json::Value output(Json::objectValue);
         ASSERT_TRUE(builder.addFixedObjects(output));
