@@ -2,6 +2,7 @@
 
 #include "WizardLibraryTest.h"
 
+#include "common/ObjectSvTexts.h"
 #include "config/MoravexConfigBuilder.h"
 #include "parsers/CPOClassInfo.h"
 #include "parsers/CPOParser.h"
@@ -14,8 +15,8 @@
 namespace WizardTest {
 
 // The wizard's speaker-system builder over the fixture library, with the
-// builder templates loaded and, for the writer, stand-ins of the chain's
-// band objects and of the configuration object's rebuild.
+// builder templates loaded, and stand-ins of the chain's band objects and of
+// the configuration object's rebuild for the cases the real one cannot make.
 class SpeakerSystemTest : public WizardLibraryTest
 {
 protected:
@@ -81,9 +82,10 @@ protected:
                 adopt(presetVD(), makeObject(id++, kind.second, kind.first + std::to_string(output)));
         }
     }
+    // As a client reads it: the law's display form with units.
     std::string chain(const std::string& object, const std::string& name)
     {
-        return text(findChildObject(presetVD(), object), name);
+        return svSettingText(sv(findChildObject(presetVD(), object), name), Kst::InternalAddress());
     }
     // A rebuild that only keeps its request; "error" makes it fail. The
     // handler's last three arguments are params, state and result.

@@ -1,7 +1,10 @@
-// The settings writer: the rebuild first, then every band's crossover,
-// output EQ, delay, limiter and output gains.
+// The settings writer: the rebuild first (the configuration object's
+// Reconfig), then every band's crossover, output EQ, delay, limiter and output
+// gains, read back as the objects' control laws show them.
 
 #include "SpeakerSystemTest.h"
+
+#include "config/MoravexConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +20,9 @@ protected:
     void SetUp() override
     {
         SpeakerSystemTest::SetUp();
-        placeChain();
-        standInReconfig();
         chooseMonoTwoWayWithSub("ST12", "ST18");
     }
+    MoravexConfig& configObject() { return dynamic_cast<MoravexConfig&>(config()); }
     std::string gain(int output) { return text(settings(), "Output" + std::to_string(output) + "Gain"); }
     bool buildAndApply()
     {
@@ -44,51 +46,45 @@ TEST_F(SpeakerSystemWriterTest, BandsGetTheirTuningAndTheOutputsTheirAmplifiersL
     ASSERT_TRUE(buildAndApply());
 
     // The rebuild ran first, with the output-EQ types of a tuning made for this processor.
-    ASSERT_EQ(reconfigParams[0], "Builder");
+    const Json::Value& rebuilt = configObject().getBuilderConfig();
     const MoravexConfigBuilder& configBuilder = MoravexConfigBuilder::instance();
     for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(configBuilder.itemType(reconfigParams[1], 9, row), "Out_PEQ_Nd+") << row;
+        EXPECT_EQ(configBuilder.itemType(rebuilt, 9, row), "Out_PEQ_Nd+") << row;
 
+    // "21kHz" and "15.9Hz" (no low-pass, no high-pass) are the ends of the
+    // crossover's frequency law, which shows them as "Out".
     const std::map<std::string, std::string> crossover = {
-        {"Band_1_HPFrequency", "1800"},
-        {"Band_1_HPType", "LR 24"},
-        {"Band_1_LPFrequency", "21kHz"},
-        {"Band_1_LPType", "LR 48"},
-        {"Band_1_Gain", "0"},
-        {"Band_1_Polarity", "Inverted"},
-        {"Band_2_HPFrequency", "90"},
-        {"Band_2_LPFrequency", "1800"},
-        {"Band_2_Polarity", "Normal"},
-        {"Sub_HPFrequency", "15.9Hz"},
-        {"Sub_HPType", "LR 48"},
-        {"Sub_LPFrequency", "90"},
-        {"Sub_Gain", "-4"},
+        {"Band_1_HPFrequency", "1.8kHz"}, {"Band_1_HPType", "LR 24"},       {"Band_1_LPFrequency", "Out"},
+        {"Band_1_LPType", "LR 48"},       {"Band_1_Gain", "0.0dB"},         {"Band_1_Polarity", "Inverted"},
+        {"Band_2_HPFrequency", "90Hz"},   {"Band_2_LPFrequency", "1.8kHz"}, {"Band_2_Polarity", "Normal"},
+        {"Sub_HPFrequency", "Out"},       {"Sub_HPType", "LR 48"},          {"Sub_LPFrequency", "90Hz"},
+        {"Sub_Gain", "-4.0dB"},
     };
     for (const auto& entry : crossover)
         EXPECT_EQ(chain("CrossoverIIR1", entry.first), entry.second) << entry.first;
 
     const std::map<std::string, std::string> eq = {
-        {"ParametricEQ", "On"},       {"Band_1_Type", "Bell"},     {"Band_1_Frequency", "3150"},
-        {"Band_1_Gain", "-2.5"},      {"Band_1_Q", "2.2"},         {"Band_2_Type", "High Shelf"},
-        {"Band_2_Slope", "6"},        {"Band_3_Frequency", "800"}, {"Band_4_Type", "Bell"},
-        {"Band_4_Frequency", "1kHz"}, {"Band_4_Gain", "0dB"},      {"Band_4_Q", "1"},
+        {"ParametricEQ", "On"},       {"Band_1_Type", "Bell"},       {"Band_1_Frequency", "3.15kHz"},
+        {"Band_1_Gain", "-2.5dB"},    {"Band_1_Q", "2.2"},           {"Band_2_Type", "High Shelf"},
+        {"Band_2_Slope", "6"},        {"Band_3_Frequency", "800Hz"}, {"Band_4_Type", "Bell"},
+        {"Band_4_Frequency", "1kHz"}, {"Band_4_Gain", "0.0dB"},      {"Band_4_Q", "1"},
         {"Band_8_Slope", "3"},
     };
     for (const auto& entry : eq)
         EXPECT_EQ(chain("PEQOut1", entry.first), entry.second) << entry.first;
     EXPECT_EQ(chain("PEQOut2", "ParametricEQ"), "Off");
     EXPECT_EQ(chain("DelayOut1", "Delay"), "On");
-    EXPECT_EQ(chain("DelayOut1", "Amount"), "1.25 ms");
+    EXPECT_EQ(chain("DelayOut1", "Amount"), "1.25ms/1.41ft/0.43m");
     EXPECT_EQ(chain("DelayOut2", "Delay"), "Off");
-    EXPECT_EQ(chain("DelayOut2", "Amount"), "0.0 ms");
+    EXPECT_EQ(chain("DelayOut2", "Amount"), "0ms/0ft/0m");
 
     // 15 dBu: +14 dBu, no threshold; 25: +22; 3: +4 and the limiter 1 dB lower.
     EXPECT_EQ(gain(1), "+14 dBu");
     EXPECT_EQ(gain(2), "+22 dBu");
     EXPECT_EQ(gain(3), "+4 dBu");
-    EXPECT_EQ(chain("Limiter1", "Threshold"), "0dB");
-    EXPECT_EQ(chain("Limiter2", "Threshold"), "0dB");
-    EXPECT_EQ(chain("Limiter3", "Threshold"), "-1dB");
+    EXPECT_EQ(chain("Limiter1", "Threshold"), "0.0dB");
+    EXPECT_EQ(chain("Limiter2", "Threshold"), "0.0dB");
+    EXPECT_EQ(chain("Limiter3", "Threshold"), "-1.0dB");
     for (const char* limiter : {"Limiter1", "Limiter3"}) {
         EXPECT_EQ(chain(limiter, "Limiter"), "On");
         EXPECT_EQ(chain(limiter, "OverEasy"), "Off");
@@ -102,10 +98,7 @@ TEST_F(SpeakerSystemWriterTest, BandsGetTheirTuningAndTheOutputsTheirAmplifiersL
 TEST_F(SpeakerSystemWriterTest, CustomAmplifiersAndUnknownLevelsGetTheirDefaults)
 {
     chooseAmp(2, "F1", "1.4 Volts", "no such level");
-    // An object the chain lacks is skipped and logged; the rest is written.
-    presetVD().removeChild(findChildObject(presetVD(), "DelayOut1").getId());
     ASSERT_TRUE(buildAndApply());
-    EXPECT_NE(log.find("Wizard settings skipped DelayOut1 Delay: "), std::string::npos) << log;
     EXPECT_EQ(chain("Limiter1", "Limiter"), "Off");
     EXPECT_EQ(chain("Limiter1", "Threshold"), "0.0dB");
     EXPECT_EQ(gain(1), "+12 dBu");
@@ -115,9 +108,24 @@ TEST_F(SpeakerSystemWriterTest, CustomAmplifiersAndUnknownLevelsGetTheirDefaults
     EXPECT_EQ(gain(2), "+20 dBu");
 }
 
+TEST_F(SpeakerSystemWriterTest, AnObjectTheChainLacksIsSkippedAndTheRestWritten)
+{
+    // Stand-ins of the band objects and a rebuild that keeps them, less one.
+    placeChain();
+    standInReconfig();
+    presetVD().removeChild(findChildObject(presetVD(), "DelayOut1").getId());
+    ASSERT_TRUE(buildAndApply());
+    EXPECT_NE(log.find("Wizard settings skipped DelayOut1 Delay: "), std::string::npos) << log;
+    EXPECT_EQ(chain("DelayOut2", "Delay"), "Off");
+    EXPECT_EQ(chain("Limiter1", "Limiter"), "Off");
+    EXPECT_EQ(gain(1), "+12 dBu");
+}
+
 TEST_F(SpeakerSystemWriterTest, NothingIsWrittenWhenTheRebuildCannotRunOrFails)
 {
     ASSERT_TRUE(builder().build());
+    const std::string chainBefore = run("ls \\\\Preset");
+    const Json::Value configBefore = configObject().getBuilderConfig();
     // Another command still running: the chain is left as it is.
     MoravexCommand::instance().registerMethod(
         "Hold", [](Kst::Console*, auto&&...) { return static_cast<int>(MoravexCommand::InProgress); });
@@ -131,13 +139,15 @@ TEST_F(SpeakerSystemWriterTest, NothingIsWrittenWhenTheRebuildCannotRunOrFails)
     } catch (const Kst::KstException& error) {
         EXPECT_STREQ(error.what(), "Error: Configuration is busy.");
     }
-    EXPECT_TRUE(reconfigParams.isNull());
-    EXPECT_EQ(chain("PEQOut1", "ParametricEQ"), "");
+    EXPECT_EQ(run("ls \\\\Preset"), chainBefore);
+    EXPECT_EQ(configObject().getBuilderConfig(), configBefore);
     EXPECT_EQ(gain(1), "+12 dBu");
 }
 
 TEST_F(SpeakerSystemWriterTest, AFailedRebuildReportsItsError)
 {
+    // A rebuild that answers with an error, over stand-ins of the old chain.
+    placeChain();
     standInReconfig("Builder failed: no room");
     ASSERT_TRUE(builder().build());
     try {
