@@ -5,12 +5,15 @@
 
 #include "abstractions/DAParameterIndex.h"
 #include "abstractions/DeviceAbstraction.h"
+#include "common/MoravexCommand.h"
 #include "config/MoravexConfig.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/ObjectCallback.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +63,23 @@ protected:
         }
     }
     MoravexConfig& configObject() { return dynamic_cast<MoravexConfig&>(config()); }
+    // The chain rebuilt by the configuration object from the BuilderConfig of
+    // that preset file.
+    void reconfigure(const std::string& presetFile)
+    {
+        std::ifstream stream(presetFile);
+        const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        Json::Value preset;
+        ASSERT_TRUE(parseJsonText(text, preset, false)) << presetFile;
+        Json::Value request;
+        request["method"] = "Reconfig";
+        request["params"].append("Builder");
+        request["params"].append(preset["BuilderConfig"]);
+        testing::internal::CaptureStdout();
+        MoravexCommand::instance().execute(nullptr, request);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(configObject().getBuilderConfig(), preset["BuilderConfig"]);
+    }
     Kst::OxaObject& hwl(const std::string& name = "Hwl1") { return findChildObject(presetVD(), name); }
 
     static double units(Kst::OxaObject& object, const std::string& name)
@@ -349,6 +369,27 @@ TEST_F(WizardHwlTest, TheCallbackLeavesWithTheGainRiseAndForgetsAnObjectThatWent
         event("Next");
     ASSERT_EQ(state(), "GainUp");
     presetVD().removeChild(hwl().getId());
+    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), nullptr);
+    ticks(5);
+    event("Previous");
+    EXPECT_EQ(state(), "GainDown");
+}
+
+TEST_F(WizardHwlTest, AReconfigWhileTheGainIsRaisedLeavesNothingBehind)
+{
+    reconfigure(std::string(MORAVEX_RESOURCES_DIR) + "/FactoryPresets/76.json");
+    setWizardSv("WizardState", "StartHwl");
+    ticks(21);
+    ASSERT_EQ(state(), "HwlSelectHwlObject");
+    setWizardSv("WizardHwlSelect", "Hwl3");
+    for (int step = 0; step < 6; ++step)
+        event("Next");
+    ASSERT_EQ(state(), "GainUp");
+    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), &hwl("Hwl3"));
+
+    // The new chain has a single Hwl object: Hwl3 goes while it is watched.
+    reconfigure(std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/OneHwl/76.json");
+    EXPECT_FALSE(presetVD().hasObjectNamed("Hwl3", Kst::InternalAddress(), true));
     EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), nullptr);
     ticks(5);
     event("Previous");
