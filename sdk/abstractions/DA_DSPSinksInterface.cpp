@@ -1,5 +1,6 @@
 #include "abstractions/DA_DSPSinksInterface.h"
 
+#include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinition.h"
 
 #include <memory>
@@ -12,8 +13,8 @@ DA_DSPSinksInterface::DA_DSPSinksInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDEB0001, "o_sinks", 0x20, "", "", "",
-                                                                              1, 1, "channels", ""));
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(
+        0xFDEB0001, "o_sinks", DAParameterBase::OutPort, "", "", "", 1, 1, "channels", ""));
     addParameterDefinition(
         std::make_unique<DAParameterDefinition<OxaString>>(0xFDEB0002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
 }

@@ -1,5 +1,6 @@
 #include "abstractions/DA_DSPSourcesInterface.h"
 
+#include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinition.h"
 
 #include <memory>
@@ -12,8 +13,8 @@ DA_DSPSourcesInterface::DA_DSPSourcesInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDEA0001, "i_sources", 0x10, "", "", "",
-                                                                              1, 1, "channels", ""));
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(
+        0xFDEA0001, "i_sources", DAParameterBase::InPort, "", "", "", 1, 1, "channels", ""));
 }
 
 DA_DSPSourcesInterface::~DA_DSPSourcesInterface() = default;

@@ -1,5 +1,6 @@
 #include "abstractions/DA_SystemSinksInterface.h"
 
+#include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinition.h"
 
 #include <memory>
@@ -12,8 +13,8 @@ DA_SystemSinksInterface::DA_SystemSinksInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDE90001, "i_sinks", 0x10, "", "", "",
-                                                                              1, 1, "channels", ""));
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(
+        0xFDE90001, "i_sinks", DAParameterBase::InPort, "", "", "", 1, 1, "channels", ""));
     addParameterDefinition(
         std::make_unique<DAParameterDefinition<OxaString>>(0xFDE90002, "p_from", 0, "", "", "", 1, 1, "channels", ""));
 }

@@ -1,5 +1,6 @@
 #include "abstractions/DA_SystemSourcesInterface.h"
 
+#include "abstractions/DAParameterBase.h"
 #include "abstractions/DAParameterDefinition.h"
 
 #include <memory>
@@ -12,8 +13,8 @@ DA_SystemSourcesInterface::DA_SystemSourcesInterface()
     PropertyMap properties;
     properties["channels"] = OxaValue(static_cast<ULong>(1));
     setDefaultProperties(properties);
-    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(0xFDE80001, "o_sources", 0x20, "", "", "",
-                                                                              1, 1, "channels", ""));
+    addParameterDefinition(std::make_unique<DAParameterDefinition<OxaString>>(
+        0xFDE80001, "o_sources", DAParameterBase::OutPort, "", "", "", 1, 1, "channels", ""));
 }
 
 DA_SystemSourcesInterface::~DA_SystemSourcesInterface() = default;

@@ -4,6 +4,7 @@
 #include "laws/ControlLaw.h"
 #include "laws/ControlLawRegistry.h"
 #include "statevars/ISVContainer.h"
+#include "statevars/SVBase.h"
 #include "values/ValueTextOperators.h"
 #include "values/ValueTypeList.h"
 
@@ -36,8 +37,8 @@ public:
         if (!law)
             throw KstException("Control law type mismatch while parsing SV: " + std::to_string(svId));
         T value = defaultValue;
-        const bool useMinOut = (instanceFlags & 0x2) != 0;
-        const bool useMaxOut = (instanceFlags & 0x4) != 0;
+        const bool useMinOut = (instanceFlags & SVBase::InstanceUseMinOut) != 0;
+        const bool useMaxOut = (instanceFlags & SVBase::InstanceUseMaxOut) != 0;
         if (law->limit(minimum, maximum, useMinOut, useMaxOut, value))
             throw KstException(rangeCheckText());
     }

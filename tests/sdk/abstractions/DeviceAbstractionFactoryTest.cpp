@@ -35,10 +35,10 @@ TEST(DeviceAbstractionFactory, KnowsFourBuiltInTypes)
         ULong flags;
     };
     const std::map<ULong, std::vector<Expected>> parameters = {
-        {65000, {{0xFDE80001, "o_sources", 0x20}}},
-        {65001, {{0xFDE90001, "i_sinks", 0x10}, {0xFDE90002, "p_from", 0}}},
-        {65002, {{0xFDEA0001, "i_sources", 0x10}}},
-        {65003, {{0xFDEB0001, "o_sinks", 0x20}, {0xFDEB0002, "p_from", 0}}}};
+        {65000, {{0xFDE80001, "o_sources", DAParameterBase::OutPort}}},
+        {65001, {{0xFDE90001, "i_sinks", DAParameterBase::InPort}, {0xFDE90002, "p_from", 0}}},
+        {65002, {{0xFDEA0001, "i_sources", DAParameterBase::InPort}}},
+        {65003, {{0xFDEB0001, "o_sinks", DAParameterBase::OutPort}, {0xFDEB0002, "p_from", 0}}}};
     for (const auto& entry : parameters) {
         const auto& definitions = factory.getInterface(entry.first)->getParameterDefinitions();
         ASSERT_EQ(definitions.size(), entry.second.size());
@@ -179,11 +179,11 @@ TEST(DeviceAbstractionInterface, StreamRoundTrip)
     EXPECT_EQ(gain->getDefault(), -3.0f);
     auto* in = dynamic_cast<DAParameterDefinition<OxaString>*>(definitions.at((107u << 16) + 4).get());
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(in->getFlags(), 0x10u);
+    EXPECT_EQ(in->getFlags(), DAParameterBase::InPort);
     EXPECT_EQ(in->getConnectionType(), 1u);
     EXPECT_EQ(in->getMin(), "a");
     EXPECT_EQ(in->getDefault(), "c");
-    EXPECT_EQ(definitions.at((107u << 16) + 5)->getFlags(), 0x20u);
+    EXPECT_EQ(definitions.at((107u << 16) + 5)->getFlags(), DAParameterBase::OutPort);
 
     std::unique_ptr<DAParameterBase> parameter(in->createParameter());
     EXPECT_TRUE(parameter->isInPort());

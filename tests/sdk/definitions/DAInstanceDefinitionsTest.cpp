@@ -13,6 +13,7 @@
 #include "definitions/StructureMemberStream.h"
 #include "objects/OxaObject.h"
 #include "parsers/DAParser.h"
+#include "support/Downcast.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
 #include "support/OutputLines.h"
@@ -39,13 +40,10 @@ std::unique_ptr<Member> roundTrip(const Member& member)
 {
     OxaMemoryStream stream;
     writeStructureMember(stream, member);
-    std::unique_ptr<StructureMember> read(readStructureMember(stream));
+    std::unique_ptr<Member> read = KstTest::downcast<Member>(readStructureMember(stream));
     EXPECT_EQ(stream.getReadPosition(), stream.size());
-    Member* typed = dynamic_cast<Member*>(read.get());
-    EXPECT_NE(typed, nullptr);
-    if (typed)
-        read.release();
-    return std::unique_ptr<Member>(typed);
+    EXPECT_NE(read, nullptr);
+    return read;
 }
 
 TEST(DAInstanceDefinitionsTest, TypeCodesAndConstructors)

@@ -11,12 +11,14 @@
 #include "abstractions/DAParameterIndex.h"
 #include "definitions/MemberType.h"
 #include "definitions/StructureMemberStream.h"
+#include "support/Downcast.h"
 #include "values/OxaMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -28,10 +30,9 @@ std::unique_ptr<Member> roundTrip(const Member& member, OxaStream& stream)
     writeStructureMember(stream, member);
     std::unique_ptr<StructureMember> read(readStructureMember(stream));
     EXPECT_EQ(read->getType(), member.getType());
-    Member* typed = dynamic_cast<Member*>(read.get());
+    std::unique_ptr<Member> typed = KstTest::downcast<Member>(std::move(read));
     EXPECT_NE(typed, nullptr);
-    read.release();
-    return std::unique_ptr<Member>(typed);
+    return typed;
 }
 
 TEST(PortLayoutDefinitionsTest, TypeCodes)

@@ -5,6 +5,7 @@
 #include "objects/ObjectCallbackOwner.h"
 #include "objects/OxaObject.h"
 #include "statevars/AttributeBase.h"
+#include "support/ExceptionMessage.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
@@ -144,17 +145,6 @@ protected:
     FakeFloatSV* sv3;
     FakeFloatSV* sv4;
 };
-
-template <class E, class F>
-std::string messageOf(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "no exception";
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "objects/OxaObjectSettings.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/Attribute.h"
+#include "users/AccessTable.h"
 #include "users/Session.h"
 #include "users/User.h"
 #include "users/UserTable.h"
@@ -38,7 +39,7 @@ const ULong Meter = (Interface << 16) + 2;
 class UnitsSV : public KstTest::FakeFloatSV
 {
 public:
-    UnitsSV(OxaObject* owner, UWord id, ULong flags = 0x10000)
+    UnitsSV(OxaObject* owner, UWord id, ULong flags = SVBase::FlagInPreset)
         : KstTest::FakeFloatSV(owner, id, flags)
     {
     }
@@ -74,7 +75,7 @@ protected:
         object->updateAddress();
         level = KstTest::handOver(std::make_unique<UnitsSV>(object, 12),
                                   [&](auto owned) { object->addSv(std::move(owned), "Level"); });
-        meter = KstTest::handOver(std::make_unique<UnitsSV>(object, 4, 0x10000 | SVBase::FlagSensor),
+        meter = KstTest::handOver(std::make_unique<UnitsSV>(object, 4, SVBase::FlagInPreset | SVBase::FlagSensor),
                                   [&](auto owned) { object->addSv(std::move(owned), "Meter"); });
 
         interface.addParameterDefinition(
@@ -258,18 +259,18 @@ TEST_F(ObjectLifecycleTest, InitAppliesUserPermissionsAndSkipsUnknownNames)
 {
     const UWord bob = vd.device.getUserTable().addUser(User("Bob", "pw", 1));
     OxaObjectSettings settings;
-    settings.setUserRights("Bob", OxaObject::RightSee);
-    settings.setUserSvRights("Bob", "Level", 0x10000);
-    settings.setUserSvRights("Bob", UWord(4), 0x20000);
-    settings.setUserSvRights("Bob", "Nope", 0x20000);
-    settings.setUserRights("Ghost", 0x3);
+    settings.setUserRights("Bob", AccessTable::SeeObject);
+    settings.setUserSvRights("Bob", "Level", AccessTable::ReadSv);
+    settings.setUserSvRights("Bob", UWord(4), AccessTable::WriteSv);
+    settings.setUserSvRights("Bob", "Nope", AccessTable::WriteSv);
+    settings.setUserRights("Ghost", AccessTable::SeeObject | AccessTable::ChangeAttributes);
     object->init(settings);
 
     const AccessTable& table = object->getAccessTable();
-    EXPECT_EQ(OxaObject::RightSee, table.getObjectRights(bob, 0xFFFFFFFFu));
-    EXPECT_EQ(0x10000u, table.getSvRights(bob, 12, 0x10000));
-    EXPECT_EQ(0u, table.getSvRights(bob, 12, 0x20000));
-    EXPECT_EQ(0x20000u, table.getSvRights(bob, 4, 0x20000));
+    EXPECT_EQ(AccessTable::SeeObject, table.getObjectRights(bob, 0xFFFFFFFFu));
+    EXPECT_EQ(AccessTable::ReadSv, table.getSvRights(bob, 12, AccessTable::ReadSv));
+    EXPECT_EQ(0u, table.getSvRights(bob, 12, AccessTable::WriteSv));
+    EXPECT_EQ(AccessTable::WriteSv, table.getSvRights(bob, 4, AccessTable::WriteSv));
 }
 
 TEST_F(ObjectLifecycleTest, AttributeSettersCheckTheRightToChange)

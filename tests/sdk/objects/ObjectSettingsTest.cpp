@@ -2,6 +2,7 @@
 #include "definitions/OxaObjectStructure.h"
 #include "objects/OxaObjectSettings.h"
 #include "support/ByteBufferStream.h"
+#include "users/AccessTable.h"
 #include "values/OxaStream.h"
 #include "values/StateVariableValue.h"
 
@@ -138,17 +139,17 @@ TEST(ObjectSettingsTest, MergeKeepsPresentProperties)
 TEST(ObjectSettingsTest, UserPermissions)
 {
     OxaObjectSettings settings;
-    settings.setUserSvRights("guest", 3, 0x10000);
+    settings.setUserSvRights("guest", 3, AccessTable::ReadSv);
     EXPECT_EQ(settings.getUserPermissions().at("guest").objectRights, 0u);
     settings.setUserRights("guest", 1);
-    settings.setUserSvRights("guest", OxaString("Gain"), 0x30000);
-    settings.setUserSvRights("guest", 3, 0x30000);
+    settings.setUserSvRights("guest", OxaString("Gain"), AccessTable::ReadSv | AccessTable::WriteSv);
+    settings.setUserSvRights("guest", 3, AccessTable::ReadSv | AccessTable::WriteSv);
 
     const OxaObjectSettings::Permission& guest = settings.getUserPermissions().at("guest");
     EXPECT_EQ(guest.objectRights, 1u);
     ASSERT_EQ(guest.svRights.size(), 2u);
-    EXPECT_EQ(guest.svRights.at(StateVariableValue(UWord(3))), 0x30000u);
-    EXPECT_EQ(guest.svRights.at(StateVariableValue(OxaString("Gain"))), 0x30000u);
+    EXPECT_EQ(guest.svRights.at(StateVariableValue(UWord(3))), AccessTable::ReadSv | AccessTable::WriteSv);
+    EXPECT_EQ(guest.svRights.at(StateVariableValue(OxaString("Gain"))), AccessTable::ReadSv | AccessTable::WriteSv);
 
     settings.setUserRights("admin", 3);
     EXPECT_TRUE(settings.getUserPermissions().at("admin").svRights.empty());
@@ -220,7 +221,7 @@ TEST(ObjectSettingsTest, StreamRoundTripAndLayout)
     settings.setAttributeValue(OxaString("A"), OxaValue(UWord(2)));
     settings.setDASettings(OxaString("D"), PropertyMap{{OxaString("P"), OxaValue(UByte(1))}});
     settings.setProperty("Q", OxaValue(UByte(9)));
-    settings.setUserSvRights("u", 4, 0x10000);
+    settings.setUserSvRights("u", 4, AccessTable::ReadSv);
 
     ByteBufferStream stream;
     settings.write(stream);

@@ -10,6 +10,7 @@
 #include "objects/SVVisitor.h"
 #include "scripting/ScriptManager.h"
 #include "statevars/Attribute.h"
+#include "support/ExceptionMessage.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
@@ -62,17 +63,6 @@ public:
     int activeCalls = 0;
     ULong ticked = 0;
 };
-
-template <class E, class F>
-std::string messageOf(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "no exception";
-}
 
 std::unique_ptr<OxaObject> makeObject(ULong id, const char* name)
 {

@@ -10,6 +10,7 @@
 #include "objects/OxaObject.h"
 #include "values/OxaMemoryStream.h"
 
+#include "support/ExceptionMessage.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
 #include "support/VersionedStream.h"
@@ -24,17 +25,6 @@
 using namespace Kst;
 
 namespace {
-
-template <class E, class F>
-std::string messageOf(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
 
 class WiringTest : public ::testing::Test
 {
@@ -196,10 +186,10 @@ protected:
         object->addInputPort(OxaObjectPort("In", OxaObjectPort::TypeAudio, nullptr));
         object->addInputPort(OxaObjectPort("Ctl", OxaObjectPort::TypeLogic, nullptr));
         object->addOutputPort(OxaObjectPort("Out", OxaObjectPort::TypeAudio, nullptr));
-        interface.addParameterDefinition(
-            std::make_unique<ConnectedDefinition>((Interface << 16) + 1, "p_In", 0x10, 3, 0, 1, 0, 1, 1, "", ""));
-        interface.addParameterDefinition(
-            std::make_unique<ConnectedDefinition>((Interface << 16) + 2, "p_Out", 0x20, 5, 0, 1, 0, 1, 1, "", ""));
+        interface.addParameterDefinition(std::make_unique<ConnectedDefinition>(
+            (Interface << 16) + 1, "p_In", DAParameterBase::InPort, 3, 0, 1, 0, 1, 1, "", ""));
+        interface.addParameterDefinition(std::make_unique<ConnectedDefinition>(
+            (Interface << 16) + 2, "p_Out", DAParameterBase::OutPort, 5, 0, 1, 0, 1, 1, "", ""));
         auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
         da = ownedDa.get();
         da->setParentPO(object);
@@ -274,8 +264,8 @@ TEST_F(LayoutTest, AutoPairsSourcesWithDestinationsInOrder)
 
 TEST_F(LayoutTest, AmbiguousDefaultParameterIsRefused)
 {
-    interface.addParameterDefinition(
-        std::make_unique<ConnectedDefinition>((Interface << 16) + 3, "p_In2", 0x10, 0, 0, 1, 0, 1, 1, "", ""));
+    interface.addParameterDefinition(std::make_unique<ConnectedDefinition>(
+        (Interface << 16) + 3, "p_In2", DAParameterBase::InPort, 0, 0, 1, 0, 1, 1, "", ""));
     auto ownedSecond = std::make_unique<DeviceAbstraction>(3, "da_Two", &interface, nullptr);
     auto* second = ownedSecond.get();
     second->setParentPO(object);

@@ -116,7 +116,6 @@ TEST(DAParserTest, DeviceAbstractionOfAParsedTypeFollowsItsChannels)
     std::unique_ptr<DeviceAbstractionInterface> gain =
         DAParser().parseFile(std::string(MORAVEX_TEST_DATA_DIR) + "/parsers/zelGainDA.xml");
     ASSERT_TRUE(factory.addInterface(std::move(gain)));
-    gain.release();
 
     std::unique_ptr<DeviceAbstraction> da(
         factory.createDeviceAbstractionByTypeName("zelGainDA", 1, "da_Gain", nullptr, nullptr, nullptr));

@@ -63,7 +63,7 @@ private:
 TEST(SVBase, ANewSvCarriesNoTextsAndZeroIndexes)
 {
     WatchedObject owner;
-    FakeFloatSV sv(&owner, 7, 0x10000, 5);
+    FakeFloatSV sv(&owner, 7, SVBase::FlagInPreset, 5);
     EXPECT_EQ(7, sv.getId());
     EXPECT_EQ(5, sv.getInstanceFlags());
     EXPECT_FALSE(sv.hasInstanceName());
@@ -95,7 +95,7 @@ TEST(SVBase, AnEmptyNameIsANameButAnEmptyAliasIsNone)
 TEST(SVBase, RecordRoundTripAtTheCurrentVersion)
 {
     WatchedObject owner;
-    FakeFloatSV source(&owner, 7, 0x10000, 3);
+    FakeFloatSV source(&owner, 7, SVBase::FlagInPreset, 3);
     source.setNameAndAlias("Level", "Gain");
     source.setChannelIndex(1);
     source.setBandIndex(2);
@@ -107,7 +107,7 @@ TEST(SVBase, RecordRoundTripAtTheCurrentVersion)
               "01 02 03 04",
               stream.hex());
 
-    FakeFloatSV copy(&owner, 7, 0x10000, 7);
+    FakeFloatSV copy(&owner, 7, SVBase::FlagInPreset, 7);
     copy.read(stream);
     EXPECT_EQ(0u, stream.remaining());
     EXPECT_EQ("Level", copy.getName());
@@ -146,17 +146,17 @@ TEST(SVBase, EnablingReportsOnlyAChange)
 TEST(SVBase, InstanceFlagsReLimitBeforeTheyAreReported)
 {
     WatchedObject owner;
-    FakeFloatSV sv(&owner, 7, 0x10000, 1);
-    sv.setInstanceFlags(0x1, internal);
-    sv.clearInstanceFlags(0x4, internal);
+    FakeFloatSV sv(&owner, 7, SVBase::FlagInPreset, 1);
+    sv.setInstanceFlags(SVBase::InstanceEnabled, internal);
+    sv.clearInstanceFlags(SVBase::InstanceUseMaxOut, internal);
     EXPECT_TRUE(owner.events.empty());
     EXPECT_EQ(0, sv.reapplyCount);
 
-    sv.setInstanceFlags(0x6, internal);
+    sv.setInstanceFlags(SVBase::InstanceUseMinOut | SVBase::InstanceUseMaxOut, internal);
     EXPECT_EQ(7, sv.getInstanceFlags());
     EXPECT_TRUE(sv.useMinOut());
     EXPECT_TRUE(sv.useMaxOut());
-    sv.clearInstanceFlags(0x3, internal);
+    sv.clearInstanceFlags(SVBase::InstanceEnabled | SVBase::InstanceUseMinOut, internal);
     EXPECT_EQ(4, sv.getInstanceFlags());
     EXPECT_EQ((std::vector<std::string>{"attribute 10 after 1 user 1", "attribute 10 after 2 user 1"}), owner.events);
 }
@@ -169,9 +169,11 @@ TEST(SVBase, ClassFlagQueriesSeeTheOwnersFilter)
         bool sensor, event, inPreset, inCurrent, flag20000;
     };
     const Case cases[] = {
-        {0x2, true, false, false, false, false},     {0x4, false, true, false, false, false},
-        {0x10000, false, false, true, false, false}, {0x40000, false, false, false, true, false},
-        {0x20000, false, false, false, false, true},
+        {SVBase::FlagSensor, true, false, false, false, false},
+        {SVBase::FlagEvent, false, true, false, false, false},
+        {SVBase::FlagInPreset, false, false, true, false, false},
+        {SVBase::FlagInCurrent, false, false, false, true, false},
+        {SVBase::Flag20000, false, false, false, false, true},
     };
     WatchedObject owner;
     for (const Case& c : cases) {
@@ -182,8 +184,8 @@ TEST(SVBase, ClassFlagQueriesSeeTheOwnersFilter)
         EXPECT_EQ(c.inCurrent, sv.isInCurrent()) << c.flags;
         EXPECT_EQ(c.flag20000, sv.hasFlag20000()) << c.flags;
     }
-    FakeFloatSV filtered(&owner, 1, 0x10000);
-    owner.filter = 0x10002;
+    FakeFloatSV filtered(&owner, 1, SVBase::FlagInPreset);
+    owner.filter = SVBase::FlagInPreset | SVBase::FlagSensor;
     EXPECT_TRUE(filtered.isSensor());
     EXPECT_FALSE(filtered.isInPreset());
 }
