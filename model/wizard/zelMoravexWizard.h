@@ -7,12 +7,14 @@
 #include "objects/ObjectCallbackOwner.h"
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
+#include "tuning/AmplifierInfo.h"
 #include "tuning/WizardInfo.h"
 #include "wizard/CMoravexWizardState.h"
 #include "wizard/SpeakerSystemBuilder.h"
 
 #include <json/json.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -328,6 +330,130 @@ private:
     bool wexlinkWait(unsigned long elapsedms, void (zelMoravexWizard::*work)());
 
     std::uint32_t wexlinkTimerElapsedMs = 0;
+    // ----- setup flow: start, PA inputs and jacks, speakers, amplifier walk, apply
+public:
+    static constexpr Kst::UWord AmpSelectChannelId = 53;
+    static constexpr Kst::UWord WizardXlrInput1NameId = 80;
+    static constexpr Kst::UWord WizardOptionCardNameId = 101;
+
+    // Where the amplifier walk stands, per output index 0..5 where it is per output.
+    struct SetupWalk
+    {
+        std::array<AmplifierInfo, 6> outputAmpInfos;
+        std::array<bool, 6> ampChanged{};
+        std::array<std::string, 6> previousSensitivity;
+        std::array<bool, 6> outputPowered{};
+        std::array<bool, 6> customAmp{};
+        std::array<bool, 6> kLumeAmp{};
+        std::array<bool, 6> adjustSensitivity{};
+        bool bridgePending = false;
+        bool steppingBack = false;
+    };
+    const SetupWalk& setupWalk() const { return m_setupWalk; }
+    std::uint32_t setupTimerMs() const { return m_setupTimerMs; }
+
+    // Input source 0..14 by name: the processor's own inputs, then the option
+    // card's channels as read at the start of the run ("" before that).
+    std::string getSourceName(int source);
+    const std::vector<std::string>& optionCardSourceNames() const { return m_optionCardSourceNames; }
+    // The source lists and picks of the second and third PA channel.
+    void fillPaChannel2SourceList();
+    void storePaChannel2Source();
+    void fillPaChannel3SourceList();
+    void storePaChannel3Source();
+
+    // Jack formats and clock: false (with the change requested and announced)
+    // when the source needs a format or clock the processor does not have.
+    bool checkSourceJackFormat(const std::string& sourceName);
+    void releaseJackFormats(const std::vector<Kst::OxaString>& offeredSources);
+    void releaseClockReference(unsigned position);
+    // Writes the jack formats the sources in use need into Settings.
+    void applyInputFormats();
+    void setInputConnectionNames();
+
+    // The amplifier walk over the PA's ways.
+    void finishAmpWay();
+    void previousAmpWay();
+    bool canBridgeSubAmp();
+    void validateAmpChoice(const std::string& choiceName);
+
+protected:
+    bool update_AmpSelectChannel(eAmpSelectChannel value) override;
+
+    void onEntry_StartSetupWizard() override;
+    bool StartSetupWizard_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_StartSetupWizardWarning() override;
+    void onEntry_StartFromWhat() override;
+    void onEntry_ConfirmStartNew() override;
+    bool ConfirmStartNew_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_ConfirmCurrentSettings() override;
+    bool ConfirmCurrentSettings_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_SelectItemsToSetup() override;
+    bool SelectItemsToSetup_WizardNext() override;
+
+    void onEntry_SelectPaInputFormat() override;
+    bool SelectPaInputFormat_WizardNext() override;
+    void onEntry_SelectFirstPaInput() override;
+    bool SelectFirstPaInput_WizardNext() override;
+    void onEntry_SelectSecondPaInput() override;
+    bool SelectSecondPaInput_WizardNext() override;
+    void onEntry_SelectThirdPaInput() override;
+    bool SelectThirdPaInput_WizardNext() override;
+    void onEntry_JackFormatNeedsToChange() override;
+
+    void onEntry_AmpTrafficControl() override;
+    bool AmpTrafficControl_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_SelectPaAmplifier() override;
+    bool SelectPaAmplifier_WizardNext() override;
+    bool SelectPaAmplifier_WizardPrevious() override;
+    void onEntry_SelectPaAmplifierInfoKLume() override;
+    void onEntry_SelectPaAmplifierMaxAnalogInputKLume() override;
+    bool SelectPaAmplifierMaxAnalogInputKLume_WizardNext() override;
+    void onEntry_SelectPaAmplifierSensitivityKLume() override;
+    bool SelectPaAmplifierSensitivityKLume_WizardNext() override;
+    void onEntry_SelectPaAmplifierSensitivity() override;
+    bool SelectPaAmplifierSensitivity_WizardNext() override;
+    void onEntry_SelectPaAmplifierLevel() override;
+    bool SelectPaAmplifierLevel_WizardNext() override;
+    bool SelectPaAmplifierLevel_WizardPrevious() override;
+    void onEntry_SelectSubAmpBridgeMode() override;
+    bool SelectSubAmpBridgeMode_WizardNext() override;
+    bool SelectSubAmpBridgeMode_WizardPrevious() override;
+    void onEntry_AllOutputsUsedNoneLeftForMonitors() override;
+    bool AllOutputsUsedNoneLeftForMonitors_WizardNext() override;
+    bool AllOutputsUsedNoneLeftForMonitors_WizardPrevious() override;
+
+private:
+    // The first tick of a run: defaults or the offered answer, the walk
+    // cleared, the option card's names read.
+    void prepareSetupRun();
+    void loadOptionCardSourceNames();
+    // PA channel 1..3: its source list, and the pick stored into its choice.
+    void fillPaSourceList(int channel);
+    void storePaSource(int channel);
+    // After a pick: where the jack notice goes back and on to, when one is due.
+    void checkPickedSource(const std::string& picked, ePreviousInputSelectState previous, eNextInputSelectState next);
+    // Source numbers of the PA channels and monitors in use.
+    std::vector<int> sourcesInUse();
+    Kst::SVBase& settingsSv(const std::string& name);
+    // A choice as a number (source numbers), and set as one.
+    void setChoiceNumber(const std::string& name, Kst::ULong value);
+    // The walk's next screen after AmpTrafficControl, and the speaker screen
+    // the walk goes back to before its first way.
+    eNextAmpState nextAmpScreen();
+    eNextAmpState speakerScreenBeforeWalk();
+    // The amplifier screens' titles and level line.
+    std::string ampWayTitle();
+    void enterAmpSensitivity(const char* titleEnd);
+    void storeAmpSensitivity();
+    void storeAmpLevelAndGoOn();
+    bool walkFlag(const std::array<bool, 6>& flags, int output) const;
+    // An output format as the titles say it: "mono", "mono x2", "stereo", ...
+    static std::string formatWord(const std::string& format);
+
+    SetupWalk m_setupWalk;
+    std::uint32_t m_setupTimerMs = 0;
+    std::vector<std::string> m_optionCardSourceNames;
 };
 
 template <class T>

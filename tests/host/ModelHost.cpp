@@ -90,7 +90,10 @@ int main(int argc, char** argv)
     std::string xmlFolder = argv[1];
     if (xmlFolder.empty() || xmlFolder.back() != '/')
         xmlFolder += '/';
-    setModelPaths(ModelPaths::inXmlFolder(xmlFolder, std::string(argv[2]) + "/Presets.db"));
+    ModelPaths paths = ModelPaths::inXmlFolder(xmlFolder, std::string(argv[2]) + "/Presets.db");
+    // The application-data folder: the wizard's factory tuning library is in it.
+    paths.dataFolder = argv[2];
+    setModelPaths(paths);
     copyFactoryPresets(argv[2]);
 
     // Every thread started from here leaves the two signals to the waiter.

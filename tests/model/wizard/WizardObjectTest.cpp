@@ -171,11 +171,12 @@ TEST_F(WizardObjectTest, AnswersSetTheirParameters)
 TEST_F(WizardObjectTest, TheTickMovesTheMachineAndPublishesTheState)
 {
     listen(statePath);
-    setWizardSv("WizardState", "StartSetupWizard");
+    // The amplifier hub leaves on its first tick; before any way it goes back to the subs question.
+    setWizardSv("WizardState", "AmpTrafficControl");
     device->tick(50);
-    EXPECT_EQ(wizardSv("WizardState"), "StartSetupWizardWarning");
+    EXPECT_EQ(wizardSv("WizardState"), "PromptUsingSubs");
     device->tick(50);
-    EXPECT_EQ(heard(statePath), (std::vector<std::string>{"StartSetupWizard", "StartSetupWizardWarning"}));
+    EXPECT_EQ(heard(statePath), (std::vector<std::string>{"AmpTrafficControl", "PromptUsingSubs"}));
 }
 
 TEST_F(WizardObjectTest, LeavingRestOffersTheChannelWizardOnHardwareTwoOnly)
