@@ -8,6 +8,7 @@
 #include "objects/OxaObject.h"
 #include "statevars/SV.h"
 #include "tuning/AmplifierInfo.h"
+#include "tuning/CabinetInfo.h"
 #include "tuning/WizardInfo.h"
 #include "wizard/CMoravexWizardState.h"
 #include "wizard/SpeakerSystemBuilder.h"
@@ -423,6 +424,37 @@ protected:
     bool AllOutputsUsedNoneLeftForMonitors_WizardNext() override;
     bool AllOutputsUsedNoneLeftForMonitors_WizardPrevious() override;
 
+    void onEntry_SelectPaOutputFormat() override;
+    bool SelectPaOutputFormat_WizardNext() override;
+    void onEntry_SelectMainSpeaker() override;
+    bool SelectMainSpeaker_WizardNext() override;
+    void onEntry_SelectMainSpeakerMode() override;
+    bool SelectMainSpeakerMode_WizardNext() override;
+    void onEntry_SelectMainSpeakerUsage() override;
+    bool SelectMainSpeakerUsage_WizardNext() override;
+
+    void onEntry_PromptUsingSubs() override;
+    bool PromptUsingSubs_WizardNext() override;
+    void onEntry_PromptSubsAuxFed() override;
+    bool PromptSubsAuxFed_WizardNext() override;
+    void onEntry_SelectAuxFedSubInput() override;
+    bool SelectAuxFedSubInput_WizardNext() override;
+    void onEntry_SelectSubOutputFormat() override;
+    bool SelectSubOutputFormat_WizardNext() override;
+    void onEntry_SelectSubSpeaker() override;
+    bool SelectSubSpeaker_WizardNext() override;
+
+    void onEntry_PromptApplySetup() override;
+    bool PromptApplySetup_WizardPrevious() override;
+    void onEntry_SetupApply() override;
+    bool SetupApply_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_MakeTheFollowingConnections() override;
+    void onEntry_OptionCardConnections() override;
+    void onEntry_SetupComplete() override;
+    bool SetupComplete_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_RunAllPromptAutoEQ() override;
+    void onEntry_RunAllPromptHwl() override;
+
 private:
     // The first tick of a run: defaults or the offered answer, the walk
     // cleared, the option card's names read.
@@ -448,12 +480,21 @@ private:
     void storeAmpSensitivity();
     void storeAmpLevelAndGoOn();
     bool walkFlag(const std::array<bool, 6>& flags, int output) const;
+    // Outputs first..end-1 feed the speaker: powered ones take the speaker's
+    // own amplifier entry; false (with the error shown) when it has none.
+    bool setSpeakerAmps(const CabinetInfo& speaker, bool changed, int first, int end);
     // An output format as the titles say it: "mono", "mono x2", "stereo", ...
     static std::string formatWord(const std::string& format);
 
     SetupWalk m_setupWalk;
     std::uint32_t m_setupTimerMs = 0;
     std::vector<std::string> m_optionCardSourceNames;
+    // The speakers as their screens were entered, and their usages.
+    CabinetInfo m_mainSpeakerInfo;
+    std::vector<Kst::OxaString> m_mainSpeakerUsages;
+    CabinetInfo m_subSpeakerInfo;
+    std::vector<Kst::OxaString> m_subSpeakerUsages;
+    bool m_subsNewlyEnabled = false;
 };
 
 template <class T>

@@ -98,4 +98,84 @@ TEST_F(ModelHostWizardSetupTest, AStereoPaOnTheFirstTwoAnalogInputsReachesTheMai
     EXPECT_EQ(get(ChoiceSv + "WizardPaOutputFormat"), "Stereo");
 }
 
+TEST_F(ModelHostWizardSetupTest, AStereoTwoWaySystemWithASubIsSetUpAndApplied)
+{
+    const std::string amp = "<AmplifierInfo Brand='Pelloq' Series='Forge' Model='F1' PoweredSpeaker='False' "
+                            "DSP='False' TargetProduct='SonabrickZq8' Version='1.0'/>";
+    set(WizardSv + "WizardRunAll", "Setup");
+    set(WizardSv + "WizardState", "StartSetupWizard");
+    ASSERT_EQ(awaitState("StartSetupWizardWarning"), "StartSetupWizardWarning");
+    next();
+    ASSERT_EQ(awaitState("SelectItemsToSetup"), "SelectItemsToSetup");
+    set(ChoiceSv + "WizardItemsToSetup", "PA System");
+    next();
+    set(ChoiceSv + "WizardPaInputFormat", "Stereo");
+    next();
+    ASSERT_EQ(awaitState("SelectFirstPaInput"), "SelectFirstPaInput");
+    set(WizardSv + "WizardSourceSelect", "Analog1");
+    next();
+    set(WizardSv + "WizardSourceSelect", "Analog2");
+    next();
+    ASSERT_EQ(awaitState("SelectMainSpeaker"), "SelectMainSpeaker");
+    set(ChoiceSv + "MainSpeaker", "<Cabinet Version = '1' Brand='Brixhall' Series='Nova' Model='N2' Type='2Way' "
+                                  "Usage='General' InputCount='2' DriverCount='2' Powered='False' Locked='False'/>");
+    next();
+    ASSERT_EQ(awaitState("SelectMainSpeakerMode"), "SelectMainSpeakerMode");
+    set(WizardSv + "WizardGenericEnumChoice", "Bi-Amped");
+    next();
+    ASSERT_EQ(awaitState("PromptUsingSubs"), "PromptUsingSubs");
+    set(ChoiceSv + "UsingSubSpeaker", "Yes");
+    next();
+    ASSERT_EQ(awaitState("PromptSubsAuxFed"), "PromptSubsAuxFed");
+    set(ChoiceSv + "WizardSubsAuxFed", "No");
+    next();
+    ASSERT_EQ(awaitState("SelectSubOutputFormat"), "SelectSubOutputFormat");
+    set(WizardSv + "WizardGenericEnumChoice", "Mono");
+    next();
+    ASSERT_EQ(awaitState("SelectSubSpeaker"), "SelectSubSpeaker");
+    set(ChoiceSv + "SubSpeaker", "<Cabinet Version = '1' Brand='Brixhall' Series='Nova' Model='NS' Type='Subwoofer' "
+                                 "Usage='General' InputCount='1' DriverCount='1' Powered='False' Locked='False'/>");
+    next();
+    // One amplifier with a single sensitivity on each of the three ways.
+    for (int output : {1, 3, 5}) {
+        ASSERT_EQ(awaitState("SelectPaAmplifier"), "SelectPaAmplifier") << output;
+        set(ChoiceSv + "Output" + std::to_string(output) + "Amp", amp);
+        next();
+        ASSERT_EQ(awaitState("SelectPaAmplifierLevel"), "SelectPaAmplifierLevel") << output;
+        next();
+    }
+    ASSERT_EQ(awaitState("PromptApplySetup"), "PromptApplySetup");
+    next();
+    ASSERT_EQ(awaitState("MakeTheFollowingConnections"), "MakeTheFollowingConnections")
+        << get(WizardSv + "WizardStatus");
+    next();
+    ASSERT_EQ(awaitState("SetupComplete"), "SetupComplete");
+    ASSERT_EQ(awaitState("Inactive = 0"), "Inactive = 0");
+
+    send("ls \\\\Preset");
+    const std::string listing = peer->readUntil("endls\n");
+    for (const char* object : {"CrossoverIIR1", "PEQOut1", "PEQOut3", "PEQOut5", "DelayOut1", "DelayOut3", "DelayOut5",
+                               "Limiter1", "Limiter3", "Limiter5"})
+        EXPECT_NE(listing.find(object), std::string::npos) << object << " in " << listing;
+    const std::string names[] = {"Left High", "Right High", "Left Low", "Right Low", "Mono Sub"};
+    for (int output = 1; output <= 5; ++output) {
+        EXPECT_EQ(get(WizardSv + "WizardXlrOutput" + std::to_string(output) + "Name"), names[output - 1]);
+        EXPECT_EQ(get("\\\\Node\\Settings\\SV\\Output" + std::to_string(output) + "Gain"), "+22 dBu") << output;
+    }
+    EXPECT_EQ(get(WizardSv + "WizardXlrInput1Name"), "Analog");
+    EXPECT_EQ(get(WizardSv + "WizardXlrInput2Name"), "Analog");
+    EXPECT_EQ(get(WizardSv + "WizardXlrInput3Name"), "");
+    EXPECT_NE(get(WizardSv + "ChoicesFromLastSetupApply"), "null");
+    // The bands and EQ as the fixture's system tuning has them.
+    const std::string crossover = "\\\\Preset\\CrossoverIIR1\\SV\\";
+    const std::pair<const char*, const char*> bands[] = {{"Band_1_HPFrequency", "1.5kHz"}, {"Band_1_HPType", "LR 24"},
+                                                         {"Band_2_HPFrequency", "60Hz"},   {"Band_2_HPType", "BW 18"},
+                                                         {"Band_2_LPFrequency", "1.5kHz"}, {"Band_2_LPType", "LR 24"},
+                                                         {"Sub_LPFrequency", "60Hz"},      {"Sub_LPType", "BW 18"}};
+    for (const auto& band : bands)
+        EXPECT_EQ(get(crossover + band.first), band.second) << band.first;
+    for (int output : {1, 3, 5})
+        EXPECT_EQ(get("\\\\Preset\\PEQOut" + std::to_string(output) + "\\SV\\ParametricEQ"), "Off") << output;
+}
+
 } // namespace
