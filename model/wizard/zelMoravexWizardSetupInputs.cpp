@@ -254,36 +254,35 @@ void zelMoravexWizard::onEntry_JackFormatNeedsToChange()
 
 bool zelMoravexWizard::checkSourceJackFormat(const std::string& sourceName)
 {
-    UpdateDetailForJackFormatNeedsToChange(eDetailForJackFormatNeedsToChange::None);
+    using Detail = eDetailForJackFormatNeedsToChange;
+    UpdateDetailForJackFormatNeedsToChange(Detail::None);
     const Kst::InternalAddress internal;
     if (sourceName == "Analog3")
         return true;
-    const auto jackIs = [this, &internal](const Jack& jack, const char* text) {
-        return svSettingText(settingsSv(jack.formatSv), internal) == text;
+    // Ready when the jack has the source's format or it was asked for already;
+    // otherwise the format is asked for and announced.
+    const auto jackReady = [this, &internal, &sourceName](const Jack& jack, auto wanted, auto asked, auto update,
+                                                          Detail detail) {
+        const bool analog = sourceName == jack.analog;
+        if (svSettingText(settingsSv(jack.formatSv), internal) == (analog ? jack.analogText : jack.aesText)
+            || asked == wanted)
+            return true;
+        UpdateInputFormatChangeNotice(eInputFormatChangeNotice::Yes);
+        (this->*update)(wanted);
+        UpdateDetailForJackFormatNeedsToChange(detail);
+        return false;
     };
     if (sourceName == Jacks[0].analog || isAes(Jacks[0], sourceName)) {
         const bool analog = sourceName == Jacks[0].analog;
-        const auto wanted = analog ? eAudioFormatForInputJack1::Analog : eAudioFormatForInputJack1::Aes;
-        if (jackIs(Jacks[0], analog ? Jacks[0].analogText : Jacks[0].aesText)
-            || GetAudioFormatForInputJack1Value() == wanted)
-            return true;
-        UpdateInputFormatChangeNotice(eInputFormatChangeNotice::Yes);
-        UpdateAudioFormatForInputJack1(wanted);
-        UpdateDetailForJackFormatNeedsToChange(analog ? eDetailForJackFormatNeedsToChange::Jack1ToAnalog
-                                                      : eDetailForJackFormatNeedsToChange::Jack1ToAes);
-        return false;
+        return jackReady(Jacks[0], analog ? eAudioFormatForInputJack1::Analog : eAudioFormatForInputJack1::Aes,
+                         GetAudioFormatForInputJack1Value(), &zelMoravexWizard::UpdateAudioFormatForInputJack1,
+                         analog ? Detail::Jack1ToAnalog : Detail::Jack1ToAes);
     }
     if (sourceName == Jacks[1].analog || isAes(Jacks[1], sourceName)) {
         const bool analog = sourceName == Jacks[1].analog;
-        const auto wanted = analog ? eAudioFormatForInputJack2::Analog : eAudioFormatForInputJack2::Aes;
-        if (jackIs(Jacks[1], analog ? Jacks[1].analogText : Jacks[1].aesText)
-            || GetAudioFormatForInputJack2Value() == wanted)
-            return true;
-        UpdateInputFormatChangeNotice(eInputFormatChangeNotice::Yes);
-        UpdateAudioFormatForInputJack2(wanted);
-        UpdateDetailForJackFormatNeedsToChange(analog ? eDetailForJackFormatNeedsToChange::Jack2ToAnalog
-                                                      : eDetailForJackFormatNeedsToChange::Jack2ToAes);
-        return false;
+        return jackReady(Jacks[1], analog ? eAudioFormatForInputJack2::Analog : eAudioFormatForInputJack2::Aes,
+                         GetAudioFormatForInputJack2Value(), &zelMoravexWizard::UpdateAudioFormatForInputJack2,
+                         analog ? Detail::Jack2ToAnalog : Detail::Jack2ToAes);
     }
     // Any other name is a channel of the option card, which needs the card's clock.
     if (std::lround(settingsSv("SampleRateReference").getValueUnits(internal, false)) == 4
@@ -291,7 +290,7 @@ bool zelMoravexWizard::checkSourceJackFormat(const std::string& sourceName)
         return true;
     UpdateInputFormatChangeNotice(eInputFormatChangeNotice::Yes);
     UpdateClockRef(eClockRef::OptionCard);
-    UpdateDetailForJackFormatNeedsToChange(eDetailForJackFormatNeedsToChange::ClkRefToOptionCard);
+    UpdateDetailForJackFormatNeedsToChange(Detail::ClkRefToOptionCard);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,36 @@ protected:
         return rest.size() < 2 ? rest : rest.substr(0, rest.size() - 2);
     }
 
+    // An answer (none when path is empty), Next, and the state it leads to.
+    struct Step
+    {
+        std::string path;
+        std::string value;
+        std::string then;
+    };
+    void walk(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            if (!step.path.empty())
+                set(step.path, step.value);
+            next();
+            ASSERT_EQ(awaitState(step.then), step.then) << get(WizardSv + "WizardStatus");
+        }
+    }
+    // From the start of a first run to the main speaker of a stereo PA on Analog1 and Analog2.
+    void toMainSpeaker()
+    {
+        set(WizardSv + "WizardState", "StartSetupWizard");
+        ASSERT_EQ(awaitState("StartSetupWizard"), "StartSetupWizard");
+        // The host's own ticks end the start screen after a second.
+        ASSERT_EQ(awaitState("StartSetupWizardWarning"), "StartSetupWizardWarning");
+        walk({{"", "", "SelectItemsToSetup"},
+              {ChoiceSv + "WizardItemsToSetup", "PA System", "SelectPaInputFormat"},
+              {ChoiceSv + "WizardPaInputFormat", "Stereo", "SelectFirstPaInput"},
+              {WizardSv + "WizardSourceSelect", "Analog1", "SelectSecondPaInput"},
+              {WizardSv + "WizardSourceSelect", "Analog2", "SelectMainSpeaker"}});
+    }
+
     std::filesystem::path folder;
     std::unique_ptr<KstTest::ModelHostProcess> host;
     std::unique_ptr<KstTest::LoopbackPeer> peer;
@@ -74,25 +105,7 @@ protected:
 
 TEST_F(ModelHostWizardSetupTest, AStereoPaOnTheFirstTwoAnalogInputsReachesTheMainSpeaker)
 {
-    set(WizardSv + "WizardState", "StartSetupWizard");
-    ASSERT_EQ(awaitState("StartSetupWizard"), "StartSetupWizard");
-    // The host's own ticks end the start screen after a second.
-    ASSERT_EQ(awaitState("StartSetupWizardWarning"), "StartSetupWizardWarning");
-    next();
-    ASSERT_EQ(awaitState("SelectItemsToSetup"), "SelectItemsToSetup");
-    set(ChoiceSv + "WizardItemsToSetup", "PA System");
-    next();
-    ASSERT_EQ(awaitState("SelectPaInputFormat"), "SelectPaInputFormat");
-    set(ChoiceSv + "WizardPaInputFormat", "Stereo");
-    next();
-    ASSERT_EQ(awaitState("SelectFirstPaInput"), "SelectFirstPaInput");
-    set(WizardSv + "WizardSourceSelect", "Analog1");
-    next();
-    ASSERT_EQ(awaitState("SelectSecondPaInput"), "SelectSecondPaInput");
-    set(WizardSv + "WizardSourceSelect", "Analog2");
-    next();
-    ASSERT_EQ(awaitState("SelectMainSpeaker"), "SelectMainSpeaker");
-
+    ASSERT_NO_FATAL_FAILURE(toMainSpeaker());
     EXPECT_EQ(get(ChoiceSv + "WizardPaChannel1Source"), "In1");
     EXPECT_EQ(get(ChoiceSv + "WizardPaChannel2Source"), "In2");
     EXPECT_EQ(get(ChoiceSv + "WizardPaOutputFormat"), "Stereo");
@@ -103,53 +116,30 @@ TEST_F(ModelHostWizardSetupTest, AStereoTwoWaySystemWithASubIsSetUpAndApplied)
     const std::string amp = "<AmplifierInfo Brand='Pelloq' Series='Forge' Model='F1' PoweredSpeaker='False' "
                             "DSP='False' TargetProduct='SonabrickZq8' Version='1.0'/>";
     set(WizardSv + "WizardRunAll", "Setup");
-    set(WizardSv + "WizardState", "StartSetupWizard");
-    ASSERT_EQ(awaitState("StartSetupWizardWarning"), "StartSetupWizardWarning");
-    next();
-    ASSERT_EQ(awaitState("SelectItemsToSetup"), "SelectItemsToSetup");
-    set(ChoiceSv + "WizardItemsToSetup", "PA System");
-    next();
-    set(ChoiceSv + "WizardPaInputFormat", "Stereo");
-    next();
-    ASSERT_EQ(awaitState("SelectFirstPaInput"), "SelectFirstPaInput");
-    set(WizardSv + "WizardSourceSelect", "Analog1");
-    next();
-    set(WizardSv + "WizardSourceSelect", "Analog2");
-    next();
-    ASSERT_EQ(awaitState("SelectMainSpeaker"), "SelectMainSpeaker");
-    set(ChoiceSv + "MainSpeaker", "<Cabinet Version = '1' Brand='Brixhall' Series='Nova' Model='N2' Type='2Way' "
-                                  "Usage='General' InputCount='2' DriverCount='2' Powered='False' Locked='False'/>");
-    next();
-    ASSERT_EQ(awaitState("SelectMainSpeakerMode"), "SelectMainSpeakerMode");
-    set(WizardSv + "WizardGenericEnumChoice", "Bi-Amped");
-    next();
-    ASSERT_EQ(awaitState("PromptUsingSubs"), "PromptUsingSubs");
-    set(ChoiceSv + "UsingSubSpeaker", "Yes");
-    next();
-    ASSERT_EQ(awaitState("PromptSubsAuxFed"), "PromptSubsAuxFed");
-    set(ChoiceSv + "WizardSubsAuxFed", "No");
-    next();
-    ASSERT_EQ(awaitState("SelectSubOutputFormat"), "SelectSubOutputFormat");
-    set(WizardSv + "WizardGenericEnumChoice", "Mono");
-    next();
-    ASSERT_EQ(awaitState("SelectSubSpeaker"), "SelectSubSpeaker");
-    set(ChoiceSv + "SubSpeaker", "<Cabinet Version = '1' Brand='Brixhall' Series='Nova' Model='NS' Type='Subwoofer' "
-                                 "Usage='General' InputCount='1' DriverCount='1' Powered='False' Locked='False'/>");
-    next();
-    // One amplifier with a single sensitivity on each of the three ways.
-    for (int output : {1, 3, 5}) {
-        ASSERT_EQ(awaitState("SelectPaAmplifier"), "SelectPaAmplifier") << output;
-        set(ChoiceSv + "Output" + std::to_string(output) + "Amp", amp);
-        next();
-        ASSERT_EQ(awaitState("SelectPaAmplifierLevel"), "SelectPaAmplifierLevel") << output;
-        next();
-    }
-    ASSERT_EQ(awaitState("PromptApplySetup"), "PromptApplySetup");
-    next();
-    ASSERT_EQ(awaitState("MakeTheFollowingConnections"), "MakeTheFollowingConnections")
-        << get(WizardSv + "WizardStatus");
-    next();
-    ASSERT_EQ(awaitState("SetupComplete"), "SetupComplete");
+    ASSERT_NO_FATAL_FAILURE(toMainSpeaker());
+    ASSERT_NO_FATAL_FAILURE(walk({
+        {ChoiceSv + "MainSpeaker",
+         "<Cabinet Version = '1' Brand='Brixhall' Series='Nova' Model='N2' Type='2Way' Usage='General' "
+         "InputCount='2' DriverCount='2' Powered='False' Locked='False'/>",
+         "SelectMainSpeakerMode"},
+        {WizardSv + "WizardGenericEnumChoice", "Bi-Amped", "PromptUsingSubs"},
+        {ChoiceSv + "UsingSubSpeaker", "Yes", "PromptSubsAuxFed"},
+        {ChoiceSv + "WizardSubsAuxFed", "No", "SelectSubOutputFormat"},
+        {WizardSv + "WizardGenericEnumChoice", "Mono", "SelectSubSpeaker"},
+        {ChoiceSv + "SubSpeaker",
+         "<Cabinet Version = '1' Brand='Brixhall' Series='Nova' Model='NS' Type='Subwoofer' Usage='General' "
+         "InputCount='1' DriverCount='1' Powered='False' Locked='False'/>",
+         "SelectPaAmplifier"},
+        // One amplifier with a single sensitivity on each of the three ways.
+        {ChoiceSv + "Output1Amp", amp, "SelectPaAmplifierLevel"},
+        {"", "", "SelectPaAmplifier"},
+        {ChoiceSv + "Output3Amp", amp, "SelectPaAmplifierLevel"},
+        {"", "", "SelectPaAmplifier"},
+        {ChoiceSv + "Output5Amp", amp, "SelectPaAmplifierLevel"},
+        {"", "", "PromptApplySetup"},
+        {"", "", "MakeTheFollowingConnections"},
+        {"", "", "SetupComplete"},
+    }));
     ASSERT_EQ(awaitState("Inactive = 0"), "Inactive = 0");
 
     send("ls \\\\Preset");
