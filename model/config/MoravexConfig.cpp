@@ -5,9 +5,16 @@
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
 #include "config/ConfigCarryOver.h"
+#include "config/DataFolderPath.h"
+#include "config/FileChecksumCommand.h"
+#include "config/InactiveScope.h"
+#include "config/InputRouterSourceNames.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/ObjectSettingsCommands.h"
 #include "config/PasswordSeal.h"
 #include "config/PresetChainDesign.h"
+#include "config/PresetExportCommands.h"
+#include "config/PresetQueryCommands.h"
 #include "config/PresetStorageSVCallback.h"
 #include "config/PresetsDatabaseFile.h"
 #include "config/ReadStreamToString.h"
@@ -97,14 +104,6 @@ void removeStoredPassword(Json::Value& global)
     global["Node"][SettingsSnapshot::RootSvs].removeMember("Password");
 }
 
-// A folder name of the data folder: one plain path element, no way out of
-// the folder and no back-slash.
-bool isPlainFolderName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-           && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
 bool isRegularFile(const fs::path& path)
 {
     std::error_code error;
@@ -130,25 +129,6 @@ void setOwnerWritable(const std::string& path)
                         & ~(fs::perms::group_write | fs::perms::others_write),
                     error);
 }
-
-// Sets the active flag again on every way out.
-class InactiveScope
-{
-public:
-    explicit InactiveScope(Kst::OxaObject& object)
-        : m_object(object)
-        , m_active(object.isActive())
-    {
-        m_object.setActive(false);
-    }
-    ~InactiveScope() { m_object.setActive(m_active); }
-    InactiveScope(const InactiveScope&) = delete;
-    InactiveScope& operator=(const InactiveScope&) = delete;
-
-private:
-    Kst::OxaObject& m_object;
-    bool m_active;
-};
 
 } // namespace
 
@@ -194,7 +174,7 @@ void MoravexConfig::init(const Kst::OxaObjectSettings& settings)
                 name,
                 [this, handler](Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                                 Json::Value& state, Json::Value& result) {
-                    return (this->*handler)(console, requester, params, state, result);
+                    return handler(*this, console, requester, params, state, result);
                 },
                 this);
         } else {
@@ -222,24 +202,24 @@ const std::vector<MoravexConfig::CommandEntry>& MoravexConfig::commands()
         {"Store", &MoravexConfig::store},
         {"Delete", &MoravexConfig::deleteCommand},
         {"Reconfig", &MoravexConfig::reconfig},
-        {"Get", nullptr},
-        {"CopyObjectSVs", nullptr},
-        {"CopyObjectSVs2", nullptr},
-        {"PasteObjectSVs", nullptr},
-        {"StorePresetFiles", nullptr},
+        {"Get", &PresetQueryCommands::get},
+        {"CopyObjectSVs", &ObjectSettingsCommands::copyObjectSvs},
+        {"CopyObjectSVs2", &ObjectSettingsCommands::copyObjectSvs2},
+        {"PasteObjectSVs", &ObjectSettingsCommands::pasteObjectSvs},
+        {"StorePresetFiles", &PresetExportCommands::storePresetFiles},
         {"CopyPresets", &MoravexConfig::copyPresetsCommand},
         {"FactoryRestore", &MoravexConfig::factoryRestoreCommand},
-        {"SetPresetName", nullptr},
-        {"SetPreset", nullptr},
-        {"GetInputRouterSourceNames", nullptr},
-        {"EnDisAutoSave", nullptr},
-        {"BuildDB", nullptr},
-        {"TestSave", nullptr},
-        {"TestLoad", nullptr},
+        {"SetPresetName", &PresetQueryCommands::setPresetName},
+        {"SetPreset", &PresetQueryCommands::setPreset},
+        {"GetInputRouterSourceNames", &InputRouterSourceNames::command},
+        {"EnDisAutoSave", &PresetExportCommands::enDisAutoSave},
+        {"BuildDB", &PresetExportCommands::buildDb},
+        {"TestSave", &PresetExportCommands::testSave},
+        {"TestLoad", &PresetExportCommands::testLoad},
         {"WizardChoicesStore", &MoravexConfig::wizardChoicesStoreCommand},
         {"WizardChoicesRestore", &MoravexConfig::wizardChoicesRestoreCommand},
         {"WizardChoicesDefault", &MoravexConfig::wizardChoicesDefaultCommand},
-        {"CopyFileChecksum", nullptr},
+        {"CopyFileChecksum", &FileChecksumCommand::copyFileChecksum},
     };
     return table;
 }
@@ -565,7 +545,7 @@ bool MoravexConfig::buildFactoryDatabase(const std::string& folder, const std::s
 
 bool MoravexConfig::factoryRestore(const Json::Value& folder, Json::Value& result)
 {
-    if (!folder.isString() || !isPlainFolderName(folder.asString())) {
+    if (!folder.isString() || !DataFolderPath::isPlainName(folder.asString())) {
         result = "missing or invalid 'folderName' param";
         return false;
     }
@@ -712,6 +692,16 @@ void MoravexConfig::applySettings(const Json::Value& preset, const Json::Value& 
 void MoravexConfig::wizardResetSettings(Json::Value& snapshot)
 {
     SettingsSnapshot::wizardResetSettings(snapshot);
+}
+
+void MoravexConfig::getInputRouterSourceNames(Json::Value& result)
+{
+    InputRouterSourceNames::fill(*this, result);
+}
+
+Kst::ULong MoravexConfig::fileChecksum(const std::string& path)
+{
+    return FileChecksumCommand::checksum(path);
 }
 
 void MoravexConfig::appendResult(Json::Value& result, const std::string& message)

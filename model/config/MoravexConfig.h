@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/SQLiteKeyedTable.h"
+#include "common/SignalChainConfig.h"
 #include "config/CommandProgress.h"
 #include "objects/ObjectCallbackOwner.h"
 #include "objects/OxaObject.h"
 
 #include <json/json.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ class Node;
 // into its "Command" SV, owns the presets table, keeps the snapshot of the
 // settings, rebuilds the signal chain (VD 1) from a built configuration and
 // stores the working copy a while after the last change.
-class MoravexConfig : public Kst::OxaObject, public Kst::ObjectCallbackOwner
+class MoravexConfig : public Kst::OxaObject, public Kst::ObjectCallbackOwner, public SignalChainConfig
 {
 public:
     static constexpr Kst::UWord ClassId = 1742;
@@ -44,9 +46,11 @@ public:
     // The working copy follows a loaded preset this long after the load.
     static constexpr int LoadedPresetSaveMs = 500;
 
-    // The registry's handler form, bound to this object.
-    typedef int (MoravexConfig::*CommandHandler)(Kst::Console* console, const Kst::GlobalAddress& requester,
-                                                 const Json::Value& params, Json::Value& state, Json::Value& result);
+    // The registry's handler form, called with this object: a member
+    // function or a command class's static function.
+    typedef std::function<int(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
+                              const Json::Value& params, Json::Value& state, Json::Value& result)>
+        CommandHandler;
 
     MoravexConfig(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
                   const Kst::OxaObjectStructureBase* structure);
@@ -90,7 +94,7 @@ public:
     Json::Value& presetRecord() { return m_presetRecord; }
     Json::Value& globals() { return m_globals; }
     // The builder configuration of the loaded preset.
-    Json::Value& getBuilderConfig() { return m_presetRecord["BuilderConfig"]; }
+    Json::Value& getBuilderConfig() override { return m_presetRecord["BuilderConfig"]; }
     Json::Value& builderOutput() { return m_builderOutput; }
     // The data-block store over the presets database; none before the
     // presets store was set up.
@@ -147,6 +151,19 @@ public:
     void tickProgress();
     const CommandProgress& progress() const { return m_progress; }
 
+    // The signal generator's route, kept for the input routing.
+    void setSignalGenRoute(Kst::Long route) override { m_signalGenRoute = route; }
+    Kst::Long signalGenRoute() const { return m_signalGenRoute; }
+    // The input router's source names: 15 texts (7 on an unknown hardware version).
+    void getInputRouterSourceNames(Json::Value& result);
+    // Adler-32 of a whole file; 0 without one.
+    static Kst::ULong fileChecksum(const std::string& path);
+
+    Kst::Node& node();
+    // A text SV of the settings object "Settings", as the model reads and writes it.
+    std::string settingsText(const char* name);
+    void setSettingsText(const char* name, const std::string& text);
+
     // Appends a message to a command's result text.
     static void appendResult(Json::Value& result, const std::string& message);
 
@@ -160,7 +177,6 @@ public:
 
 private:
     void construct();
-    Kst::Node& node();
     Kst::OxaObject& settingsObject();
     void watch(Kst::OxaObject& vd);
     bool copyRange(SQLiteKeyedTable& table, unsigned first, unsigned last, unsigned firstDestination,
@@ -172,8 +188,6 @@ private:
     int wizardChoices(Operation operation);
 
     int notAvailable(const std::string& method, Json::Value& result);
-    std::string settingsText(const char* name);
-    void setSettingsText(const char* name, const std::string& text);
     bool isPresetModified();
     bool hasWizard();
     // Checks a command's preset id (and the recall list); false with the

@@ -6,7 +6,7 @@
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
-#include "objects/SignalChainConfig.h"
+#include "common/SignalChainConfig.h"
 #include "objects/VD.h"
 #include "statevars/ISVDefinitionBase.h"
 #include "statevars/SVBase.h"

@@ -4,7 +4,7 @@
 #include "base/Exceptions.h"
 #include "config/MoravexConfigBuilder.h"
 #include "objects/MixerGains.h"
-#include "objects/SignalChainConfig.h"
+#include "common/SignalChainConfig.h"
 #include "statevars/SVBase.h"
 
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "objects/zelSignalGen.h"
 
 #include "abstractions/DeviceAbstraction.h"
-#include "objects/SignalChainConfig.h"
+#include "common/SignalChainConfig.h"
 #include "statevars/SVBase.h"
 
 #include <exception>
@@ -48,7 +48,7 @@ void zelSignalGen::applyRoute(const std::function<Kst::UByte()>& route)
     // A generator without a route of its own, or a model without a
     // configuration object, is no reason to fail the change.
     try {
-        signalChainConfig().setSignalGeneratorRoute(route());
+        signalChainConfig().setSignalGenRoute(route());
     } catch (...) {
         std::cout << "Signal Generator route Failed" << std::endl;
     }

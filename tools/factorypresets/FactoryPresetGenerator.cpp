@@ -8,6 +8,7 @@
 #include "common/SQLiteKeyedTable.h"
 #include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/PresetFile.h"
 #include "config/PresetsDatabaseFile.h"
 #include "config/SettingsSnapshot.h"
 #include "objects/Device.h"
@@ -25,18 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The signal-chain objects a factory preset keeps settings of.
-const char* const KeptPrefixes[] = {"CrossoverIIR", "MidRouter", "MidMixer", "InRouter", "InMixer"};
-
-bool isKept(const std::string& object)
-{
-    for (const char* prefix : KeptPrefixes) {
-        if (object.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool isRegistered(const std::string& className)
 {
@@ -191,7 +180,7 @@ bool FactoryPresetGenerator::makePreset(const Preset& preset, Json::Value& recor
     config.collectSettings(settings, unused, false);
     Json::Value chain(Json::objectValue);
     for (const std::string& object : settings["Preset"].getMemberNames()) {
-        if (isKept(object))
+        if (PresetFile::isKeptObject(object))
             chain[object] = settings["Preset"][object];
     }
     record = Json::Value(Json::objectValue);
@@ -206,13 +195,7 @@ bool FactoryPresetGenerator::makePreset(const Preset& preset, Json::Value& recor
 
 std::string FactoryPresetGenerator::fileText(const Json::Value& record)
 {
-    // The styled form of the preset files: members in name order, three blanks
-    // per level, short arrays of scalars on one line.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::StyledWriter writer;
-    return writer.write(record);
-#pragma GCC diagnostic pop
+    return PresetFile::text(record);
 }
 
 bool FactoryPresetGenerator::writePresetFiles(const std::string& folder, std::string& failure)

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,25 @@ struct ConfigWatch : Kst::ObjectCallback
             results.push_back(sv->getValueString(Kst::InternalAddress(), Kst::ControlLawStringFormat(6, 0), false));
     }
 };
+
+inline std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline const std::filesystem::path shippedPresetsFolder()
+{
+    return std::filesystem::path(MORAVEX_RESOURCES_DIR) / "FactoryPresets";
+}
+
+// A shipped factory preset file as a record.
+inline Json::Value shippedPreset(int number)
+{
+    return parse(fileText(shippedPresetsFolder() / (std::to_string(number) + ".json")));
+}
 
 inline Json::Value params(std::initializer_list<Json::Value> values)
 {

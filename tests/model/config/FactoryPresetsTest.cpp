@@ -15,6 +15,7 @@
 
 namespace {
 
+using ConfigTest::fileText;
 using ConfigTest::parse;
 
 namespace fs = std::filesystem;
@@ -24,14 +25,6 @@ const fs::path factoryDatabase = MORAVEX_FACTORY_DATABASE;
 
 // Classes other issues still add; a factory chain may name them meanwhile.
 const std::set<std::string> pendingClasses = {"SonabrickHwl"};
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::map<std::string, Json::Value> rowsOf(const fs::path& database, const char* column)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "abstractions/DAParameterListener.h"
+#include "common/SignalChainConfig.h"
 #include "objects/OxaObjectCreator.h"
-#include "objects/SignalChainConfig.h"
 #include "support/RunningModel.h"
 
 #include <json/json.h>
@@ -32,8 +32,8 @@ public:
     {
     }
 
-    void setSignalGeneratorRoute(Kst::UByte route) override { routes.push_back(route); }
-    Json::Value getBuilderConfig() override { return builderConfig; }
+    void setSignalGenRoute(Kst::Long route) override { routes.push_back(static_cast<int>(route)); }
+    Json::Value& getBuilderConfig() override { return builderConfig; }
 
     std::vector<int> routes;
     Json::Value builderConfig;

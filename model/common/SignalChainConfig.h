@@ -13,7 +13,8 @@ public:
     virtual ~SignalChainConfig() = default;
 
     // Where the signal generator's signal goes: 0 to 6 one input, 7 all.
-    virtual void setSignalGeneratorRoute(Kst::UByte route) = 0;
-    // A copy of the loaded preset's BuilderConfig document.
-    virtual Json::Value getBuilderConfig() = 0;
+    virtual void setSignalGenRoute(Kst::Long route) = 0;
+    // The loaded preset's BuilderConfig document (null when none); callers
+    // take a copy.
+    virtual Json::Value& getBuilderConfig() = 0;
 };

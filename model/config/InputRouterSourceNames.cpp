@@ -1,0 +1,83 @@
+#include "config/InputRouterSourceNames.h"
+
+#include "addresses/InternalAddress.h"
+#include "common/MoravexCommand.h"
+#include "common/ObjectSvTexts.h"
+#include "config/MoravexConfig.h"
+#include "config/MoravexConfigBuilder.h"
+#include "objects/Node.h"
+#include "objects/VD.h"
+#include "statevars/SVBase.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const int BuiltInSources = 7;
+const int CardChannels = 8;
+
+std::string svText(Kst::OxaObject& object, Kst::UWord id)
+{
+    const Kst::InternalAddress internal;
+    return svSettingText(*object.getSv(id, internal), internal);
+}
+
+Kst::UWord channelSv(int channel)
+{
+    return static_cast<Kst::UWord>(100 + 10 * (channel - 1));
+}
+
+std::string templateName(const Json::Value& attributes, int source)
+{
+    const Json::Value& name = attributes["Source" + std::to_string(source + 1) + "Name"];
+    return name.isString() ? name.asString() : std::string();
+}
+
+} // namespace
+
+void InputRouterSourceNames::fill(MoravexConfig& config, Json::Value& result)
+{
+    result = Json::Value(Json::arrayValue);
+    Json::Value ignored;
+    Json::Value attributes;
+    if (config.loadBuilderTemplates(ignored)) {
+        MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+        const auto session = builder.lockSession();
+        attributes = builder.templates()["InputRouter"]["Attributes"];
+    }
+    if (!attributes.isObject())
+        attributes = Json::Value(Json::objectValue);
+    for (int source = 0; source < BuiltInSources; ++source)
+        result.append(templateName(attributes, source));
+
+    const Kst::InternalAddress internal;
+    Kst::VD& node = *config.node().getNodeVD();
+    const long version = std::lround(
+        node.getSv(node.getSvId("HardwareVersion", internal, true), internal)->getValueUnits(internal, false));
+    try {
+        if (version == 1) {
+            Kst::OxaObject& dante = *node.getObjectByName(Kst::OxaString("Dante"), internal, true);
+            for (int channel = 1; channel <= CardChannels; ++channel)
+                result.append(svText(dante, static_cast<Kst::UWord>(channelSv(channel) + 1)));
+        } else if (version == 2) {
+            Kst::OxaObject& card = *node.getObjectByName(Kst::OxaString("WexX"), internal, true);
+            for (int channel = 1; channel <= CardChannels; ++channel)
+                result.append(svText(card, channelSv(channel)) + ":"
+                              + svText(card, static_cast<Kst::UWord>(channelSv(channel) + 1)));
+        } else if (version == 0) {
+            for (int source = BuiltInSources; source < BuiltInSources + CardChannels; ++source)
+                result.append(templateName(attributes, source));
+        }
+    } catch (const std::exception&) {
+        // A card the node lacks names nothing.
+        result.resize(BuiltInSources);
+    }
+}
+
+int InputRouterSourceNames::command(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                    Json::Value&, Json::Value& result)
+{
+    fill(config, result);
+    return MoravexCommand::Complete;
+}
