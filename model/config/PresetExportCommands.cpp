@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const unsigned MaxPreset = 100;
-const char* const Columns[] = {"BuilderConfig", "PresetName", "Settings"};
-
-Json::Value emptyRecord()
-{
-    Json::Value record(Json::objectValue);
-    for (const char* column : Columns)
-        record[column] = "";
-    return record;
-}
 
 bool presetNumber(const Json::Value& param, const char* error, unsigned& number, Json::Value& result)
 {
@@ -100,7 +91,7 @@ int PresetExportCommands::storePresetFiles(MoravexConfig& config, Kst::Console*,
     }
     try {
         for (unsigned number = begin, file = destination; number <= end; ++number, ++file) {
-            Json::Value record = emptyRecord();
+            Json::Value record = PresetFile::emptyRecord();
             if (!config.presets().selectColumns(std::to_string(number), record))
                 throw std::runtime_error("not read");
             if (reduced)
@@ -155,7 +146,7 @@ int PresetExportCommands::buildDb(MoravexConfig& config, Kst::Console*, const Ks
             layout[column] = "";
         const bool ready = file.isOpen() && table.createTable(layout) && table.beginTransaction();
         for (const std::string& key : keys) {
-            Json::Value record = emptyRecord();
+            Json::Value record = PresetFile::emptyRecord();
             bool written = ready && config.presets().selectColumns(key, record);
             if (written) {
                 record["NewColumn"] = "my new column";

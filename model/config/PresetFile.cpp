@@ -13,6 +13,14 @@ bool isObjectOrNull(const Json::Value& value)
 
 } // namespace
 
+Json::Value PresetFile::emptyRecord()
+{
+    Json::Value record(Json::objectValue);
+    for (const char* column : {"BuilderConfig", "PresetName", "Settings"})
+        record[column] = "";
+    return record;
+}
+
 std::string PresetFile::text(const Json::Value& record)
 {
 #pragma GCC diagnostic push

@@ -9,6 +9,8 @@
 class PresetFile
 {
 public:
+    // A record whose members are the columns of a whole row, each "".
+    static Json::Value emptyRecord();
     // The styled form: members in name order, three blanks per level, short
     // arrays of scalars on one line, a line end at the end.
     static std::string text(const Json::Value& record);

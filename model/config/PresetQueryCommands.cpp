@@ -3,6 +3,7 @@
 #include "common/MoravexCommand.h"
 #include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/PresetFile.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -12,14 +13,6 @@ namespace {
 
 const char* const Columns[] = {"BuilderConfig", "PresetName", "Settings"};
 const char* const InvalidPresetIdText = "Missing or invalid 'PresetID' parameter";
-
-Json::Value emptyRecord()
-{
-    Json::Value record(Json::objectValue);
-    for (const char* column : Columns)
-        record[column] = "";
-    return record;
-}
 
 bool presetId(MoravexConfig& config, const Json::Value& param, bool allowWorkingCopy, std::string& id,
               Json::Value& result)
@@ -162,7 +155,7 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
         const std::string key = std::to_string(number);
         try {
             if (field == "preset") {
-                Json::Value record = emptyRecord();
+                Json::Value record = PresetFile::emptyRecord();
                 config.presets().selectColumns(key, record);
                 removePasswords(record["Settings"]);
                 result[key] = record;
@@ -194,7 +187,7 @@ int PresetQueryCommands::setPresetName(MoravexConfig& config, Kst::Console*, con
     if (!presetId(config, params[0], true, id, result))
         return MoravexCommand::Error;
     try {
-        Json::Value record = emptyRecord();
+        Json::Value record = PresetFile::emptyRecord();
         if (!config.presets().selectColumns(id, record)) {
             result = "Failed to read preset from the database";
             return MoravexCommand::Error;

@@ -65,7 +65,7 @@ TEST_F(FileAndSourceCommandsTest, TheChecksumIsAdler32OfTheWholeFile)
 {
     std::string large;
     for (int i = 0; i < 300000; ++i)
-        large += static_cast<char>((i * 7919) % 256);
+        large += static_cast<char>((static_cast<unsigned>(i) * 7919u) % 256u);
     const std::vector<std::pair<std::string, Kst::ULong>> cases = {
         {"", 1},
         {"Wikipedia", 0x11E60398},
