@@ -85,14 +85,15 @@ Sandbox& sandbox()
         onModelThreadStarted();
         box->device = startModelDevice();
         check(box->device != nullptr);
-        Json::Value load;
-        load["method"] = "Load";
-        load["params"].append("76");
-        MoravexCommand::instance().execute(nullptr, load);
+        for (const char* request : {R"({"method":"Load","params":["76"]})", R"({"method":"Store","params":["0"]})"})
+            MoravexCommand::instance().process(nullptr, Kst::InternalAddress(), request);
         check(MoravexCommand::instance().isIdle());
-        // The model is left running at exit: its shutdown store would seal
-        // the password after the crypto library has cleaned up after itself.
+        // Registered after the store above started the crypto library, so the
+        // model (whose shutdown stores and seals once more) goes before the
+        // library cleans up, and before the registries' statics.
         std::atexit([] {
+            stopModelDevice();
+            onModelThreadFinished();
             std::error_code error;
             fs::remove_all(sandbox().root, error);
         });
