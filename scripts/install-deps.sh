@@ -16,7 +16,7 @@ PACKAGES=(
   liblua5.1-0-dev lua-bitop-dev lua5.1
   libsqlite3-dev sqlite3 libssl-dev
   xvfb xauth python3-pyftpdlib
-  clang-14 libclang-rt-14-dev redis-server redis-tools
+  clang-14 libclang-rt-14-dev lld redis-server redis-tools
 )
 
 missing=()
