@@ -48,15 +48,20 @@ void writeSeeds(FuzzModel::TestDevice& device)
     FuzzModel::writeSeed("node", std::string("\2\x0a", 2), whole);
 }
 
-std::unique_ptr<FuzzModel::TestDevice> device;
+// Made after the SDK's singletons, so it is destroyed before them at exit.
+FuzzModel::TestDevice& testDevice()
+{
+    static std::unique_ptr<FuzzModel::TestDevice> device = FuzzModel::designedDevice();
+    return *device;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    device = FuzzModel::designedDevice();
+    FuzzModel::TestDevice& device = testDevice();
     if (FuzzModel::seedFolder()) {
-        writeSeeds(*device);
+        writeSeeds(device);
         std::exit(0);
     }
     return 0;
@@ -66,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    Kst::Device& target = device->device;
+    Kst::Device& target = testDevice().device;
     Kst::VD& preset = *target.getNode().getVD(1, internal);
     FuzzModel::VersionedStream stream(data + 2, size - 2, 1 + data[1] % 11);
     try {
