@@ -12,18 +12,16 @@ AmplifierInfo::~AmplifierInfo() = default;
 
 bool AmplifierInfo::operator<(const AmplifierInfo& other) const
 {
-    int d = compareTuningText(brand, other.brand);
-    if (d > 0 && brand == OwnAmplifierBrand())
-        return true;
+    const int rank = brandRank(brand, OwnAmplifierBrand());
+    const int otherRank = brandRank(other.brand, OwnAmplifierBrand());
+    if (rank != otherRank)
+        return rank < otherRank;
+    // User-made amplifiers are all alike.
     if (brand == CustomBrand())
         return false;
-    if (d < 0 && other.brand == OwnAmplifierBrand())
-        return false;
-    if (other.brand == CustomBrand())
-        return true;
-    if (d != 0)
-        return d < 0;
-    d = compareTuningText(series, other.series);
+    int d = compareTuningText(brand, other.brand);
+    if (d == 0)
+        d = compareTuningText(series, other.series);
     if (d == 0)
         d = compareTuningText(model, other.model);
     return d < 0;

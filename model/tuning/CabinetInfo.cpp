@@ -7,19 +7,13 @@ CabinetInfo::~CabinetInfo() = default;
 
 bool CabinetInfo::operator<(const CabinetInfo& other) const
 {
+    const int rank = brandRank(brand, OwnSpeakerBrand());
+    const int otherRank = brandRank(other.brand, OwnSpeakerBrand());
+    if (rank != otherRank)
+        return rank < otherRank;
     int d = compareTuningText(brand, other.brand);
-    if (d != 0) {
-        if (brand == OwnSpeakerBrand())
-            return true;
-        if (brand == CustomBrand())
-            return false;
-        if (other.brand == OwnSpeakerBrand())
-            return false;
-        if (other.brand == CustomBrand())
-            return true;
-        return d < 0;
-    }
-    d = compareTuningText(series, other.series);
+    if (d == 0)
+        d = compareTuningText(series, other.series);
     if (d == 0)
         d = compareTuningText(model, other.model);
     return d < 0;

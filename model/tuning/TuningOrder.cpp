@@ -38,6 +38,13 @@ const Kst::OxaString& OwnAmplifierBrand()
     return brand;
 }
 
+int brandRank(const std::string& brand, const std::string& ownBrand)
+{
+    if (brand == ownBrand)
+        return 0;
+    return brand == CustomBrand() ? 2 : 1;
+}
+
 int compareTuningText(const std::string& a, const std::string& b)
 {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();

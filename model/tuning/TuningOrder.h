@@ -17,6 +17,10 @@ void setOwnSpeakerBrand(const Kst::OxaString& brand);
 // "Ormun": the maker's own amplifier brand, offered first among amplifiers.
 const Kst::OxaString& OwnAmplifierBrand();
 
+// Where a brand sorts before any text comparison: 0 for exactly the own
+// brand, 2 for exactly "Custom", 1 for every other brand.
+int brandRank(const std::string& brand, const std::string& ownBrand);
+
 // Compares byte by byte as unsigned values after turning ASCII a-z into A-Z;
 // a proper prefix sorts first. Negative, zero or positive.
 int compareTuningText(const std::string& a, const std::string& b);

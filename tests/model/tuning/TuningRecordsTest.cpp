@@ -99,10 +99,13 @@ TEST(TuningRecords, CabinetOrderPairs)
         {cabinet("brix", "A", "Y"), cabinet("BRIX", "a", "Z"), true},
         // A brand that is "Custom" only up to case is an ordinary brand ...
         {cabinet("custom"), cabinet("Dune"), true},
-        // ... and against "Custom" itself series and model decide.
+        // ... and so sorts before "Custom" itself, whatever series and model.
         {cabinet("custom", "A"), cabinet("Custom", "B"), true},
-        {cabinet("Custom", "A"), cabinet("custom", "B"), true},
+        {cabinet("Custom", "A"), cabinet("custom", "B"), false},
+        {cabinet("custom", "B"), cabinet("Custom", "A"), true},
         {cabinet("Custom", "B"), cabinet("custom", "A"), false},
+        // Exact "Custom" cabinets sort among themselves by series and model.
+        {cabinet("Custom", "A"), cabinet("Custom", "B"), true},
         // Bytes above ASCII compare unsigned; a prefix sorts first.
         {cabinet("Zeta"), cabinet("\xC3\x84ra"), true},
         {cabinet("Arc"), cabinet("Arcade"), true},
@@ -164,6 +167,9 @@ TEST(TuningRecords, AmplifierOrderPairs)
         {amplifier("Ormun", "A"), amplifier("Ormun", "B"), true},
         {amplifier("ORMUN"), amplifier("Aldan"), false},
         {amplifier("Zed"), amplifier("Custom"), true},
+        {amplifier("custom", "Z"), amplifier("Custom", "A"), true},
+        {amplifier("Custom", "A"), amplifier("custom", "Z"), false},
+        {amplifier("ormun"), amplifier("Ormun", "Z"), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.aFirst, c.a < c.b) << c.a.brand << "/" << c.a.series << " vs " << c.b.brand << "/" << c.b.series;
