@@ -52,6 +52,7 @@ zelMoravexWizard::zelMoravexWizard(Kst::ULong objectId, Kst::UWord classId, cons
     , m_speakerSystemBuilder(*this)
 {
     setFactoryTuningFolders(m_wizardInfo);
+    fixMeasurementPaths();
 }
 
 zelMoravexWizard::zelMoravexWizard(Kst::UWord classId)
@@ -59,6 +60,7 @@ zelMoravexWizard::zelMoravexWizard(Kst::UWord classId)
     , m_speakerSystemBuilder(*this)
 {
     setFactoryTuningFolders(m_wizardInfo);
+    fixMeasurementPaths();
 }
 
 zelMoravexWizard::~zelMoravexWizard()

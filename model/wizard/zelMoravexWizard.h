@@ -11,6 +11,7 @@
 #include "tuning/CabinetInfo.h"
 #include "tuning/WizardInfo.h"
 #include "wizard/CMoravexWizardState.h"
+#include "wizard/MeasurementState.h"
 #include "wizard/SpeakerSystemBuilder.h"
 
 #include <json/json.h>
@@ -20,6 +21,11 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace Kst {
+class DeviceAbstraction;
+class VD;
+} // namespace Kst
 
 class AmpSpecs;
 class AmplifierInfo;
@@ -495,6 +501,129 @@ private:
     CabinetInfo m_subSpeakerInfo;
     std::vector<Kst::OxaString> m_subSpeakerUsages;
     bool m_subsNewlyEnabled = false;
+
+    // ----- measurement: shared state and routing, row and curves, test-tone search, Zadiv Aradez
+public:
+    static constexpr Kst::UWord TargetCurveId = 48;
+    static constexpr Kst::UWord MicResponseId = 49;
+    static constexpr Kst::UWord LevelAssistAutoTrimId = 51;
+    static constexpr Kst::UWord AutoEqSelectedCrossoverCodeId = 62;
+    static constexpr Kst::UWord WizardAutoEqSelectId = 72;
+
+    // Per output channel 0..5: the SV-name prefix in "ZoneGains" and "OutputGains".
+    static const char* const channelPrefixes[MeasurementState::Rows];
+    // Per row 0..5: the crossover and the room-EQ object of that row.
+    static const char* const crossoverObjectNames[MeasurementState::Rows];
+    static const char* const autoEqObjectNames[MeasurementState::Rows];
+
+    // Blocks the model thread for the measuring waits; tests and the host's
+    // script mode put in one that returns at once.
+    using Sleeper = std::function<void(unsigned milliseconds)>;
+    void setMeasurementSleeper(Sleeper sleeper) { m_measurementSleeper = std::move(sleeper); }
+
+    MeasurementState& measurement() { return m_measurement; }
+
+    // Measuring order and band names of a crossover code; any code outside the
+    // table clears both and reports the flow error.
+    void mapCrossoverBands(int code);
+    // Target SNR of the search and the reference offset for a crossover of
+    // that many outputs (1..6); other counts keep the values.
+    void setMeasurementLevels(int outputCount);
+    // Routes the measurement mixer to the selected crossover alone and gives
+    // its Sub outputs -subGainDb.
+    void autoWireAutoEqMixer(double subGainDb);
+    void loadTargetCurve();
+    void loadMicResponse();
+    bool cancelChirpGainMeasurement();
+    bool cancelLevelAssistMeasurement();
+    void advanceLevelAssistOutput();
+    // A result meter's code; a value that is no finite int is -1, which no code uses.
+    static int meterCode(double value);
+    // The gain the Sub outputs lose in the level-matching routing, by main and
+    // sub cabinet count; false when the counts are equal and the routing stays.
+    static bool subLevelCompensation(int mainCabinets, int subCabinets, double& subGainDb);
+    // Format x 10000 + main cabinets x 1000 + bands x 100 + sub format x 10 + sub cabinets.
+    static int crossoverCodeOf(Kst::OxaObject& crossover);
+
+protected:
+    void onEntry_SelectAutoEqObject() override;
+    bool SelectAutoEqObject_WizardNext() override;
+    void onEntry_SelectTargetCurve() override;
+    bool SelectTargetCurve_WizardNext() override;
+
+    void onEntry_MicPosition1() override;
+    bool MicPosition1_WizardNext() override;
+    void onEntry_SetChirpLevel() override;
+    bool SetChirpLevel_WizardTimer(unsigned long elapsedms) override;
+    bool SetChirpLevel_WizardPrevious() override;
+    bool SetChirpLevel_WizardExit() override;
+    bool SetChirpLevel_WizardCancel() override;
+    void onEntry_SetChirpLevelNoMic() override;
+    void onEntry_SetChirpLevelClip() override;
+    void onEntry_SetChirpLevelSignalNotHeard() override;
+    void onEntry_SetChirpLevelSignalNotEnough() override;
+    void onEntry_SetChirpLevelSignalAcceptable() override;
+    void onEntry_SetChirpLevelTooMuchNoise() override;
+
+    void onEntry_GetReference() override;
+    bool GetReference_WizardTimer(unsigned long elapsedms) override;
+    bool GetReference_WizardPrevious() override;
+    bool GetReference_WizardExit() override;
+    bool GetReference_WizardCancel() override;
+    void onEntry_GetReferenceNoMic() override;
+    void onEntry_GetReferenceClip() override;
+    void onEntry_GetReferenceSignalNotHeard() override;
+    void onEntry_GetReferenceHighNoise() override;
+    void onEntry_GetReferenceTooMuchNoise() override;
+    void onEntry_GetReferenceSignalNotEnough() override;
+    void onEntry_GetReferenceAdjust() override;
+    void onEntry_MatchReference() override;
+    bool MatchReference_WizardTimer(unsigned long elapsedms) override;
+    bool MatchReference_WizardPrevious() override;
+    bool MatchReference_WizardExit() override;
+    bool MatchReference_WizardCancel() override;
+    void onEntry_MatchReferenceNoMic() override;
+    void onEntry_MatchReferenceClip() override;
+    void onEntry_MatchReferenceSignalNotHeard() override;
+    void onEntry_MatchReferenceHighNoise() override;
+    void onEntry_MatchReferenceTooMuchNoise() override;
+    void onEntry_MatchReferenceSignalNotEnough() override;
+    bool MatchReferenceSignalNotEnough_WizardNext() override;
+    bool MatchReferenceHighNoise_WizardNext() override;
+    void onEntry_MatchReferenceAdjust() override;
+    bool MatchReferenceAdjust_WizardNext() override;
+    void onEntry_LevelAssistComplete() override;
+    bool LevelAssistComplete_WizardTimer(unsigned long elapsedms) override;
+
+private:
+    // The running configuration's virtual device, null without one.
+    Kst::VD* measuredVD();
+    // An object of it, null when the device or the object is missing.
+    Kst::OxaObject* measuredObject(const std::string& name);
+    // That object's DA, null when either is missing.
+    Kst::DeviceAbstraction* measuringDA(const char* objectName, const char* daName);
+    void setMeasuredSv(Kst::OxaObject& object, const std::string& name, double value);
+    double measuredSv(Kst::OxaObject& object, const std::string& name);
+    // How many outputs the measuring order lists (up to the first -1).
+    int listedOutputCount() const;
+    int outputChannel(int outputIndex) const { return m_measurement.autoEqObjectIndex + outputIndex; }
+    // The display name of the output at the current step.
+    std::string measuredOutputName();
+    void sleepMeasurement(unsigned milliseconds);
+    // Counts the elapsed time; false while a command's answer is awaited.
+    bool measurementWaitOver(unsigned long elapsedms, bool& waiting);
+    // The Zadiv Aradez helpers: every listed output muted but the current one,
+    // its band limits, and one timer for both measuring states.
+    void soloMeasuredOutput(bool unmuteCurrent);
+    void levelAssistBandLimits(float& low, float& high);
+    bool levelAssistTimer(unsigned long elapsedms, bool reference);
+    void settleLevelAssistChannel(double trim, bool storeTrim);
+    void writeDebugHeader();
+    // The curve files and the debug file, fixed when the wizard is made.
+    void fixMeasurementPaths();
+
+    MeasurementState m_measurement;
+    Sleeper m_measurementSleeper;
 };
 
 template <class T>

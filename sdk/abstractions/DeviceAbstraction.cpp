@@ -33,6 +33,8 @@ PropertyMap definitionProperties(const DeviceAbstractionDefinition* definition)
     return PropertyMap();
 }
 
+DeviceAbstraction::WriteObserver* writeObserver = nullptr;
+
 bool validDimension(double size)
 {
     return std::isfinite(size) && size >= 0.0 && size <= DeviceAbstraction::MaxDimensionElements;
@@ -416,10 +418,17 @@ void DeviceAbstraction::parameterChanged(DAParameterBase* parameter, const DAPar
         notifyParentPO(parameter, index);
         return;
     }
+    if (writeObserver)
+        writeObserver->parameterWritten(*this, *parameter, index);
     if ((parameter->isAlwaysUpdate() || changed) && !parameter->isNoUpdate()) {
         update();
         notifyParentPO(parameter, index);
     }
+}
+
+void DeviceAbstraction::observeWrites(WriteObserver* observer)
+{
+    writeObserver = observer;
 }
 
 void DeviceAbstraction::notifyParentPO(DAParameterBase* parameter, const DAParameterIndex& index)

@@ -95,6 +95,18 @@ public:
     void completeSensorRead(ULong parameterId, double value, const DAParameterIndex& index);
     void clearParameterModified(ULong parameterId, const DAParameterIndex& index);
 
+    // Where the DSP learns of a write: told of every write of a setting (not
+    // of a sensor reading), changed or not, once the value is stored. One
+    // observer for the process, null for none; a DSP stand-in sets it.
+    class WriteObserver
+    {
+    public:
+        virtual ~WriteObserver() = default;
+        virtual void parameterWritten(DeviceAbstraction& da, DAParameterBase& parameter,
+                                      const DAParameterIndex& index) = 0;
+    };
+    static void observeWrites(WriteObserver* observer);
+
     void setProperty(const OxaString& name, const OxaValue& value);
     OxaValue getProperty(const OxaString& name, const OxaValue& defaultValue) const;
     void setProperties(const PropertyMap& properties);

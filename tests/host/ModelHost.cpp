@@ -8,15 +8,24 @@
 // presets gets the shipped ones. PORT 0 takes a free port. Once the console
 // server listens, "Console port N" is written to standard output.
 // --sensor-reports (tests only): sensor readings come from standard input (see SensorReports.h).
+// MODELHOST_DSP_SCRIPT (tests only) naming a JSON file: the measuring objects are
+// answered by a DSP stand-in playing that script (advanced before every tick)
+// and the wizard's measuring waits return at once.
 
+#include "common/ChildObject.h"
 #include "common/ModelPaths.h"
+#include "common/MoravexCommand.h"
 #include "host/FactoryPresetsCopy.h"
 #include "host/SensorReports.h"
 #include "net/DispatchHandler.h"
 #include "net/DispatchTimer.h"
 #include "net/DispatcherBase.h"
 #include "objects/Device.h"
+#include "objects/Node.h"
+#include "objects/VD.h"
 #include "runtime/ModelRuntime.h"
+#include "support/DspDouble.h"
+#include "wizard/zelMoravexWizard.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -26,7 +35,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,18 +48,46 @@ namespace {
 class DeviceTimer : public Kst::DispatchTimer
 {
 public:
-    DeviceTimer(boost::asio::io_context& io, Kst::DispatcherBase& dispatcher, Kst::Device& device)
+    DeviceTimer(boost::asio::io_context& io, Kst::DispatcherBase& dispatcher, Kst::Device& device,
+                KstTest::DspDouble* dsp)
         : DispatchTimer(io, dispatcher, 50)
         , m_device(device)
+        , m_dsp(dsp)
     {
     }
 
 protected:
-    void onTimer() override { m_device.tick(static_cast<Kst::ULong>(periodMs)); }
+    void onTimer() override
+    {
+        if (m_dsp)
+            m_dsp->advance(static_cast<unsigned>(periodMs));
+        m_device.tick(static_cast<Kst::ULong>(periodMs));
+    }
 
 private:
     Kst::Device& m_device;
+    KstTest::DspDouble* m_dsp;
 };
+
+// The DSP stand-in of MODELHOST_DSP_SCRIPT, null without one; the process
+// ends when the script cannot be read.
+std::unique_ptr<KstTest::DspDouble> scriptedDsp(Kst::Device& device)
+{
+    const char* path = std::getenv("MODELHOST_DSP_SCRIPT");
+    if (!path)
+        return nullptr;
+    std::ifstream file(path);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Json::Value json;
+    KstTest::DspDouble::Script script;
+    if (!file || !parseJsonText(text, json, false) || !KstTest::DspDouble::scriptFromJson(json, script)) {
+        std::cerr << "modelhost: unusable DSP script " << path << std::endl;
+        std::exit(2);
+    }
+    auto& wizard = dynamic_cast<zelMoravexWizard&>(findChildObject(*device.getNode().getNodeVD(), "Wizard"));
+    wizard.setMeasurementSleeper([](unsigned) {});
+    return std::make_unique<KstTest::DspDouble>(device, std::move(script));
+}
 
 // Ends the model thread's loop.
 class QuitHandler : public Kst::DispatchHandler
@@ -119,7 +158,8 @@ int main(int argc, char** argv)
     int status = 1;
     if (Kst::Device* device = startupModel(dispatcher, io, port)) {
         std::cout << "Console port " << modelConsolePort() << std::endl;
-        auto timer = std::make_unique<DeviceTimer>(io, dispatcher, *device);
+        std::unique_ptr<KstTest::DspDouble> dsp = scriptedDsp(*device);
+        auto timer = std::make_unique<DeviceTimer>(io, dispatcher, *device, dsp.get());
         std::unique_ptr<SensorReports> reports;
         if (sensorReports)
             reports = std::make_unique<SensorReports>(dispatcher);
@@ -129,6 +169,7 @@ int main(int argc, char** argv)
         }
         reports.reset();
         timer.reset();
+        dsp.reset();
         shutdownModel();
         status = 0;
     } else {

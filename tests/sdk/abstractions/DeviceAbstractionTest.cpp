@@ -11,6 +11,8 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Kst;
 
@@ -338,6 +340,32 @@ TEST_F(OwnedDA, CompletedSensorReadAnswersTheRequestAndReports)
     EXPECT_THROW(da.completeSensorRead(Gain, 1, Origin), KstException);
     EXPECT_THROW(da.completeSensorRead(Level, 1, DAParameterIndex(2, 0)), BadDAParameterIndexException);
     EXPECT_EQ(object.reports.size(), 3u);
+}
+
+TEST_F(OwnedDA, WriteObserverHearsEverySettingWrite)
+{
+    struct Observer : DeviceAbstraction::WriteObserver
+    {
+        void parameterWritten(DeviceAbstraction& written, DAParameterBase& parameter,
+                              const DAParameterIndex& index) override
+        {
+            heard.push_back(parameter.getName() + " "
+                            + std::to_string(written.getParameterDouble(parameter.getId(), index)));
+        }
+        std::vector<std::string> heard;
+    } observer;
+    DeviceAbstraction::observeWrites(&observer);
+    da.setParameterDouble(Gain, 2, Origin);
+    // Unchanged writes count too: a command may repeat.
+    da.setParameterDouble(Gain, 2, Origin);
+    // Sensor readings and the lock are no writes the DSP is told of.
+    da.setParameterDouble(Level, 1, Origin);
+    da.completeSensorRead(Level, 2, Origin);
+    da.lock();
+    da.unlock();
+    DeviceAbstraction::observeWrites(nullptr);
+    da.setParameterDouble(Gain, 3, Origin);
+    EXPECT_EQ(observer.heard, (std::vector<std::string>{"p_Gain 2.000000", "p_Gain 2.000000"}));
 }
 
 TEST_F(OwnedDA, LockDefersOneCalculation)

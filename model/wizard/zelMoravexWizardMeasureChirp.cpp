@@ -1,0 +1,184 @@
+// Measurement flows: the test-tone level search and its error screens.
+
+#include "wizard/zelMoravexWizard.h"
+
+#include "abstractions/DeviceAbstraction.h"
+#include "objects/VD.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+enum ChirpCommand
+{
+    Cancel = 3,
+    Restart = 4,
+    DoMeasurement = 1,
+    GetResult = 2
+};
+
+const Kst::DAParameterIndex Origin(0, 0);
+
+} // namespace
+
+void zelMoravexWizard::onEntry_MicPosition1()
+{
+    setTitleString("Connect RTA mic and place it as shown.");
+    if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain"))
+        da->setParameterDoubleByName("p_FindChirpGainCommandInfo", Cancel, Origin);
+}
+
+bool zelMoravexWizard::MicPosition1_WizardNext()
+{
+    if (Kst::OxaObject* zones = measuredObject("ZoneGains")) {
+        for (int i = 0; i < listedOutputCount(); ++i)
+            setMeasuredSv(*zones,
+                          std::string(channelPrefixes[outputChannel(m_measurement.levelAssistOutputs[i])]) + "Mute", 0);
+    }
+    return true;
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevel()
+{
+    MeasurementState& state = m_measurement;
+    setTitleString("Setting test tone level...");
+    autoWireAutoEqMixer(0.0);
+    setWizardChoice("No");
+    if (Kst::VD* vd = measuredVD()) {
+        const int listed = listedOutputCount();
+        if (Kst::OxaObject* zones = measuredObject("ZoneGains")) {
+            Kst::OxaObject& gains = *vd->getObjectByName("OutputGains", state.measurementRequester, true);
+            for (int i = 0; i < listed; ++i) {
+                const std::string prefix = channelPrefixes[outputChannel(state.levelAssistOutputs[i])];
+                setMeasuredSv(*zones, prefix + "Mute", 0);
+                setMeasuredSv(gains, prefix + "Gain", 0);
+            }
+        }
+        float low = 40;
+        float high = 12000;
+        if (Kst::OxaObject* crossover = measuredObject(state.autoEqCrossoverName)) {
+            float lowest = 40000;
+            float highest = 4;
+            for (int i = 0; i < listed; ++i) {
+                const std::string& band = state.autoEqBandNames[state.levelAssistOutputs[i]];
+                lowest = std::min(lowest,
+                                  static_cast<float>(static_cast<int>(measuredSv(*crossover, band + "_HPFrequency"))));
+                highest = std::max(highest,
+                                   static_cast<float>(static_cast<int>(measuredSv(*crossover, band + "_LPFrequency"))));
+            }
+            low = lowest;
+            high = highest;
+        }
+        if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain")) {
+            const std::pair<const char*, double> settings[] = {
+                {"p_LowBoundaryFreq", low},    {"p_HighBoundaryFreq", high}, {"p_TargetSnr", state.chirpTargetSnr},
+                {"p_ChirpGainStart", -51},     {"p_ChirpGainIncrement", 6},  {"p_MaxChirpGain", -15},
+                {"p_MicDetectThreshold", -80}, {"p_MaxNoiseFloor", -25},     {"p_FindChirpGainCommandInfo", Restart}};
+            for (const auto& setting : settings)
+                da->setParameterDoubleByName(setting.first, setting.second, Origin);
+            SetFindChirpGainResultValue(eFindChirpGainResult::None);
+            da->setParameterDoubleByName("p_FindChirpGainCommandInfo", DoMeasurement, Origin);
+        }
+    }
+    state.measurementElapsedMs = 0;
+    writeDebugHeader();
+}
+
+void zelMoravexWizard::writeDebugHeader()
+{
+    if (m_measurement.debugFilePath.empty())
+        return;
+    std::ofstream file(m_measurement.debugFilePath, std::ios::trunc);
+    if (file)
+        file << "Debug Output from ViraRI Wizard\n\n";
+}
+
+bool zelMoravexWizard::SetChirpLevel_WizardTimer(unsigned long elapsedms)
+{
+    MeasurementState& state = m_measurement;
+    if (!measurementWaitOver(elapsedms, state.setChirpLevelWaiting))
+        return false;
+    if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain")) {
+        da->requestSensorReadById(da->getParameterId("p_ResultMeter"), Origin);
+        const double result = da->getParameterDoubleByName("p_ResultMeter", Origin);
+        if (result != 0 || result != result) {
+            sleepMeasurement(750);
+            const int code = meterCode(result);
+            if (code >= 1 && code <= 6) {
+                SetFindChirpGainResultValue(static_cast<eFindChirpGainResult>(code));
+                return true;
+            }
+            if (code == 7 || code == 8) {
+                SetFindChirpGainResultValue(eFindChirpGainResult::None);
+                da->setParameterDoubleByName("p_FindChirpGainCommandInfo", code == 7 ? GetResult : DoMeasurement,
+                                             Origin);
+                state.measurementElapsedMs = 0;
+                state.setChirpLevelWaiting = true;
+                return false;
+            }
+            if (code == 9)
+                SetFindChirpGainResultValue(eFindChirpGainResult::ChirpGainFound);
+            return true;
+        }
+    }
+    if (state.measurementElapsedMs > 25000) {
+        state.measurementElapsedMs = 0;
+        // No answer in time is an error, not a level found.
+        SetFindChirpGainResultValue(eFindChirpGainResult::SignalNotDetected);
+        return true;
+    }
+    return false;
+}
+
+bool zelMoravexWizard::cancelChirpGainMeasurement()
+{
+    if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain"))
+        da->setParameterDoubleByName("p_FindChirpGainCommandInfo", Cancel, Origin);
+    return true;
+}
+
+bool zelMoravexWizard::SetChirpLevel_WizardPrevious()
+{
+    return cancelChirpGainMeasurement();
+}
+
+bool zelMoravexWizard::SetChirpLevel_WizardExit()
+{
+    return cancelChirpGainMeasurement();
+}
+
+bool zelMoravexWizard::SetChirpLevel_WizardCancel()
+{
+    return cancelChirpGainMeasurement();
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevelNoMic()
+{
+    setTitleString("No RTA mic detected.\\nCheck connection.");
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevelClip()
+{
+    setTitleString("RTA Mic Input clip detected.");
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevelSignalNotHeard()
+{
+    setTitleString("Signal level at RTA Mic too low or too much background noise.");
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevelSignalNotEnough()
+{
+    setTitleString("Signal level at RTA Mic too low or too much background noise.");
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevelSignalAcceptable()
+{
+    setTitleString("Test signal too quiet, or \\ntoo much background noise.");
+}
+
+void zelMoravexWizard::onEntry_SetChirpLevelTooMuchNoise()
+{
+    setTitleString("Environment too noisy.");
+}
