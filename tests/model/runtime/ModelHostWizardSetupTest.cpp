@@ -141,6 +141,7 @@ TEST_F(ModelHostWizardSetupTest, AStereoTwoWaySystemWithASubIsSetUpAndApplied)
         {"", "", "SetupComplete"},
     }));
     ASSERT_EQ(awaitState("Inactive = 0"), "Inactive = 0");
+    EXPECT_EQ(get("\\\\Node\\Settings\\SV\\LoadedPresetName"), "Stereo N2 2Way + Mono NS Sub");
 
     send("ls \\\\Preset");
     const std::string listing = peer->readUntil("endls\n");
