@@ -1,0 +1,111 @@
+// The measurement flow through the model host as a client drives it, with the
+// host's DSP stand-in and no measuring waits: a measuring chain loaded by
+// Reconfig, the row choice, the test-tone search and Zadiv Aradez.
+
+#include "ModelHostClient.h"
+
+#include "common/MoravexCommand.h"
+#include "config/MoravexConfigBuilder.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using HostTest::ModelHostClient;
+
+const std::string Wizard = R"(\\Node\Wizard\SV\)";
+
+// The search finds a level; the reference and three outputs are measured, the
+// last one too far off to trim.
+const char* const dspScript = R"({
+  "FindChirpGain": [{"after": 100, "code": 7},
+                    {"after": 100, "code": 9, "meters": {"p_GainMeter": -30, "p_SignalLevelMeter": -40}}],
+  "LevelAssist": [{"after": 100, "code": 7}, {"after": 100, "code": 8, "meters": {"p_AdjustAmountMeter": 0.4, "p_SignalLevelMeter": -42}},
+                  {"after": 100, "code": 7}, {"after": 100, "code": 8, "meters": {"p_AdjustAmountMeter": 2.0}},
+                  {"after": 100, "code": 7}, {"after": 100, "code": 8, "meters": {"p_AdjustAmountMeter": -1.5}},
+                  {"after": 100, "code": 7}, {"after": 100, "code": 8, "meters": {"p_AdjustAmountMeter": 3.5}}]
+})";
+
+class ModelHostMeasureTest : public ModelHostClient
+{
+protected:
+    void SetUp() override
+    {
+        ModelHostClient::SetUp();
+        const std::string scriptFile = (folder / "dsp.json").string();
+        std::ofstream(scriptFile) << dspScript;
+        // The host reads the variable at start only; later hosts of this process run without it.
+        ::setenv("MODELHOST_DSP_SCRIPT", scriptFile.c_str(), 1);
+        start();
+        ::unsetenv("MODELHOST_DSP_SCRIPT");
+        peer = login();
+    }
+    void TearDown() override
+    {
+        peer.reset();
+        ModelHostClient::TearDown();
+    }
+
+    // The default configuration with "Stereo 2-Way" at row 1, built for measuring.
+    static Json::Value measuringChain()
+    {
+        MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
+        const auto session = builder.lockSession();
+        std::string error;
+        EXPECT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error)) << error;
+        Json::Value config = builder.defaultConfig();
+        Json::Value items;
+        EXPECT_TRUE(parseJsonText(R"([["Out_CrossoverIIR", "Stereo 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                      ["Out_CrossoverIIR", "Mono Fullrange"]])",
+                                  items, false));
+        Json::Value& crossovers = config["Columns"][8];
+        crossovers.resize(1);
+        for (const Json::Value& item : items)
+            crossovers.append(item);
+        builder.setBuildMode("ViraRI");
+        Json::Value output;
+        const bool built = builder.buildConfig(output, config);
+        builder.setBuildMode("");
+        EXPECT_TRUE(built) << builder.lastFailure() << builder.lastError();
+        return output;
+    }
+
+    std::unique_ptr<KstTest::LoopbackPeer> peer;
+};
+
+TEST_F(ModelHostMeasureTest, ZadivAradezOnAMeasuringChainLoadedByReconfig)
+{
+    Json::Value call;
+    call["method"] = "Reconfig";
+    call["params"].append(measuringChain());
+    call["id"] = "measure";
+    std::string line;
+    writeJsonText(call, line, false);
+    const Json::Value reply = request(*peer, line);
+    ASSERT_TRUE(reply["error"].isNull()) << reply;
+
+    set(*peer, Wizard + "WizardState", "SelectAutoEqObject");
+    peer->send("ls \"" + Wizard + "WizardAutoEqSelect\\EN\"\r\n");
+    EXPECT_EQ("ls \"" + Wizard
+                  + "WizardAutoEqSelect\\EN\"\n\t.. : \n\tAutoEQ1 : 0\n\tAutoEQ5 : 1\n\tAutoEQ6 : 2\nendls\n",
+              peer->readUntil("endls\n"));
+    set(*peer, Wizard + "WizardAutoEqSelect", "AutoEQ1");
+    set(*peer, Wizard + "WizardEvent", "Next");
+    EXPECT_EQ(read(*peer, Wizard + "AutoEqSelectedCrossoverCode"), "22200");
+
+    set(*peer, Wizard + "WizardState", "SetChirpLevel");
+    EXPECT_EQ(await(*peer, Wizard + "TitleString", "Checking Left Low level..."), "Checking Left Low level...");
+    EXPECT_EQ(await(*peer, Wizard + "TitleString", "Adjust your Right High amp level."),
+              "Adjust your Right High amp level.");
+    // The amount shown to the user, value first.
+    const std::string adjust = read(*peer, R"(\\Preset\LevelAssist\SV\adjustAmount)");
+    EXPECT_EQ(adjust.compare(0, 3, "3.5"), 0) << adjust;
+    EXPECT_EQ(read(*peer, Wizard + "WizardState"), "MatchReferenceAdjust");
+}
+
+} // namespace
