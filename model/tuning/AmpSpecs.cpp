@@ -22,7 +22,7 @@ void AmpSpecs::readXml(const Kst::XmlElement& element)
 
 void AmpSpecs::toXml(std::string& out) const
 {
-    out = "<Specification";
+    out = "<AmpSetting";
     TuningXml::appendCount(out, "Selections", selections);
     TuningXml::appendText(out, "SuggestedSelection", suggestedSelection);
     TuningXml::appendText(out, "Sensitivity", sensitivity);

@@ -8,7 +8,7 @@
 #include <vector>
 
 // One input-sensitivity setting of an amplifier with its level positions
-// ("Specification" element).
+// ("AmpSetting" element).
 class AmpSpecs
 {
 public:

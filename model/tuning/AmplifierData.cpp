@@ -18,7 +18,7 @@ void AmplifierData::readXml(const Kst::XmlElement& element)
     dsp = TuningXml::readFlag(element, "DSP");
     specifications.clear();
     for (const Kst::XmlElement child : element.children()) {
-        if (child.name() == "Specification") {
+        if (child.name() == "AmpSetting") {
             specifications.emplace_back();
             specifications.back().readXml(child);
         }

@@ -16,7 +16,7 @@ public:
     virtual ~AmplifierData();
 
     // Reads the ten root attributes, then replaces the specifications with one
-    // per "Specification" child.
+    // per "AmpSetting" child.
     void readXml(const Kst::XmlElement& element);
     // The root element alone.
     void toXml(std::string& out) const;

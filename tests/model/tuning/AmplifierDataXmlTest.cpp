@@ -56,11 +56,11 @@ TEST(AmplifierDataXml, FullDataFile)
     EXPECT_EQ("High", second.data[1].selection);
 }
 
-TEST(AmplifierDataXml, SecondDocumentReplacesSpecificationsKeepsMissingHeader)
+TEST(AmplifierDataXml, SecondDocumentReplacesAmpSettingsKeepsMissingHeader)
 {
     AmplifierData data;
     readData(data, TuningTest::readFile(TuningTest::dataPath("AmplifierData.xml")));
-    readData(data, "<AmplifierData Brand='Other'><Specification Sensitivity='26 dB'/></AmplifierData>");
+    readData(data, "<AmplifierData Brand='Other'><AmpSetting Sensitivity='26 dB'/></AmplifierData>");
     EXPECT_EQ("Other", data.brand);
     EXPECT_EQ("Forge", data.series);
     EXPECT_FALSE(data.dsp) << "a missing flag reads as false";
@@ -71,8 +71,8 @@ TEST(AmplifierDataXml, SecondDocumentReplacesSpecificationsKeepsMissingHeader)
 TEST(AmplifierDataXml, BadNumberKeepsWhatWasRead)
 {
     AmplifierData data;
-    EXPECT_ANY_THROW(readData(data, "<AmplifierData Brand='B'><Specification><Data Selection='1' Gain='2'/>"
-                                    "<Data Selection='2' MaxInput='loud'/></Specification></AmplifierData>"));
+    EXPECT_ANY_THROW(readData(data, "<AmplifierData Brand='B'><AmpSetting><Data Selection='1' Gain='2'/>"
+                                    "<Data Selection='2' MaxInput='loud'/></AmpSetting></AmplifierData>"));
     EXPECT_EQ("B", data.brand);
     ASSERT_EQ(1u, data.specifications.size());
     ASSERT_EQ(2u, data.specifications[0].data.size());
@@ -158,7 +158,7 @@ TEST(AmplifierDataXml, ElementTexts)
     specs.bridge4Ohms = true;
     specs.data.emplace_back();
     specs.toXml(text);
-    EXPECT_EQ("<Specification Selections='101' SuggestedSelection='' Sensitivity='1.4 Volts' MaxAnalogInput='' "
+    EXPECT_EQ("<AmpSetting Selections='101' SuggestedSelection='' Sensitivity='1.4 Volts' MaxAnalogInput='' "
               "Bridge8Ohms='False' Bridge4Ohms='True'/>",
               text);
 
@@ -187,8 +187,8 @@ TEST(AmplifierDataXml, NumbersIgnoreTheGlobalLocale)
 {
     const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     AmplifierData amp;
-    readData(amp, "<AmplifierData><Specification Selections='1234'><Data Gain='21.8' MaxInput='1234.5'/>"
-                  "</Specification></AmplifierData>");
+    readData(amp, "<AmplifierData><AmpSetting Selections='1234'><Data Gain='21.8' MaxInput='1234.5'/>"
+                  "</AmpSetting></AmplifierData>");
     std::string text;
     amp.specifications[0].data[0].toXml(text);
     std::locale::global(before);

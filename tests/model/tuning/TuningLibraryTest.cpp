@@ -206,7 +206,7 @@ TEST_F(TuningLibrary, FailedAmplifierReadKeepsTheLoadedData)
     const AmplifierInfo forge = amplifier("Pelloq", "Forge", "F9");
     library.loadAmplifierData(forge);
     const fs::path file = fs::path(amps) / "Pelloq_Forge_F9_2014_3_3_10_10.xml";
-    TuningTest::writeFile(file, "<AmplifierData Brand='Pelloq'><Specification Selections='many'/></AmplifierData>");
+    TuningTest::writeFile(file, "<AmplifierData Brand='Pelloq'><AmpSetting Selections='many'/></AmplifierData>");
     EXPECT_EQ("Amplifier file error", kstMessage([&] { library.loadAmplifierData(forge); }));
     EXPECT_EQ(3u, library.loadedAmplifierData().at(forge).specifications.size());
 
