@@ -96,10 +96,10 @@ void zelMoravexWizard::tick(Kst::ULong elapsedMs)
         UpdateWizardTimer(elapsedMs);
     } catch (const Kst::KstException& error) {
         reportFailure(error.what());
-        ResetState();
+        resetAfterFailure();
     } catch (...) {
         reportFailure("Wizard exception");
-        ResetState();
+        resetAfterFailure();
     }
     publishState();
 }

@@ -207,6 +207,49 @@ private:
     WizardInfo m_wizardInfo;
     Json::Value m_builderConfig;
 
+    // ----- measurement entry: the swap to the measuring chain and back, and
+    // the screens that start the measurements
+public:
+    static constexpr Kst::UWord CurrentMicPositionId = 47;
+
+protected:
+    bool update_AutoEQConfigLoaded(eAutoEQConfigLoaded value) override;
+    bool update_LevelAssistOutput(eLevelAssistOutput value) override;
+    bool update_CurrentMicPosition(eCurrentMicPosition value) override;
+
+    void onEntry_PromptRtaMic() override;
+    void onEntry_StartAutoEQ() override;
+    bool StartAutoEQ_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_ExitAutoEQ() override;
+    void onEntry_PromptAutoEQChoice() override;
+    void onEntry_RunningLevelAssist() override;
+    bool RunningLevelAssist_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_RunningAutoEQ() override;
+    bool RunningAutoEQ_WizardTimer(unsigned long elapsedms) override;
+
+private:
+    // The tick's failure handling: the machine back to Inactive and, when the
+    // measuring chain was loaded, the user's configuration back with autosave on.
+    void resetAfterFailure();
+    // Stores the user's configuration and sends the Reconfig of its measuring
+    // build; false (with the error shown) when that build fails.
+    bool swapInMeasuringChain();
+    // False while the Reconfig sent is still on its way; reports its failure.
+    bool measuringChainReady();
+    // Restart of the measuring objects and the row chosen when one crossover
+    // fills every output.
+    void prepareMeasuringChain();
+    // The "Command:Status" text of the configuration object, empty without one.
+    std::string configCommandStatus();
+    // A measuring object's command, when the object is there.
+    void commandMeasuringObject(const char* objectName, const char* daName, const char* parameter, double code);
+    // Outputs a crossover feeds: main cabinets x bands + sub cabinets.
+    static int crossoverOutputCount(Kst::OxaObject& crossover);
+    // Counts the screen's minimum time; true once it is over.
+    bool runningScreenOver(unsigned long elapsedms);
+
+    bool m_awaitingMeasuringChain = false;
+
     // ----- feedback suppression
 public:
     static constexpr Kst::UWord WizardGenericHwlContentModeId = 58;
