@@ -89,12 +89,57 @@ public:
     int getMaxInputSource();
 
     // ----- monitors
+    // The record's choices of monitor 1..6; another number names no SV and
+    // throws. Writes are heard and clamped to the SV's range.
+    void setMonitorInUse(int monitor, bool inUse);
+    bool isMonitorInUse(int monitor);
+    std::string getMonitorSpeaker(int monitor);
+    void setMonitorSpeakerMode(int monitor, Kst::UByte mode);
+    Kst::UByte getMonitorSpeakerMode(int monitor);
+    void setMonitorSpeakerUsage(int monitor, const std::string& usage);
+    void setMonitorSourceMax(int monitor, Kst::UByte max);
+    void setMonitorSource(int monitor, Kst::UByte source);
+    int getMonitorSource(int monitor);
+    void setMonitorInputProcessing(int monitor, bool processing);
+    bool getMonitorInputProcessing(int monitor);
     // CurrentMonitor and the machine's parameter of that name (without its
     // update hook); the parameter's verdict.
+    Kst::ULong getCurrentMonitor();
     bool setCurrentMonitor(int monitor);
-    void setMonitorInUse(int monitor, bool inUse);
-    int getMonitorSource(int monitor);
+    // Outputs and input-processing rows left after the PA system and
+    // monitors 1..throughMonitor, into MonitorOutputsAvailable and (with
+    // storeRows) MonitorInputProcessingRowsAvailable.
+    void storeMonitorBudget(int throughMonitor, bool storeRows);
+    // Output indices of the first and the last monitor output; the last is
+    // right once MonitorOutputsAvailable holds what the last monitor leaves.
+    int firstMonitorOutput();
+    int lastMonitorOutput();
+    // Outputs the current monitor's speaker can take: its inputs, at most
+    // what is left.
+    int getMonitorSpeakerWays();
+    // Whether the current monitor may be asked for an input-processing row:
+    // its source has one already, or a row is left.
+    bool canOfferMonitorInputProcessing();
+    // After the speaker screens: the current monitor becomes the count, the
+    // monitors after it are dropped; nothing unless a speaker screen was shown.
+    void commitMonitorSpeakers();
+    // SpeakerIsPowered: whether the first monitor output feeds a powered speaker.
+    void updateFirstMonitorPowered();
+    // "monitor 2 high" and the like for the output index; "" for an output
+    // no monitor in use takes.
+    std::string monitorOutputLineName(int output);
+    bool monitorSpeakersPending() const { return m_monitorSpeakersPending; }
+    // Each monitor's speaker as its speaker screen opened.
+    const std::array<CabinetInfo, 6>& monitorSpeakerInfos() const { return m_monitorSpeakerInfos; }
 
+private:
+    // Outputs the PA system takes ahead of the monitors; none without one.
+    int paOutputsBeforeMonitors();
+
+    std::array<CabinetInfo, 6> m_monitorSpeakerInfos;
+    bool m_monitorSpeakersPending = false;
+
+public:
     // ----- screen texts
     void setTitleString(const std::string& text);
     void setInfoString(const std::string& text);

@@ -1,5 +1,4 @@
-// The wizard's choice record: its snapshot, restore and defaults, and the
-// choices the monitor flow reads and writes.
+// The wizard's choice record: its snapshot, restore and defaults.
 
 #include "wizard/zelMoravexWizard.h"
 
@@ -120,20 +119,4 @@ int zelMoravexWizard::getMaxInputSource()
     default:
         return 0;
     }
-}
-
-bool zelMoravexWizard::setCurrentMonitor(int monitor)
-{
-    setSvValue<Kst::ULong>(CurrentMonitorId, static_cast<Kst::ULong>(monitor), Kst::InternalAddress());
-    return SetCurrentMonitorValue(monitor);
-}
-
-void zelMoravexWizard::setMonitorInUse(int monitor, bool inUse)
-{
-    getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").setValueString(inUse ? "Yes" : "No", Kst::InternalAddress(), true);
-}
-
-int zelMoravexWizard::getMonitorSource(int monitor)
-{
-    return getMonitorChoiceSV<Kst::UByte>(monitor, "Source").getValue(Kst::InternalAddress(), false);
 }
