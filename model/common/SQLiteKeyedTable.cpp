@@ -42,7 +42,7 @@ bool isPlainName(const std::string& name)
     return true;
 }
 
-std::string quoted(const std::string& name)
+std::string quotedIdentifier(const std::string& name)
 {
     return "\"" + name + "\"";
 }
@@ -164,7 +164,8 @@ bool SQLiteKeyedTable::tableExists()
     return withConnection([this] {
         if (!namesArePlain())
             return false;
-        const std::string sql = "SELECT *  FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "='0';";
+        const std::string sql =
+            "SELECT *  FROM " + quotedIdentifier(m_table) + " WHERE " + quotedIdentifier(m_keyColumn) + "='0';";
         Statement statement;
         if (prepare(m_db, sql, statement) != SQLITE_OK)
             return false;
@@ -190,8 +191,8 @@ bool SQLiteKeyedTable::createTable(const Json::Value& layout)
         }
         if (m_keyColumn.empty() || !namesArePlain())
             return false;
-        std::string sql =
-            "CREATE TABLE IF NOT EXISTS " + quoted(m_table) + " (" + quoted(m_keyColumn) + " TEXT PRIMARY KEY";
+        std::string sql = "CREATE TABLE IF NOT EXISTS " + quotedIdentifier(m_table) + " ("
+                          + quotedIdentifier(m_keyColumn) + " TEXT PRIMARY KEY";
         for (const std::string& name : names) {
             if (name == "keyID")
                 continue;
@@ -199,7 +200,7 @@ bool SQLiteKeyedTable::createTable(const Json::Value& layout)
                 reportBadName();
                 return false;
             }
-            sql += ", " + quoted(name) + " TEXT";
+            sql += ", " + quotedIdentifier(name) + " TEXT";
         }
         sql += ");";
         return execute(sql);
@@ -241,7 +242,8 @@ bool SQLiteKeyedTable::finishTransaction(const char* sql)
 
 bool SQLiteKeyedTable::deleteRowOpen(const std::string& key)
 {
-    const std::string sql = "DELETE FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=? ";
+    const std::string sql =
+        "DELETE FROM " + quotedIdentifier(m_table) + " WHERE " + quotedIdentifier(m_keyColumn) + "=? ";
     Statement statement;
     int result = prepare(m_db, sql, statement);
     if (result == SQLITE_OK)
@@ -263,8 +265,8 @@ bool SQLiteKeyedTable::renameRow(const std::string& oldKey, const std::string& n
     return withConnection([&] {
         if (!namesArePlain())
             return false;
-        const std::string sql =
-            "UPDATE " + quoted(m_table) + " SET " + quoted(m_keyColumn) + "=? WHERE " + quoted(m_keyColumn) + "=? ";
+        const std::string sql = "UPDATE " + quotedIdentifier(m_table) + " SET " + quotedIdentifier(m_keyColumn)
+                                + "=? WHERE " + quotedIdentifier(m_keyColumn) + "=? ";
         Statement statement;
         int result = prepare(m_db, sql, statement);
         if (result == SQLITE_OK) {
@@ -284,8 +286,8 @@ bool SQLiteKeyedTable::hasRow(const std::string& key)
     return withConnection([&] {
         if (!namesArePlain())
             return false;
-        const std::string sql =
-            "SELECT " + quoted(m_keyColumn) + " FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=? ";
+        const std::string sql = "SELECT " + quotedIdentifier(m_keyColumn) + " FROM " + quotedIdentifier(m_table)
+                                + " WHERE " + quotedIdentifier(m_keyColumn) + "=? ";
         Statement statement;
         int result = prepare(m_db, sql, statement);
         if (result == SQLITE_OK)
@@ -302,7 +304,7 @@ bool SQLiteKeyedTable::listKeys(std::vector<std::string>& keys)
     return withConnection([&] {
         if (!namesArePlain())
             return false;
-        const std::string sql = "SELECT " + quoted(m_keyColumn) + " FROM " + quoted(m_table);
+        const std::string sql = "SELECT " + quotedIdentifier(m_keyColumn) + " FROM " + quotedIdentifier(m_table);
         Statement statement;
         int result = prepare(m_db, sql, statement);
         while (result == SQLITE_OK || result == SQLITE_ROW) {
@@ -327,7 +329,8 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
     // The source row's values, copied out before anything is written.
     std::vector<OwnedValue> values;
     {
-        const std::string sql = "SELECT * FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=?";
+        const std::string sql =
+            "SELECT * FROM " + quotedIdentifier(m_table) + " WHERE " + quotedIdentifier(m_keyColumn) + "=?";
         Statement select;
         const int prepared = prepare(m_db, sql, select);
         if (prepared != SQLITE_OK || !bindText(select.get(), 1, fromKey)) {
@@ -355,7 +358,7 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
 
     if (!deleteRowOpen(toKey))
         return false;
-    std::string sql = "INSERT INTO " + quoted(m_table) + " VALUES (?";
+    std::string sql = "INSERT INTO " + quotedIdentifier(m_table) + " VALUES (?";
     for (std::size_t i = 0; i < values.size(); ++i)
         sql += ", ?";
     sql += ");";
@@ -398,9 +401,9 @@ bool SQLiteKeyedTable::insertOrReplace(const std::string& key, const Json::Value
         std::vector<std::string> names;
         if (!namesArePlain() || !memberNames(record, names))
             return false;
-        std::string sql = "INSERT OR REPLACE INTO " + quoted(m_table) + " (" + quoted(m_keyColumn);
+        std::string sql = "INSERT OR REPLACE INTO " + quotedIdentifier(m_table) + " (" + quotedIdentifier(m_keyColumn);
         for (const std::string& name : names)
-            sql += ", " + quoted(name);
+            sql += ", " + quotedIdentifier(name);
         sql += ") VALUES (?";
         for (std::size_t i = 0; i < names.size(); ++i)
             sql += ", ?";
@@ -435,8 +438,8 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
             return false;
         std::string sql = "SELECT ";
         for (std::size_t i = 0; i < names.size(); ++i)
-            sql += (i ? ", " : "") + quoted(names[i]);
-        sql += " FROM " + quoted(m_table) + " WHERE " + quoted(m_keyColumn) + "=?";
+            sql += (i ? ", " : "") + quotedIdentifier(names[i]);
+        sql += " FROM " + quotedIdentifier(m_table) + " WHERE " + quotedIdentifier(m_keyColumn) + "=?";
         Statement statement;
         if (prepare(m_db, sql, statement) != SQLITE_OK)
             return false;

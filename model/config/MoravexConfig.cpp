@@ -47,11 +47,8 @@ const char* const KeyColumn = "NameID";
 const char* const GlobalsKey = "globals";
 const char* const FactoryFolder = "FactoryPresets";
 const char* const FactoryDatabase = "FactoryPresets.db";
-const unsigned MaxPreset = 100;
 const unsigned FirstFactoryPreset = 76;
 const unsigned FirstUserCopy = 1;
-const Kst::UByte PresetVdId = 1;
-const char* const InvalidPresetIdText = "Missing or invalid 'PresetID' parameter";
 
 const Kst::InternalAddress& internal()
 {

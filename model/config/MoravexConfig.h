@@ -45,6 +45,10 @@ public:
     static constexpr int SoonMs = 50;
     // The working copy follows a loaded preset this long after the load.
     static constexpr int LoadedPresetSaveMs = 500;
+    // Presets are numbered up to MaxPreset; the preset chain is VD PresetVdId.
+    static constexpr unsigned MaxPreset = 100;
+    static constexpr Kst::UByte PresetVdId = 1;
+    static constexpr const char* InvalidPresetIdText = "Missing or invalid 'PresetID' parameter";
 
     // The registry's handler form, called with this object: a member
     // function or a command class's static function.

@@ -2,6 +2,7 @@
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
+#include "config/MoravexConfig.h"
 #include "objects/Node.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
@@ -18,7 +19,6 @@ namespace {
 
 const char* const DSPInputClass = "DSPInput";
 const char* const DSPOutputClass = "DSPOutput";
-const Kst::UByte PresetVdId = 1;
 const int PresetVdClassId = 1111;
 
 // An attribute as a count: numbers as they are, texts read as numbers.
@@ -211,8 +211,8 @@ bool PresetChainDesign::checkSameDsp(const Json::Value& built, const std::string
 
 bool PresetChainDesign::build(Kst::DeviceDesign& design, std::string& failure) const
 {
-    Kst::DesignVDInstance& vd =
-        design.addInstance(PresetVdId, PresetVdClassId, Kst::OxaString("Preset"), Kst::OxaObjectSettings());
+    Kst::DesignVDInstance& vd = design.addInstance(MoravexConfig::PresetVdId, PresetVdClassId, Kst::OxaString("Preset"),
+                                                   Kst::OxaObjectSettings());
     Json::Value result;
     const auto wire = [&](const std::string& source, int sourcePort, const std::string& destination,
                           int destinationPort) {
@@ -301,9 +301,9 @@ void checkClassesKnown(const Kst::DeviceDesign& design)
 void clearPresetVd(Kst::Node& node)
 {
     const Kst::InternalAddress internal;
-    if (!node.hasVD(PresetVdId, internal))
+    if (!node.hasVD(MoravexConfig::PresetVdId, internal))
         return;
-    Kst::VD* vd = node.getVD(PresetVdId, internal);
+    Kst::VD* vd = node.getVD(MoravexConfig::PresetVdId, internal);
     Kst::OxaObject::ObjectList objects;
     vd->listObjects(objects, internal);
     for (const auto& object : objects) {

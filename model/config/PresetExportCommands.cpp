@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const unsigned MaxPreset = 100;
-
 bool presetNumber(const Json::Value& param, const char* error, unsigned& number, Json::Value& result)
 {
     if (!param.isString() || !MoravexConfig::isValidPresetId(param.asString())) {
@@ -80,7 +78,7 @@ int PresetExportCommands::storePresetFiles(MoravexConfig& config, Kst::Console*,
         result = "invalid because beg < end";
         return MoravexCommand::Error;
     }
-    if (destination + (end - begin) > MaxPreset) {
+    if (destination + (end - begin) > MoravexConfig::MaxPreset) {
         result = "destination range goes beyond maximum preset";
         return MoravexCommand::Error;
     }

@@ -12,14 +12,13 @@
 namespace {
 
 const char* const Columns[] = {"BuilderConfig", "PresetName", "Settings"};
-const char* const InvalidPresetIdText = "Missing or invalid 'PresetID' parameter";
 
 bool presetId(MoravexConfig& config, const Json::Value& param, bool allowWorkingCopy, std::string& id,
               Json::Value& result)
 {
     if (!param.isString() || !MoravexConfig::isValidPresetId(param.asString())
         || (!allowWorkingCopy && param.asString() == "0")) {
-        result = InvalidPresetIdText;
+        result = MoravexConfig::InvalidPresetIdText;
         return false;
     }
     id = param.asString();

@@ -66,12 +66,12 @@ void readPropertyValue(const XmlElement& element, OxaValue& value)
     value = OxaValue(element.text<T>());
 }
 
-typedef void (*PropertyReader)(const XmlElement&, OxaValue&);
+typedef void (*PropertyValueReader)(const XmlElement&, OxaValue&);
 
 struct PropertyKind
 {
     const char* element;
-    PropertyReader reader;
+    PropertyValueReader reader;
 };
 
 const PropertyKind propertyKinds[] = {
@@ -84,7 +84,7 @@ const PropertyKind propertyKinds[] = {
     {"BlockProperty", &readPropertyValue<OxaBlock>},
 };
 
-PropertyReader findPropertyReader(const std::string& elementName)
+PropertyValueReader findPropertyValueReader(const std::string& elementName)
 {
     for (const PropertyKind& kind : propertyKinds) {
         if (elementName == kind.element)
@@ -98,7 +98,7 @@ PropertyReader findPropertyReader(const std::string& elementName)
 void readDefaultProperties(const XmlElement& root, PropertyMap& properties)
 {
     for (XmlElement child : root.children()) {
-        const PropertyReader reader = findPropertyReader(child.name());
+        const PropertyValueReader reader = findPropertyValueReader(child.name());
         if (!reader)
             continue;
         const OxaString name = child.attribute<std::string>("Name");

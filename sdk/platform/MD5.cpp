@@ -1,15 +1,11 @@
 #include "platform/MD5.h"
+#include "platform/RotateLeft.h"
 
 #include <cstring>
 
 namespace Kst {
 
 namespace {
-
-inline std::uint32_t rotateLeft(std::uint32_t x, unsigned n)
-{
-    return (x << n) | (x >> (32 - n));
-}
 
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {

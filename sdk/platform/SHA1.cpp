@@ -1,17 +1,9 @@
 #include "platform/SHA1.h"
+#include "platform/RotateLeft.h"
 
 #include <cstring>
 
 namespace Kst {
-
-namespace {
-
-inline std::uint32_t rotateLeft(std::uint32_t value, unsigned bits)
-{
-    return (value << bits) | (value >> (32 - bits));
-}
-
-} // namespace
 
 SHA1::SHA1()
 {
