@@ -573,6 +573,20 @@ private:
     void enterAmpSensitivity(const char* titleEnd);
     void storeAmpSensitivity();
     void storeAmpLevelAndGoOn();
+    // The amplifier screens of one output 0..5, shared by the PA and the
+    // monitor walks. The chosen amplifier's kind into the walk and the
+    // machine (Custom, K-Lume, several sensitivities); the amplifier read.
+    AmplifierInfo classifyChosenAmp(int output);
+    static bool sameAmplifier(const AmplifierInfo& a, const AmplifierInfo& b);
+    // The sensitivity list (remembering the stored sensitivity) and its pick;
+    // a changed sensitivity selects the suggested level.
+    void prepareAmpSensitivities(int output);
+    void storeAmpSensitivity(int output);
+    // The level list (defaults once per changed amplifier), the stored level
+    // shown, and the pick stored.
+    void prepareAmpLevels(int output);
+    void showStoredAmpLevel(int output);
+    void storeAmpLevel(int output);
     bool walkFlag(const std::array<bool, 6>& flags, int output) const;
     // Outputs first..end-1 feed the speaker: powered ones take the speaker's
     // own amplifier entry; false (with the error shown) when it has none.
@@ -589,6 +603,37 @@ private:
     CabinetInfo m_subSpeakerInfo;
     std::vector<Kst::OxaString> m_subSpeakerUsages;
     bool m_subsNewlyEnabled = false;
+
+    // ----- monitor amplifiers: amplifier, K-Lume, sensitivity and level screens
+    // of each monitor output, with AmpSelectChannel as output index + 1
+protected:
+    void onEntry_SelectMonitorAmplifier() override;
+    bool SelectMonitorAmplifier_WizardNext() override;
+    bool SelectMonitorAmplifier_WizardPrevious() override;
+    void onEntry_SelectMonitorAmplifierInfoKLume() override;
+    void onEntry_SelectMonitorAmplifierMaxAnalogInputKLume() override;
+    bool SelectMonitorAmplifierMaxAnalogInputKLume_WizardNext() override;
+    void onEntry_SelectMonitorAmplifierSensitivityKLume() override;
+    bool SelectMonitorAmplifierSensitivityKLume_WizardNext() override;
+    void onEntry_SelectMonitorAmplifierSensitivity() override;
+    bool SelectMonitorAmplifierSensitivity_WizardNext() override;
+    void onEntry_SelectMonitorAmplifierLevel() override;
+    bool SelectMonitorAmplifierLevel_WizardNext() override;
+    bool SelectMonitorAmplifierLevel_WizardPrevious() override;
+
+private:
+    // The output AmpSelectChannel names; -1 (with the error shown) when it
+    // names none.
+    int monitorAmpOutput();
+    // A neighbouring output the screens look at; false (with the error shown)
+    // when it is no output.
+    bool isMonitorAmpOutput(int output);
+    void enterMonitorAmpSensitivity(const std::string& titleEnd);
+    // The level pick into the output's choice, with CurrentMonitor set to
+    // the marker first (0 going on, MonitorCount going back).
+    int storeMonitorAmpLevel(int currentMonitor);
+    // Leaving the output forwards: the next one's screens come next.
+    void nextMonitorAmpOutput(int output);
 
     // ----- measurement: shared state and routing, row and curves, test-tone search, Zadiv Aradez
 public:

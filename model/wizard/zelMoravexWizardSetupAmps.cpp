@@ -9,14 +9,10 @@
 
 #include <algorithm>
 
-namespace {
-
-bool sameAmplifier(const AmplifierInfo& a, const AmplifierInfo& b)
+bool zelMoravexWizard::sameAmplifier(const AmplifierInfo& a, const AmplifierInfo& b)
 {
     return a.brand == b.brand && a.series == b.series && a.model == b.model;
 }
-
-} // namespace
 
 std::string zelMoravexWizard::formatWord(const std::string& format)
 {
@@ -142,33 +138,10 @@ bool zelMoravexWizard::SelectPaAmplifier_WizardNext()
     const auto index = static_cast<std::size_t>(first);
     const std::string ampChoice = getAmpChoiceName(first);
     SetupWalk& walk = m_setupWalk;
-    SetCustomAmpSelectedValue(eCustomAmpSelected::No);
-    SetUsingKLumeAmpValue(eUsingKLumeAmp::No);
-    SetAdjustAmpSensitivityValue(eAdjustAmpSensitivity::No);
-    walk.customAmp[index] = false;
-    walk.kLumeAmp[index] = false;
-    walk.adjustSensitivity[index] = false;
-
-    AmplifierInfo amplifier;
-    amplifier.fromXml(textChoiceSV(ampChoice).getValue(Kst::InternalAddress(), false));
-    if (amplifier.brand == "Custom") {
-        SetCustomAmpSelectedValue(eCustomAmpSelected::Yes);
-        walk.customAmp[index] = true;
-        // A Custom amplifier has nothing more to set.
+    const AmplifierInfo amplifier = classifyChosenAmp(first);
+    // A Custom amplifier has nothing more to set.
+    if (walk.customAmp[index])
         finishAmpWay();
-    } else if (amplifier.series == "K-Lume") {
-        SetUsingKLumeAmpValue(eUsingKLumeAmp::Yes);
-        walk.kLumeAmp[index] = true;
-    } else {
-        AmplifierInfo loaded;
-        std::vector<Kst::OxaString> sensitivities;
-        if (readChosenAmplifier(ampChoice, loaded))
-            m_wizardInfo.getAmpSensitivities(loaded, sensitivities);
-        if (sensitivities.size() > 1) {
-            SetAdjustAmpSensitivityValue(eAdjustAmpSensitivity::Yes);
-            walk.adjustSensitivity[index] = true;
-        }
-    }
     walk.ampChanged[index] = !sameAmplifier(amplifier, walk.outputAmpInfos[index]);
     setupAmpSensitivityChoices(ampChoice, walk.ampChanged[index]);
     setupAmpLevelChoices(ampChoice, walk.ampChanged[index]);
@@ -187,28 +160,92 @@ void zelMoravexWizard::onEntry_SelectPaAmplifierInfoKLume()
     setTitleString("K-Lume amplifier setup:");
 }
 
+AmplifierInfo zelMoravexWizard::classifyChosenAmp(int output)
+{
+    const auto index = static_cast<std::size_t>(output);
+    const std::string ampChoice = getAmpChoiceName(output);
+    SetupWalk& walk = m_setupWalk;
+    SetCustomAmpSelectedValue(eCustomAmpSelected::No);
+    SetUsingKLumeAmpValue(eUsingKLumeAmp::No);
+    SetAdjustAmpSensitivityValue(eAdjustAmpSensitivity::No);
+    walk.customAmp[index] = false;
+    walk.kLumeAmp[index] = false;
+    walk.adjustSensitivity[index] = false;
+
+    AmplifierInfo amplifier;
+    amplifier.fromXml(textChoiceSV(ampChoice).getValue(Kst::InternalAddress(), false));
+    if (amplifier.brand == "Custom") {
+        SetCustomAmpSelectedValue(eCustomAmpSelected::Yes);
+        walk.customAmp[index] = true;
+    } else if (amplifier.series == "K-Lume") {
+        SetUsingKLumeAmpValue(eUsingKLumeAmp::Yes);
+        walk.kLumeAmp[index] = true;
+    } else {
+        AmplifierInfo loaded;
+        std::vector<Kst::OxaString> sensitivities;
+        if (readChosenAmplifier(ampChoice, loaded))
+            m_wizardInfo.getAmpSensitivities(loaded, sensitivities);
+        if (sensitivities.size() > 1) {
+            SetAdjustAmpSensitivityValue(eAdjustAmpSensitivity::Yes);
+            walk.adjustSensitivity[index] = true;
+        }
+    }
+    return amplifier;
+}
+
+void zelMoravexWizard::prepareAmpSensitivities(int output)
+{
+    const auto index = static_cast<std::size_t>(output);
+    const std::string ampChoice = getAmpChoiceName(output);
+    setupAmpSensitivityChoices(ampChoice, m_setupWalk.ampChanged[index]);
+    m_setupWalk.ampChanged[index] = false;
+    m_setupWalk.previousSensitivity[index] = choiceText(ampChoice + "Sensitivity");
+}
+
+void zelMoravexWizard::storeAmpSensitivity(int output)
+{
+    const std::string ampChoice = getAmpChoiceName(output);
+    m_speakerSystemBuilder.setChoice(ampChoice + "Sensitivity", choiceListText(WizardGenericAmpSensitivityId));
+    if (choiceText(ampChoice + "Sensitivity") != m_setupWalk.previousSensitivity[static_cast<std::size_t>(output)])
+        setupAmpLevelChoices(ampChoice, true);
+}
+
+void zelMoravexWizard::prepareAmpLevels(int output)
+{
+    const auto index = static_cast<std::size_t>(output);
+    setupAmpLevelChoices(getAmpChoiceName(output), m_setupWalk.ampChanged[index]);
+    m_setupWalk.ampChanged[index] = false;
+}
+
+void zelMoravexWizard::showStoredAmpLevel(int output)
+{
+    // The stored level is shown when the list offers it.
+    Kst::SVBase& list = *getSv(WizardGenericAmpLevelId, Kst::InternalAddress());
+    const std::string level = choiceText(getAmpChoiceName(output) + "Level");
+    const auto& levels = list.getEnumList();
+    if (std::find(levels.begin(), levels.end(), level) != levels.end())
+        list.setValueString(level, Kst::InternalAddress(), true);
+}
+
+void zelMoravexWizard::storeAmpLevel(int output)
+{
+    m_speakerSystemBuilder.setChoice(getAmpChoiceName(output) + "Level", choiceListText(WizardGenericAmpLevelId));
+}
+
 void zelMoravexWizard::enterAmpSensitivity(const char* titleEnd)
 {
     const int first = getWayFirstOutput();
     if (first < 0 || first > 5)
         return;
-    const auto index = static_cast<std::size_t>(first);
-    const std::string ampChoice = getAmpChoiceName(first);
-    setupAmpSensitivityChoices(ampChoice, m_setupWalk.ampChanged[index]);
-    m_setupWalk.ampChanged[index] = false;
-    m_setupWalk.previousSensitivity[index] = choiceText(ampChoice + "Sensitivity");
+    prepareAmpSensitivities(first);
     setTitleString("Select " + getWayName() + titleEnd);
 }
 
 void zelMoravexWizard::storeAmpSensitivity()
 {
     const int first = getWayFirstOutput();
-    if (first < 0 || first > 5)
-        return;
-    const std::string ampChoice = getAmpChoiceName(first);
-    m_speakerSystemBuilder.setChoice(ampChoice + "Sensitivity", choiceListText(WizardGenericAmpSensitivityId));
-    if (choiceText(ampChoice + "Sensitivity") != m_setupWalk.previousSensitivity[static_cast<std::size_t>(first)])
-        setupAmpLevelChoices(ampChoice, true);
+    if (first >= 0 && first <= 5)
+        storeAmpSensitivity(first);
 }
 
 void zelMoravexWizard::onEntry_SelectPaAmplifierMaxAnalogInputKLume()
@@ -238,9 +275,7 @@ void zelMoravexWizard::onEntry_SelectPaAmplifierSensitivityKLume()
     const int first = getWayFirstOutput();
     if (first < 0 || first > 5)
         return;
-    const auto index = static_cast<std::size_t>(first);
-    setupAmpLevelChoices(getAmpChoiceName(first), m_setupWalk.ampChanged[index]);
-    m_setupWalk.ampChanged[index] = false;
+    prepareAmpLevels(first);
     setTitleString("Match " + getWayName() + " sensitivity to this:");
 }
 
@@ -249,7 +284,7 @@ void zelMoravexWizard::storeAmpLevelAndGoOn()
     const int first = getWayFirstOutput();
     if (first < 0 || first > 5)
         return;
-    m_speakerSystemBuilder.setChoice(getAmpChoiceName(first) + "Level", choiceListText(WizardGenericAmpLevelId));
+    storeAmpLevel(first);
     if (canBridgeSubAmp())
         m_setupWalk.bridgePending = true;
     else
@@ -269,15 +304,8 @@ void zelMoravexWizard::onEntry_SelectPaAmplifierLevel()
     if (first < 0 || first > 5)
         return;
     const auto index = static_cast<std::size_t>(first);
-    const std::string ampChoice = getAmpChoiceName(first);
-    setupAmpLevelChoices(ampChoice, m_setupWalk.ampChanged[index]);
-    m_setupWalk.ampChanged[index] = false;
-    // The stored level is shown when the list offers it.
-    Kst::SVBase& list = *getSv(WizardGenericAmpLevelId, Kst::InternalAddress());
-    const std::string level = choiceText(ampChoice + "Level");
-    const auto& levels = list.getEnumList();
-    if (std::find(levels.begin(), levels.end(), level) != levels.end())
-        list.setValueString(level, Kst::InternalAddress(), true);
+    prepareAmpLevels(first);
+    showStoredAmpLevel(first);
 
     const std::string way = getWayName();
     const bool several = getWayOutputCount() >= 2;
@@ -298,7 +326,7 @@ bool zelMoravexWizard::SelectPaAmplifierLevel_WizardPrevious()
 {
     const int first = getWayFirstOutput();
     if (first >= 0 && first <= 5)
-        m_speakerSystemBuilder.setChoice(getAmpChoiceName(first) + "Level", choiceListText(WizardGenericAmpLevelId));
+        storeAmpLevel(first);
     m_setupWalk.steppingBack = true;
     return true;
 }
