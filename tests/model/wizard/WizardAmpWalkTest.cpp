@@ -21,15 +21,6 @@ using Strings = std::vector<std::string>;
 class WizardAmpWalkTest : public WizardSetupTest
 {
 protected:
-    // A choice whose text holds single quotes.
-    std::string setQuoted(const std::string& name, const std::string& value)
-    {
-        return run("set \\\\Node\\SetupWizardCurrentChoices\\SV\\" + name + " \"" + value + "\"");
-    }
-    void chooseAmp(int output, const std::string& model)
-    {
-        ASSERT_EQ(setQuoted("Output" + std::to_string(output) + "Amp", amplifierXml(model)).compare(0, 4, "setr"), 0);
-    }
     // As the sub-speaker screen leaves it: a stereo PA of Nova N2 mains,
     // bi-amped, with one passive Nova NS sub.
     void chooseSpeakers(const std::string& main = "N2", const std::string& sub = "NS",

@@ -28,10 +28,6 @@ protected:
         wizard().getWizardInfo().loadLibrary();
     }
 
-    std::string setQuoted(const std::string& name, const std::string& value)
-    {
-        return run("set \\\\Node\\SetupWizardCurrentChoices\\SV\\" + name + " \"" + value + "\"");
-    }
     void chooseSpeaker(const std::string& choiceName, const std::string& model)
     {
         ASSERT_EQ(setQuoted(choiceName, cabinetXml(model)).compare(0, 4, "setr"), 0) << model;

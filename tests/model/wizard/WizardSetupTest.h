@@ -62,6 +62,17 @@ protected:
         setChoice("WizardItemsToSetup", items);
         event("Next");
     }
+    // A choice whose text holds single quotes (speaker and amplifier summaries).
+    std::string setQuoted(const std::string& name, const std::string& value)
+    {
+        return run("set \\\\Node\\SetupWizardCurrentChoices\\SV\\" + name + " \"" + value + "\"");
+    }
+    // The library's amplifier of that model into output 1..6's choice.
+    void chooseAmp(int output, const std::string& model)
+    {
+        ASSERT_EQ(setQuoted("Output" + std::to_string(output) + "Amp", amplifierXml(model)).compare(0, 4, "setr"), 0)
+            << model;
+    }
     // Picks a source by name on the input screen and goes on.
     void pick(const std::string& source)
     {
