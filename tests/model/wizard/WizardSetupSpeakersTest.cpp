@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,7 @@ protected:
     void SetUp() override
     {
         WizardSetupTest::SetUp();
-        std::filesystem::copy(std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/extra", folder / "library",
-                              std::filesystem::copy_options::recursive);
-        wizard().getWizardInfo().loadLibrary();
+        addExtraTunings();
     }
 
     void chooseSpeaker(const std::string& choiceName, const std::string& model)

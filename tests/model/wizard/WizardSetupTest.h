@@ -4,6 +4,7 @@
 
 #include "config/MoravexConfigBuilder.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ protected:
         ASSERT_EQ(state(), "SelectItemsToSetup");
         setChoice("WizardItemsToSetup", items);
         event("Next");
+    }
+    // The extra fixtures over the library (powered speakers with and without
+    // their own amplifier entry, subs of one usage), loaded again.
+    void addExtraTunings()
+    {
+        std::filesystem::copy(std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/extra", folder / "library",
+                              std::filesystem::copy_options::recursive);
+        wizard().getWizardInfo().loadLibrary();
     }
     // A choice whose text holds single quotes (speaker and amplifier summaries).
     std::string setQuoted(const std::string& name, const std::string& value)
