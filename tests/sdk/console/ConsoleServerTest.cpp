@@ -18,7 +18,7 @@ namespace {
 class ConsoleServerTest : public KstTest::ServerFixture
 {};
 
-const char* const Level = "\\\\Preset\\Gain1\\SV\\Level";
+const char* const LevelPath = "\\\\Preset\\Gain1\\SV\\Level";
 
 // The index of the first of the peers that has something to read.
 int firstReadable(LoopbackPeer& a, LoopbackPeer& b)
@@ -81,7 +81,7 @@ TEST_F(ConsoleServerTest, RunsLinesThroughTheConsoleAndSaysByeToExit)
 {
     startServer();
     auto peer = connect();
-    peer->send(std::string("get ") + Level + "\r\n");
+    peer->send(std::string("get ") + LevelPath + "\r\n");
     EXPECT_EQ("get \"\\\\Preset\\Gain1\\SV\\Level\" \"0.0dB\"\n", peer->readLine());
     peer->send("exit\r\n");
     EXPECT_EQ("bye", peer->read(3));
@@ -89,20 +89,20 @@ TEST_F(ConsoleServerTest, RunsLinesThroughTheConsoleAndSaysByeToExit)
     EXPECT_TRUE(waitForConnections(0));
 }
 
-const std::string Count = "\\\\Preset\\Gain1\\SV\\Count";
-const std::string QuotedCount = "\"" + Count + "\"";
+const std::string CountPath = "\\\\Preset\\Gain1\\SV\\Count";
+const std::string QuotedCount = "\"" + CountPath + "\"";
 
 TEST_F(ConsoleServerTest, AnAsynchronousGetAnswersOnceOnTheNextSet)
 {
     startServer();
     auto waiter = connect();
     auto setter = connect();
-    waiter->send("asyncget " + Count + "\r\nsubs\r\n");
-    EXPECT_EQ("\tasyncget " + Count + "\nendsubs\n", waiter->readUntil("endsubs\n"));
-    setter->send("set " + Count + " 11\r\n");
+    waiter->send("asyncget " + CountPath + "\r\nsubs\r\n");
+    EXPECT_EQ("\tasyncget " + CountPath + "\nendsubs\n", waiter->readUntil("endsubs\n"));
+    setter->send("set " + CountPath + " 11\r\n");
     EXPECT_EQ("setr " + QuotedCount + " \"11\"\n", setter->readLine());
     EXPECT_EQ("get " + QuotedCount + " \"11\"\n", waiter->readLine());
-    setter->send("set " + Count + " 12\r\n");
+    setter->send("set " + CountPath + " 12\r\n");
     EXPECT_EQ("setr " + QuotedCount + " \"12\"\n", setter->readLine());
     waiter->send("subs\r\n");
     EXPECT_EQ("endsubs\n", waiter->readLine());
@@ -112,9 +112,9 @@ TEST_F(ConsoleServerTest, ANotificationALineCausesArrivesBeforeItsReply)
 {
     startServer();
     auto peer = connect();
-    peer->send("sub " + Count + "\r\n");
+    peer->send("sub " + CountPath + "\r\n");
     EXPECT_EQ("subr " + QuotedCount + " \"10\"\n", peer->readLine());
-    peer->send("set " + Count + " 5\r\n");
+    peer->send("set " + CountPath + " 5\r\n");
     EXPECT_EQ("set " + QuotedCount + " \"5\"\n", peer->readLine());
     EXPECT_EQ("setr " + QuotedCount + " \"5\"\n", peer->readLine());
 }
@@ -130,7 +130,7 @@ TEST_F(ConsoleServerTest, AClosedPeersSubscriptionsAreGone)
     const std::size_t before = callbacks();
     {
         auto peer = connect();
-        peer->send("sub " + Count + "\r\nsub \\\\Preset\\Gain1\\SV\\Level\r\n");
+        peer->send("sub " + CountPath + "\r\nsub \\\\Preset\\Gain1\\SV\\Level\r\n");
         peer->readLine();
         peer->readLine();
         EXPECT_LT(before, callbacks());
@@ -138,7 +138,7 @@ TEST_F(ConsoleServerTest, AClosedPeersSubscriptionsAreGone)
     EXPECT_TRUE(waitForConnections(0));
     EXPECT_EQ(before, callbacks());
     auto next = connect();
-    next->send("set " + Count + " 7\r\n");
+    next->send("set " + CountPath + " 7\r\n");
     EXPECT_EQ("setr " + QuotedCount + " \"7\"\n", next->readLine());
 }
 
@@ -301,7 +301,7 @@ TEST_F(ConsoleServerTest, HandsTheUserTableToEveryNewConsole)
     startServer();
     manager->setUserTable(&node.users);
     auto peer = connect();
-    const std::string get = std::string("get ") + Level + "\r\n";
+    const std::string get = std::string("get ") + LevelPath + "\r\n";
     peer->send(get);
     EXPECT_EQ(0u, peer->readLine().find("error "));
     peer->send("connect operator op\r\n");

@@ -36,7 +36,7 @@ constexpr ULong gainId(ULong number)
 }
 
 template <typename Member>
-std::unique_ptr<Member> roundTrip(const Member& member)
+std::unique_ptr<Member> daRoundTrip(const Member& member)
 {
     OxaMemoryStream stream;
     writeStructureMember(stream, member);
@@ -101,7 +101,7 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
     definition.addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 5, "NumChans"));
     definition.addChild(
         std::make_unique<DAParameterValueDefinition<float>>("da_Gain", "p_Gain", DAParameterIndex(1, 2), -6.5f));
-    auto copy = roundTrip(definition);
+    auto copy = daRoundTrip(definition);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getId(), 12u);
     EXPECT_EQ(copy->getInterfaceNumber(), 0u);
@@ -124,7 +124,7 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
     EXPECT_EQ(value->getValue(), -6.5f);
     EXPECT_FALSE(value->hasScript());
 
-    auto reference = roundTrip(DAReferenceDefinition(4, 101, "da_Mix", "Mixer..\"name\"", true));
+    auto reference = daRoundTrip(DAReferenceDefinition(4, 101, "da_Mix", "Mixer..\"name\"", true));
     ASSERT_TRUE(reference);
     EXPECT_EQ(reference->getId(), 4u);
     EXPECT_EQ(reference->getInterfaceNumber(), 101u);
@@ -132,14 +132,14 @@ TEST(DAInstanceDefinitionsTest, StreamRoundTrips)
     EXPECT_EQ(reference->getReference(), "Mixer..\"name\"");
     EXPECT_TRUE(reference->isReferenceScript());
 
-    auto text = roundTrip(DAParameterValueDefinition<OxaString>("::da_X", "p_Name", DAParameterIndex(0, 3),
-                                                                OxaString("left"), "Name..'x'"));
+    auto text = daRoundTrip(DAParameterValueDefinition<OxaString>("::da_X", "p_Name", DAParameterIndex(0, 3),
+                                                                  OxaString("left"), "Name..'x'"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->getValue(), "left");
     EXPECT_TRUE(text->hasScript());
     EXPECT_EQ(text->getValueScript(), "Name..'x'");
 
-    auto block = roundTrip(PropertyInstanceDefinition<OxaBlock>("raw", OxaBlock(ByteString{1, 2}), "s"));
+    auto block = daRoundTrip(PropertyInstanceDefinition<OxaBlock>("raw", OxaBlock(ByteString{1, 2}), "s"));
     ASSERT_TRUE(block);
     EXPECT_EQ(block->getValue(), OxaBlock(ByteString{1, 2}));
 }

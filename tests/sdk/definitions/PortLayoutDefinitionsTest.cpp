@@ -25,7 +25,7 @@ namespace {
 using namespace Kst;
 
 template <typename Member>
-std::unique_ptr<Member> roundTrip(const Member& member, OxaStream& stream)
+std::unique_ptr<Member> layoutRoundTrip(const Member& member, OxaStream& stream)
 {
     writeStructureMember(stream, member);
     std::unique_ptr<StructureMember> read(readStructureMember(stream));
@@ -79,13 +79,13 @@ TEST(PortLayoutDefinitionsTest, StreamRoundTrips)
     InputDefinition input("slot::In", 1);
     input.setCondition("NumIn > 0");
     input.setLocation("@ LINE : 12");
-    auto inputCopy = roundTrip(input, stream);
+    auto inputCopy = layoutRoundTrip(input, stream);
     EXPECT_EQ(inputCopy->getName(), "slot::In");
     EXPECT_EQ(inputCopy->getPortType(), 1u);
     EXPECT_EQ(inputCopy->getCondition(), "NumIn > 0");
     EXPECT_EQ(inputCopy->getLocation(), "@ LINE : 12");
 
-    auto outputCopy = roundTrip(OutputDefinition("Out", 0xFFFFFFFFu), stream);
+    auto outputCopy = layoutRoundTrip(OutputDefinition("Out", 0xFFFFFFFFu), stream);
     EXPECT_EQ(outputCopy->getName(), "Out");
     EXPECT_EQ(outputCopy->getPortType(), 0xFFFFFFFFu);
 
@@ -93,7 +93,7 @@ TEST(PortLayoutDefinitionsTest, StreamRoundTrips)
     layout.addChild(std::make_unique<FromInputDefinition>("In", 2));
     layout.addChild(std::make_unique<LayoutDADefinition>("da_Gain", "i_In", "o_Out", 3, 4, "Chan-1", "0"));
     layout.addChild(std::make_unique<ToOutputDefinition>("Out", 8));
-    auto layoutCopy = roundTrip(layout, stream);
+    auto layoutCopy = layoutRoundTrip(layout, stream);
     EXPECT_EQ(layoutCopy->getLayoutType(), 1u);
     ASSERT_EQ(layoutCopy->getChildren().size(), 3u);
     auto* from = dynamic_cast<FromInputDefinition*>(layoutCopy->getChildren()[0]);
@@ -114,14 +114,14 @@ TEST(PortLayoutDefinitionsTest, StreamRoundTrips)
     ASSERT_NE(to, nullptr);
     EXPECT_EQ(to->getPortType(), 8u);
 
-    auto fromDA = roundTrip(FromDADefinition("::da_Src", "o_Out", 7, "x", "y"), stream);
+    auto fromDA = layoutRoundTrip(FromDADefinition("::da_Src", "o_Out", 7, "x", "y"), stream);
     EXPECT_EQ(fromDA->getDAName(), "::da_Src");
     EXPECT_EQ(fromDA->getOutPort(), "o_Out");
     EXPECT_EQ(fromDA->getOutPortOffset(), 7u);
     EXPECT_EQ(fromDA->getXScript(), "x");
     EXPECT_EQ(fromDA->getYScript(), "y");
 
-    auto toDA = roundTrip(ToDADefinition("da_Dst", "i_In", 9, "", "Band"), stream);
+    auto toDA = layoutRoundTrip(ToDADefinition("da_Dst", "i_In", 9, "", "Band"), stream);
     EXPECT_EQ(toDA->getDAName(), "da_Dst");
     EXPECT_EQ(toDA->getInPort(), "i_In");
     EXPECT_EQ(toDA->getInPortOffset(), 9u);

@@ -66,7 +66,7 @@ public:
     std::vector<UWord> changes;
 };
 
-std::unique_ptr<SVDefinition<float>> floatSv(UWord id, const OxaString& name)
+std::unique_ptr<SVDefinition<float>> deviceFloatSv(UWord id, const OxaString& name)
 {
     return std::make_unique<SVDefinition<float>>(id, 0, name, "", SVDefinitionBase::FlagInPreset, 7, -100.0f, 100.0f,
                                                  0.0f);
@@ -337,7 +337,7 @@ TEST_F(StructureDevices, ValuesThatCannotBeAppliedAreReported)
         c.value->setLocation("@ LINE : " + std::to_string(line++));
         structure.addChild(std::move(c.value));
     }
-    structure.addChild(floatSv(1, "Level"));
+    structure.addChild(deviceFloatSv(1, "Level"));
 
     OutputLines output;
     OxaObject& object = build(structure);
@@ -364,10 +364,10 @@ TEST_F(StructureDevices, BindingsPerChannel)
     DeviceAbstractionDefinition* da = ownedDa.get();
     da->setVariable("channels", OxaValue(UByte(2)));
     group->addChild(std::move(ownedDa));
-    group->addChild(floatSv(1, "Gain"));
+    group->addChild(deviceFloatSv(1, "Gain"));
     group->addChild(
         std::make_unique<BindingDefinition>("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(), ""));
-    group->addChild(floatSv(2, "Mute"));
+    group->addChild(deviceFloatSv(2, "Mute"));
     group->addChild(
         std::make_unique<BindingDefinition>("Mute", "da_Gain", "p_Mute", false, false, DAParameterIndex(), "sv==0"));
     structure.addChild(std::move(ownedGroup));
@@ -393,7 +393,7 @@ TEST_F(StructureDevices, BindingToADAOfAnotherTypeFails)
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : other.xml");
     structure.addChild(std::make_unique<DeviceAbstractionDefinition>(2, 108, "da_Other"));
-    structure.addChild(floatSv(1, "Gain"));
+    structure.addChild(deviceFloatSv(1, "Gain"));
     structure.addChild(
         located(std::make_unique<BindingDefinition>("Gain", "da_Other", "p_Gain", false, false, DAParameterIndex(), ""),
                 "@ LINE : 9"));
@@ -468,9 +468,9 @@ TEST_F(StructureDevices, DARegisteredWithTheDeviceIsReused)
 TEST_F(StructureDevices, StoredSvValuesApplyByIdThenByNameWithNotification)
 {
     OxaObjectStructure structure;
-    structure.addChild(floatSv(1, "Level"));
-    structure.addChild(floatSv(2, "Gain"));
-    structure.addChild(floatSv(3, "Trim"));
+    structure.addChild(deviceFloatSv(1, "Level"));
+    structure.addChild(deviceFloatSv(2, "Gain"));
+    structure.addChild(deviceFloatSv(3, "Trim"));
     OxaObjectSettings settings;
     settings.setSvValue(UWord(1), OxaValue(-5.0f));
     settings.setSvValue("Level", OxaValue(7.0f));
@@ -490,7 +490,7 @@ TEST_F(StructureDevices, MaskedMemberKindsAreLeftOut)
     OxaObject& parent = build(parentStructure, OxaObjectSettings(), 4);
 
     OxaObjectStructure structure;
-    structure.addChild(floatSv(1, "Level"));
+    structure.addChild(deviceFloatSv(1, "Level"));
     structure.addChild(gainDA(2));
     structure.addChild(std::make_unique<DAReferenceDefinition>(3, OxaString(""), "da_Mix", "da_Mixer", false));
     structure.addChild(std::make_unique<PropertyInstanceDefinition<OxaString>>("Colour", OxaString(), "'red'"));
@@ -519,7 +519,7 @@ TEST_F(StructureDevices, MaskedMemberKindsAreLeftOut)
 TEST_F(StructureDevices, NestedObjectIsInitialisedFromItsOwnStructure)
 {
     OxaObjectStructure meter;
-    meter.addChild(floatSv(3, "Peak"));
+    meter.addChild(deviceFloatSv(3, "Peak"));
     auto ownedDa = gainDA(1, "da_Meter");
     DeviceAbstractionDefinition* da = ownedDa.get();
     da->setVariable("channels", OxaValue(UByte(2)));
@@ -551,7 +551,7 @@ TEST_F(StructureDevices, CloneOfAStructureWithDAsBuildsEqualObjects)
     DeviceAbstractionDefinition* da = ownedDa.get();
     da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
     group->addChild(std::move(ownedDa));
-    group->addChild(floatSv(1, "Gain"));
+    group->addChild(deviceFloatSv(1, "Gain"));
     group->addChild(
         std::make_unique<BindingDefinition>("Gain", "da_Gain", "p_Gain", false, true, DAParameterIndex(1, 0), "sv*2"));
     group->addChild(
@@ -586,7 +586,7 @@ TEST_F(StructureDevices, ObjectRecordWithDAsReadsBackEqual)
     DeviceAbstractionDefinition* da = ownedDa.get();
     da->addChild(std::make_unique<PropertyInstanceDefinition<UByte>>("channels", 0, "NumChans"));
     structure.addChild(std::move(ownedDa));
-    structure.addChild(floatSv(1, "Gain"));
+    structure.addChild(deviceFloatSv(1, "Gain"));
     structure.addChild(
         std::make_unique<BindingDefinition>("Gain", "da_Gain", "p_Gain", false, false, DAParameterIndex(2, 0), ""));
     structure.addChild(std::make_unique<AttributeDefinition<int>>(40, "Depth", 0, 100, 10));

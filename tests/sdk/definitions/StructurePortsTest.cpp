@@ -36,21 +36,21 @@ const ULong Interface = 107;
 const ULong ParameterIn = (Interface << 16) + 1;
 const ULong ParameterOut = (Interface << 16) + 2;
 
-std::unique_ptr<SVDefinition<float>> floatSv(UWord id, UWord law, const OxaString& name)
+std::unique_ptr<SVDefinition<float>> portFloatSv(UWord id, UWord law, const OxaString& name)
 {
     return std::make_unique<SVDefinition<float>>(id, law, name, "", SVDefinitionBase::FlagInPreset, 7, -10.0f, 10.0f,
                                                  0.0f);
 }
 
 template <class Member>
-std::unique_ptr<Member> located(std::unique_ptr<Member> member, const OxaString& location)
+std::unique_ptr<Member> locatedPort(std::unique_ptr<Member> member, const OxaString& location)
 {
     member->setLocation(location);
     return member;
 }
 
 template <class Member>
-std::unique_ptr<Member> conditional(std::unique_ptr<Member> member, const OxaString& condition)
+std::unique_ptr<Member> conditionalPort(std::unique_ptr<Member> member, const OxaString& condition)
 {
     member->setCondition(condition);
     return member;
@@ -93,15 +93,15 @@ TEST_F(PortsTest, PortsAreCreatedWithTheSvsInsideThemByControlLaw)
     OxaObjectStructure structure;
     auto ownedInput = std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio);
     auto* input = ownedInput.get();
-    input->addChild(floatSv(1, 10, "Gain"));
-    input->addChild(floatSv(2, 11, "Trim"));
+    input->addChild(portFloatSv(1, 10, "Gain"));
+    input->addChild(portFloatSv(2, 11, "Trim"));
     structure.addChild(std::move(ownedInput));
     auto ownedOutput = std::make_unique<OutputDefinition>("Out", OxaObjectPort::TypeAny);
     auto* output = ownedOutput.get();
-    output->addChild(floatSv(3, 10, "Level"));
+    output->addChild(portFloatSv(3, 10, "Level"));
     structure.addChild(std::move(ownedOutput));
-    structure.addChild(floatSv(4, 10, "Free"));
-    structure.addChild(conditional(std::make_unique<InputDefinition>("Hidden", OxaObjectPort::TypeAudio), "0"));
+    structure.addChild(portFloatSv(4, 10, "Free"));
+    structure.addChild(conditionalPort(std::make_unique<InputDefinition>("Hidden", OxaObjectPort::TypeAudio), "0"));
     populate(structure);
 
     ASSERT_EQ(1u, object->getInputPorts().size());
@@ -124,9 +124,9 @@ TEST_F(PortsTest, TwoSvsOfOneLawInAPortFailWithTheSecondId)
 {
     OxaObjectStructure structure;
     structure.setLocation("IN FILE : ports.xml");
-    auto input = located(std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio), "@ LINE : 7");
-    input->addChild(floatSv(1, 10, "Gain"));
-    input->addChild(located(floatSv(2, 10, "Trim"), "@ LINE : 9"));
+    auto input = locatedPort(std::make_unique<InputDefinition>("In", OxaObjectPort::TypeAudio), "@ LINE : 7");
+    input->addChild(portFloatSv(1, 10, "Gain"));
+    input->addChild(locatedPort(portFloatSv(2, 10, "Trim"), "@ LINE : 9"));
     structure.addChild(std::move(input));
     try {
         populate(structure);
@@ -145,7 +145,7 @@ TEST_F(PortsTest, PortsInAGroupTakeTheGroupNamesAndIds)
     auto* group = ownedGroup.get();
     auto ownedOutput = std::make_unique<OutputDefinition>("Out", OxaObjectPort::TypeAudio);
     auto* output = ownedOutput.get();
-    output->addChild(floatSv(1, 10, "Level"));
+    output->addChild(portFloatSv(1, 10, "Level"));
     group->addChild(std::move(ownedOutput));
     structure.addChild(std::move(ownedGroup));
     populate(structure);
@@ -168,11 +168,11 @@ std::unique_ptr<OxaObjectStructure> chainStructure()
     auto ownedLayout = std::make_unique<LayoutDefinition>(LayoutDefinition::SinglePath);
     auto* layout = ownedLayout.get();
     layout->addChild(std::make_unique<FromInputDefinition>("In", OxaObjectPort::TypeAudio));
-    layout->addChild(conditional(std::make_unique<ToOutputDefinition>("Out", OxaObjectPort::TypeAudio), "0"));
+    layout->addChild(conditionalPort(std::make_unique<ToOutputDefinition>("Out", OxaObjectPort::TypeAudio), "0"));
     layout->addChild(std::make_unique<LayoutDADefinition>("da_Gain", "p_In", "p_Out", 0, 0, "NumChans - 1", ""));
     layout->addChild(std::make_unique<ToOutputDefinition>("Out", OxaObjectPort::TypeAudio));
     structure->addChild(std::move(ownedLayout));
-    structure->addChild(conditional(std::make_unique<LayoutDefinition>(LayoutDefinition::Auto), "NumChans > 4"));
+    structure->addChild(conditionalPort(std::make_unique<LayoutDefinition>(LayoutDefinition::Auto), "NumChans > 4"));
     return structure;
 }
 
@@ -211,7 +211,7 @@ TEST_F(PortsTest, LayoutIndexScriptsSeeTheDesignsAttributeValues)
     OxaObjectSettings settings;
     settings.setAttributeValue(UWord(32768), OxaValue(static_cast<unsigned char>(6)));
     populate(*structure, &settings);
-    // NumChans 6 also switches the conditional automatic layout on.
+    // NumChans 6 also switches the conditionalPort automatic layout on.
     ASSERT_EQ(2u, object->getLayouts().size());
     EXPECT_EQ(DAParameterIndex(5, 0), object->getLayouts()[0].getElements()[1].getIndex());
     EXPECT_EQ(DALayout::Auto, object->getLayouts()[1].getType());

@@ -14,12 +14,12 @@ namespace Kst {
 namespace {
 
 template <typename T>
-ControlLaw<T> plain(T min, T max)
+ControlLaw<T> plainLaw(T min, T max)
 {
     return ControlLaw<T>(noneUnits(), min, max, OutValue<T>(), OutValue<T>());
 }
 
-std::unique_ptr<ControlLaw<float>> gainWithBottom()
+std::unique_ptr<ControlLaw<float>> ownedGainWithBottom()
 {
     return std::make_unique<ControlLaw<float>>(dbUnits(), -80.0f, 20.0f, OutValue<float>(-1000.0f, "-inf"),
                                                OutValue<float>());
@@ -48,7 +48,7 @@ private:
 
 TEST(ControlLawTest, ConstructionKeepsRangeAndDefaults)
 {
-    const ControlLaw<float> law = plain(5.0f, 360.0f);
+    const ControlLaw<float> law = plainLaw(5.0f, 360.0f);
     EXPECT_EQ(law.getType(), 6);
     EXPECT_EQ(law.getScale(), 1.0);
     EXPECT_EQ(law.getOffset(), 0.0);
@@ -67,27 +67,27 @@ TEST(ControlLawTest, ConstructionKeepsRangeAndDefaults)
 
 TEST(ControlLawTest, TypeCodesOfAllSixteenTypes)
 {
-    EXPECT_EQ(plain<signed char>(0, 1).getType(), 0);
-    EXPECT_EQ(plain<unsigned char>(0, 1).getType(), 1);
-    EXPECT_EQ(plain<short>(0, 1).getType(), 2);
-    EXPECT_EQ(plain<unsigned short>(0, 1).getType(), 3);
-    EXPECT_EQ(plain<int>(0, 1).getType(), 4);
-    EXPECT_EQ(plain<unsigned int>(0, 1).getType(), 5);
-    EXPECT_EQ(plain<float>(0, 1).getType(), 6);
-    EXPECT_EQ(plain<double>(0, 1).getType(), 7);
-    EXPECT_EQ(plain<OxaBlock>(OxaBlock(), OxaBlock()).getType(), 8);
-    EXPECT_EQ(plain<OxaString>(OxaString(), OxaString()).getType(), 9);
-    EXPECT_EQ(plain<long long>(0, 1).getType(), 10);
-    EXPECT_EQ(plain<unsigned long long>(0, 1).getType(), 11);
-    EXPECT_EQ(plain<OxaBigBlock>(OxaBigBlock(), OxaBigBlock()).getType(), 12);
-    EXPECT_EQ(plain<OxaUnits>(OxaUnits(0), OxaUnits(1)).getType(), 125);
-    EXPECT_EQ(plain<OxaPercent>(OxaPercent(0), OxaPercent(1)).getType(), 126);
-    EXPECT_EQ(plain<OxaError>(OxaError(0), OxaError(1)).getType(), 127);
+    EXPECT_EQ(plainLaw<signed char>(0, 1).getType(), 0);
+    EXPECT_EQ(plainLaw<unsigned char>(0, 1).getType(), 1);
+    EXPECT_EQ(plainLaw<short>(0, 1).getType(), 2);
+    EXPECT_EQ(plainLaw<unsigned short>(0, 1).getType(), 3);
+    EXPECT_EQ(plainLaw<int>(0, 1).getType(), 4);
+    EXPECT_EQ(plainLaw<unsigned int>(0, 1).getType(), 5);
+    EXPECT_EQ(plainLaw<float>(0, 1).getType(), 6);
+    EXPECT_EQ(plainLaw<double>(0, 1).getType(), 7);
+    EXPECT_EQ(plainLaw<OxaBlock>(OxaBlock(), OxaBlock()).getType(), 8);
+    EXPECT_EQ(plainLaw<OxaString>(OxaString(), OxaString()).getType(), 9);
+    EXPECT_EQ(plainLaw<long long>(0, 1).getType(), 10);
+    EXPECT_EQ(plainLaw<unsigned long long>(0, 1).getType(), 11);
+    EXPECT_EQ(plainLaw<OxaBigBlock>(OxaBigBlock(), OxaBigBlock()).getType(), 12);
+    EXPECT_EQ(plainLaw<OxaUnits>(OxaUnits(0), OxaUnits(1)).getType(), 125);
+    EXPECT_EQ(plainLaw<OxaPercent>(OxaPercent(0), OxaPercent(1)).getType(), 126);
+    EXPECT_EQ(plainLaw<OxaError>(OxaError(0), OxaError(1)).getType(), 127);
 }
 
 TEST(ControlLawTest, DisplayRangeSetsScaleAndOffset)
 {
-    ControlLaw<float> law = plain(0.0f, 10.0f);
+    ControlLaw<float> law = plainLaw(0.0f, 10.0f);
     law.setDisplayRange(-80.0, 10.0);
     EXPECT_DOUBLE_EQ(law.getScale(), 9.0);
     EXPECT_DOUBLE_EQ(law.getOffset(), -80.0);
@@ -96,7 +96,7 @@ TEST(ControlLawTest, DisplayRangeSetsScaleAndOffset)
     EXPECT_EQ(law.getLowerDisplayLimit(), 0.0);
     EXPECT_EQ(law.getUpperDisplayLimit(), 10.0);
 
-    ControlLaw<unsigned char> bytes = plain<unsigned char>(0, 255);
+    ControlLaw<unsigned char> bytes = plainLaw<unsigned char>(0, 255);
     bytes.setDisplayRange(0.0, 100.0);
     EXPECT_DOUBLE_EQ(bytes.getScale(), 100.0 / 255.0);
     EXPECT_DOUBLE_EQ(bytes.getOffset(), 0.0);
@@ -105,7 +105,7 @@ TEST(ControlLawTest, DisplayRangeSetsScaleAndOffset)
 TEST(ControlLawTest, EqualEndsRaiseTheAssertionAndKeepIdentity)
 {
     AssertionCapture capture;
-    ControlLaw<int> law = plain(7, 7);
+    ControlLaw<int> law = plainLaw(7, 7);
     law.setScaleOffset(3.0, 4.0);
     law.setDisplayRange(0.0, 100.0);
     ASSERT_EQ(g_failures.size(), 1u);
@@ -119,9 +119,9 @@ TEST(ControlLawTest, EqualEndsRaiseTheAssertionAndKeepIdentity)
 TEST(ControlLawTest, TextAndBlockLawsTreatTheirEndsAsEqual)
 {
     AssertionCapture capture;
-    ControlLaw<OxaString> text = plain(OxaString("a"), OxaString("b"));
+    ControlLaw<OxaString> text = plainLaw(OxaString("a"), OxaString("b"));
     text.setDisplayRange(0.0, 1.0);
-    ControlLaw<OxaBlock> block = plain(OxaBlock("1"), OxaBlock("2 3"));
+    ControlLaw<OxaBlock> block = plainLaw(OxaBlock("1"), OxaBlock("2 3"));
     block.setDisplayRange(0.0, 1.0);
     EXPECT_EQ(g_failures.size(), 2u);
     EXPECT_EQ(text.getScale(), 1.0);
@@ -133,14 +133,14 @@ TEST(ControlLawTest, NanEndIsNeverEqual)
 {
     AssertionCapture capture;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    ControlLaw<float> law = plain(nan, nan);
+    ControlLaw<float> law = plainLaw(nan, nan);
     law.setDisplayRange(0.0, 1.0);
     EXPECT_TRUE(g_failures.empty());
 }
 
 TEST(ControlLawTest, ScaleOffsetLeavesDisplayLimits)
 {
-    ControlLaw<float> law = plain(5.0f, 360.0f);
+    ControlLaw<float> law = plainLaw(5.0f, 360.0f);
     law.setScaleOffset(-1.0, 365.0);
     EXPECT_DOUBLE_EQ(law.toDisplay(5.0f), 360.0);
     EXPECT_DOUBLE_EQ(law.toDisplay(360.0f), 5.0);
@@ -150,12 +150,12 @@ TEST(ControlLawTest, ScaleOffsetLeavesDisplayLimits)
 
 TEST(ControlLawTest, AddersAppendInOrder)
 {
-    ControlLaw<signed char> onOff = plain<signed char>(0, 1);
+    ControlLaw<signed char> onOff = plainLaw<signed char>(0, 1);
     onOff.addEnumStrings()("Off")("On");
     EXPECT_TRUE(onOff.hasEnumStrings());
     EXPECT_EQ(onOff.getEnumStrings(), (ControlLawBase::EnumStrings{"Off", "On"}));
 
-    ControlLaw<float> gain = plain(-200.0f, 200.0f);
+    ControlLaw<float> gain = plainLaw(-200.0f, 200.0f);
     gain.addDisplayValues()(0)(-50)(50)(300);
     const ControlLawBase::ValueList& values = gain.getValueList();
     ASSERT_EQ(values.size(), 4u);
@@ -168,7 +168,7 @@ TEST(ControlLawTest, AddersAppendInOrder)
 
 TEST(ControlLawTest, EnumFlagSetEvenForEmptyTexts)
 {
-    ControlLaw<int> law = plain(0, 3);
+    ControlLaw<int> law = plainLaw(0, 3);
     law.setEnumStrings({});
     EXPECT_TRUE(law.hasEnumStrings());
     law.addEnumString("");
@@ -260,7 +260,7 @@ TEST(ControlLawTest, ValidatorResultIsLimitedBeforeTheNext)
 {
     std::vector<std::string> log;
     int alive = 0;
-    ControlLaw<float> law = plain(0.0f, 10.0f);
+    ControlLaw<float> law = plainLaw(0.0f, 10.0f);
     law.addValidator(std::make_unique<StepValidator>(&log, "a", 8.0f, &alive));
     law.addValidator(std::make_unique<StepValidator>(&log, "b", -1.0f, &alive));
     float value = 5.0f;
@@ -270,7 +270,7 @@ TEST(ControlLawTest, ValidatorResultIsLimitedBeforeTheNext)
 
 TEST(ControlLawTest, AccessorsOfOutValues)
 {
-    std::unique_ptr<ControlLaw<float>> law = gainWithBottom();
+    std::unique_ptr<ControlLaw<float>> law = ownedGainWithBottom();
     EXPECT_TRUE(law->hasMinOutValue());
     EXPECT_FALSE(law->hasMaxOutValue());
     EXPECT_EQ(law->getMinOutValue().getText(), "-inf");

@@ -13,7 +13,7 @@ namespace Kst {
 namespace {
 
 // The console's default: the law's own format, with units.
-const ControlLawStringFormat ConsoleFormat(6, 0x30001);
+const ControlLawStringFormat TextConsoleFormat(6, 0x30001);
 
 using FloatLaw = std::unique_ptr<ControlLaw<float>>;
 
@@ -37,12 +37,12 @@ ControlLaw<float> gainLaw(const OutValue<float>& minOut, const OutValue<float>& 
 }
 
 template <typename T>
-OxaString show(const ControlLaw<T>& law, T value, const ControlLawStringFormat& format = ConsoleFormat)
+OxaString show(const ControlLaw<T>& law, T value, const ControlLawStringFormat& format = TextConsoleFormat)
 {
     return law.toString(value, law.minimum(), law.maximum(), false, false, format);
 }
 
-OxaString show(const FloatLaw& law, float value, const ControlLawStringFormat& format = ConsoleFormat)
+OxaString show(const FloatLaw& law, float value, const ControlLawStringFormat& format = TextConsoleFormat)
 {
     return show(*law, value, format);
 }
@@ -130,7 +130,7 @@ TEST(ControlLawTextTest, MinOutTextAtTheCallersMinimum)
 {
     const ControlLaw<float> law = gainLaw(OutValue<float>(-1000.0f, "-inf"));
     auto text = [&](float value, float min, bool useMinOut) {
-        return law.toString(value, min, 20.0f, useMinOut, false, ConsoleFormat);
+        return law.toString(value, min, 20.0f, useMinOut, false, TextConsoleFormat);
     };
     EXPECT_EQ(text(-80.0f, -80.0f, true), "-inf");
     EXPECT_EQ(text(-80.0f, -80.0f, false), "-80dB");
@@ -145,17 +145,17 @@ TEST(ControlLawTextTest, MinOutTextAtTheCallersMinimum)
 TEST(ControlLawTextTest, MaxOutTextAndMinWinningWhenBothHold)
 {
     const ControlLaw<float> law = gainLaw(OutValue<float>(-1000.0f, "-inf"), OutValue<float>(1000.0f, "Out"));
-    EXPECT_EQ(law.toString(20.0f, -80.0f, 20.0f, false, true, ConsoleFormat), "Out");
-    EXPECT_EQ(law.toString(30.0f, -80.0f, 10.0f, false, true, ConsoleFormat), "Out");
-    EXPECT_EQ(law.toString(5.0f, -80.0f, 10.0f, false, true, ConsoleFormat), "5dB");
-    EXPECT_EQ(law.toString(5.0f, 10.0f, 0.0f, true, true, ConsoleFormat), "-inf");
+    EXPECT_EQ(law.toString(20.0f, -80.0f, 20.0f, false, true, TextConsoleFormat), "Out");
+    EXPECT_EQ(law.toString(30.0f, -80.0f, 10.0f, false, true, TextConsoleFormat), "Out");
+    EXPECT_EQ(law.toString(5.0f, -80.0f, 10.0f, false, true, TextConsoleFormat), "5dB");
+    EXPECT_EQ(law.toString(5.0f, 10.0f, 0.0f, true, true, TextConsoleFormat), "-inf");
 }
 
 TEST(ControlLawTextTest, EnumTextBeatsOutText)
 {
     ControlLaw<float> law(noneUnits(), 0.0f, 3.0f, OutValue<float>(-1.0f, "low"), OutValue<float>());
     law.addEnumStrings()("a")("b")("c")("d");
-    EXPECT_EQ(law.toString(0.0f, 0.0f, 3.0f, true, false, ConsoleFormat), "a");
+    EXPECT_EQ(law.toString(0.0f, 0.0f, 3.0f, true, false, TextConsoleFormat), "a");
 }
 
 TEST(ControlLawTextTest, UnorderedTypesUsePlainText)
@@ -271,8 +271,8 @@ TEST(ControlLawTextTest, HugeNumbersSaturate)
 TEST(ControlLawTextTest, ValueForms)
 {
     const FloatLaw law = frequencyLaw();
-    EXPECT_EQ(law->valueToString(OxaValue(12500.0f), 0.0f, 1e7f, false, false, ConsoleFormat), "12.5kHz");
-    EXPECT_EQ(law->valueToString(OxaValue(12500), 0.0f, 1e7f, false, false, ConsoleFormat), "12500");
+    EXPECT_EQ(law->valueToString(OxaValue(12500.0f), 0.0f, 1e7f, false, false, TextConsoleFormat), "12.5kHz");
+    EXPECT_EQ(law->valueToString(OxaValue(12500), 0.0f, 1e7f, false, false, TextConsoleFormat), "12500");
     const OxaValue v = law->stringToValue("2k");
     EXPECT_EQ(v.getType(), OxaType::Float32);
     EXPECT_EQ(v.getValue<float>(), 2000.0f);
@@ -282,10 +282,10 @@ TEST(ControlLawTextTest, TextRoundTrips)
 {
     const ControlLaw<float> gain = gainLaw(OutValue<float>(-1000.0f, "-inf"));
     for (float value : {-80.0f, -12.5f, 0.0f, 3.25f, 20.0f}) {
-        const OxaString text = gain.toString(value, -80.0f, 20.0f, false, false, ConsoleFormat);
+        const OxaString text = gain.toString(value, -80.0f, 20.0f, false, false, TextConsoleFormat);
         EXPECT_EQ(gain.fromString(text), value) << text;
     }
-    const OxaString bottom = gain.toString(-80.0f, -80.0f, 20.0f, true, false, ConsoleFormat);
+    const OxaString bottom = gain.toString(-80.0f, -80.0f, 20.0f, true, false, TextConsoleFormat);
     EXPECT_EQ(gain.fromString(bottom), -1000.0f);
 
     const FloatLaw freq = frequencyLaw();

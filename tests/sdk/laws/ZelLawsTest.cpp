@@ -125,7 +125,7 @@ TEST_F(ZelTest, MeterStates)
     EXPECT_EQ(show(limiter, static_cast<unsigned char>(2)), "Over");
 }
 
-struct ReadCase
+struct ZelReadCase
 {
     const char* law;
     const char* text;
@@ -134,7 +134,7 @@ struct ReadCase
 
 TEST_F(ZelTest, ReadsDisplayTexts)
 {
-    const std::vector<ReadCase> cases = {
+    const std::vector<ZelReadCase> cases = {
         {"zelRatio", "100:1", 100.0f},
         {"zelRatio", "Inf:1", 100.0f},
         {"zelRatio", "x Inf:1", 1.0f},
@@ -163,11 +163,11 @@ TEST_F(ZelTest, ReadsDisplayTexts)
         {"zelHwlFrequency", "-", 0.0f},
         {"zelPhase", "-90 deg", -90.0f},
     };
-    for (const ReadCase& c : cases)
+    for (const ZelReadCase& c : cases)
         EXPECT_NEAR(law<ControlLaw<float>>(c.law).fromString(c.text), c.value, 0.01) << c.law << " '" << c.text << "'";
 }
 
-struct StatusCase
+struct ZelStatusCase
 {
     const char* law;
     const char* text;
@@ -176,7 +176,7 @@ struct StatusCase
 
 TEST_F(ZelTest, ReportsTextsWithoutAValue)
 {
-    const std::vector<StatusCase> cases = {
+    const std::vector<ZelStatusCase> cases = {
         {"zelRatio", "Inf:1", true},
         {"zelRatio", "4:1", true},
         {"zelRatio", "abc", false},
@@ -192,7 +192,7 @@ TEST_F(ZelTest, ReportsTextsWithoutAValue)
         {"zelCrossOverFrequency", "Out", true},
         {"zelCrossOverFrequency", "1k", true},
     };
-    for (const StatusCase& c : cases) {
+    for (const ZelStatusCase& c : cases) {
         float value = 12345.0f;
         const auto& l = law<ControlLaw<float>>(c.law);
         EXPECT_EQ(l.parseString(c.text, value), c.readable) << c.law << " '" << c.text << "'";

@@ -10,6 +10,7 @@
 #include "objects/VD.h"
 #include "support/FakeFloatSV.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 #include "users/UserTable.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ using KstTest::FakeFloatSV;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 struct Listener : DeviceListener
 {

@@ -6,6 +6,7 @@
 #include "objects/VDFactory.h"
 #include "statevars/SecretAttribute.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 #include "support/VersionedStream.h"
 #include "values/OxaMemoryStream.h"
 
@@ -18,7 +19,7 @@ using namespace Kst;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 using KstTest::VersionedStream;
 class CountingDevice : public Device
@@ -32,7 +33,7 @@ public:
     int deviceEvents = 0;
 };
 
-std::vector<UByte> bytesOf(OxaMemoryStream& stream)
+std::vector<UByte> unreadBytesOf(OxaMemoryStream& stream)
 {
     std::vector<UByte> bytes(stream.getWriteCount() - stream.getReadCount());
     stream.readBytes(bytes.data(), static_cast<ULong>(bytes.size()));
@@ -43,7 +44,7 @@ std::vector<UByte> recordOf(Node& node)
 {
     OxaMemoryStream stream(100);
     node.write(stream);
-    return bytesOf(stream);
+    return unreadBytesOf(stream);
 }
 
 class NodeRecordTest : public ::testing::Test
@@ -234,7 +235,7 @@ TEST(NodeRecordVersionTest, VDRecordsFollowTheStreamVersion)
 
     OxaMemoryStream full(100);
     node.write(full);
-    const std::vector<UByte> bytes = bytesOf(full);
+    const std::vector<UByte> bytes = unreadBytesOf(full);
     OxaMemoryStream accessAndAddress(100);
     vd->getAccessTable().write(accessAndAddress);
     accessAndAddress << vd->getObjectAddress();

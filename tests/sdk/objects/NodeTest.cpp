@@ -7,6 +7,7 @@
 #include "statevars/Attribute.h"
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using KstTest::FakeFloatSV;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 const InternalAddress anonymous(0);
 const InternalAddress user2(2);
 

@@ -9,6 +9,7 @@
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 #include "values/FastOxaValue.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ using KstTest::FakeVD;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 // Writes one line per call into a shared log: its tag, the operation and
 // the id of the object passed in.

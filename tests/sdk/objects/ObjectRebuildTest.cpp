@@ -14,6 +14,7 @@
 
 #include "support/FakeFloatSV.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ using KstTest::FakeFloatSV;
 
 namespace {
 
-const InternalAddress internal;
-const ULong Interface = 107;
-const ULong Gain = (Interface << 16) + 1;
+using KstTest::internal;
+const ULong LevelInterface = 107;
+const ULong LevelGain = (LevelInterface << 16) + 1;
 
 // Records which DA was initialised, by owner id and DA name.
 class CountingDA : public DeviceAbstraction
@@ -89,17 +90,17 @@ private:
     std::vector<std::string>& m_log;
 };
 
-class CountingCallback : public ObjectCallback
+class RebuildCallback : public ObjectCallback
 {
 public:
     void svChanged(OxaObject*, SVBase* sv, bool, const GlobalAddress&) override { changes.push_back(sv->getId()); }
     std::vector<UWord> changes;
 };
 
-class CountingDevice : public Device
+class RebuildDevice : public Device
 {
 public:
-    CountingDevice()
+    RebuildDevice()
         : Device(1, 0x12, 1110, "DEV")
     {
     }
@@ -125,7 +126,7 @@ protected:
     {
         previous = setObjectOutputHandler(&counter);
         interface.addParameterDefinition(
-            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+            std::make_unique<DAParameterDefinition<float>>(LevelGain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
         vd = KstTest::handOver(std::make_unique<VD>(1, 1120, "Preset", nullptr),
                                [&](auto owned) { device.getNode().addVD(std::move(owned)); });
         object = KstTest::addChild(*vd, std::make_unique<LevelObject>(5, "Level1", interface, daLog));
@@ -146,13 +147,13 @@ protected:
     ObjectOutputHandler* previous = nullptr;
     std::vector<std::string> daLog;
     DeviceAbstractionInterface interface {
-        Interface, "Level"
+        LevelInterface, "Level"
     };
-    CountingDevice device;
+    RebuildDevice device;
     VD* vd = nullptr;
     LevelObject* object = nullptr;
     LevelObject* child = nullptr;
-    CountingCallback callback;
+    RebuildCallback callback;
 };
 
 TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
@@ -160,7 +161,7 @@ TEST_F(ObjectRebuildTest, RebuildRecreatesMembersWithTheirCurrentValues)
     initTree();
     object->getSv(4, internal)->setOxaValue(OxaValue(0.5f), internal, false);
     object->setAttributeDouble(2, 9, internal);
-    object->bindSv(4, 2, Gain, "", false, false, DAParameterIndex());
+    object->bindSv(4, 2, LevelGain, "", false, false, DAParameterIndex());
     object->addOutputPort(OxaObjectPort("Out", OxaObjectPort::TypeAudio, nullptr));
     object->addWire(Wire("", "In", false, "", "Out", true));
     object->setProperty("Colour", OxaValue(OxaString("red")));
@@ -205,7 +206,7 @@ TEST_F(ObjectRebuildTest, RebuildOfAParentWhoseDAAChildBorrowsDropsTheChildsBind
 {
     initTree();
     child->addDA(3, "parent_Level", object->getDA(2));
-    child->bindSv(4, 3, Gain, "", false, false, DAParameterIndex());
+    child->bindSv(4, 3, LevelGain, "", false, false, DAParameterIndex());
 
     object->rebuild();
     EXPECT_TRUE(child->getBindings().empty());

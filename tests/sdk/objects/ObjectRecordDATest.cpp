@@ -12,6 +12,7 @@
 
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ using namespace Kst;
 
 namespace {
 
-const InternalAddress internal;
-const ULong Interface = 107;
-const ULong Gain = (Interface << 16) + 1;
+using KstTest::internal;
+const ULong DaInterface = 107;
+const ULong DaGain = (DaInterface << 16) + 1;
 
 // An object with a structure SV, its own DA, a DA the device keeps (without
 // owning object) and a DA borrowed from a sibling, with an SV binding to each
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         interface.addParameterDefinition(
-            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
+            std::make_unique<DAParameterDefinition<float>>(DaGain, "p_Gain", 0, -120, 20, 0, 2, 1, "", ""));
         vd = KstTest::handOver(std::make_unique<VD>(1, 1120, "Preset", nullptr),
                                [&](auto owned) { device.getNode().addVD(std::move(owned)); });
 
@@ -61,13 +62,13 @@ protected:
         object->addDA(4, "borrowed", borrowed);
 
         for (ULong daId : {2, 3, 4})
-            object->bindSv(1, daId, Gain, "", false, false, DAParameterIndex());
+            object->bindSv(1, daId, DaGain, "", false, false, DAParameterIndex());
         object->getSv(1, internal)->setOxaValue(OxaValue(4.0f), internal, false);
     }
 
     Device device{1, 0x12, 1110, "DEV"};
     DeviceAbstractionInterface interface {
-        Interface, "Gain"
+        DaInterface, "Gain"
     };
     VD* vd = nullptr;
     OxaObject* object = nullptr;

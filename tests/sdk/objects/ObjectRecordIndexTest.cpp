@@ -9,6 +9,7 @@
 
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using namespace Kst;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 std::vector<UByte> bytesOf(OxaMemoryStream& stream)
 {

@@ -17,10 +17,10 @@ using namespace Kst;
 namespace {
 
 using KstTest::VersionedStream;
-class VDWithDevice : public KstTest::FakeVD
+class RecordVDWithDevice : public KstTest::FakeVD
 {
 public:
-    VDWithDevice()
+    RecordVDWithDevice()
         : KstTest::FakeVD(1, "VD1")
     {
     }
@@ -28,7 +28,7 @@ public:
     Device device{1, 0, 0x5678, "DEV1"};
 };
 
-std::vector<UByte> bytesOf(OxaMemoryStream& stream)
+std::vector<UByte> writtenBytesOf(OxaMemoryStream& stream)
 {
     std::vector<UByte> bytes(stream.getWriteCount());
     stream.readBytes(bytes.data(), static_cast<ULong>(bytes.size()));
@@ -72,7 +72,7 @@ protected:
 
     virtual bool withPorts() const { return true; }
 
-    VDWithDevice vd;
+    RecordVDWithDevice vd;
     KstTest::FakeVD copies{2, "VD2"};
     OxaObject* object = nullptr;
 };
@@ -110,7 +110,7 @@ TEST_F(ObjectRecordTest, TreeReadsBackEqualAtTheCurrentVersion)
     OxaMemoryStream first(100), second(100);
     object->write(first);
     copy->write(second);
-    EXPECT_EQ(bytesOf(first), bytesOf(second));
+    EXPECT_EQ(writtenBytesOf(first), writtenBytesOf(second));
 }
 
 TEST_F(ObjectRecordTest, ReadAsCopyTakesTheNewIdAndName)
@@ -131,7 +131,7 @@ TEST_F(PortlessRecordTest, VersionFiveHasPropertiesButNoWiresAccessTableOrAddres
 {
     OxaMemoryStream full(100);
     object->write(full);
-    std::vector<UByte> bytes = bytesOf(full);
+    std::vector<UByte> bytes = writtenBytesOf(full);
     OxaMemoryStream tail(100);
     tail.writeULong(1);
     object->getWires()[0].write(tail);
@@ -152,7 +152,7 @@ TEST_F(PortlessRecordTest, VersionSevenHasPropertiesAndWiresButNoAccessTable)
 {
     OxaMemoryStream full(100);
     object->write(full);
-    std::vector<UByte> bytes = bytesOf(full);
+    std::vector<UByte> bytes = writtenBytesOf(full);
     OxaMemoryStream tail(100);
     object->getAccessTable().write(tail);
     tail << object->getObjectAddress();

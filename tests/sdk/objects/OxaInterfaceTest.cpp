@@ -17,6 +17,7 @@
 #include "statevars/SVLock.h"
 
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using SVTypedTest::TestDefinition;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 const ULong GainParameter = (107u << 16) + 1;
 
 const LocalObjectAddress gainAddress(1, 5);

@@ -14,6 +14,7 @@
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 #include "values/FastOxaValue.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,9 @@ using KstTest::FakeVD;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 // An ordinary user: holds only the rights the access tables grant.
-const InternalAddress user2(2);
+const InternalAddress secondUser(2);
 
 // A text attribute as the object core builds them.
 class TextAttribute : public Attribute<OxaString>
@@ -195,26 +196,27 @@ TEST_F(ObjectTree, AHiddenChildFailsLikeAMissingOne)
     gain->getAccessTable().setObjectRights(2, OxaObject::RightSee);
     OxaObject* hidden = KstTest::addChild(*gain, makeObject(8, "Hidden"));
 
-    EXPECT_EQ(gain, vd.getObject(5, user2));
-    EXPECT_EQ("Object not found. Object id = 8", messageOf<BadObjectException>([&] { gain->getObject(8, user2); }));
+    EXPECT_EQ(gain, vd.getObject(5, secondUser));
+    EXPECT_EQ("Object not found. Object id = 8",
+              messageOf<BadObjectException>([&] { gain->getObject(8, secondUser); }));
     EXPECT_EQ("Object not found. Object id = Hidden",
-              messageOf<BadObjectException>([&] { gain->getObjectByName("Hidden", user2, true); }));
-    EXPECT_THROW(gain->getObjectByName("hidden", user2, false), BadObjectException);
-    EXPECT_FALSE(gain->hasObject(8, user2));
-    EXPECT_FALSE(gain->hasObjectNamed("Hidden", user2, true));
-    EXPECT_FALSE(gain->hasObjectNamed("HIDDEN", user2, false));
+              messageOf<BadObjectException>([&] { gain->getObjectByName("Hidden", secondUser, true); }));
+    EXPECT_THROW(gain->getObjectByName("hidden", secondUser, false), BadObjectException);
+    EXPECT_FALSE(gain->hasObject(8, secondUser));
+    EXPECT_FALSE(gain->hasObjectNamed("Hidden", secondUser, true));
+    EXPECT_FALSE(gain->hasObjectNamed("HIDDEN", secondUser, false));
     EXPECT_EQ(hidden, gain->getObjectByName("Hidden", internal, true));
 
     OxaObject::ObjectList list;
-    gain->listObjects(list, user2);
+    gain->listObjects(list, secondUser);
     EXPECT_TRUE(list.empty());
 }
 
 TEST_F(ObjectTree, WithoutTheRightToSeeTheParentNoChildIsFound)
 {
-    EXPECT_FALSE(vd.hasObject(5, user2));
-    EXPECT_EQ("Object not found. Object id = 5", messageOf<BadObjectException>([&] { vd.getObject(5, user2); }));
-    EXPECT_THROW(vd.getObjectByName("Gain1", user2, true), BadObjectException);
+    EXPECT_FALSE(vd.hasObject(5, secondUser));
+    EXPECT_EQ("Object not found. Object id = 5", messageOf<BadObjectException>([&] { vd.getObject(5, secondUser); }));
+    EXPECT_THROW(vd.getObjectByName("Gain1", secondUser, true), BadObjectException);
 }
 
 TEST_F(ObjectTree, ListingChildrenIncludesTheSelfEntryOfTheRoot)
@@ -308,13 +310,13 @@ TEST(OxaObject, AccessRights)
     EXPECT_EQ(0xFFFFFFFFu, object->getAccessRights(NetObjectAddress(7, 2, 5)));
     EXPECT_TRUE(object->hasSvAccessRights(NetObjectAddress(7, 2, 5), 3, OxaObject::RightWriteSv));
 
-    EXPECT_EQ(1u, object->getAccessRights(user2));
-    EXPECT_TRUE(object->hasAccessRights(user2, OxaObject::RightSee));
-    EXPECT_FALSE(object->hasAccessRights(user2, OxaObject::RightSee | OxaObject::RightChangeAttributes));
-    EXPECT_EQ(OxaObject::RightReadSv, object->getSvAccessRights(user2, 3));
-    EXPECT_EQ(0u, object->getSvAccessRights(user2, 4));
-    EXPECT_TRUE(object->hasSvAccessRights(user2, 3, OxaObject::RightReadSv));
-    EXPECT_FALSE(object->hasSvAccessRights(user2, 3, OxaObject::RightWriteSv));
+    EXPECT_EQ(1u, object->getAccessRights(secondUser));
+    EXPECT_TRUE(object->hasAccessRights(secondUser, OxaObject::RightSee));
+    EXPECT_FALSE(object->hasAccessRights(secondUser, OxaObject::RightSee | OxaObject::RightChangeAttributes));
+    EXPECT_EQ(OxaObject::RightReadSv, object->getSvAccessRights(secondUser, 3));
+    EXPECT_EQ(0u, object->getSvAccessRights(secondUser, 4));
+    EXPECT_TRUE(object->hasSvAccessRights(secondUser, 3, OxaObject::RightReadSv));
+    EXPECT_FALSE(object->hasSvAccessRights(secondUser, 3, OxaObject::RightWriteSv));
     EXPECT_EQ(0u, object->getAccessRights(NetObjectAddress(7, 2, 6)));
 }
 
@@ -364,20 +366,20 @@ TEST(OxaObject, AnUnreadableSvFailsLikeAMissingOne)
     object.addSv(std::make_unique<FakeFloatSV>(&object, 3), "Level");
     object.addSv(std::make_unique<FakeFloatSV>(&object, 4), "level");
 
-    const std::string missing = messageOf<BadSVException>([&] { object.getSv(9, user2); });
+    const std::string missing = messageOf<BadSVException>([&] { object.getSv(9, secondUser); });
     EXPECT_EQ("SV not found. SV id = 9", missing);
-    EXPECT_EQ("SV not found. SV id = 3", messageOf<BadSVException>([&] { object.getSv(3, user2); }));
-    EXPECT_FALSE(object.hasSv(3, user2));
-    EXPECT_TRUE(object.hasSv(4, user2));
+    EXPECT_EQ("SV not found. SV id = 3", messageOf<BadSVException>([&] { object.getSv(3, secondUser); }));
+    EXPECT_FALSE(object.hasSv(3, secondUser));
+    EXPECT_TRUE(object.hasSv(4, secondUser));
     // Case-insensitive lookups pass over SVs the requester may not read.
-    EXPECT_EQ(4, object.getSvId("LEVEL", user2, false));
+    EXPECT_EQ(4, object.getSvId("LEVEL", secondUser, false));
     EXPECT_EQ(3, object.getSvId("LEVEL", internal, false));
     EXPECT_EQ("SV not found. SV name = Level",
-              messageOf<BadSVException>([&] { object.getSvId("Level", user2, true); }));
-    EXPECT_FALSE(object.hasSvNamed("Level", user2, true));
+              messageOf<BadSVException>([&] { object.getSvId("Level", secondUser, true); }));
+    EXPECT_FALSE(object.hasSvNamed("Level", secondUser, true));
 
     OxaObject::SvList list;
-    object.listSvs(list, user2);
+    object.listSvs(list, secondUser);
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ(4, list[0].first);
 }
@@ -446,7 +448,7 @@ TEST(OxaObject, ListingAttributesNeedsTheRightToSeeTheObject)
     object.addAttributeObject(std::make_unique<TextAttribute>(1, "Instance_Name", "Gain1"));
     OxaObject::AttributeList list;
     list.emplace_back(77, nullptr);
-    object.listAttributes(list, user2);
+    object.listAttributes(list, secondUser);
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ(77, list[0].first);
     object.listAttributes(list, internal);
@@ -464,7 +466,7 @@ TEST_F(ObjectTree, TypedSvValues)
     gain->setSvValue<float>(3, -6.5f, internal);
     EXPECT_EQ(-6.5f, level->value());
     EXPECT_EQ(-6.5f, gain->getSvValue<float>(3, internal));
-    EXPECT_EQ(-6.5f, gain->getSvValue<float>(3, user2));
+    EXPECT_EQ(-6.5f, gain->getSvValue<float>(3, secondUser));
     EXPECT_EQ("SV type missmatch. SV id = 3",
               messageOf<BadSVTypeException>([&] { gain->getSvValue<unsigned char>(3, internal); }));
     EXPECT_EQ("SV type missmatch. SV id = 3",
@@ -472,8 +474,9 @@ TEST_F(ObjectTree, TypedSvValues)
     EXPECT_EQ(-6.5f, level->value());
     // The write right is the SV's to check; the lookup itself is not refused.
     EXPECT_EQ("Security exception : user cannot set sv",
-              messageOf<KstException>([&] { gain->setSvValue<float>(3, 1.0f, user2); }));
-    EXPECT_EQ("SV not found. SV id = 9", messageOf<BadSVException>([&] { gain->setSvValue<float>(9, 1.0f, user2); }));
+              messageOf<KstException>([&] { gain->setSvValue<float>(3, 1.0f, secondUser); }));
+    EXPECT_EQ("SV not found. SV id = 9",
+              messageOf<BadSVException>([&] { gain->setSvValue<float>(9, 1.0f, secondUser); }));
 }
 
 TEST_F(ObjectTree, DeviceAbstractionsByIdNameAndInterface)

@@ -7,6 +7,7 @@
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,7 +17,7 @@ using KstTest::FakeFloatSV;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 // Answers its default through the SV attribute code 6.
 class DefaultedSV : public FakeFloatSV

@@ -5,6 +5,7 @@
 #include "objects/ObjectCallback.h"
 #include "support/FakeFloatSV.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using KstTest::FakeFloatSV;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 const InternalAddress stranger(2);
 
 struct Event

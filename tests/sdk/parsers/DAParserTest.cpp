@@ -48,7 +48,7 @@ const DAParameterDefinition<T>& typed(const DeviceAbstractionInterface& interfac
     return dynamic_cast<const DAParameterDefinition<T>&>(base);
 }
 
-std::string failureOf(const std::function<void()>& action)
+std::string parseFailureOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -205,7 +205,7 @@ TEST(DAParserTest, ReadingFailures)
     };
     for (const Case& c : cases) {
         std::unique_ptr<DeviceAbstractionInterface> interface;
-        const std::string message = failureOf([&] { interface = parse(c.body); });
+        const std::string message = parseFailureOf([&] { interface = parse(c.body); });
         EXPECT_FALSE(interface) << c.body;
         EXPECT_NE(message, "<no failure>") << c.body;
         EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.body;
@@ -301,7 +301,7 @@ TEST(DAParserTest, RootOnlyGivesAnEmptyType)
 TEST(DAParserTest, RootFailures)
 {
     DAParser parser;
-    EXPECT_EQ(failureOf([&] { parser.parseText("<DeviceAbstraction Version='2' Type='1' Name='n'/>"); }),
+    EXPECT_EQ(parseFailureOf([&] { parser.parseText("<DeviceAbstraction Version='2' Type='1' Name='n'/>"); }),
               "DA xml version mismatch, provided: 2 expected: 1\nIN FILE : text");
     for (const char* text : {"<Other Version='1' Type='1' Name='n'/>", "<DeviceAbstraction Type='1' Name='n'/>",
                              "<DeviceAbstraction Version='1' Name='n'/>", "<DeviceAbstraction Version='1' Type='1'/>",

@@ -53,7 +53,7 @@ public:
     double current = 0.0;
 };
 
-const ULong Gain = (107u << 16) + 1;
+const ULong FunctionsGain = (107u << 16) + 1;
 const ULong Meter = (107u << 16) + 2;
 
 class ScriptObjectFunctionsTest : public ::testing::Test
@@ -72,7 +72,7 @@ protected:
                                    [&](auto owned) { object->addSv(std::move(owned), "Meter"); });
 
         interface.addParameterDefinition(
-            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+            std::make_unique<DAParameterDefinition<float>>(FunctionsGain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
         interface.addParameterDefinition(std::make_unique<DAParameterDefinition<float>>(
             Meter, "s_Meter", DAParameterBase::IsSensor, -120, 20, 0, 1, 1, "", ""));
         auto ownedDa = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
@@ -192,10 +192,10 @@ TEST_F(ScriptObjectFunctionsTest, UnknownTablesAndBadSelf)
 
 TEST_F(ScriptObjectFunctionsTest, ParametersThroughTheDeviceAbstraction)
 {
-    EXPECT_EQ(run("o:setParameter(2, " + std::to_string(Gain) + ", -200) return o:getParameter(2, "
-                  + std::to_string(Gain) + ")"),
+    EXPECT_EQ(run("o:setParameter(2, " + std::to_string(FunctionsGain) + ", -200) return o:getParameter(2, "
+                  + std::to_string(FunctionsGain) + ")"),
               -120);
-    EXPECT_EQ(da->getParameterDouble(Gain, DAParameterIndex(0, 0)), -120);
+    EXPECT_EQ(da->getParameterDouble(FunctionsGain, DAParameterIndex(0, 0)), -120);
 
     da->clearParameterModified(Meter, DAParameterIndex(0, 0));
     EXPECT_EQ(run("o:startSensorRead(2, " + std::to_string(Meter) + ") return 1"), 1);

@@ -26,7 +26,7 @@ using namespace Kst;
 
 namespace {
 
-const ULong Gain = (107u << 16) + 1;
+const ULong SandboxGain = (107u << 16) + 1;
 
 // Answers NumChans (8 unless told) and, when set, runs `onLookup` for every lookup.
 class ChannelContext : public ScriptVariableContext
@@ -73,7 +73,7 @@ protected:
         object = KstTest::addChild(vd, std::make_unique<OxaObject>(5, 1701, "Gain1", nullptr));
         object->addSv(std::make_unique<KstTest::FakeFloatSV>(object, 3), "Level");
         interface.addParameterDefinition(
-            std::make_unique<DAParameterDefinition<float>>(Gain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
+            std::make_unique<DAParameterDefinition<float>>(SandboxGain, "p_Gain", 0, -120, 20, 0, 1, 1, "", ""));
         auto da = std::make_unique<DeviceAbstraction>(2, "da_Gain", &interface, nullptr);
         da->setParentPO(object);
         object->addDA(2, "da_Gain", std::move(da));

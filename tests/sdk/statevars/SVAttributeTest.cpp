@@ -3,6 +3,7 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using namespace SVTypedTest;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 TEST(SVAttributeByName, NamesMapToTheirCodes)
 {

@@ -7,6 +7,7 @@
 #include "support/ByteBufferStream.h"
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,7 +22,7 @@ using KstTest::FakeVD;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 // Hears every SV-attribute change and sensor-read request of its SVs.
 class WatchedObject : public OxaObject
@@ -44,10 +45,10 @@ public:
     ULong filter = 0;
 };
 
-class VersionedStream : public ByteBufferStream
+class VersionedBytesStream : public ByteBufferStream
 {
 public:
-    VersionedStream(ByteBufferStream&& bytes, ULong version)
+    VersionedBytesStream(ByteBufferStream&& bytes, ULong version)
         : ByteBufferStream(std::move(bytes))
         , m_version(version)
     {
@@ -122,7 +123,7 @@ TEST(SVBase, AVersionOneRecordEndsAfterTheInstanceFlags)
     WatchedObject owner;
     FakeFloatSV sv(&owner, 7);
     sv.setName("Kept");
-    VersionedStream stream(ByteBufferStream::fromHex("00 00 00 06 AA BB"), 1);
+    VersionedBytesStream stream(ByteBufferStream::fromHex("00 00 00 06 AA BB"), 1);
     sv.read(stream);
     EXPECT_EQ("Kept", sv.getName());
     EXPECT_EQ("", sv.getAlias());

@@ -7,6 +7,7 @@
 #include "support/FakeFloatSV.h"
 #include "support/FakeVD.h"
 #include "support/HandOver.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using KstTest::FakeVD;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 // Stand-ins for two consoles: only their identity matters to an address.
 const int consoleA = 0;

@@ -2,6 +2,7 @@
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using namespace SVTypedTest;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 const ControlLawStringFormat plain(6, 0x1);
 
 TEST(SVTypedRead, EnumTextByTruncatedDisplayValue)

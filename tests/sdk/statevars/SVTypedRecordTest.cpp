@@ -3,6 +3,7 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "support/ByteBufferStream.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,13 @@ using namespace SVTypedTest;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 // A stream of an older format version.
-class VersionedStream : public ByteBufferStream
+class VersionedRecordStream : public ByteBufferStream
 {
 public:
-    explicit VersionedStream(ULong version)
+    explicit VersionedRecordStream(ULong version)
         : m_version(version)
     {
     }
@@ -87,7 +88,7 @@ TEST(SVTypedRecord, OldFormatRecordEndsAfterTheValue)
 {
     Rig<float> s(-80.0f, 10.0f, 0.0f);
     SV<float>& sv = s.make();
-    VersionedStream stream(9);
+    VersionedRecordStream stream(9);
     const ByteBufferStream source = ByteBufferStream::fromHex(std::string(floatRecord) + " 01 02");
     for (unsigned char b : source.bytes())
         stream.writeUByte(b);

@@ -2,6 +2,7 @@
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
+#include "support/InternalRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace SVTypedTest;
 
 namespace {
 
-const InternalAddress internal;
+using KstTest::internal;
 
 TEST(SVTypedText, EnumTextsMatchExactlyBeforeTheNumber)
 {
