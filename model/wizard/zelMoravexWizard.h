@@ -132,9 +132,31 @@ public:
     // Each monitor's speaker as its speaker screen opened.
     const std::array<CabinetInfo, 6>& monitorSpeakerInfos() const { return m_monitorSpeakerInfos; }
 
+protected:
+    void onEntry_SelectMonitorSpeaker() override;
+    bool SelectMonitorSpeaker_WizardNext() override;
+    bool SelectMonitorSpeaker_WizardPrevious() override;
+    void onEntry_SelectMonitorMode() override;
+    bool SelectMonitorMode_WizardNext() override;
+    void onEntry_PromptAddAnotherMonitor() override;
+    bool PromptAddAnotherMonitor_WizardNext() override;
+    bool PromptAddAnotherMonitor_WizardPrevious() override;
+    void onEntry_SelectMonitorInput() override;
+    bool SelectMonitorInput_WizardNext() override;
+    bool SelectMonitorInput_WizardPrevious() override;
+    void onEntry_PromptHwlMonitorInput() override;
+    bool PromptHwlMonitorInput_WizardNext() override;
+
 private:
     // Outputs the PA system takes ahead of the monitors; none without one.
     int paOutputsBeforeMonitors();
+    // Back from the monitors to the PA amplifier walk's last way.
+    void leaveMonitorsBackwards();
+    // The next monitor's input screen, or the end of the input screens
+    // after the last monitor.
+    void nextMonitorInput(int monitor);
+    // The sources the PA channels and the monitors before this one use, by name.
+    std::vector<std::string> sourcesBeforeMonitor(int monitor);
 
     std::array<CabinetInfo, 6> m_monitorSpeakerInfos;
     bool m_monitorSpeakersPending = false;

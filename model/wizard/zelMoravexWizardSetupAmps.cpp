@@ -375,9 +375,7 @@ bool zelMoravexWizard::AllOutputsUsedNoneLeftForMonitors_WizardNext()
 
 bool zelMoravexWizard::AllOutputsUsedNoneLeftForMonitors_WizardPrevious()
 {
-    m_setupWalk.steppingBack = true;
-    previousAmpWay();
-    m_setupWalk.bridgePending = canBridgeSubAmp();
+    leaveMonitorsBackwards();
     return true;
 }
 
