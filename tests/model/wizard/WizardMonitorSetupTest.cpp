@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -212,10 +211,7 @@ protected:
     void SetUp() override
     {
         WizardMonitorSetupTest::SetUp();
-        // Powered speakers, one with its own amplifier entry and one without.
-        std::filesystem::copy(std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/extra", folder / "library",
-                              std::filesystem::copy_options::recursive);
-        wizard().getWizardInfo().loadLibrary();
+        addExtraTunings();
     }
 
     // From the start to monitor 1's speaker screen of a monitors-only setup.
@@ -227,9 +223,7 @@ protected:
     int current() { return static_cast<int>(wizard().getCurrentMonitor()); }
     void pickSpeaker(const std::string& model)
     {
-        const std::string line = "set \\\\Node\\SetupWizardCurrentChoices\\SV\\" + monitorChoice(current(), "Speaker")
-                                 + " \"" + cabinetXml(model) + "\"";
-        ASSERT_EQ(run(line).compare(0, 4, "setr"), 0) << model;
+        ASSERT_EQ(setQuoted(monitorChoice(current(), "Speaker"), cabinetXml(model)).compare(0, 4, "setr"), 0) << model;
         event("Next");
     }
     void answer(const std::string& svName, const std::string& text)
