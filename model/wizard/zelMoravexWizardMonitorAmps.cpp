@@ -239,8 +239,14 @@ bool zelMoravexWizard::SelectMonitorAmplifierLevel_WizardPrevious()
     UpdateAmpSelectChannel(static_cast<eAmpSelectChannel>(output));
     const int first = firstMonitorOutput();
     UpdateCurrentlySelectingFirstMonitorAmp(yesNo<eCurrentlySelectingFirstMonitorAmp>(first == output));
-    if (first < output && isMonitorAmpOutput(output - 1))
-        UpdatePreviousMonitorAmpIsKlume(
-            yesNo<ePreviousMonitorAmpIsKlume>(m_setupWalk.kLumeAmp[static_cast<std::size_t>(output - 1)]));
+    // Before the first monitor output there is no K-Lume screen to go back
+    // to, whatever an earlier walk left in the parameter.
+    bool kLumeBefore = false;
+    if (first < output) {
+        if (!isMonitorAmpOutput(output - 1))
+            return true;
+        kLumeBefore = m_setupWalk.kLumeAmp[static_cast<std::size_t>(output - 1)];
+    }
+    UpdatePreviousMonitorAmpIsKlume(yesNo<ePreviousMonitorAmpIsKlume>(kLumeBefore));
     return true;
 }

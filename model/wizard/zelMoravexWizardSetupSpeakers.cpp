@@ -35,6 +35,11 @@ bool zelMoravexWizard::setSpeakerAmps(const CabinetInfo& speaker, bool changed, 
         m_setupWalk.outputPowered[index] = speaker.powered;
         if (!speaker.powered)
             continue;
+        // The output has no amplifier of the user's: nothing of one chosen
+        // there earlier may steer its screens.
+        m_setupWalk.customAmp[index] = false;
+        m_setupWalk.kLumeAmp[index] = false;
+        m_setupWalk.adjustSensitivity[index] = false;
         m_setupWalk.ampChanged[index] = changed;
         const std::string ampChoice = getAmpChoiceName(output);
         const auto& powered = m_wizardInfo.poweredSpeakerList();
