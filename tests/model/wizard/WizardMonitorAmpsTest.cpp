@@ -253,4 +253,99 @@ TEST_F(WizardMonitorAmpsTest, AChannelNamingNoOutputReportsTheAmpNameError)
     }
 }
 
+// The screens from the speaker screens on, for monitors chosen there.
+TEST_F(WizardMonitorAmpsTest, APoweredMonitorHasOnlyItsLevelScreen)
+{
+    addExtraTunings();
+    choose({{"WizardItemsToSetup", "Stage Monitors"}});
+    wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
+    wizard().setCurrentMonitor(1);
+    enter("SelectMonitorSpeaker");
+    // Monitor 1 keeps the passive Custom cabinet; monitor 2 is powered.
+    event("Next");
+    ASSERT_EQ(state(), "PromptAddAnotherMonitor");
+    setWizardSv("WizardChoice", "Yes");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorSpeaker");
+    ASSERT_EQ(setQuoted("Monitor2Speaker", cabinetXml("P8")).compare(0, 4, "setr"), 0);
+    event("Next");
+    ASSERT_EQ(state(), "PromptAddAnotherMonitor");
+    setWizardSv("WizardChoice", "No");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifier");
+    EXPECT_EQ(title(), "monitor 1 amp:");
+    EXPECT_EQ(wizard().GetNextMonitorIsPoweredSpeakerValue(), Wizard::eNextMonitorIsPoweredSpeaker::Yes);
+    chooseAmp(1, "F1");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifierLevel");
+    EXPECT_EQ(title(), "Match your monitor 1 amp level to this:");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifierLevel");
+    EXPECT_EQ(wizardSv("AmpSelectChannel"), "Output2");
+    EXPECT_EQ(title(), "Set powered monitor 2 to accept line level input and match the level to this:");
+    EXPECT_EQ(offered("WizardGenericAmpLevel"), (Strings{"0 dB", "-6 dB"}));
+
+    // Back from the powered output to the amplifier output's level screen.
+    event("Previous");
+    ASSERT_EQ(state(), "SelectMonitorAmplifierLevel");
+    EXPECT_EQ(wizardSv("AmpSelectChannel"), "Output1");
+    EXPECT_EQ(wizardSv("CurrentMonitor"), "2");
+    EXPECT_EQ(title(), "Match your monitor 1 amp level to this:");
+    event("Next");
+    event("Next");
+    EXPECT_EQ(state(), "SelectMonitorInput");
+}
+
+TEST_F(WizardMonitorAmpsTest, APoweredFirstMonitorGoesBackFromItsLevelToTheSpeakerScreens)
+{
+    addExtraTunings();
+    choose({{"WizardItemsToSetup", "Stage Monitors"}});
+    wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
+    wizard().setCurrentMonitor(1);
+    enter("SelectMonitorSpeaker");
+    ASSERT_EQ(setQuoted("Monitor1Speaker", cabinetXml("P8")).compare(0, 4, "setr"), 0);
+    event("Next");
+    ASSERT_EQ(state(), "PromptAddAnotherMonitor");
+    setWizardSv("WizardChoice", "No");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifierLevel");
+    EXPECT_EQ(wizardSv("AmpSelectChannel"), "Output1");
+    EXPECT_EQ(title(), "Set powered monitor 1 to accept line level input and match the level to this:");
+    // As a K-Lume amplifier before an output of an earlier walk leaves it:
+    // there is no K-Lume screen before the first monitor output.
+    wizard().SetPreviousMonitorAmpIsKlumeValue(Wizard::ePreviousMonitorAmpIsKlume::Yes);
+    event("Previous");
+    EXPECT_EQ(state(), "PromptAddAnotherMonitor");
+    EXPECT_EQ(wizardSv("CurrentMonitor"), "1");
+}
+
+TEST_F(WizardMonitorAmpsTest, AMonitorMadePoweredForgetsTheAmplifierChosenForItsOutput)
+{
+    addExtraTunings();
+    choose({{"WizardItemsToSetup", "Stage Monitors"}});
+    wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
+    wizard().setCurrentMonitor(1);
+    enter("SelectMonitorSpeaker");
+    event("Next");
+    setWizardSv("WizardChoice", "No");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifier");
+    chooseAmp(1, "L5");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifierSensitivity");
+    // Back to the speaker and a powered one instead.
+    for (const char* screen : {"SelectMonitorAmplifier", "PromptAddAnotherMonitor", "SelectMonitorSpeaker"}) {
+        event("Previous");
+        ASSERT_EQ(state(), screen);
+    }
+    ASSERT_EQ(setQuoted("Monitor1Speaker", cabinetXml("P8")).compare(0, 4, "setr"), 0);
+    event("Next");
+    setWizardSv("WizardChoice", "No");
+    event("Next");
+    ASSERT_EQ(state(), "SelectMonitorAmplifierLevel");
+    EXPECT_EQ(wizard().GetCurrentMonitorAmpHasSensitivityValue(), Wizard::eCurrentMonitorAmpHasSensitivity::No);
+    event("Previous");
+    EXPECT_EQ(state(), "PromptAddAnotherMonitor");
+}
+
 } // namespace
