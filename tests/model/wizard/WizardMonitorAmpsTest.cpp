@@ -45,6 +45,16 @@ protected:
         ASSERT_EQ(state(), "SelectMonitorAmplifier");
         ASSERT_EQ(wizardSv("AmpSelectChannel"), "Output4");
     }
+    // A monitors-only set-up at monitor 1's speaker screen, powered speakers in the library.
+    void toStageMonitors()
+    {
+        addExtraTunings();
+        choose({{"WizardItemsToSetup", "Stage Monitors"}});
+        wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
+        wizard().setCurrentMonitor(1);
+        enter("SelectMonitorSpeaker");
+        ASSERT_EQ(state(), "SelectMonitorSpeaker");
+    }
     Wizard::eAmpSelectChannel channel() { return wizard().GetAmpSelectChannelValue(); }
     bool error() { return wizard().GetErrorValue() == Wizard::eError::Yes; }
 };
@@ -256,11 +266,7 @@ TEST_F(WizardMonitorAmpsTest, AChannelNamingNoOutputReportsTheAmpNameError)
 // The screens from the speaker screens on, for monitors chosen there.
 TEST_F(WizardMonitorAmpsTest, APoweredMonitorHasOnlyItsLevelScreen)
 {
-    addExtraTunings();
-    choose({{"WizardItemsToSetup", "Stage Monitors"}});
-    wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
-    wizard().setCurrentMonitor(1);
-    enter("SelectMonitorSpeaker");
+    ASSERT_NO_FATAL_FAILURE(toStageMonitors());
     // Monitor 1 keeps the passive Custom cabinet; monitor 2 is powered.
     event("Next");
     ASSERT_EQ(state(), "PromptAddAnotherMonitor");
@@ -298,11 +304,7 @@ TEST_F(WizardMonitorAmpsTest, APoweredMonitorHasOnlyItsLevelScreen)
 
 TEST_F(WizardMonitorAmpsTest, APoweredFirstMonitorGoesBackFromItsLevelToTheSpeakerScreens)
 {
-    addExtraTunings();
-    choose({{"WizardItemsToSetup", "Stage Monitors"}});
-    wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
-    wizard().setCurrentMonitor(1);
-    enter("SelectMonitorSpeaker");
+    ASSERT_NO_FATAL_FAILURE(toStageMonitors());
     ASSERT_EQ(setQuoted("Monitor1Speaker", cabinetXml("P8")).compare(0, 4, "setr"), 0);
     event("Next");
     ASSERT_EQ(state(), "PromptAddAnotherMonitor");
@@ -321,11 +323,7 @@ TEST_F(WizardMonitorAmpsTest, APoweredFirstMonitorGoesBackFromItsLevelToTheSpeak
 
 TEST_F(WizardMonitorAmpsTest, AMonitorMadePoweredForgetsTheAmplifierChosenForItsOutput)
 {
-    addExtraTunings();
-    choose({{"WizardItemsToSetup", "Stage Monitors"}});
-    wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
-    wizard().setCurrentMonitor(1);
-    enter("SelectMonitorSpeaker");
+    ASSERT_NO_FATAL_FAILURE(toStageMonitors());
     event("Next");
     setWizardSv("WizardChoice", "No");
     event("Next");
