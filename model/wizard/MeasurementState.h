@@ -44,6 +44,9 @@ struct MeasurementState
     bool setChirpLevelWaiting = false;
     bool getReferenceWaiting = false;
     bool matchReferenceWaiting = false;
+    bool autoEqMeasuringWaiting = false;
+    // The user's configuration was asked back and its Load has not ended yet.
+    bool restoreLoadSent = false;
     // User 1 passes every rights check of the objects measured.
     Kst::InternalAddress measurementRequester{1};
 

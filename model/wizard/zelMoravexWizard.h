@@ -779,6 +779,62 @@ private:
 
     MeasurementState m_measurement;
     Sleeper m_measurementSleeper;
+
+    // ----- ViraRI measurement
+public:
+    bool cancelAutoEqMeasurement();
+    // The microphone position shown and logged, one on; Done after the last.
+    void advanceMicPosition();
+    // The retry screens' list, and the answer it gives.
+    void fillAutoEqRetryChoices();
+    void applyAutoEqRetryChoice();
+    // Brings the user's configuration back when the measuring one is loaded,
+    // then writes the Zadiv Aradez trims and the ViraRI results into it; false
+    // while that Load has not ended. A timer that calls it adds its elapsed
+    // time to measurementElapsedMs first: the Load is given up after 25 s.
+    bool finishMeasurements();
+    // Autosave on and the working preset loaded again.
+    void handBackUserConfiguration();
+    // The configuration object's "Command:Status", empty without the object.
+    std::string configCommandStatus();
+
+protected:
+    void onEntry_PromptAutoEQMeasurements() override;
+    void onEntry_AutoEQMeasuring() override;
+    bool AutoEQMeasuring_WizardTimer(unsigned long elapsedms) override;
+    bool AutoEQMeasuring_WizardPrevious() override;
+    bool AutoEQMeasuring_WizardExit() override;
+    bool AutoEQMeasuring_WizardCancel() override;
+    void onEntry_AutoEQMeasuringNoMic() override;
+    void onEntry_AutoEQMeasuringClip() override;
+    void onEntry_AutoEQMeasuringHighNoise() override;
+    void onEntry_AutoEQMeasuringSignalNotHeard() override;
+    void onEntry_AutoEQMeasuringTooMuchNoise() override;
+    void onEntry_AutoEQMeasuringSignalNotEnough() override;
+    bool AutoEQMeasuringSignalNotHeard_WizardNext() override;
+    bool AutoEQMeasuringTooMuchNoise_WizardNext() override;
+    bool AutoEQMeasuringSignalNotEnough_WizardNext() override;
+    void onEntry_AutoEQCalculation() override;
+    bool AutoEQCalculation_WizardTimer(unsigned long elapsedms) override;
+    void onEntry_ShowAutoEQResults() override;
+    void onEntry_PromptAutoEqAnotherSystem() override;
+    void onEntry_AutoEQComplete() override;
+    bool AutoEQComplete_WizardTimer(unsigned long elapsedms) override;
+
+private:
+    // A sensor parameter's element (index, 0) read afresh from the DSP.
+    static double freshSensor(Kst::DeviceAbstraction& da, const char* name, Kst::ULong index = 0);
+    // The Mute SV of every listed output in "ZoneGains", when it exists.
+    void setListedOutputsMute(double mute);
+    // Lowest high-pass and highest low-pass of the listed outputs' bands.
+    void listedBandLimits(Kst::OxaObject& crossover, float& lowest, float& highest);
+    // 2, 3 or 4 as chosen.
+    int micPositionCount() const;
+    void writeMicPositionLine();
+    // The calculated bands and both curves of the selected row, kept and shown.
+    void readAutoEqResults(Kst::DeviceAbstraction& autoEq);
+    void setMeasuredText(Kst::OxaObject& object, const std::string& name, const std::string& text);
+    void writeAutoEqResults(Kst::OxaObject& peq, int row);
 };
 
 template <class T>

@@ -5,7 +5,6 @@
 #include "abstractions/DeviceAbstraction.h"
 #include "objects/VD.h"
 
-#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -31,11 +30,7 @@ void zelMoravexWizard::onEntry_MicPosition1()
 
 bool zelMoravexWizard::MicPosition1_WizardNext()
 {
-    if (Kst::OxaObject* zones = measuredObject("ZoneGains")) {
-        for (int i = 0; i < listedOutputCount(); ++i)
-            setMeasuredSv(*zones,
-                          std::string(channelPrefixes[outputChannel(m_measurement.levelAssistOutputs[i])]) + "Mute", 0);
-    }
+    setListedOutputsMute(0);
     return true;
 }
 
@@ -57,19 +52,8 @@ void zelMoravexWizard::onEntry_SetChirpLevel()
         }
         float low = 40;
         float high = 12000;
-        if (Kst::OxaObject* crossover = measuredObject(state.autoEqCrossoverName)) {
-            float lowest = 40000;
-            float highest = 4;
-            for (int i = 0; i < listed; ++i) {
-                const std::string& band = state.autoEqBandNames[state.levelAssistOutputs[i]];
-                lowest = std::min(lowest,
-                                  static_cast<float>(static_cast<int>(measuredSv(*crossover, band + "_HPFrequency"))));
-                highest = std::max(highest,
-                                   static_cast<float>(static_cast<int>(measuredSv(*crossover, band + "_LPFrequency"))));
-            }
-            low = lowest;
-            high = highest;
-        }
+        if (Kst::OxaObject* crossover = measuredObject(state.autoEqCrossoverName))
+            listedBandLimits(*crossover, low, high);
         if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain")) {
             const std::pair<const char*, double> settings[] = {
                 {"p_LowBoundaryFreq", low},    {"p_HighBoundaryFreq", high}, {"p_TargetSnr", state.chirpTargetSnr},

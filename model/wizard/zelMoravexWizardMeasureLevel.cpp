@@ -23,12 +23,6 @@ enum LevelCommand
 const Kst::DAParameterIndex Origin(0, 0);
 constexpr int OutputCrossoverColumn = 8;
 
-double freshSensor(Kst::DeviceAbstraction& da, const char* name)
-{
-    da.requestSensorReadById(da.getParameterId(name), Origin);
-    return da.getParameterDoubleByName(name, Origin);
-}
-
 } // namespace
 
 bool zelMoravexWizard::subLevelCompensation(int mainCabinets, int subCabinets, double& subGainDb)
@@ -336,11 +330,7 @@ bool zelMoravexWizard::MatchReferenceHighNoise_WizardNext()
 void zelMoravexWizard::onEntry_LevelAssistComplete()
 {
     setTitleString("Zadiv Aradez complete...");
-    if (Kst::OxaObject* zones = measuredObject("ZoneGains")) {
-        for (int i = 0; i < listedOutputCount(); ++i)
-            setMeasuredSv(*zones,
-                          std::string(channelPrefixes[outputChannel(m_measurement.levelAssistOutputs[i])]) + "Mute", 1);
-    }
+    setListedOutputsMute(1);
     m_measurement.measurementElapsedMs = 0;
 }
 
