@@ -793,10 +793,6 @@ public:
     // while that Load has not ended. A timer that calls it adds its elapsed
     // time to measurementElapsedMs first: the Load is given up after 25 s.
     bool finishMeasurements();
-    // Autosave on and the working preset loaded again.
-    void handBackUserConfiguration();
-    // The configuration object's "Command:Status", empty without the object.
-    std::string configCommandStatus();
 
 protected:
     void onEntry_PromptAutoEQMeasurements() override;

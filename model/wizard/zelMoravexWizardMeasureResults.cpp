@@ -5,6 +5,7 @@
 #include "wizard/zelMoravexWizard.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "common/MoravexCommand.h"
 #include "objects/VD.h"
 #include "wizard/MeasurementCurve.h"
 
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int CalculateAutoEq = 5;
-constexpr Kst::UWord CommandStatusSvId = 104;
 // The restored configuration's Load may take this long before the results are given up.
 constexpr std::uint32_t RestoreLimitMs = 25000;
 
@@ -117,43 +117,31 @@ bool zelMoravexWizard::AutoEQComplete_WizardTimer(unsigned long elapsedms)
     return true;
 }
 
-void zelMoravexWizard::handBackUserConfiguration()
-{
-    enableAutoSave(true);
-    loadPreset();
-}
-
-std::string zelMoravexWizard::configCommandStatus()
-{
-    const Kst::InternalAddress internal;
-    Kst::OxaObject* node = getParent();
-    if (!node || !node->hasObjectNamed("Config", internal, true))
-        return std::string();
-    return node->getObjectByName("Config", internal, true)->getSvValue<Kst::OxaString>(CommandStatusSvId, internal);
-}
-
 bool zelMoravexWizard::finishMeasurements()
 {
     MeasurementState& state = m_measurement;
     if (GetAutoEQConfigLoadedValue() == eAutoEQConfigLoaded::Yes) {
-        SetAutoEQConfigLoadedValue(eAutoEQConfigLoaded::No);
-        handBackUserConfiguration();
+        // Its update sends autosave on and the Load of the user's preset.
+        UpdateAutoEQConfigLoaded(eAutoEQConfigLoaded::No);
         state.restoreLoadSent = true;
         state.measurementElapsedMs = 0;
     }
     // Written before the user's configuration is back, the results would be
     // lost with the measuring one; a Load that waits behind another command
-    // or fails must not let them go elsewhere.
+    // or fails must not let them go elsewhere. The status counts only once
+    // nothing waits: another command's end may show while the Load is queued.
     if (state.restoreLoadSent) {
         const std::string status = configCommandStatus();
-        if (status != "Load:Complete") {
-            if (status != "Load:Error" && state.measurementElapsedMs <= RestoreLimitMs)
-                return false;
+        const bool idle = MoravexCommand::instance().isIdle();
+        if (idle && status == "Load:Complete") {
+            state.restoreLoadSent = false;
+        } else if ((idle && status == "Load:Error") || state.measurementElapsedMs > RestoreLimitMs) {
             state.restoreLoadSent = false;
             reportFlowError("Error: Configuration not restored; results not applied.");
             return true;
+        } else {
+            return false;
         }
-        state.restoreLoadSent = false;
     }
     if (!measuredVD())
         return true;

@@ -33,8 +33,9 @@ protected:
     }
 
     // The default configuration with these items in the output-crossover
-    // column, built for measuring and running; it is also the loaded preset's.
-    void loadMeasuringChain(const std::string& crossoverItems)
+    // column, built in that mode (for measuring unless told) and running; it
+    // is also the loaded preset's.
+    void loadMeasuringChain(const std::string& crossoverItems, const std::string& buildMode = "ViraRI")
     {
         MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
         Json::Value output;
@@ -51,7 +52,7 @@ protected:
             crossovers.resize(1);
             for (const Json::Value& item : column)
                 crossovers.append(item);
-            builder.setBuildMode("ViraRI");
+            builder.setBuildMode(buildMode);
             const bool built = builder.buildConfig(output, builderConfig);
             builder.setBuildMode("");
             ASSERT_TRUE(built) << builder.lastFailure() << builder.lastError();

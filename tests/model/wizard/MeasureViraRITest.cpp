@@ -4,6 +4,8 @@
 
 #include "MeasureTest.h"
 
+#include "common/SQLiteKeyedTable.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -477,6 +479,167 @@ TEST_F(MeasureViraRIResults, ScreensAfterTheResults)
     event("Next");
     EXPECT_EQ(state(), "AutoEQComplete");
     EXPECT_EQ(title(), "ViraRI Wizard complete...");
+}
+
+// The end of the flow: the user's configuration, stored as preset "0" before
+// the measuring one was loaded, comes back, and then the results go into it.
+class MeasureViraRIRestore : public MeasureViraRI
+{
+protected:
+    void SetUp() override
+    {
+        MeasureViraRI::SetUp();
+        SQLiteKeyedTable presets((folder / "Presets.db").string(), "Presets", "NameID");
+        Json::Value layout;
+        ASSERT_TRUE(
+            parseJsonText(R"({"keyID":"NameID","BuilderConfig":"","PresetName":"","Settings":""})", layout, false));
+        ASSERT_TRUE(presets.createTable(layout));
+        // The user's chain, without measuring objects, as the preset loaded
+        // and then as the working copy the measurement keeps.
+        loadMeasuringChain(stereoTwoWay, "");
+        setUnits("OutputGains", "Channel_2_Gain", -3);
+        testing::internal::CaptureStdout();
+        for (const char* line : {R"({"method":"Store","params":["5"]})", R"({"method":"Load","params":["5"]})",
+                                 R"({"method":"Store","params":["0"]})"}) {
+            request(line);
+            settle();
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(commandStatus(), "Store:Complete");
+        ASSERT_EQ(units("OutputGains", "Channel_2_Gain"), -3);
+        loadMeasuringChain(stereoTwoWay);
+        wizard().SetAutoEQConfigLoadedValue(CMoravexWizardState::eAutoEQConfigLoaded::Yes);
+        MeasurementState& m = measurement();
+        m.autoEqResultReady[0] = true;
+        for (int b = 0; b < 10; ++b) {
+            m.autoEqBandFrequency[0][b] = 200.0 * (b + 1);
+            m.autoEqBandGain[0][b] = -6.0 + b;
+            m.autoEqBandQ[0][b] = 1.0 + 0.5 * b;
+        }
+        m.autoEqResponseText[0] = "1 -2.5 3";
+        m.autoEqTargetText[0] = "0 0 -1";
+        m.levelAssistChannelDone[0] = true;
+        m.levelAssistTrim[0] = -2.0;
+        // Not settled: the user's gain stays.
+        m.levelAssistTrim[1] = 2.0;
+    }
+
+    std::string commandStatus() { return text(findChildObject(nodeVD(), "Config"), "Command:Status"); }
+    static void request(const std::string& text) { MoravexCommand::instance().process(nullptr, text); }
+    static void settle()
+    {
+        for (int i = 0; i < 200 && !MoravexCommand::instance().isIdle(); ++i)
+            MoravexCommand::instance().tick(50);
+    }
+    double bySvId(const std::string& object, Kst::UWord id)
+    {
+        const Kst::InternalAddress internal;
+        return measured(object).getSv(id, internal)->getValueUnits(internal, false);
+    }
+    bool measuringChainLoaded() { return measuredVD().hasObjectNamed("ViraRI", Kst::InternalAddress(), true); }
+    void expectResultsIn(const std::string& object)
+    {
+        for (int b = 0; b < 10; ++b) {
+            const auto first = static_cast<Kst::UWord>(1005 + 10 * b);
+            EXPECT_NEAR(bySvId(object, first), 200.0 * (b + 1), 200.0 * (b + 1) * 0.01) << b;
+            EXPECT_NEAR(bySvId(object, first + 1), -6.0 + b, 0.05) << b;
+            EXPECT_NEAR(bySvId(object, first + 2), 1.0 + 0.5 * b, (1.0 + 0.5 * b) * 0.02) << b;
+            EXPECT_EQ(bySvId(object, first + 3), 3) << b;
+            EXPECT_EQ(bySvId(object, first + 4), 0) << b;
+        }
+        EXPECT_EQ(text(measured(object), "ViraRI"), "On");
+        EXPECT_EQ(text(measured(object), "Flatten"), "ViraRI");
+        EXPECT_EQ(text(measured(object), "Response"), "1 -2.5 3");
+        EXPECT_EQ(text(measured(object), "Target"), "0 0 -1");
+    }
+    // Nothing went into the measuring chain, which has no room-EQ objects.
+    void expectNothingApplied()
+    {
+        EXPECT_TRUE(measuringChainLoaded());
+        EXPECT_FALSE(measuredVD().hasObjectNamed("AutoEQ1", Kst::InternalAddress(), true));
+        EXPECT_NE(units("OutputGains", "Channel_1_Gain"), -2);
+    }
+};
+
+TEST_F(MeasureViraRIRestore, ResultsWaitForTheQueuedLoadOfTheUsersConfiguration)
+{
+    request(R"({"method":"Ticking","params":[30],"id":"busy"})");
+    ASSERT_EQ(commandStatus(), "Ticking:InProgress");
+    enter("AutoEQComplete");
+    int ticks = 0;
+    std::string statusOnLeaving;
+    testing::internal::CaptureStdout();
+    while (state() == "AutoEQComplete" && ticks < 200) {
+        tickAll();
+        ++ticks;
+        statusOnLeaving = commandStatus();
+    }
+    testing::internal::GetCapturedStdout();
+    // Longer than the screen's second: it waits for the results.
+    EXPECT_GT(ticks, 25);
+    EXPECT_EQ(statusOnLeaving, "Load:Complete") << text(findChildObject(nodeVD(), "Config"), "Result");
+    EXPECT_EQ(wizard().GetAutoEQConfigLoadedValue(), CMoravexWizardState::eAutoEQConfigLoaded::No);
+    EXPECT_FALSE(measuringChainLoaded());
+    expectResultsIn("AutoEQ1");
+    EXPECT_EQ(units("OutputGains", "Channel_1_Gain"), -2);
+    EXPECT_EQ(units("OutputGains", "Channel_2_Gain"), -3);
+}
+
+TEST_F(MeasureViraRIRestore, AFailedLoadAppliesNothing)
+{
+    MoravexCommand::instance().registerMethod(
+        "Load",
+        [](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
+            result = "no such preset";
+            return static_cast<int>(MoravexCommand::Error);
+        },
+        this);
+    enter("AutoEQComplete");
+    for (int i = 0; i < 20 && state() == "AutoEQComplete"; ++i)
+        tickAll();
+    EXPECT_EQ(state(), "DisplayError");
+    EXPECT_EQ(status(), "Error: Configuration not restored; results not applied.");
+    expectNothingApplied();
+}
+
+TEST_F(MeasureViraRIRestore, ALoadThatDoesNotEndIsGivenUpAfter25Seconds)
+{
+    request(R"({"method":"Ticking","params":[1000],"id":"busy"})");
+    enter("AutoEQComplete");
+    tick();
+    tick(25000);
+    EXPECT_EQ(state(), "AutoEQComplete");
+    tick(1);
+    EXPECT_EQ(state(), "DisplayError");
+    EXPECT_EQ(status(), "Error: Configuration not restored; results not applied.");
+    expectNothingApplied();
+}
+
+TEST_F(MeasureViraRIRestore, WithoutALoadOfItsOwnTheResultsGoInAtOnce)
+{
+    // As after a flow that never swapped the chains.
+    loadMeasuringChain(stereoTwoWay, "");
+    wizard().SetAutoEQConfigLoadedValue(CMoravexWizardState::eAutoEQConfigLoaded::No);
+    request(R"({"method":"Ticking","params":[1000],"id":"busy"})");
+    enter("AutoEQComplete");
+    tick();
+    EXPECT_NE(state(), "AutoEQComplete");
+    expectResultsIn("AutoEQ1");
+    EXPECT_EQ(units("OutputGains", "Channel_1_Gain"), -2);
+}
+
+TEST_F(MeasureViraRIRestore, AReadyRowWithoutItsObjectIsLogged)
+{
+    loadMeasuringChain(stereoTwoWay, "");
+    wizard().SetAutoEQConfigLoadedValue(CMoravexWizardState::eAutoEQConfigLoaded::No);
+    measurement().autoEqResultReady[1] = true;
+    measuredVD().removeChild(measured("AutoEQ2").getId());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(wizard().finishMeasurements());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("row 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("AutoEQ2"), std::string::npos) << log;
+    expectResultsIn("AutoEQ1");
 }
 
 } // namespace
