@@ -288,6 +288,7 @@ protected:
     void onEntry_StartAutoEQ() override;
     bool StartAutoEQ_WizardTimer(unsigned long elapsedms) override;
     void onEntry_ExitAutoEQ() override;
+    bool ExitAutoEQ_WizardTimer(unsigned long elapsedms) override;
     void onEntry_PromptAutoEQChoice() override;
     void onEntry_RunningLevelAssist() override;
     bool RunningLevelAssist_WizardTimer(unsigned long elapsedms) override;

@@ -15,11 +15,7 @@
 
 namespace {
 
-enum MeasuringCommand
-{
-    CancelMeasurement = 3,
-    RestartMeasurements = 4
-};
+constexpr double RestartMeasurements = 4;
 
 constexpr Kst::UWord NumMainCabinetsAttributeId = 32769;
 constexpr Kst::UWord NumBandsAttributeId = 32770;
@@ -154,7 +150,7 @@ void zelMoravexWizard::prepareMeasuringChain()
 {
     cancelChirpGainMeasurement();
     cancelLevelAssistMeasurement();
-    commandMeasuringObject("ViraRI", "da_AutoEq", "p_AutoEqCommandInfo", CancelMeasurement);
+    cancelAutoEqMeasurement();
     commandMeasuringObject("ViraRI", "da_AutoEq", "p_AutoEqCommandInfo", RestartMeasurements);
     commandMeasuringObject("LevelAssist", "da_LevelAssist", "p_LevelAssistCommandInfo", RestartMeasurements);
 
@@ -218,7 +214,15 @@ bool zelMoravexWizard::StartAutoEQ_WizardTimer(unsigned long /*elapsedms*/)
 
 void zelMoravexWizard::onEntry_ExitAutoEQ()
 {
+    m_measurement.measurementElapsedMs = 0;
     setTitleString("Please wait...");
+}
+
+bool zelMoravexWizard::ExitAutoEQ_WizardTimer(unsigned long elapsedms)
+{
+    // The restore's Load is given up after a while counted here.
+    m_measurement.measurementElapsedMs += static_cast<std::uint32_t>(elapsedms);
+    return finishMeasurements();
 }
 
 void zelMoravexWizard::onEntry_PromptAutoEQChoice()

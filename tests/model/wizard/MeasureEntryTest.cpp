@@ -234,6 +234,28 @@ TEST_F(MeasureEntry, FailureInATickRestoresTheUserConfiguration)
     }
 }
 
+TEST_F(MeasureEntry, ExitAppliesTheTrimsOnceTheUsersConfigurationIsBack)
+{
+    for (const Loaded loaded : {Loaded::No, Loaded::Yes}) {
+        const bool measuring = loaded == Loaded::Yes;
+        measureStereoTwoWay();
+        methods.calls.clear();
+        setUnits("OutputGains", "Channel_1_Gain", 0);
+        MeasurementState& m = wizard().measurement();
+        m.levelAssistTrim = {2.0, 1.0, 0, 0, 0, 0};
+        m.levelAssistChannelDone = {true, false, false, false, false, false};
+        wizard().SetAutoEQConfigLoadedValue(loaded);
+        enter("ExitAutoEQ");
+        EXPECT_EQ(title(), "Please wait...");
+        tick();
+        EXPECT_EQ(state(), "Inactive = 0") << measuring;
+        const std::vector<std::string> restore = {"EnDisAutoSave [1]", R"(Load ["0"])"};
+        EXPECT_EQ(methods.calls, measuring ? restore : std::vector<std::string>()) << measuring;
+        EXPECT_EQ(units("OutputGains", "Channel_1_Gain"), 2.0) << measuring;
+        EXPECT_EQ(units("OutputGains", "Channel_2_Gain"), 0.0) << measuring;
+    }
+}
+
 TEST_F(MeasureEntry, PromptRtaMic)
 {
     const struct
