@@ -2,21 +2,16 @@
 // host's DSP stand-in and no measuring waits: a measuring chain loaded by
 // Reconfig, the row choice, the test-tone search and Zadiv Aradez.
 
-#include "ModelHostClient.h"
-
-#include "common/MoravexCommand.h"
-#include "config/MoravexConfigBuilder.h"
+#include "ModelHostMeasureClient.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
-using HostTest::ModelHostClient;
+using HostTest::ModelHostMeasureClient;
 
 const std::string Wizard = R"(\\Node\Wizard\SV\)";
 
@@ -31,62 +26,29 @@ const char* const dspScript = R"({
                   {"after": 100, "code": 7}, {"after": 100, "code": 8, "meters": {"p_AdjustAmountMeter": 3.5}}]
 })";
 
-class ModelHostMeasureTest : public ModelHostClient
+class ModelHostMeasureTest : public ModelHostMeasureClient
 {
 protected:
     void SetUp() override
     {
-        ModelHostClient::SetUp();
-        const std::string scriptFile = (folder / "dsp.json").string();
-        std::ofstream(scriptFile) << dspScript;
-        // The host reads the variable at start only; later hosts of this process run without it.
-        ::setenv("MODELHOST_DSP_SCRIPT", scriptFile.c_str(), 1);
-        start();
-        ::unsetenv("MODELHOST_DSP_SCRIPT");
-        peer = login();
-    }
-    void TearDown() override
-    {
-        peer.reset();
-        ModelHostClient::TearDown();
+        ModelHostMeasureClient::SetUp();
+        startWithDspScript(dspScript);
     }
 
     // The default configuration with "Stereo 2-Way" at row 1, built for measuring.
     static Json::Value measuringChain()
     {
-        MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
-        const auto session = builder.lockSession();
-        std::string error;
-        EXPECT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error)) << error;
-        Json::Value config = builder.defaultConfig();
-        Json::Value items;
-        EXPECT_TRUE(parseJsonText(R"([["Out_CrossoverIIR", "Stereo 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
-                                      ["Out_CrossoverIIR", "Mono Fullrange"]])",
-                                  items, false));
-        Json::Value& crossovers = config["Columns"][8];
-        crossovers.resize(1);
-        for (const Json::Value& item : items)
-            crossovers.append(item);
-        builder.setBuildMode("ViraRI");
-        Json::Value output;
-        const bool built = builder.buildConfig(output, config);
-        builder.setBuildMode("");
-        EXPECT_TRUE(built) << builder.lastFailure() << builder.lastError();
-        return output;
+        return crossoverConfiguration(R"([["Out_CrossoverIIR", "Stereo 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                          ["Out_CrossoverIIR", "Mono Fullrange"]])",
+                                      true, "ViraRI");
     }
-
-    std::unique_ptr<KstTest::LoopbackPeer> peer;
 };
 
 TEST_F(ModelHostMeasureTest, ZadivAradezOnAMeasuringChainLoadedByReconfig)
 {
-    Json::Value call;
-    call["method"] = "Reconfig";
-    call["params"].append(measuringChain());
-    call["id"] = "measure";
-    std::string line;
-    writeJsonText(call, line, false);
-    const Json::Value reply = request(*peer, line);
+    Json::Value params(Json::arrayValue);
+    params.append(measuringChain());
+    const Json::Value reply = reconfigure(params);
     ASSERT_TRUE(reply["error"].isNull()) << reply;
 
     set(*peer, Wizard + "WizardState", "SelectAutoEqObject");

@@ -3,23 +3,19 @@
 // against the host's DSP stand-in (no measuring waits), and the user's
 // configuration back at the end.
 
-#include "ModelHostClient.h"
+#include "ModelHostMeasureClient.h"
 
-#include "common/MoravexCommand.h"
-#include "config/MoravexConfigBuilder.h"
 #include "wizard/MeasurementCurve.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
-using HostTest::ModelHostClient;
+using HostTest::ModelHostMeasureClient;
 
 const std::string Wizard = R"(\\Node\Wizard\SV\)";
 const std::string OutputGains = R"(\\Preset\OutputGains\SV\)";
@@ -83,12 +79,12 @@ Json::Value roomScript()
     return answers;
 }
 
-class ModelHostMeasureWalkTest : public ModelHostClient
+class ModelHostMeasureWalkTest : public ModelHostMeasureClient
 {
 protected:
     void SetUp() override
     {
-        ModelHostClient::SetUp();
+        ModelHostMeasureClient::SetUp();
         // The curve files where the application installs them.
         std::filesystem::copy(std::filesystem::path(MORAVEX_RESOURCES_DIR) / "AutoEq", folder / "AutoEq",
                               std::filesystem::copy_options::recursive);
@@ -100,36 +96,14 @@ protected:
         script["ViraRI"] = roomScript();
         std::string scriptText;
         writeJsonText(script, scriptText, false);
-        const std::string scriptFile = (folder / "dsp.json").string();
-        std::ofstream(scriptFile) << scriptText;
-        // The host reads the variable at start only; later hosts of this process run without it.
-        ::setenv("MODELHOST_DSP_SCRIPT", scriptFile.c_str(), 1);
-        start();
-        ::unsetenv("MODELHOST_DSP_SCRIPT");
-        peer = login();
-    }
-    void TearDown() override
-    {
-        peer.reset();
-        ModelHostClient::TearDown();
+        startWithDspScript(scriptText);
     }
 
     // The default configuration with "Stereo 3-Way" at row 1: one crossover
     // on all six outputs.
     static Json::Value userConfiguration()
     {
-        MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
-        const auto session = builder.lockSession();
-        std::string error;
-        EXPECT_TRUE(builder.loadTemplates(MoravexConfigBuilder::templatesPath(MORAVEX_RESOURCES_DIR), &error)) << error;
-        Json::Value config = builder.defaultConfig();
-        Json::Value& crossovers = config["Columns"][8];
-        crossovers.resize(1);
-        Json::Value item(Json::arrayValue);
-        item.append("Out_CrossoverIIR");
-        item.append("Stereo 3-Way");
-        crossovers.append(item);
-        return config;
+        return crossoverConfiguration(R"([["Out_CrossoverIIR", "Stereo 3-Way"]])", false);
     }
 
     std::string state() { return read(*peer, Wizard + "WizardState"); }
@@ -142,20 +116,15 @@ protected:
         return peer->readUntil("endls\n");
     }
 
-    std::unique_ptr<KstTest::LoopbackPeer> peer;
     std::vector<MeasurementCurve::Point> targetCurve;
 };
 
 TEST_F(ModelHostMeasureWalkTest, MeasuringOnTheUsersConfigurationAndBack)
 {
-    Json::Value call;
-    call["method"] = "Reconfig";
-    call["params"].append("Builder");
-    call["params"].append(userConfiguration());
-    call["id"] = "user";
-    std::string line;
-    writeJsonText(call, line, false);
-    const Json::Value reply = request(*peer, line);
+    Json::Value params(Json::arrayValue);
+    params.append("Builder");
+    params.append(userConfiguration());
+    const Json::Value reply = reconfigure(params);
     ASSERT_TRUE(reply["error"].isNull()) << reply;
     ASSERT_EQ(set(*peer, OutputGains + "Channel_2_Gain", "-3").compare(0, 4, "setr"), 0);
     const std::string userGain = read(*peer, OutputGains + "Channel_2_Gain");
