@@ -11,13 +11,13 @@ namespace {
 
 enum ChirpCommand
 {
-    Cancel = 3,
-    Restart = 4,
-    DoMeasurement = 1,
-    GetResult = 2
+    ChirpCancel = 3,
+    ChirpRestart = 4,
+    ChirpDoMeasurement = 1,
+    ChirpGetResult = 2
 };
 
-const Kst::DAParameterIndex Origin(0, 0);
+const Kst::DAParameterIndex ChirpOrigin(0, 0);
 
 } // namespace
 
@@ -25,7 +25,7 @@ void zelMoravexWizard::onEntry_MicPosition1()
 {
     setTitleString("Connect RTA mic and place it as shown.");
     if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain"))
-        da->setParameterDoubleByName("p_FindChirpGainCommandInfo", Cancel, Origin);
+        da->setParameterDoubleByName("p_FindChirpGainCommandInfo", ChirpCancel, ChirpOrigin);
 }
 
 bool zelMoravexWizard::MicPosition1_WizardNext()
@@ -55,14 +55,19 @@ void zelMoravexWizard::onEntry_SetChirpLevel()
         if (Kst::OxaObject* crossover = measuredObject(state.autoEqCrossoverName))
             listedBandLimits(*crossover, low, high);
         if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain")) {
-            const std::pair<const char*, double> settings[] = {
-                {"p_LowBoundaryFreq", low},    {"p_HighBoundaryFreq", high}, {"p_TargetSnr", state.chirpTargetSnr},
-                {"p_ChirpGainStart", -51},     {"p_ChirpGainIncrement", 6},  {"p_MaxChirpGain", -15},
-                {"p_MicDetectThreshold", -80}, {"p_MaxNoiseFloor", -25},     {"p_FindChirpGainCommandInfo", Restart}};
+            const std::pair<const char*, double> settings[] = {{"p_LowBoundaryFreq", low},
+                                                               {"p_HighBoundaryFreq", high},
+                                                               {"p_TargetSnr", state.chirpTargetSnr},
+                                                               {"p_ChirpGainStart", -51},
+                                                               {"p_ChirpGainIncrement", 6},
+                                                               {"p_MaxChirpGain", -15},
+                                                               {"p_MicDetectThreshold", -80},
+                                                               {"p_MaxNoiseFloor", -25},
+                                                               {"p_FindChirpGainCommandInfo", ChirpRestart}};
             for (const auto& setting : settings)
-                da->setParameterDoubleByName(setting.first, setting.second, Origin);
+                da->setParameterDoubleByName(setting.first, setting.second, ChirpOrigin);
             SetFindChirpGainResultValue(eFindChirpGainResult::None);
-            da->setParameterDoubleByName("p_FindChirpGainCommandInfo", DoMeasurement, Origin);
+            da->setParameterDoubleByName("p_FindChirpGainCommandInfo", ChirpDoMeasurement, ChirpOrigin);
         }
     }
     state.measurementElapsedMs = 0;
@@ -84,8 +89,8 @@ bool zelMoravexWizard::SetChirpLevel_WizardTimer(unsigned long elapsedms)
     if (!measurementWaitOver(elapsedms, state.setChirpLevelWaiting))
         return false;
     if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain")) {
-        da->requestSensorReadById(da->getParameterId("p_ResultMeter"), Origin);
-        const double result = da->getParameterDoubleByName("p_ResultMeter", Origin);
+        da->requestSensorReadById(da->getParameterId("p_ResultMeter"), ChirpOrigin);
+        const double result = da->getParameterDoubleByName("p_ResultMeter", ChirpOrigin);
         if (result != 0 || result != result) {
             sleepMeasurement(750);
             const int code = meterCode(result);
@@ -95,8 +100,8 @@ bool zelMoravexWizard::SetChirpLevel_WizardTimer(unsigned long elapsedms)
             }
             if (code == 7 || code == 8) {
                 SetFindChirpGainResultValue(eFindChirpGainResult::None);
-                da->setParameterDoubleByName("p_FindChirpGainCommandInfo", code == 7 ? GetResult : DoMeasurement,
-                                             Origin);
+                da->setParameterDoubleByName("p_FindChirpGainCommandInfo",
+                                             code == 7 ? ChirpGetResult : ChirpDoMeasurement, ChirpOrigin);
                 state.measurementElapsedMs = 0;
                 state.setChirpLevelWaiting = true;
                 return false;
@@ -118,7 +123,7 @@ bool zelMoravexWizard::SetChirpLevel_WizardTimer(unsigned long elapsedms)
 bool zelMoravexWizard::cancelChirpGainMeasurement()
 {
     if (Kst::DeviceAbstraction* da = measuringDA("FindChirpGain", "da_FindChirpGain"))
-        da->setParameterDoubleByName("p_FindChirpGainCommandInfo", Cancel, Origin);
+        da->setParameterDoubleByName("p_FindChirpGainCommandInfo", ChirpCancel, ChirpOrigin);
     return true;
 }
 

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr double RestartMeasurements = 4;
+constexpr double RestartMeasuringCommand = 4;
 
-constexpr Kst::UWord NumMainCabinetsAttributeId = 32769;
-constexpr Kst::UWord NumBandsAttributeId = 32770;
-constexpr Kst::UWord NumSubCabinetsAttributeId = 32772;
+constexpr Kst::UWord MainCabinetsAttributeId = 32769;
+constexpr Kst::UWord BandsAttributeId = 32770;
+constexpr Kst::UWord SubCabinetsAttributeId = 32772;
 
 // SampleRateReference: the AES inputs as clock, and the internal 48 kHz clock.
 constexpr long long Aes12Clock = 2;
@@ -141,9 +141,9 @@ void zelMoravexWizard::commandMeasuringObject(const char* objectName, const char
 
 int zelMoravexWizard::crossoverOutputCount(Kst::OxaObject& crossover)
 {
-    return crossover.getAttributeValue<Kst::UByte>(NumMainCabinetsAttributeId)
-               * crossover.getAttributeValue<Kst::UByte>(NumBandsAttributeId)
-           + crossover.getAttributeValue<Kst::UByte>(NumSubCabinetsAttributeId);
+    return crossover.getAttributeValue<Kst::UByte>(MainCabinetsAttributeId)
+               * crossover.getAttributeValue<Kst::UByte>(BandsAttributeId)
+           + crossover.getAttributeValue<Kst::UByte>(SubCabinetsAttributeId);
 }
 
 void zelMoravexWizard::prepareMeasuringChain()
@@ -151,8 +151,8 @@ void zelMoravexWizard::prepareMeasuringChain()
     cancelChirpGainMeasurement();
     cancelLevelAssistMeasurement();
     cancelAutoEqMeasurement();
-    commandMeasuringObject("ViraRI", "da_AutoEq", "p_AutoEqCommandInfo", RestartMeasurements);
-    commandMeasuringObject("LevelAssist", "da_LevelAssist", "p_LevelAssistCommandInfo", RestartMeasurements);
+    commandMeasuringObject("ViraRI", "da_AutoEq", "p_AutoEqCommandInfo", RestartMeasuringCommand);
+    commandMeasuringObject("LevelAssist", "da_LevelAssist", "p_LevelAssistCommandInfo", RestartMeasuringCommand);
 
     Kst::OxaObject* crossover = measuredObject(crossoverObjectNames[0]);
     if (!crossover)

@@ -13,14 +13,14 @@ namespace {
 
 enum LevelCommand
 {
-    NoCommand = 0,
-    DoMeasurement = 1,
-    GetResult = 2,
-    CancelMeasurement = 3,
-    RestartMeasurements = 4
+    LevelNoCommand = 0,
+    LevelDoMeasurement = 1,
+    LevelGetResult = 2,
+    LevelCancelMeasurement = 3,
+    LevelRestartMeasurements = 4
 };
 
-const Kst::DAParameterIndex Origin(0, 0);
+const Kst::DAParameterIndex LevelOrigin(0, 0);
 constexpr int OutputCrossoverColumn = 8;
 
 } // namespace
@@ -102,8 +102,8 @@ void zelMoravexWizard::onEntry_GetReference()
         levelAssistBandLimits(low, high);
         Kst::DeviceAbstraction* levelAssist = measuringDA("LevelAssist", "da_LevelAssist");
         if (levelAssist) {
-            levelAssist->setParameterDoubleByName("p_LowBoundaryFreq", low, Origin);
-            levelAssist->setParameterDoubleByName("p_HighBoundaryFreq", high, Origin);
+            levelAssist->setParameterDoubleByName("p_LowBoundaryFreq", low, LevelOrigin);
+            levelAssist->setParameterDoubleByName("p_HighBoundaryFreq", high, LevelOrigin);
         }
         Kst::OxaObject& crossover = *vd->getObjectByName(state.autoEqCrossoverName, state.measurementRequester, true);
         const int mainCabinets = crossover.getAttributeValue<Kst::UByte>(32769);
@@ -128,11 +128,11 @@ void zelMoravexWizard::onEntry_GetReference()
                 {"p_SignalDetectSnr", 3},
                 {"p_TargetSnr", 6},
                 {"p_AcceptableNoiseFloorIncreaseDb", 6},
-                {"p_LevelAssistCommandInfo", RestartMeasurements}};
+                {"p_LevelAssistCommandInfo", LevelRestartMeasurements}};
             for (const auto& setting : settings)
-                levelAssist->setParameterDoubleByName(setting.first, setting.second, Origin);
+                levelAssist->setParameterDoubleByName(setting.first, setting.second, LevelOrigin);
             SetLevelAssistResultValue(eLevelAssistResult::None);
-            levelAssist->setParameterDoubleByName("p_LevelAssistCommandInfo", DoMeasurement, Origin);
+            levelAssist->setParameterDoubleByName("p_LevelAssistCommandInfo", LevelDoMeasurement, LevelOrigin);
         }
     }
     state.measurementElapsedMs = 0;
@@ -156,11 +156,11 @@ void zelMoravexWizard::onEntry_MatchReference()
         float high = 12000;
         levelAssistBandLimits(low, high);
         if (Kst::DeviceAbstraction* levelAssist = measuringDA("LevelAssist", "da_LevelAssist")) {
-            levelAssist->setParameterDoubleByName("p_LowBoundaryFreq", low, Origin);
-            levelAssist->setParameterDoubleByName("p_HighBoundaryFreq", high, Origin);
-            levelAssist->setParameterDoubleByName("p_LevelAssistCommandInfo", NoCommand, Origin);
+            levelAssist->setParameterDoubleByName("p_LowBoundaryFreq", low, LevelOrigin);
+            levelAssist->setParameterDoubleByName("p_HighBoundaryFreq", high, LevelOrigin);
+            levelAssist->setParameterDoubleByName("p_LevelAssistCommandInfo", LevelNoCommand, LevelOrigin);
             SetLevelAssistResultValue(eLevelAssistResult::None);
-            levelAssist->setParameterDoubleByName("p_LevelAssistCommandInfo", DoMeasurement, Origin);
+            levelAssist->setParameterDoubleByName("p_LevelAssistCommandInfo", LevelDoMeasurement, LevelOrigin);
         }
     }
     state.measurementElapsedMs = 0;
@@ -194,7 +194,7 @@ bool zelMoravexWizard::levelAssistTimer(unsigned long elapsedms, bool reference)
             }
             if (code == 7) {
                 SetLevelAssistResultValue(eLevelAssistResult::None);
-                da->setParameterDoubleByName("p_LevelAssistCommandInfo", GetResult, Origin);
+                da->setParameterDoubleByName("p_LevelAssistCommandInfo", LevelGetResult, LevelOrigin);
                 state.measurementElapsedMs = 0;
                 (reference ? state.getReferenceWaiting : state.matchReferenceWaiting) = true;
                 return false;
@@ -208,7 +208,7 @@ bool zelMoravexWizard::levelAssistTimer(unsigned long elapsedms, bool reference)
                     SetLevelAssistResultValue(eLevelAssistResult::MakeManualAdjustment);
                     return true;
                 }
-                da->setParameterDoubleByName("p_ReferenceLevel", freshSensor(*da, "p_SignalLevelMeter"), Origin);
+                da->setParameterDoubleByName("p_ReferenceLevel", freshSensor(*da, "p_SignalLevelMeter"), LevelOrigin);
                 SetLevelAssistResultValue(eLevelAssistResult::ReadyForNextMeasurement);
                 settleLevelAssistChannel(0, false);
                 advanceLevelAssistOutput();
@@ -265,7 +265,7 @@ void zelMoravexWizard::advanceLevelAssistOutput()
 bool zelMoravexWizard::cancelLevelAssistMeasurement()
 {
     if (Kst::DeviceAbstraction* da = measuringDA("LevelAssist", "da_LevelAssist"))
-        da->setParameterDoubleByName("p_LevelAssistCommandInfo", CancelMeasurement, Origin);
+        da->setParameterDoubleByName("p_LevelAssistCommandInfo", LevelCancelMeasurement, LevelOrigin);
     return true;
 }
 

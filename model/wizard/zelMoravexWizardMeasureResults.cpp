@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int CalculateAutoEq = 5;
+constexpr int CalculateAutoEqCommand = 5;
 // The restored configuration's Load may take this long before the results are given up.
 constexpr std::uint32_t RestoreLimitMs = 25000;
 
@@ -46,7 +46,8 @@ bool zelMoravexWizard::AutoEQCalculation_WizardTimer(unsigned long elapsedms)
     if (Kst::DeviceAbstraction* autoEq = measuringDA("ViraRI", "da_AutoEq")) {
         const int code = meterCode(freshSensor(*autoEq, "p_ResultMeter"));
         if (code == 10) {
-            autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", CalculateAutoEq, Kst::DAParameterIndex(0, 0));
+            autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", CalculateAutoEqCommand,
+                                             Kst::DAParameterIndex(0, 0));
         } else if (code == 11) {
             sleepMeasurement(1000);
             readAutoEqResults(*autoEq);

@@ -14,15 +14,15 @@ namespace {
 
 enum AutoEqCommand
 {
-    NoCommand = 0,
-    DoMeasurement = 1,
-    GetResult = 2,
-    CancelMeasurement = 3,
-    RestartMeasurements = 4,
-    CalculateAutoEq = 5
+    AutoEqNoCommand = 0,
+    AutoEqDoMeasurement = 1,
+    AutoEqGetResult = 2,
+    AutoEqCancelMeasurement = 3,
+    AutoEqRestartMeasurements = 4,
+    AutoEqCalculateAutoEq = 5
 };
 
-const Kst::DAParameterIndex Origin(0, 0);
+const Kst::DAParameterIndex AutoEqOrigin(0, 0);
 
 const char* const TryAgain = "Try again";
 const char* const TryLouder = "Try again with increased test signal level";
@@ -97,9 +97,9 @@ void zelMoravexWizard::onEntry_PromptAutoEQMeasurements()
                                                                {"p_NumMicPositions", micPositionCount()},
                                                                {"p_NumAutoEqChannels", channels},
                                                                {"p_AcceptableNoiseFloorIncreaseDb", 6},
-                                                               {"p_AutoEqCommandInfo", RestartMeasurements}};
+                                                               {"p_AutoEqCommandInfo", AutoEqRestartMeasurements}};
             for (const auto& setting : settings)
-                autoEq->setParameterDoubleByName(setting.first, setting.second, Origin);
+                autoEq->setParameterDoubleByName(setting.first, setting.second, AutoEqOrigin);
         }
     }
     UpdateCurrentMicPosition(eCurrentMicPosition::One);
@@ -117,10 +117,10 @@ void zelMoravexWizard::onEntry_AutoEQMeasuring()
     setWizardChoice("No");
     // The counter keeps what the last timer left, zero after each outcome.
     if (Kst::DeviceAbstraction* autoEq = measuringDA("ViraRI", "da_AutoEq")) {
-        autoEq->setParameterDoubleByName("p_NumMicPositions", micPositionCount(), Origin);
+        autoEq->setParameterDoubleByName("p_NumMicPositions", micPositionCount(), AutoEqOrigin);
         SetAutoEqResultValue(eAutoEqResult::None);
-        autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", NoCommand, Origin);
-        autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", DoMeasurement, Origin);
+        autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", AutoEqNoCommand, AutoEqOrigin);
+        autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", AutoEqDoMeasurement, AutoEqOrigin);
         writeMicPositionLine();
     }
 }
@@ -151,7 +151,7 @@ bool zelMoravexWizard::AutoEQMeasuring_WizardTimer(unsigned long elapsedms)
             const int code = meterCode(result);
             if (code == 7) {
                 SetAutoEqResultValue(eAutoEqResult::DoneWithMeasurement);
-                autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", GetResult, Origin);
+                autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", AutoEqGetResult, AutoEqOrigin);
                 state.measurementElapsedMs = 0;
                 state.autoEqMeasuringWaiting = true;
                 return false;
@@ -159,7 +159,7 @@ bool zelMoravexWizard::AutoEQMeasuring_WizardTimer(unsigned long elapsedms)
             if (code == 8) {
                 // The counter runs on from the last command: a long measurement polls at once.
                 SetAutoEqResultValue(eAutoEqResult::None);
-                autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", DoMeasurement, Origin);
+                autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", AutoEqDoMeasurement, AutoEqOrigin);
                 state.autoEqMeasuringWaiting = true;
                 return false;
             }
@@ -208,7 +208,7 @@ void zelMoravexWizard::advanceMicPosition()
 bool zelMoravexWizard::cancelAutoEqMeasurement()
 {
     if (Kst::DeviceAbstraction* autoEq = measuringDA("ViraRI", "da_AutoEq"))
-        autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", CancelMeasurement, Origin);
+        autoEq->setParameterDoubleByName("p_AutoEqCommandInfo", AutoEqCancelMeasurement, AutoEqOrigin);
     return true;
 }
 
@@ -231,7 +231,7 @@ void zelMoravexWizard::fillAutoEqRetryChoices()
 {
     std::vector<Kst::OxaString> choices{TryAgain};
     Kst::DeviceAbstraction* autoEq = measuringDA("ViraRI", "da_AutoEq");
-    if (autoEq && autoEq->getParameterDoubleByName("p_ChirpGain", Origin) + 3 < LoudestRetryChirpGain)
+    if (autoEq && autoEq->getParameterDoubleByName("p_ChirpGain", AutoEqOrigin) + 3 < LoudestRetryChirpGain)
         choices.push_back(TryLouder);
     choices.push_back(CancelRetry);
     fillChoiceList(WizardGenericEnumChoiceId, choices, "");
@@ -244,8 +244,8 @@ void zelMoravexWizard::applyAutoEqRetryChoice()
         setWizardChoice("No");
     } else if (text == TryLouder) {
         if (Kst::DeviceAbstraction* autoEq = measuringDA("ViraRI", "da_AutoEq"))
-            autoEq->setParameterDoubleByName("p_ChirpGain", autoEq->getParameterDoubleByName("p_ChirpGain", Origin) + 3,
-                                             Origin);
+            autoEq->setParameterDoubleByName(
+                "p_ChirpGain", autoEq->getParameterDoubleByName("p_ChirpGain", AutoEqOrigin) + 3, AutoEqOrigin);
         setWizardChoice("No");
     } else if (text == CancelRetry) {
         setWizardChoice("Yes");

@@ -8,7 +8,7 @@
 namespace {
 
 // Monitor mode list texts, by SpeakerMode value.
-const char* const ModeTexts[] = {"Full Range", "Bi-Amped", "Tri-Amped"};
+const char* const MonitorModeTexts[] = {"Full Range", "Bi-Amped", "Tri-Amped"};
 
 // The usages a monitor prefers, best first.
 const char* const MonitorUsages[] = {"Floor Monitor", "Near Field Monitor", "Short Throw"};
@@ -110,7 +110,8 @@ void zelMoravexWizard::onEntry_SelectMonitorMode()
     setTitleString("Select monitor " + std::to_string(monitor) + " speaker mode:");
 
     const std::size_t modes = ways > 2 ? 3 : ways == 2 ? 2 : 1;
-    fillChoiceList(WizardGenericEnumChoiceId, std::vector<Kst::OxaString>(ModeTexts, ModeTexts + modes), std::string());
+    fillChoiceList(WizardGenericEnumChoiceId, std::vector<Kst::OxaString>(MonitorModeTexts, MonitorModeTexts + modes),
+                   std::string());
     // The stored mode, clamped to the list.
     const Kst::InternalAddress internal;
     getSv(WizardGenericEnumChoiceId, internal)
@@ -122,12 +123,12 @@ bool zelMoravexWizard::SelectMonitorMode_WizardNext()
 {
     const int monitor = static_cast<int>(getCurrentMonitor());
     const std::string text = choiceListText(WizardGenericEnumChoiceId);
-    const auto mode = std::find(std::begin(ModeTexts), std::end(ModeTexts), text);
-    if (mode == std::end(ModeTexts)) {
+    const auto mode = std::find(std::begin(MonitorModeTexts), std::end(MonitorModeTexts), text);
+    if (mode == std::end(MonitorModeTexts)) {
         reportFlowError("Error: Speaker Mode selection\\nnot found.");
         return true;
     }
-    setMonitorSpeakerMode(monitor, static_cast<Kst::UByte>(mode - std::begin(ModeTexts)));
+    setMonitorSpeakerMode(monitor, static_cast<Kst::UByte>(mode - std::begin(MonitorModeTexts)));
     storeMonitorBudget(monitor, true);
     UpdateCurrentlySelectingFirstMonitorAmp(eCurrentlySelectingFirstMonitorAmp::Yes);
     return true;

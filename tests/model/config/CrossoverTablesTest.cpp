@@ -4,8 +4,8 @@ namespace {
 
 using CrossoverTables = ShippedTemplates;
 
-const std::string IIR = "Out_CrossoverIIR";
-const std::string ZQ8 = "Out_CrossoverZq8";
+const std::string TablesIir = "Out_CrossoverIIR";
+const std::string TablesZq8 = "Out_CrossoverZq8";
 
 TEST_F(CrossoverTables, Zq8CrossoverTakesSlotsBandsAndSub)
 {
@@ -79,11 +79,11 @@ TEST_F(CrossoverTables, EveryShippedIirTypeMakesACrossoverThatMatchesItsNames)
         EXPECT_EQ(entry["outputs"].size(), static_cast<unsigned>(outputs)) << v;
         EXPECT_EQ(entry["short"].asString(), object[".info"].asString()) << v;
         int in = 0, out = 0;
-        builder.crossoverChannels(IIR, v, in, out);
+        builder.crossoverChannels(TablesIir, v, in, out);
         EXPECT_EQ(out, outputs);
         // Whatever ViraRI puts in its place covers the same rows.
         int subIn = 0, subOut = 0;
-        builder.crossoverChannels(IIR, MoravexConfigBuilder::autoEqCrossoverType(v), subIn, subOut);
+        builder.crossoverChannels(TablesIir, MoravexConfigBuilder::autoEqCrossoverType(v), subIn, subOut);
         EXPECT_EQ(subOut, outputs) << v;
     }
 }
@@ -108,13 +108,13 @@ TEST_F(CrossoverTables, IirMakerRefusesMissingAndUnreadableTypes)
 TEST_F(CrossoverTables, ChannelCounts)
 {
     int in = -1, out = -1;
-    builder.crossoverChannels(IIR, "Stereo Fullrange with Aux Fed Sub", in, out);
+    builder.crossoverChannels(TablesIir, "Stereo Fullrange with Aux Fed Sub", in, out);
     EXPECT_EQ(in, 3);
     EXPECT_EQ(out, 3);
-    builder.crossoverChannels(ZQ8, "2x3", in, out);
+    builder.crossoverChannels(TablesZq8, "2x3", in, out);
     EXPECT_EQ(in, 2);
     EXPECT_EQ(out, 3);
-    builder.crossoverChannels(ZQ8, "7x7", in, out);
+    builder.crossoverChannels(TablesZq8, "7x7", in, out);
     EXPECT_EQ(in, 0);
     EXPECT_EQ(out, 0);
     in = out = 9;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::string IIR = "Out_CrossoverIIR";
+const std::string PlacementIir = "Out_CrossoverIIR";
 
 class Placement : public DefaultConfig
 {
@@ -76,7 +76,7 @@ TEST_F(Placement, AStereoCrossoverTakesFourRowsAndComesBackApart)
 {
     const Json::Value original = config;
     auto session = builder.lockSession();
-    EXPECT_FALSE(builder.setItem(config, IIR, "Stereo 2-Way", 8, 1));
+    EXPECT_FALSE(builder.setItem(config, PlacementIir, "Stereo 2-Way", 8, 1));
     EXPECT_EQ(items(8), parse(R"([["Out_CrossoverIIR", "Stereo 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
                                   ["Out_CrossoverIIR", "Mono Fullrange"]])"));
     for (int column : {5, 6, 7}) {
@@ -91,7 +91,7 @@ TEST_F(Placement, AStereoCrossoverTakesFourRowsAndComesBackApart)
               (std::vector<std::string>{"Left High", "Right High", "Left Low", "Right Low", "Output 5", "Output 6"}));
     builds();
 
-    EXPECT_FALSE(builder.setItem(config, IIR, "Mono Fullrange", 8, 1));
+    EXPECT_FALSE(builder.setItem(config, PlacementIir, "Mono Fullrange", 8, 1));
     // Everything is back but the middle inserts, which take the column's first type.
     Json::Value expected = original;
     for (Json::ArrayIndex row : {3u, 4u})
@@ -103,11 +103,11 @@ TEST_F(Placement, AStereoCrossoverTakesFourRowsAndComesBackApart)
 
 TEST_F(Placement, AnOldLongerCrossoverLeavesSingleCrossoversWithACompleteMiddle)
 {
-    EXPECT_FALSE(builder.setItem(config, IIR, "Mono 3-Way", 8, 2));
+    EXPECT_FALSE(builder.setItem(config, PlacementIir, "Mono 3-Way", 8, 2));
     EXPECT_EQ(outputNames()[1], "Mono High");
     EXPECT_TRUE(builder.itemAt(config, 5, 3).isNull());
 
-    EXPECT_FALSE(builder.setItem(config, IIR, "Mono 2-Way", 8, 1));
+    EXPECT_FALSE(builder.setItem(config, PlacementIir, "Mono 2-Way", 8, 1));
     EXPECT_EQ(items(8), parse(R"([["Out_CrossoverIIR", "Mono 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
                                   ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
                                   ["Out_CrossoverIIR", "Mono Fullrange"]])"));
@@ -125,24 +125,24 @@ TEST_F(Placement, AnOldLongerCrossoverLeavesSingleCrossoversWithACompleteMiddle)
 TEST_F(Placement, CrossoversThatCannotBePlacedChangeNothing)
 {
     const Json::Value original = config;
-    EXPECT_FALSE(builder.setItem(config, IIR, "Mono 3-Way", 8, 5));
+    EXPECT_FALSE(builder.setItem(config, PlacementIir, "Mono 3-Way", 8, 5));
     // No outputs would cover no row at all.
     EXPECT_FALSE(builder.setItem(config, "Out_CrossoverFIR", "Any", 8, 1));
     EXPECT_EQ(config, original);
 
-    EXPECT_EQ(failureOf([&] { builder.setItem(config, IIR, "Mono 9-Way", 8, 1); }),
+    EXPECT_EQ(failureOf([&] { builder.setItem(config, PlacementIir, "Mono 9-Way", 8, 1); }),
               "unsupported crossoverSecondaryType");
     EXPECT_EQ(failureOf([&] { builder.setItem(config, "Out_Limiter", "x", 8, 1); }), "");
     config["Columns"][8][1] = parse(R"(["Out_Limiter", 1])");
     const Json::Value notACrossover = config;
-    EXPECT_EQ(failureOf([&] { builder.setItem(config, IIR, "Mono 2-Way", 8, 1); }), "");
+    EXPECT_EQ(failureOf([&] { builder.setItem(config, PlacementIir, "Mono 2-Way", 8, 1); }), "");
     EXPECT_EQ(config, notACrossover);
 }
 
 TEST_F(Placement, SameSizeCrossoverChangeAnswersTrue)
 {
-    EXPECT_FALSE(builder.setItem(config, IIR, "Mono 2-Way", 8, 3));
-    EXPECT_TRUE(builder.setItem(config, IIR, "Mono Fullrange with Mono Sub", 8, 3));
+    EXPECT_FALSE(builder.setItem(config, PlacementIir, "Mono 2-Way", 8, 3));
+    EXPECT_TRUE(builder.setItem(config, PlacementIir, "Mono Fullrange with Mono Sub", 8, 3));
     EXPECT_EQ(builder.crossoverVariantAt(config, 8, 3), "Mono Fullrange with Mono Sub");
     EXPECT_EQ(outputNames()[2], "Mono Main");
     EXPECT_EQ(outputNames()[3], "Mono Sub");

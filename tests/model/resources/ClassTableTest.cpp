@@ -141,8 +141,6 @@ std::unique_ptr<Json::Value> ClassTableTest::output;
 std::unique_ptr<Kst::Device> ClassTableTest::device;
 std::vector<std::string> ClassTableTest::instantiationLines;
 
-} // namespace
-
 TEST_F(ClassTableTest, EveryClassInstantiatesQuietlyWithItsIdNamesAndPorts)
 {
     EXPECT_EQ(instantiationLines, std::vector<std::string>());
@@ -226,8 +224,6 @@ TEST_F(ClassTableTest, StateVariablesDriveTheirDeviceAbstractionsPerChannel)
     }
 }
 
-namespace {
-
 struct TextRow
 {
     std::string objectName;
@@ -266,8 +262,6 @@ void PrintTo(const TextRow& row, std::ostream* out)
     *out << row.objectName << " " << row.svName << " \"" << row.input << "\"";
 }
 
-} // namespace
-
 TEST_P(LawTextTest, ShownTextIsOneTheClientParses)
 {
     const TextRow& row = GetParam();
@@ -278,3 +272,5 @@ TEST_P(LawTextTest, ShownTextIsOneTheClientParses)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClassTableTest, LawTextTest, testing::ValuesIn(textRows));
+
+} // namespace

@@ -106,8 +106,6 @@ std::string fileText(const std::string& path)
 class ShippedDATypeTest : public testing::TestWithParam<DAType>
 {};
 
-} // namespace
-
 TEST(DefinitionFilesTest, EveryFileLoadsWithoutAFailureOrADiagnosticLine)
 {
     ResourceModel& model = ResourceModel::instance();
@@ -223,3 +221,5 @@ TEST(DefinitionFilesTest, ShippedFilesUseEachLenientFormTheReaderAccepts)
     // And every one of them loaded.
     EXPECT_EQ(ResourceModel::instance().startupLines(), std::vector<std::string>());
 }
+
+} // namespace

@@ -90,9 +90,9 @@ int outputChannelCount(const Json::Value& attributes)
     return count;
 }
 
-const Kst::ControlLawStringFormat consoleFormat(6, Kst::StringFormat::StripZeros
-                                                       | Kst::ControlLawStringFormat::UseLawFormat
-                                                       | Kst::ControlLawStringFormat::ShowUnits);
+const Kst::ControlLawStringFormat wholeBuildConsoleFormat(6, Kst::StringFormat::StripZeros
+                                                                 | Kst::ControlLawStringFormat::UseLawFormat
+                                                                 | Kst::ControlLawStringFormat::ShowUnits);
 
 // A value given as text reads back as that text, or as that number when it
 // is one.
@@ -103,7 +103,7 @@ bool showsValue(Kst::SVBase& sv, const std::string& given)
     const double number = std::strtod(given.c_str(), &end);
     if (!given.empty() && *end == '\0')
         return std::fabs(sv.getValueUnits(internal, false) - number) < 1e-3;
-    return sv.getValueString(internal, consoleFormat, false) == given;
+    return sv.getValueString(internal, wholeBuildConsoleFormat, false) == given;
 }
 
 class WholeBuildTest : public testing::Test
@@ -238,8 +238,6 @@ protected:
 
 std::unique_ptr<MoravexConfigBuilder> WholeBuildTest::builder;
 
-} // namespace
-
 TEST_F(WholeBuildTest, DefaultBuildInstantiatesCompletely)
 {
     instantiateCompletely(build(builder->defaultConfig(), ""));
@@ -294,3 +292,5 @@ TEST_F(WholeBuildTest, ZzReportsTheClassNamesStillMissing)
     if (!missingClasses().empty())
         std::cout << "ClassNames without definitions, left out of the builds: " << list.str() << "\n";
 }
+
+} // namespace

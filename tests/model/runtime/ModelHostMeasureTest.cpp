@@ -13,7 +13,7 @@ namespace {
 
 using HostTest::ModelHostMeasureClient;
 
-const std::string Wizard = R"(\\Node\Wizard\SV\)";
+const std::string MeasureWizardSvs = R"(\\Node\Wizard\SV\)";
 
 // The search finds a level; the reference and three outputs are measured, the
 // last one too far off to trim.
@@ -51,23 +51,24 @@ TEST_F(ModelHostMeasureTest, ZadivAradezOnAMeasuringChainLoadedByReconfig)
     const Json::Value reply = reconfigure(params);
     ASSERT_TRUE(reply["error"].isNull()) << reply;
 
-    set(*peer, Wizard + "WizardState", "SelectAutoEqObject");
-    peer->send("ls \"" + Wizard + "WizardAutoEqSelect\\EN\"\r\n");
-    EXPECT_EQ("ls \"" + Wizard
+    set(*peer, MeasureWizardSvs + "WizardState", "SelectAutoEqObject");
+    peer->send("ls \"" + MeasureWizardSvs + "WizardAutoEqSelect\\EN\"\r\n");
+    EXPECT_EQ("ls \"" + MeasureWizardSvs
                   + "WizardAutoEqSelect\\EN\"\n\t.. : \n\tAutoEQ1 : 0\n\tAutoEQ5 : 1\n\tAutoEQ6 : 2\nendls\n",
               peer->readUntil("endls\n"));
-    set(*peer, Wizard + "WizardAutoEqSelect", "AutoEQ1");
-    set(*peer, Wizard + "WizardEvent", "Next");
-    EXPECT_EQ(read(*peer, Wizard + "AutoEqSelectedCrossoverCode"), "22200");
+    set(*peer, MeasureWizardSvs + "WizardAutoEqSelect", "AutoEQ1");
+    set(*peer, MeasureWizardSvs + "WizardEvent", "Next");
+    EXPECT_EQ(read(*peer, MeasureWizardSvs + "AutoEqSelectedCrossoverCode"), "22200");
 
-    set(*peer, Wizard + "WizardState", "SetChirpLevel");
-    EXPECT_EQ(await(*peer, Wizard + "TitleString", "Checking Left Low level..."), "Checking Left Low level...");
-    EXPECT_EQ(await(*peer, Wizard + "TitleString", "Adjust your Right High amp level."),
+    set(*peer, MeasureWizardSvs + "WizardState", "SetChirpLevel");
+    EXPECT_EQ(await(*peer, MeasureWizardSvs + "TitleString", "Checking Left Low level..."),
+              "Checking Left Low level...");
+    EXPECT_EQ(await(*peer, MeasureWizardSvs + "TitleString", "Adjust your Right High amp level."),
               "Adjust your Right High amp level.");
     // The amount shown to the user, value first.
     const std::string adjust = read(*peer, R"(\\Preset\LevelAssist\SV\adjustAmount)");
     EXPECT_EQ(adjust.compare(0, 3, "3.5"), 0) << adjust;
-    EXPECT_EQ(read(*peer, Wizard + "WizardState"), "MatchReferenceAdjust");
+    EXPECT_EQ(read(*peer, MeasureWizardSvs + "WizardState"), "MatchReferenceAdjust");
 }
 
 } // namespace

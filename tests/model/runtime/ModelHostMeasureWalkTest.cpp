@@ -17,7 +17,7 @@ namespace {
 
 using HostTest::ModelHostMeasureClient;
 
-const std::string Wizard = R"(\\Node\Wizard\SV\)";
+const std::string WalkWizardSvs = R"(\\Node\Wizard\SV\)";
 const std::string OutputGains = R"(\\Preset\OutputGains\SV\)";
 
 // The search finds a level. Outputs in measuring order: channel 3 is the
@@ -106,10 +106,10 @@ protected:
         return crossoverConfiguration(R"([["Out_CrossoverIIR", "Stereo 3-Way"]])", false);
     }
 
-    std::string state() { return read(*peer, Wizard + "WizardState"); }
-    std::string awaitState(const std::string& name) { return await(*peer, Wizard + "WizardState", name); }
-    void event(const std::string& name) { set(*peer, Wizard + "WizardEvent", name); }
-    void answer(const std::string& choice) { set(*peer, Wizard + "WizardChoice", choice); }
+    std::string state() { return read(*peer, WalkWizardSvs + "WizardState"); }
+    std::string awaitState(const std::string& name) { return await(*peer, WalkWizardSvs + "WizardState", name); }
+    void event(const std::string& name) { set(*peer, WalkWizardSvs + "WizardEvent", name); }
+    void answer(const std::string& choice) { set(*peer, WalkWizardSvs + "WizardChoice", choice); }
     std::string objectsOfPreset()
     {
         peer->send("ls \"\\\\Preset\"\r\n");
@@ -132,9 +132,9 @@ TEST_F(ModelHostMeasureWalkTest, MeasuringOnTheUsersConfigurationAndBack)
     ASSERT_EQ(objectsOfPreset().find("FindChirpGain"), std::string::npos);
 
     // The measuring chain replaces the user's; its one crossover is chosen.
-    set(*peer, Wizard + "WizardState", "StartAutoEQ");
-    ASSERT_EQ(awaitState("PromptAutoEQChoice"), "PromptAutoEQChoice") << read(*peer, Wizard + "WizardStatus");
-    EXPECT_EQ(read(*peer, Wizard + "AutoEqSelectedCrossoverCode"), "22300");
+    set(*peer, WalkWizardSvs + "WizardState", "StartAutoEQ");
+    ASSERT_EQ(awaitState("PromptAutoEQChoice"), "PromptAutoEQChoice") << read(*peer, WalkWizardSvs + "WizardStatus");
+    EXPECT_EQ(read(*peer, WalkWizardSvs + "AutoEqSelectedCrossoverCode"), "22300");
     EXPECT_NE(objectsOfPreset().find("FindChirpGain"), std::string::npos);
     event("Next");
     ASSERT_EQ(state(), "SelectTargetCurve");
@@ -144,11 +144,11 @@ TEST_F(ModelHostMeasureWalkTest, MeasuringOnTheUsersConfigurationAndBack)
     event("Next");
 
     // Zadiv Aradez: channel 2 waits at its Adjust screen and is skipped.
-    ASSERT_EQ(awaitState("MatchReferenceAdjust"), "MatchReferenceAdjust") << read(*peer, Wizard + "TitleString");
-    EXPECT_EQ(read(*peer, Wizard + "LevelAssistOutput"), "Output2");
+    ASSERT_EQ(awaitState("MatchReferenceAdjust"), "MatchReferenceAdjust") << read(*peer, WalkWizardSvs + "TitleString");
+    EXPECT_EQ(read(*peer, WalkWizardSvs + "LevelAssistOutput"), "Output2");
     answer("Yes");
     event("Next");
-    ASSERT_EQ(awaitState("LevelAssistComplete"), "LevelAssistComplete") << read(*peer, Wizard + "TitleString");
+    ASSERT_EQ(awaitState("LevelAssistComplete"), "LevelAssistComplete") << read(*peer, WalkWizardSvs + "TitleString");
     ASSERT_EQ(awaitState("RunningAutoEQ"), "RunningAutoEQ");
     ASSERT_EQ(awaitState("PromptAutoEQMeasurements"), "PromptAutoEQMeasurements");
 
@@ -156,14 +156,14 @@ TEST_F(ModelHostMeasureWalkTest, MeasuringOnTheUsersConfigurationAndBack)
     event("Next");
     ASSERT_EQ(state(), "AutoEQPlaceMic");
     event("Next");
-    ASSERT_EQ(awaitState("AutoEQPlaceMic"), "AutoEQPlaceMic") << read(*peer, Wizard + "TitleString");
-    EXPECT_EQ(read(*peer, Wizard + "CurrentMicPosition"), "Two");
+    ASSERT_EQ(awaitState("AutoEQPlaceMic"), "AutoEQPlaceMic") << read(*peer, WalkWizardSvs + "TitleString");
+    EXPECT_EQ(read(*peer, WalkWizardSvs + "CurrentMicPosition"), "Two");
     event("Next");
-    ASSERT_EQ(awaitState("ShowAutoEQResults"), "ShowAutoEQResults") << read(*peer, Wizard + "TitleString");
+    ASSERT_EQ(awaitState("ShowAutoEQResults"), "ShowAutoEQResults") << read(*peer, WalkWizardSvs + "TitleString");
     event("Next");
 
     // The end: the user's configuration back, with the results in it.
-    ASSERT_EQ(awaitState("Inactive = 0"), "Inactive = 0") << read(*peer, Wizard + "WizardStatus");
+    ASSERT_EQ(awaitState("Inactive = 0"), "Inactive = 0") << read(*peer, WalkWizardSvs + "WizardStatus");
     EXPECT_EQ(read(*peer, R"(\\Node\Config\SV\Command:Status)"), "Load:Complete");
     EXPECT_EQ(objectsOfPreset().find("FindChirpGain"), std::string::npos);
 

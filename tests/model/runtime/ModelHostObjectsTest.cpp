@@ -12,8 +12,8 @@
 
 namespace {
 
-const std::string User = "quellbarnfoxy";
-const std::string DesignPassword = "quellbarnfoxy";
+const std::string ObjectsUser = "quellbarnfoxy";
+const std::string ObjectsDesignPassword = "quellbarnfoxy";
 
 // The processing objects of the shipped design seen from a console of the model
 // host, logged in with the design's password.
@@ -27,7 +27,7 @@ protected:
         folder = KstTest::makeTempFolder("model-host-objects");
         host = std::make_unique<KstTest::ModelHostProcess>(folder);
         ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(User, DesignPassword);
+        peer = host->connectAs(ObjectsUser, ObjectsDesignPassword);
     }
     void TearDown() override
     {
@@ -121,7 +121,7 @@ protected:
                                    factory / "76.json");
         host = std::make_unique<KstTest::ModelHostProcess>(folder);
         ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(User, DesignPassword);
+        peer = host->connectAs(ObjectsUser, ObjectsDesignPassword);
         // Interim replies carry "done":false; the last one has no "done".
         peer->send(R"({"method":"Load","params":["76"],"id":1})"
                    "\r\n");

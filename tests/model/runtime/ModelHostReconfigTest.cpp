@@ -15,8 +15,8 @@
 
 namespace {
 
-const std::string User = "quellbarnfoxy";
-const std::string DesignPassword = "quellbarnfoxy";
+const std::string ReconfigUser = "quellbarnfoxy";
+const std::string ReconfigDesignPassword = "quellbarnfoxy";
 const std::string CommandPath = R"(\\Node\Config\SV\Command)";
 const std::string ResultPath = R"(\\Node\Config\SV\Result)";
 const std::string ConfigPath = R"(\\Node\Config\SV\Config)";
@@ -42,7 +42,7 @@ protected:
         folder = KstTest::makeTempFolder("model-host-reconfig");
         host = std::make_unique<KstTest::ModelHostProcess>(folder);
         ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(User, DesignPassword);
+        peer = host->connectAs(ReconfigUser, ReconfigDesignPassword);
     }
     void TearDown() override
     {

@@ -23,7 +23,7 @@ using HostTest::ModelHostClient;
 namespace fs = std::filesystem;
 
 const std::string ZoneGain = R"(\\Preset\ZoneGains\SV\Channel_1_Gain)";
-const std::string DeviceName = R"(\\Node\SV\DeviceName)";
+const std::string StoreDeviceNameSv = R"(\\Node\SV\DeviceName)";
 const int UserPresets = 25;
 
 class ModelHostStoreTest : public ModelHostClient
@@ -75,7 +75,7 @@ TEST_F(ModelHostStoreTest, AKilledHostKeepsEveryAcknowledgedStoreWhole)
     for (int write = 0; write < 1000; ++write) {
         const std::string marker = std::to_string(write);
         set(*peer, ZoneGain, gainOf(write));
-        set(*peer, DeviceName, "Host " + marker);
+        set(*peer, StoreDeviceNameSv, "Host " + marker);
         const std::string store = R"({"method":"Store","params":[")" + std::to_string(keyOf(write)) + R"(","Write )"
                                   + marker + R"("],"id":)" + marker + "}";
         writes[write] = false;
@@ -129,7 +129,7 @@ TEST_F(ModelHostStoreTest, AKilledHostKeepsEveryAcknowledgedStoreWhole)
     // The host starts on it again and loads what was stored.
     start();
     peer = login();
-    EXPECT_EQ(read(*peer, DeviceName), storedDevice);
+    EXPECT_EQ(read(*peer, StoreDeviceNameSv), storedDevice);
     const int key = keyOf(lastWrite);
     const Json::Value load =
         request(*peer, R"({"method":"Load","params":[")" + std::to_string(key) + R"("],"id":"l"})");

@@ -15,10 +15,10 @@ namespace {
 
 using HostTest::ModelHostClient;
 
-const std::string Wizard = R"(\\Node\Wizard\SV\)";
+const std::string HostWizardSvs = R"(\\Node\Wizard\SV\)";
 const std::string Choices = R"(\\Node\SetupWizardCurrentChoices\SV\)";
-const std::string State = Wizard + "WizardState";
-const std::string Event = Wizard + "WizardEvent";
+const std::string State = HostWizardSvs + "WizardState";
+const std::string Event = HostWizardSvs + "WizardEvent";
 
 class ModelHostWizardTest : public ModelHostClient
 {
@@ -80,7 +80,7 @@ TEST_F(ModelHostWizardTest, TheNodeShowsTheWizardAndItsChoiceRecordAtRest)
     EXPECT_NE(listing.find("\n\tWizard : \n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("\n\tSetupWizardCurrentChoices : \n"), std::string::npos) << listing;
     EXPECT_EQ(read(*peer, State), "Inactive = 0");
-    EXPECT_EQ(read(*peer, Wizard + "ChoicesFromLastSetupApply"), "null");
+    EXPECT_EQ(read(*peer, HostWizardSvs + "ChoicesFromLastSetupApply"), "null");
     EXPECT_EQ(read(*peer, Choices + "Channel_8_WexlinkInputName"), "Unknown");
 }
 
@@ -90,14 +90,14 @@ TEST_F(ModelHostWizardTest, TestModeThenExitReturnsToRestAndTellsTheSubscribers)
     ASSERT_EQ(ask(*watcher, "sub " + State).rfind("subr", 0), 0u);
     ASSERT_EQ(ask(*watcher, "sub " + Event).rfind("subr", 0), 0u);
 
-    EXPECT_EQ(set(*peer, Wizard + "WizardRunAll", "Setup").rfind("setr", 0), 0u);
+    EXPECT_EQ(set(*peer, HostWizardSvs + "WizardRunAll", "Setup").rfind("setr", 0), 0u);
     EXPECT_EQ(set(*peer, State, "WizardTestMode"), "setr \"" + State + "\" \"WizardTestMode\"\n");
-    EXPECT_EQ(read(*peer, Wizard + "TitleString"), "Welcome to Wizard Test Mode");
+    EXPECT_EQ(read(*peer, HostWizardSvs + "TitleString"), "Welcome to Wizard Test Mode");
     EXPECT_TRUE(mentions(noticesUntil(*watcher, State, "WizardTestMode"), State));
 
     set(*peer, Event, "Exit");
     EXPECT_EQ(read(*peer, State), "Inactive = 0");
-    EXPECT_EQ(read(*peer, Wizard + "WizardRunAll"), "None");
+    EXPECT_EQ(read(*peer, HostWizardSvs + "WizardRunAll"), "None");
     EXPECT_EQ(read(*peer, Event), "Idle");
     const std::vector<std::string> exit = noticesUntil(*watcher, State, "Inactive = 0");
     EXPECT_FALSE(exit.empty());
@@ -112,9 +112,9 @@ TEST_F(ModelHostWizardTest, TestModeThenExitReturnsToRestAndTellsTheSubscribers)
 
     // Writing the state the wizard holds does nothing: entering it again
     // would have put RunAll back to "None".
-    set(*peer, Wizard + "WizardRunAll", "Setup");
+    set(*peer, HostWizardSvs + "WizardRunAll", "Setup");
     set(*peer, State, "Inactive = 0");
-    EXPECT_EQ(read(*peer, Wizard + "WizardRunAll"), "Setup");
+    EXPECT_EQ(read(*peer, HostWizardSvs + "WizardRunAll"), "Setup");
 }
 
 TEST_F(ModelHostWizardTest, TheChoiceRecordIsDefaultedStoredAndRestoredByJsonLines)
@@ -142,11 +142,11 @@ TEST_F(ModelHostWizardTest, TheChoiceRecordIsDefaultedStoredAndRestoredByJsonLin
     EXPECT_EQ(choices(names), chosen);
 
     // A member the record lacks is skipped; the rest still comes back.
-    set(*peer, Wizard + "ChoicesFromLastSetupApply", "{`Nope`:`x`,`MainSpeakerMode`:`3Way`}");
+    set(*peer, HostWizardSvs + "ChoicesFromLastSetupApply", "{`Nope`:`x`,`MainSpeakerMode`:`3Way`}");
     run("WizardChoicesRestore");
     EXPECT_EQ(read(*peer, Choices + "MainSpeakerMode"), "3Way");
     // Text that is no JSON restores the defaults.
-    set(*peer, Wizard + "ChoicesFromLastSetupApply", "not json at all");
+    set(*peer, HostWizardSvs + "ChoicesFromLastSetupApply", "not json at all");
     run("WizardChoicesRestore");
     EXPECT_EQ(choices(names), defaults);
 }

@@ -91,8 +91,6 @@ protected:
     std::string startOutput;
 };
 
-} // namespace
-
 TEST_F(ModelRuntimeTest, StartingTheThreadRegistersTheClassesAndTheirDefinitions)
 {
     startThread(resourcePaths());
@@ -268,3 +266,5 @@ TEST_F(ModelRuntimeTest, AReplacedDatabaseStartsTheConfigurationObjectAgain)
     reloader.storageReloaded();
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Could not call initStartup()"), std::string::npos);
 }
+
+} // namespace

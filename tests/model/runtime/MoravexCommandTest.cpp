@@ -78,8 +78,6 @@ protected:
     std::shared_ptr<RuntimeTest::RecordingChannel> channel;
 };
 
-} // namespace
-
 TEST_F(MoravexCommandTest, ConsoleRequestsAreAnsweredOnTheirConsole)
 {
     const std::vector<Exchange> exchanges = {
@@ -368,3 +366,5 @@ TEST(JsonTextTest, NoDeviceNoConfigObject)
         EXPECT_STREQ(error.what(), "device is NULL");
     }
 }
+
+} // namespace

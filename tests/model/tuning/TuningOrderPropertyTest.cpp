@@ -13,14 +13,14 @@ namespace {
 // case, "Custom" exactly and up to case, bytes above ASCII, a prefix.
 const std::vector<std::string> brands = {"Talveno", "talveno", "Ormun", "ORMUN", "Custom",     "custom", "CUSTOM",
                                          "Custo",   "Aldan",   "aldan", "Zed",   "\xC3\x84ra", ""};
-const std::vector<std::string> texts = {"A", "a", "B", "", "\xC3\xA9"};
+const std::vector<std::string> orderTexts = {"A", "a", "B", "", "\xC3\xA9"};
 
 template <class Info>
 std::vector<Info> records()
 {
     std::vector<Info> all;
     for (const std::string& brand : brands) {
-        for (const std::string& series : texts) {
+        for (const std::string& series : orderTexts) {
             for (const char* model : {"M", "m"}) {
                 Info info;
                 info.brand = brand;

@@ -19,8 +19,8 @@
 
 namespace {
 
-CabinetInfo cabinet(const std::string& brand, const std::string& series = "S", const std::string& model = "M",
-                    const std::string& type = "2Way")
+CabinetInfo recordCabinet(const std::string& brand, const std::string& series = "S", const std::string& model = "M",
+                          const std::string& type = "2Way")
 {
     CabinetInfo info;
     info.brand = brand;
@@ -30,7 +30,7 @@ CabinetInfo cabinet(const std::string& brand, const std::string& series = "S", c
     return info;
 }
 
-AmplifierInfo amplifier(const std::string& brand, const std::string& series = "S", const std::string& model = "M")
+AmplifierInfo recordAmplifier(const std::string& brand, const std::string& series = "S", const std::string& model = "M")
 {
     AmplifierInfo info;
     info.brand = brand;
@@ -79,8 +79,8 @@ TEST(TuningRecords, CopiesAreDeep)
 
 TEST(TuningRecords, CabinetOrderPutsOwnBrandFirstAndCustomLast)
 {
-    const std::vector<CabinetInfo> cabinets = {cabinet("Custom"), cabinet("quorra"), cabinet(OwnSpeakerBrand()),
-                                               cabinet("Brixhall")};
+    const std::vector<CabinetInfo> cabinets = {recordCabinet("Custom"), recordCabinet("quorra"),
+                                               recordCabinet(OwnSpeakerBrand()), recordCabinet("Brixhall")};
     const std::vector<std::string> expected = {OwnSpeakerBrand() + "/S", "Brixhall/S", "quorra/S", "Custom/S"};
     EXPECT_EQ(expected, sortedBrandSeries(cabinets));
 }
@@ -94,23 +94,23 @@ TEST(TuningRecords, CabinetOrderPairs)
         bool aFirst;
     } cases[] = {
         // Brands differing only in ASCII case are one brand: series, then model decide.
-        {cabinet("BRIX", "B"), cabinet("brix", "A"), false},
-        {cabinet("brix", "A", "Z"), cabinet("BRIX", "a", "Y"), false},
-        {cabinet("brix", "A", "Y"), cabinet("BRIX", "a", "Z"), true},
+        {recordCabinet("BRIX", "B"), recordCabinet("brix", "A"), false},
+        {recordCabinet("brix", "A", "Z"), recordCabinet("BRIX", "a", "Y"), false},
+        {recordCabinet("brix", "A", "Y"), recordCabinet("BRIX", "a", "Z"), true},
         // A brand that is "Custom" only up to case is an ordinary brand ...
-        {cabinet("custom"), cabinet("Dune"), true},
+        {recordCabinet("custom"), recordCabinet("Dune"), true},
         // ... and so sorts before "Custom" itself, whatever series and model.
-        {cabinet("custom", "A"), cabinet("Custom", "B"), true},
-        {cabinet("Custom", "A"), cabinet("custom", "B"), false},
-        {cabinet("custom", "B"), cabinet("Custom", "A"), true},
-        {cabinet("Custom", "B"), cabinet("custom", "A"), false},
+        {recordCabinet("custom", "A"), recordCabinet("Custom", "B"), true},
+        {recordCabinet("Custom", "A"), recordCabinet("custom", "B"), false},
+        {recordCabinet("custom", "B"), recordCabinet("Custom", "A"), true},
+        {recordCabinet("Custom", "B"), recordCabinet("custom", "A"), false},
         // Exact "Custom" cabinets sort among themselves by series and model.
-        {cabinet("Custom", "A"), cabinet("Custom", "B"), true},
+        {recordCabinet("Custom", "A"), recordCabinet("Custom", "B"), true},
         // Bytes above ASCII compare unsigned; a prefix sorts first.
-        {cabinet("Zeta"), cabinet("\xC3\x84ra"), true},
-        {cabinet("Arc"), cabinet("Arcade"), true},
-        {cabinet(OwnSpeakerBrand()), cabinet("Aaa"), true},
-        {cabinet("Aaa"), cabinet(OwnSpeakerBrand()), false},
+        {recordCabinet("Zeta"), recordCabinet("\xC3\x84ra"), true},
+        {recordCabinet("Arc"), recordCabinet("Arcade"), true},
+        {recordCabinet(OwnSpeakerBrand()), recordCabinet("Aaa"), true},
+        {recordCabinet("Aaa"), recordCabinet(OwnSpeakerBrand()), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.aFirst, c.a < c.b) << c.a.brand << "/" << c.a.series << " vs " << c.b.brand << "/" << c.b.series;
@@ -119,8 +119,8 @@ TEST(TuningRecords, CabinetOrderPairs)
 TEST(TuningRecords, CabinetsDifferingOnlyInTypeShareAMapEntry)
 {
     std::map<CabinetInfo, std::string> map;
-    map[cabinet("Brix", "Arc", "A12", "2Way")] = "first";
-    map[cabinet("BRIX", "arc", "a12", "Passive")] = "second";
+    map[recordCabinet("Brix", "Arc", "A12", "2Way")] = "first";
+    map[recordCabinet("BRIX", "arc", "a12", "Passive")] = "second";
     ASSERT_EQ(1u, map.size());
     EXPECT_EQ("2Way", map.begin()->first.type);
     EXPECT_EQ("second", map.begin()->second);
@@ -130,22 +130,23 @@ TEST(TuningRecords, OwnSpeakerBrandIsASetting)
 {
     const Kst::OxaString before = OwnSpeakerBrand();
     setOwnSpeakerBrand("Zephyr");
-    EXPECT_TRUE(cabinet("Zephyr") < cabinet("Aaa"));
+    EXPECT_TRUE(recordCabinet("Zephyr") < recordCabinet("Aaa"));
     setOwnSpeakerBrand(before);
-    EXPECT_FALSE(cabinet("Zephyr") < cabinet("Aaa"));
+    EXPECT_FALSE(recordCabinet("Zephyr") < recordCabinet("Aaa"));
 }
 
 TEST(TuningRecords, IsCustomComparesExactly)
 {
-    EXPECT_TRUE(cabinet("Custom").isCustom());
-    EXPECT_FALSE(cabinet("custom").isCustom());
-    EXPECT_FALSE(cabinet("Custom ").isCustom());
+    EXPECT_TRUE(recordCabinet("Custom").isCustom());
+    EXPECT_FALSE(recordCabinet("custom").isCustom());
+    EXPECT_FALSE(recordCabinet("Custom ").isCustom());
 }
 
 TEST(TuningRecords, AmplifierOrderPutsOrmunFirstAndCustomLast)
 {
-    const std::vector<AmplifierInfo> amps = {amplifier("Custom"), amplifier("pelloq"), amplifier("Ormun", "K-Lume"),
-                                             amplifier("Aldan"), amplifier("Ormun", "A")};
+    const std::vector<AmplifierInfo> amps = {recordAmplifier("Custom"), recordAmplifier("pelloq"),
+                                             recordAmplifier("Ormun", "K-Lume"), recordAmplifier("Aldan"),
+                                             recordAmplifier("Ormun", "A")};
     const std::vector<std::string> expected = {"Ormun/A", "Ormun/K-Lume", "Aldan/S", "pelloq/S", "Custom/S"};
     EXPECT_EQ(expected, sortedBrandSeries(amps));
 }
@@ -158,18 +159,18 @@ TEST(TuningRecords, AmplifierOrderPairs)
         AmplifierInfo b;
         bool aFirst;
     } cases[] = {
-        {amplifier("Custom", "A"), amplifier("Custom", "B"), false},
-        {amplifier("Custom", "B"), amplifier("Custom", "A"), false},
-        {amplifier("Pelloq", "A"), amplifier("Pelloq", "B"), true},
-        {amplifier("Pelloq", "B"), amplifier("pelloq", "A"), false},
-        {amplifier("Ormun", "Z"), amplifier("Aldan"), true},
-        {amplifier("Aldan"), amplifier("Ormun"), false},
-        {amplifier("Ormun", "A"), amplifier("Ormun", "B"), true},
-        {amplifier("ORMUN"), amplifier("Aldan"), false},
-        {amplifier("Zed"), amplifier("Custom"), true},
-        {amplifier("custom", "Z"), amplifier("Custom", "A"), true},
-        {amplifier("Custom", "A"), amplifier("custom", "Z"), false},
-        {amplifier("ormun"), amplifier("Ormun", "Z"), false},
+        {recordAmplifier("Custom", "A"), recordAmplifier("Custom", "B"), false},
+        {recordAmplifier("Custom", "B"), recordAmplifier("Custom", "A"), false},
+        {recordAmplifier("Pelloq", "A"), recordAmplifier("Pelloq", "B"), true},
+        {recordAmplifier("Pelloq", "B"), recordAmplifier("pelloq", "A"), false},
+        {recordAmplifier("Ormun", "Z"), recordAmplifier("Aldan"), true},
+        {recordAmplifier("Aldan"), recordAmplifier("Ormun"), false},
+        {recordAmplifier("Ormun", "A"), recordAmplifier("Ormun", "B"), true},
+        {recordAmplifier("ORMUN"), recordAmplifier("Aldan"), false},
+        {recordAmplifier("Zed"), recordAmplifier("Custom"), true},
+        {recordAmplifier("custom", "Z"), recordAmplifier("Custom", "A"), true},
+        {recordAmplifier("Custom", "A"), recordAmplifier("custom", "Z"), false},
+        {recordAmplifier("ormun"), recordAmplifier("Ormun", "Z"), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.aFirst, c.a < c.b) << c.a.brand << "/" << c.a.series << " vs " << c.b.brand << "/" << c.b.series;
@@ -190,7 +191,7 @@ TEST(TuningRecords, AmplifierInfoFromFileName)
         {"Alone", "Alone", "kept", "kept"},
     };
     for (const auto& c : cases) {
-        AmplifierInfo info = amplifier("kept", "kept", "kept");
+        AmplifierInfo info = recordAmplifier("kept", "kept", "kept");
         info.fromFileName(c.name);
         EXPECT_EQ(c.brand, info.brand) << c.name;
         EXPECT_EQ(c.series, info.series) << c.name;
@@ -221,7 +222,7 @@ TEST(TuningRecords, ExceptionTexts)
     EXPECT_STREQ("Tuning unusable: B1 M1", CorruptSpeakerTuningException(main).what());
     EXPECT_STREQ("Speaker tuning error", SpeakerTuningException().what());
     EXPECT_STREQ("Amp data not found: Ormun K4",
-                 MissingAmplifierDataException(Amp(amplifier("Ormun", "K-Lume", "K4"))).what());
+                 MissingAmplifierDataException(Amp(recordAmplifier("Ormun", "K-Lume", "K4"))).what());
 }
 
 TEST(TuningRecords, TuningExceptionsAreSdkExceptions)

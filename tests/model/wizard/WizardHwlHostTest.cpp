@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string User = "quellbarnfoxy";
-const std::string DesignPassword = "quellbarnfoxy";
+const std::string HwlHostUser = "quellbarnfoxy";
+const std::string HwlHostDesignPassword = "quellbarnfoxy";
 const std::string StatePath = R"(\\Node\Wizard\SV\WizardState)";
 
 // The host over a factory preset whose one Hwl object serves all three
@@ -31,7 +31,7 @@ protected:
                                    factory / "76.json");
         host = std::make_unique<KstTest::ModelHostProcess>(folder);
         ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(User, DesignPassword);
+        peer = host->connectAs(HwlHostUser, HwlHostDesignPassword);
         peer->setTimeout(10000);
         load(1);
         peer->send("sub " + StatePath + "\r\n");

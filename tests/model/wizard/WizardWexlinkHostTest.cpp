@@ -15,12 +15,12 @@
 
 namespace {
 
-const std::string User = "quellbarnfoxy";
+const std::string WexlinkHostUser = "quellbarnfoxy";
 const std::string Password = "quellbarnfoxy";
-const std::string Wizard = "\\\\Node\\Wizard\\SV\\";
+const std::string WexlinkWizardSvs = "\\\\Node\\Wizard\\SV\\";
 const std::string Choices = "\\\\Node\\SetupWizardCurrentChoices\\SV\\";
 const std::string Card = "\\\\Node\\WexX\\SV\\";
-const std::string WizardState = Wizard + "WizardState";
+const std::string WizardState = WexlinkWizardSvs + "WizardState";
 
 std::string quoted(const std::string& text)
 {
@@ -41,9 +41,9 @@ protected:
         ASSERT_TRUE(KstTest::storeHardwareVersion((folder / "Presets.db").string(), "WexLink"));
         host = std::make_unique<KstTest::ModelHostProcess>(folder);
         ASSERT_TRUE(host->started()) << host->startupOutput();
-        client = host->connectAs(User, Password);
+        client = host->connectAs(WexlinkHostUser, Password);
         // A second client hears every state the wizard shows.
-        watcher = host->connectAs(User, Password);
+        watcher = host->connectAs(WexlinkHostUser, Password);
         watcher->send("sub " + WizardState + "\r\n");
         ASSERT_EQ(watcher->readLine().compare(0, 4, "subr"), 0);
     }
@@ -74,7 +74,7 @@ protected:
         const std::string reply = ask("set " + path + " " + quoted(value));
         ASSERT_EQ(reply.compare(0, 4, "setr"), 0) << path << ": " << reply;
     }
-    void next() { set(Wizard + "WizardEvent", "Next"); }
+    void next() { set(WexlinkWizardSvs + "WizardEvent", "Next"); }
     // The states the watcher hears up to and including that one (the
     // client's socket time-out ends a wait that never gets there).
     std::vector<std::string> heardUntil(const std::string& state)
@@ -97,23 +97,21 @@ protected:
     std::unique_ptr<KstTest::LoopbackPeer> watcher;
 };
 
-} // namespace
-
 TEST_F(WizardWexlinkHostTest, AClientSetsUpTheCardAsTheFirstOfAllWizards)
 {
     ASSERT_EQ(get("\\\\Node\\SV\\HardwareVersion"), "WexLink");
-    set(Wizard + "WizardRunAll", "Wizards");
+    set(WexlinkWizardSvs + "WizardRunAll", "Wizards");
     set(WizardState, "RunAllPromptWexlink");
     EXPECT_EQ(get(WizardState), "RunAllPromptWexlink");
-    EXPECT_EQ(get(Wizard + "TitleString"), "Do you want to run Wex link wizard?");
-    EXPECT_EQ(get(Wizard + "WizardChoice"), "Yes");
+    EXPECT_EQ(get(WexlinkWizardSvs + "TitleString"), "Do you want to run Wex link wizard?");
+    EXPECT_EQ(get(WexlinkWizardSvs + "WizardChoice"), "Yes");
 
     next();
     EXPECT_EQ(heardUntil("StartWexlinkWizardWarning"),
               std::vector<std::string>({"RunAllPromptWexlink", "StartWexlinkWizard", "StartWexlinkWizardWarning"}));
     next();
     ASSERT_EQ(get(WizardState), "WexlinkSampleRate");
-    const std::string rates = Wizard + "WizardGenericEnumChoice";
+    const std::string rates = WexlinkWizardSvs + "WizardGenericEnumChoice";
     client->send("ls " + rates + "\\EN\r\n");
     EXPECT_EQ(client->readUntil("endls\n"),
               "ls " + quoted(rates + "\\EN") + "\n\t.. : \n\t48 kHz : 0\n\t96 kHz : 1\nendls\n");
@@ -121,11 +119,11 @@ TEST_F(WizardWexlinkHostTest, AClientSetsUpTheCardAsTheFirstOfAllWizards)
     set(rates, "96 kHz");
     next();
     ASSERT_EQ(get(WizardState), "WexlinkSampleRateWarning");
-    EXPECT_EQ(get(Wizard + "TitleString"), "At 96 kHz, Wex link has a valid channel range of 1-128.");
+    EXPECT_EQ(get(WexlinkWizardSvs + "TitleString"), "At 96 kHz, Wex link has a valid channel range of 1-128.");
 
     next();
     ASSERT_EQ(get(WizardState), "WexlinkInputConsecutive");
-    EXPECT_EQ(get(Wizard + "WizardChoice"), "Yes");
+    EXPECT_EQ(get(WexlinkWizardSvs + "WizardChoice"), "Yes");
     next();
     ASSERT_EQ(get(WizardState), "WexlinkInputStartChannel");
     set(Choices + channel(1, "WexlinkInputAssignment"), "200");
@@ -135,16 +133,17 @@ TEST_F(WizardWexlinkHostTest, AClientSetsUpTheCardAsTheFirstOfAllWizards)
     set(Choices + channel(3, "WexlinkInputName"), "Keys Left");
     next();
     ASSERT_EQ(get(WizardState), "WexlinkOutputConsecutive");
-    EXPECT_EQ(get(Wizard + "WizardChoice"), "Yes");
+    EXPECT_EQ(get(WexlinkWizardSvs + "WizardChoice"), "Yes");
     next();
     ASSERT_EQ(get(WizardState), "WexlinkOutputStartChannel");
     set(Choices + channel(1, "WexlinkOutputAssignment"), "120");
     next();
     ASSERT_EQ(get(WizardState), "StartWexlinkDuplicateWarning");
-    EXPECT_EQ(get(Wizard + "TitleString"), "Some Wex link channels are duplicated. This can cause audio issues.");
+    EXPECT_EQ(get(WexlinkWizardSvs + "TitleString"),
+              "Some Wex link channels are duplicated. This can cause audio issues.");
     next();
     ASSERT_EQ(get(WizardState), "PromptWexlinkApply");
-    EXPECT_EQ(get(Wizard + "WizardChoice"), "Yes");
+    EXPECT_EQ(get(WexlinkWizardSvs + "WizardChoice"), "Yes");
     next();
 
     const std::vector<std::string> states = heardUntil("StartSetupWizard");
@@ -159,3 +158,5 @@ TEST_F(WizardWexlinkHostTest, AClientSetsUpTheCardAsTheFirstOfAllWizards)
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(get(Card + channel(n, "OutputAssignment")), std::to_string(119 + n)) << n;
 }
+
+} // namespace

@@ -116,8 +116,6 @@ protected:
     KstTest::FakeWexDriver driver;
 };
 
-} // namespace
-
 TEST_F(WizardWexlinkTest, ReadingTheCardCopiesItsSettingsAndTellsWhetherTheyAreConsecutive)
 {
     const struct
@@ -515,3 +513,5 @@ TEST_F(WizardWexlinkTest, ACardItCannotReadIsReportedAndResetsTheWizard)
         EXPECT_EQ(wizardSv("WizardStatus"), c.status);
     }
 }
+
+} // namespace
