@@ -19,7 +19,7 @@ using WizardTest::WizardSetupTest;
 using Wizard = CMoravexWizardState;
 using Strings = std::vector<std::string>;
 
-constexpr unsigned Walks = 1000;
+constexpr unsigned Walks = 3000;
 constexpr int StepsPerWalk = 12;
 
 // What the PA takes before the monitors.
