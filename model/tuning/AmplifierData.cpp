@@ -16,11 +16,11 @@ void AmplifierData::readXml(const Kst::XmlElement& element)
     TuningXml::readText(element, "SourceProduct", sourceProduct);
     poweredSpeaker = TuningXml::readFlag(element, "PoweredSpeaker");
     dsp = TuningXml::readFlag(element, "DSP");
-    specifications.clear();
+    settings.clear();
     for (const Kst::XmlElement child : element.children()) {
         if (child.name() == "AmpSetting") {
-            specifications.emplace_back();
-            specifications.back().readXml(child);
+            settings.emplace_back();
+            settings.back().readXml(child);
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuning/AmpSpecs.h"
+#include "tuning/AmpSetting.h"
 #include "values/OxaString.h"
 
 #include <string>
@@ -15,7 +15,7 @@ public:
     AmplifierData& operator=(const AmplifierData&) = default;
     virtual ~AmplifierData();
 
-    // Reads the ten root attributes, then replaces the specifications with one
+    // Reads the ten root attributes, then replaces the settings with one
     // per "AmpSetting" child.
     void readXml(const Kst::XmlElement& element);
     // The root element alone.
@@ -31,5 +31,5 @@ public:
     bool dsp = false;
     Kst::OxaString sourceProduct;
     Kst::OxaString targetProduct;
-    std::vector<AmpSpecs> specifications;
+    std::vector<AmpSetting> settings;
 };

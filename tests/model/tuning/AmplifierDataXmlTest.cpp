@@ -32,9 +32,9 @@ TEST(AmplifierDataXml, FullDataFile)
     EXPECT_EQ("Bench", data.sourceProduct);
     EXPECT_FALSE(data.poweredSpeaker) << "PoweredSpeaker='true' in lower case";
     EXPECT_TRUE(data.dsp);
-    ASSERT_EQ(2u, data.specifications.size());
+    ASSERT_EQ(2u, data.settings.size());
 
-    const AmpSpecs& first = data.specifications[0];
+    const AmpSetting& first = data.settings[0];
     EXPECT_EQ(101u, first.selections);
     EXPECT_EQ("70", first.suggestedSelection);
     EXPECT_EQ("1.4 Volts", first.sensitivity);
@@ -47,7 +47,7 @@ TEST(AmplifierDataXml, FullDataFile)
     EXPECT_EQ("57", first.data[1].selection);
     EXPECT_FLOAT_EQ(21.8f, first.data[1].gain);
 
-    const AmpSpecs& second = data.specifications[1];
+    const AmpSetting& second = data.settings[1];
     EXPECT_EQ("", second.sensitivity);
     EXPECT_FALSE(second.bridge8Ohms);
     EXPECT_TRUE(second.bridge4Ohms);
@@ -64,8 +64,8 @@ TEST(AmplifierDataXml, SecondDocumentReplacesAmpSettingsKeepsMissingHeader)
     EXPECT_EQ("Other", data.brand);
     EXPECT_EQ("Forge", data.series);
     EXPECT_FALSE(data.dsp) << "a missing flag reads as false";
-    ASSERT_EQ(1u, data.specifications.size());
-    EXPECT_EQ("26 dB", data.specifications[0].sensitivity);
+    ASSERT_EQ(1u, data.settings.size());
+    EXPECT_EQ("26 dB", data.settings[0].sensitivity);
 }
 
 TEST(AmplifierDataXml, BadNumberKeepsWhatWasRead)
@@ -74,9 +74,9 @@ TEST(AmplifierDataXml, BadNumberKeepsWhatWasRead)
     EXPECT_ANY_THROW(readData(data, "<AmplifierData Brand='B'><AmpSetting><Data Selection='1' Gain='2'/>"
                                     "<Data Selection='2' MaxInput='loud'/></AmpSetting></AmplifierData>"));
     EXPECT_EQ("B", data.brand);
-    ASSERT_EQ(1u, data.specifications.size());
-    ASSERT_EQ(2u, data.specifications[0].data.size());
-    EXPECT_EQ("2", data.specifications[0].data[1].selection);
+    ASSERT_EQ(1u, data.settings.size());
+    ASSERT_EQ(2u, data.settings[0].data.size());
+    EXPECT_EQ("2", data.settings[0].data[1].selection);
 }
 
 TEST(AmplifierDataXml, SummaryFromDataAndInfoTexts)
@@ -152,12 +152,12 @@ TEST(AmplifierDataXml, ElementTexts)
         EXPECT_EQ(std::string("<Data Gain='") + n.text + "' MaxInput='20' Selection='57'/>", text);
     }
 
-    AmpSpecs specs;
-    specs.selections = 101;
-    specs.sensitivity = "1.4 Volts";
-    specs.bridge4Ohms = true;
-    specs.data.emplace_back();
-    specs.toXml(text);
+    AmpSetting setting;
+    setting.selections = 101;
+    setting.sensitivity = "1.4 Volts";
+    setting.bridge4Ohms = true;
+    setting.data.emplace_back();
+    setting.toXml(text);
     EXPECT_EQ("<AmpSetting Selections='101' SuggestedSelection='' Sensitivity='1.4 Volts' MaxAnalogInput='' "
               "Bridge8Ohms='False' Bridge4Ohms='True'/>",
               text);
@@ -190,9 +190,9 @@ TEST(AmplifierDataXml, NumbersIgnoreTheGlobalLocale)
     readData(amp, "<AmplifierData><AmpSetting Selections='1234'><Data Gain='21.8' MaxInput='1234.5'/>"
                   "</AmpSetting></AmplifierData>");
     std::string text;
-    amp.specifications[0].data[0].toXml(text);
+    amp.settings[0].data[0].toXml(text);
     std::locale::global(before);
-    EXPECT_EQ(1234u, amp.specifications[0].selections);
+    EXPECT_EQ(1234u, amp.settings[0].selections);
     EXPECT_EQ("<Data Gain='21.8' MaxInput='1234.5' Selection='0'/>", text);
 }
 

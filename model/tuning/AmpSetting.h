@@ -9,13 +9,13 @@
 
 // One input-sensitivity setting of an amplifier with its level positions
 // ("AmpSetting" element).
-class AmpSpecs
+class AmpSetting
 {
 public:
-    AmpSpecs() = default;
-    AmpSpecs(const AmpSpecs&) = default;
-    AmpSpecs& operator=(const AmpSpecs&) = default;
-    virtual ~AmpSpecs();
+    AmpSetting() = default;
+    AmpSetting(const AmpSetting&) = default;
+    AmpSetting& operator=(const AmpSetting&) = default;
+    virtual ~AmpSetting();
 
     // Reads the six attributes, then appends one position per "Data" child.
     void readXml(const Kst::XmlElement& element);

@@ -1,10 +1,10 @@
-#include "tuning/AmpSpecs.h"
+#include "tuning/AmpSetting.h"
 
 #include "tuning/TuningXml.h"
 
-AmpSpecs::~AmpSpecs() = default;
+AmpSetting::~AmpSetting() = default;
 
-void AmpSpecs::readXml(const Kst::XmlElement& element)
+void AmpSetting::readXml(const Kst::XmlElement& element)
 {
     TuningXml::readCount(element, "Selections", selections);
     TuningXml::readText(element, "SuggestedSelection", suggestedSelection);
@@ -20,7 +20,7 @@ void AmpSpecs::readXml(const Kst::XmlElement& element)
     }
 }
 
-void AmpSpecs::toXml(std::string& out) const
+void AmpSetting::toXml(std::string& out) const
 {
     out = "<AmpSetting";
     TuningXml::appendCount(out, "Selections", selections);
