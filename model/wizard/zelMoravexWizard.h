@@ -309,6 +309,16 @@ private:
     void prepareMeasuringChain();
     // The "Command:Status" text of the configuration object, empty without one.
     std::string configCommandStatus();
+    enum class CommandEnd
+    {
+        Pending,
+        Complete,
+        Error
+    };
+    // How the configuration command the wizard sent last (such as "Load") ended.
+    // Pending while any command waits: another command's end may show while
+    // ours is still queued.
+    CommandEnd sentCommandEnd(const std::string& command);
     // A measuring object's command, when the object is there.
     void commandMeasuringObject(const char* objectName, const char* daName, const char* parameter, double code);
     // Outputs a crossover feeds: main cabinets x bands + sub cabinets.

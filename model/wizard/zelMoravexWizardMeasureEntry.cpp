@@ -113,21 +113,34 @@ std::string zelMoravexWizard::configCommandStatus()
     return svSettingText(svNamed(findChildObject(*vd, "Config"), "Command:Status"), internal);
 }
 
+zelMoravexWizard::CommandEnd zelMoravexWizard::sentCommandEnd(const std::string& command)
+{
+    if (!MoravexCommand::instance().isIdle())
+        return CommandEnd::Pending;
+    const std::string status = configCommandStatus();
+    if (status == command + ":Complete")
+        return CommandEnd::Complete;
+    if (status == command + ":Error")
+        return CommandEnd::Error;
+    return CommandEnd::Pending;
+}
+
 bool zelMoravexWizard::measuringChainReady()
 {
-    const std::string status = configCommandStatus();
-    if (!m_awaitingMeasuringChain)
+    if (!m_awaitingMeasuringChain) {
+        const std::string status = configCommandStatus();
         return status != "Reconfig:InProgress" && status != "Store:InProgress" && status != "Store:Complete";
-    // Another command's end may show while ours still waits in the queue.
-    if (!MoravexCommand::instance().isIdle())
+    }
+    switch (sentCommandEnd("Reconfig")) {
+    case CommandEnd::Pending:
         return false;
-    if (status == "Reconfig:Error") {
+    case CommandEnd::Error:
         m_awaitingMeasuringChain = false;
         reportFlowError("Error: Measurement configuration could not be loaded.");
         return false;
+    case CommandEnd::Complete:
+        break;
     }
-    if (status != "Reconfig:Complete")
-        return false;
     m_awaitingMeasuringChain = false;
     return true;
 }

@@ -5,7 +5,6 @@
 #include "wizard/zelMoravexWizard.h"
 
 #include "abstractions/DeviceAbstraction.h"
-#include "common/MoravexCommand.h"
 #include "objects/VD.h"
 #include "wizard/MeasurementCurve.h"
 
@@ -129,19 +128,15 @@ bool zelMoravexWizard::finishMeasurements()
     }
     // Written before the user's configuration is back, the results would be
     // lost with the measuring one; a Load that waits behind another command
-    // or fails must not let them go elsewhere. The status counts only once
-    // nothing waits: another command's end may show while the Load is queued.
+    // or fails must not let them go elsewhere.
     if (state.restoreLoadSent) {
-        const std::string status = configCommandStatus();
-        const bool idle = MoravexCommand::instance().isIdle();
-        if (idle && status == "Load:Complete") {
-            state.restoreLoadSent = false;
-        } else if ((idle && status == "Load:Error") || state.measurementElapsedMs > RestoreLimitMs) {
-            state.restoreLoadSent = false;
+        const CommandEnd end = sentCommandEnd("Load");
+        if (end == CommandEnd::Pending && state.measurementElapsedMs <= RestoreLimitMs)
+            return false;
+        state.restoreLoadSent = false;
+        if (end != CommandEnd::Complete) {
             reportFlowError("Error: Configuration not restored; results not applied.");
             return true;
-        } else {
-            return false;
         }
     }
     if (!measuredVD())
