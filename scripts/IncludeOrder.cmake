@@ -1,4 +1,4 @@
-# Fails when a file in sdk/ or model/ includes a header from a folder above its
+# Fails when a file in sdk/, model/ or app/ includes a header from a folder above its
 # own in the layer order below (ARCHITECTURE.md explains the layers).
 #   cmake -DSOURCE_DIR=<repository> -P scripts/IncludeOrder.cmake
 # Lowest layer first. Folders named in one entry form one layer and may include
@@ -24,7 +24,22 @@ set(LAYERS
   "model/config"
   "model/objects"
   "model/wizard"
-  "model/runtime")
+  "model/runtime"
+  # The desktop client, on top of the model (its offline processor).
+  "app/settings"
+  "app/link"
+  "app/view"
+  "app/controls"
+  "app/graphs"
+  "app/discovery"
+  "app/store"
+  "app/offline"
+  "app/screens"
+  "app/presets"
+  "app/wizardscreens"
+  "app/updates"
+  "app/tuningfiles"
+  "app/startup")
 
 if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -44,10 +59,12 @@ endforeach()
 # first and then the SDK's.
 set(ROOTS_sdk "sdk")
 set(ROOTS_model "model;sdk")
+set(ROOTS_app "app;model;sdk")
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/sdk/*.h" "${SOURCE_DIR}/sdk/*.cpp"
-  "${SOURCE_DIR}/model/*.h" "${SOURCE_DIR}/model/*.cpp")
+  "${SOURCE_DIR}/model/*.h" "${SOURCE_DIR}/model/*.cpp"
+  "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp")
 list(SORT files)
 
 set(failures "")

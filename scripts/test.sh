@@ -12,4 +12,6 @@ export LC_ALL=C
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORAVEX_SANITIZE=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$JOBS"
+# Windowless tests first, then the ones that drive real windows (label "ui") on a virtual display.
+ctest --output-on-failure -j "$JOBS" -LE ui
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$JOBS" -L ui --no-tests=ignore
