@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+namespace KstTest {
+
+// Generous: tests run under sanitizers on a loaded machine.
+inline constexpr int EventWaitMs = 10000;
+
+// Runs this thread's event loop until the condition holds or the time is up;
+// whether it holds. The condition is looked at every few milliseconds.
+template <typename Condition>
+bool waitUntil(Condition condition, int timeoutMs = EventWaitMs)
+{
+    if (condition())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return condition();
+}
+
+} // namespace KstTest
