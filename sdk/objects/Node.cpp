@@ -275,16 +275,7 @@ void Node::onDeviceEvent()
 
 ULong Node::countEnabledCallbacks(OxaObject* object, ObjectCallback* callback)
 {
-    const bool keyed = callback->hasSvId();
-    const UWord svId = keyed ? callback->getSvId() : 0;
-    ULong count = 0;
-    for (const OxaObject::CallbackEntry& entry : object->getCallbacks()) {
-        if (!entry.callback->isEnabled() || entry.hasSvId != keyed)
-            continue;
-        if (!keyed || entry.svId == svId)
-            ++count;
-    }
-    return count;
+    return object->countEnabledCallbacks(*callback);
 }
 
 void Node::visitSvs(SVVisitor& visitor)

@@ -53,9 +53,13 @@ bool ObjectCallback::isSvLocked(OxaObject*, SVBase*, const GlobalAddress&)
 
 void ObjectCallback::setEnabled(bool enabled)
 {
+    const bool changed = m_enabled != enabled;
     m_enabled = enabled;
-    if (m_object)
-        m_object->onCallbackEnabled(this, enabled);
+    if (!m_object)
+        return;
+    if (changed)
+        m_object->countEnabledChange(*this, enabled);
+    m_object->onCallbackEnabled(this, enabled);
 }
 
 ObjectCallbackOwner* ObjectCallback::getOwner()

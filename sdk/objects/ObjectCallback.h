@@ -3,6 +3,8 @@
 #include "values/OxaString.h"
 #include "values/OxaType.h"
 
+#include <cstdint>
+
 namespace Kst {
 
 class OxaObject;
@@ -53,6 +55,7 @@ private:
     // The key the registered object filed this callback under.
     bool m_filedHasSvId = false;
     UWord m_filedSvId = 0;
+    std::uint64_t m_filedOrder = 0;
 };
 
 } // namespace Kst

@@ -5,7 +5,6 @@
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructureBase.h"
 #include "objects/BindingCallback.h"
-#include "objects/CallbackComparison.h"
 #include "objects/ObjectCallback.h"
 #include "objects/ObjectCallbackOwner.h"
 #include "objects/SVVisitor.h"
@@ -13,6 +12,7 @@
 #include "values/OxaStringOStream.h"
 
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace Kst {
@@ -752,11 +752,14 @@ void OxaObject::addCallback(ObjectCallback* callback)
         return;
     if (callback->m_object)
         throw KstException("Callback already part of a OxaObject");
-    CallbackEntry entry{callback->hasSvId(), callback->getSvId(), callback};
+    CallbackEntry entry{callback->hasSvId(), callback->getSvId(), callback, ++m_callbackOrder};
     m_callbacks.insert(entry);
     callback->m_object = this;
     callback->m_filedHasSvId = entry.hasSvId;
     callback->m_filedSvId = entry.svId;
+    callback->m_filedOrder = entry.order;
+    if (callback->isEnabled())
+        ++m_enabledCallbacks[CallbackKey(entry.hasSvId, entry.svId)];
     invalidateCallbackCaches();
     onCallbackEnabled(callback, callback->isEnabled());
 }
@@ -768,12 +771,9 @@ void OxaObject::removeCallback(ObjectCallback* callback)
         return;
     // Filed under the key it had when added; the virtual key queries may no
     // longer answer while the callback is being destroyed.
-    CallbackEntry key{callback->m_filedHasSvId, callback->m_filedSvId, callback};
-    CallbackRange range = m_callbacks.equal_range(key);
-    CallbackSet::iterator position = range.first;
-    while (position != range.second && position->callback != callback)
-        ++position;
-    if (position == range.second)
+    const CallbackEntry key{callback->m_filedHasSvId, callback->m_filedSvId, callback, callback->m_filedOrder};
+    const CallbackSet::iterator position = m_callbacks.find(key);
+    if (position == m_callbacks.end() || position->callback != callback)
         return;
     for (WalkCursor* cursor = m_walks; cursor; cursor = cursor->next) {
         if (cursor->position == position) {
@@ -782,6 +782,8 @@ void OxaObject::removeCallback(ObjectCallback* callback)
         }
     }
     m_callbacks.erase(position);
+    if (callback->isEnabled())
+        countEnabledChange(*callback, false);
     invalidateCallbackCaches();
     try {
         onCallbackEnabled(callback, callback->isEnabled());
@@ -797,14 +799,34 @@ OxaObject::CallbackRange OxaObject::findSvCallbacks(UWord svId)
     std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
     if (m_keyedCacheValid && m_keyedCache.first->svId == svId)
         return m_keyedCache;
-    CallbackComparison probe(true, svId);
-    CallbackEntry key{probe.hasSvId(), probe.getSvId(), &probe};
-    CallbackRange range = m_callbacks.equal_range(key);
+    const CallbackEntry first{true, svId, nullptr, 0};
+    const CallbackEntry last{true, svId, nullptr, std::numeric_limits<std::uint64_t>::max()};
+    CallbackRange range(m_callbacks.lower_bound(first), m_callbacks.upper_bound(last));
     if (range.first != range.second) {
         m_keyedCache = range;
         m_keyedCacheValid = true;
     }
     return range;
+}
+
+ULong OxaObject::countEnabledCallbacks(const ObjectCallback& callback)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
+    const auto found = m_enabledCallbacks.find(CallbackKey(callback.m_filedHasSvId, callback.m_filedSvId));
+    return found == m_enabledCallbacks.end() ? 0 : found->second;
+}
+
+void OxaObject::countEnabledChange(const ObjectCallback& callback, bool enabled)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_callbackLock);
+    const CallbackKey key(callback.m_filedHasSvId, callback.m_filedSvId);
+    if (enabled) {
+        ++m_enabledCallbacks[key];
+        return;
+    }
+    const auto found = m_enabledCallbacks.find(key);
+    if (found != m_enabledCallbacks.end() && --found->second == 0)
+        m_enabledCallbacks.erase(found);
 }
 
 OxaObject::CallbackSet::iterator OxaObject::genericBegin(UWord)

@@ -21,6 +21,7 @@
 #include "values/OxaType.h"
 #include "values/OxaValue.h"
 
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -67,6 +68,9 @@ public:
         bool hasSvId;
         UWord svId;
         ObjectCallback* callback;
+        // Registration sequence: keeps equal keys in the order they were added
+        // and finds one entry without walking its key mates.
+        std::uint64_t order;
     };
     struct CallbackOrder
     {
@@ -74,12 +78,14 @@ public:
         {
             if (a.hasSvId != b.hasSvId)
                 return !a.hasSvId;
-            return a.svId < b.svId;
+            if (a.svId != b.svId)
+                return a.svId < b.svId;
+            return a.order < b.order;
         }
     };
     // Generic callbacks first, then keyed ones by SV id; equal keys keep
     // the order in which they were added.
-    typedef std::multiset<CallbackEntry, CallbackOrder> CallbackSet;
+    typedef std::set<CallbackEntry, CallbackOrder> CallbackSet;
     typedef std::pair<CallbackSet::iterator, CallbackSet::iterator> CallbackRange;
 
     // The object keeps its own copy of the structure; the caller keeps its.
@@ -280,6 +286,9 @@ public:
     void removeCallback(ObjectCallback* callback);
     CallbackRange findSvCallbacks(UWord svId);
     const CallbackSet& getCallbacks() const { return m_callbacks; }
+    // The enabled callbacks filed under the same key as this registered one,
+    // kept as they change.
+    ULong countEnabledCallbacks(const ObjectCallback& callback);
 
     // Notification walks over this object's own callbacks.
     void notifySvChanged(OxaObject* object, SVBase* sv, bool changed, const GlobalAddress& source);
@@ -325,6 +334,11 @@ protected:
 private:
     struct WalkCursor;
     friend struct WalkCursor;
+    friend class ObjectCallback;
+    typedef std::pair<bool, UWord> CallbackKey;
+
+    // A registered callback was enabled or disabled.
+    void countEnabledChange(const ObjectCallback& callback, bool enabled);
 
     SVBase* findSv(UWord svId);
     // Whether every object from here up to a VD is held by its parent, so
@@ -379,6 +393,8 @@ private:
     NetObjectAddress m_address;
 
     CallbackSet m_callbacks;
+    std::uint64_t m_callbackOrder = 0;
+    std::map<CallbackKey, ULong> m_enabledCallbacks;
     std::recursive_mutex m_callbackLock;
     CallbackRange m_keyedCache;
     bool m_keyedCacheValid = false;

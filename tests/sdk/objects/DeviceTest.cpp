@@ -183,6 +183,79 @@ TEST_F(DeviceTree, CallbackEnabledCountsKeyMates)
     preset->removeCallback(&second);
 }
 
+// A callback keyed to one SV, destroyed through its own destructor.
+struct KeyedCallback : ObjectCallback
+{
+    explicit KeyedCallback(UWord id)
+        : svId(id)
+    {
+    }
+    bool hasSvId() override { return true; }
+    UWord getSvId() override { return svId; }
+    UWord svId;
+};
+
+TEST_F(DeviceTree, CallbackEnabledCountsFollowManyKeyMatesAndKeys)
+{
+    struct Recording : Device
+    {
+        Recording()
+            : Device(1, 0, 0x5678, "DEV1")
+        {
+        }
+        void onCallbackEnabled(VD*, OxaObject*, ObjectCallback* callback, bool enabled, ULong count) override
+        {
+            seen.push_back({callback, enabled, count});
+        }
+        struct Seen
+        {
+            ObjectCallback* callback;
+            bool enabled;
+            ULong count;
+        };
+        std::vector<Seen> seen;
+    } recording;
+    auto ownedPreset = std::make_unique<VD>(1, 1110, "Preset", nullptr);
+    VD* preset = ownedPreset.get();
+    recording.getNode().addVD(std::move(ownedPreset));
+
+    constexpr int Mates = 500;
+    std::vector<std::unique_ptr<KeyedCallback>> keyed;
+    for (int i = 0; i < Mates; ++i) {
+        keyed.push_back(std::make_unique<KeyedCallback>(2));
+        preset->addCallback(keyed.back().get());
+        ASSERT_EQ(ULong(i + 1), recording.seen.back().count);
+    }
+    KeyedCallback other(3);
+    ObjectCallback generic;
+    preset->addCallback(&other);
+    EXPECT_EQ(1u, recording.seen.back().count);
+    preset->addCallback(&generic);
+    EXPECT_EQ(1u, recording.seen.back().count);
+
+    // Disabling twice counts once; a disabled callback leaving changes no count.
+    keyed[0]->setEnabled(false);
+    EXPECT_EQ(ULong(Mates - 1), recording.seen.back().count);
+    keyed[0]->setEnabled(false);
+    EXPECT_EQ(ULong(Mates - 1), recording.seen.back().count);
+    preset->removeCallback(keyed[0].get());
+    EXPECT_EQ(ULong(Mates - 1), recording.seen.back().count);
+    keyed[1]->setEnabled(false);
+    keyed[1]->setEnabled(true);
+    EXPECT_EQ(ULong(Mates - 1), recording.seen.back().count);
+
+    // Leaving from its destructor, a callback is counted under the key it was filed with.
+    for (int i = Mates - 1; i >= 1; --i) {
+        keyed[static_cast<std::size_t>(i)].reset();
+        ASSERT_EQ(ULong(i - 1), recording.seen.back().count);
+    }
+    EXPECT_EQ(1u, Node::countEnabledCallbacks(preset, &generic));
+    EXPECT_EQ(1u, Node::countEnabledCallbacks(preset, &other));
+    preset->removeCallback(&other);
+    preset->removeCallback(&generic);
+    EXPECT_TRUE(preset->getCallbacks().empty());
+}
+
 TEST_F(DeviceTree, TickReachesTheObjects)
 {
     struct Ticking : OxaObject
