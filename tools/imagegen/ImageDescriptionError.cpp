@@ -1,0 +1,6 @@
+#include "imagegen/ImageDescriptionError.h"
+
+ImageDescriptionError::ImageDescriptionError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
