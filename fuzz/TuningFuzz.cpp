@@ -87,9 +87,9 @@ void documents(const std::string& text)
             AmplifierData data;
             data.readXml(root);
             data.toXml(out);
-            for (const AmpSetting& setting : data.settings) {
-                setting.toXml(out);
-                for (const AmpData& position : setting.data)
+            for (const AmpSpecs& specs : data.specifications) {
+                specs.toXml(out);
+                for (const AmpData& position : specs.data)
                     position.toXml(out);
             }
         }

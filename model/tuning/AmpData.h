@@ -8,7 +8,7 @@ namespace Kst {
 class XmlElement;
 }
 
-// One level position of an amplifier setting ("Data" element).
+// One level position of an amplifier specification ("Data" element).
 class AmpData
 {
 public:

@@ -16,11 +16,11 @@ void AmplifierData::readXml(const Kst::XmlElement& element)
     TuningXml::readText(element, "SourceProduct", sourceProduct);
     poweredSpeaker = TuningXml::readFlag(element, "PoweredSpeaker");
     dsp = TuningXml::readFlag(element, "DSP");
-    settings.clear();
+    specifications.clear();
     for (const Kst::XmlElement child : element.children()) {
-        if (child.name() == "AmpSetting") {
-            settings.emplace_back();
-            settings.back().readXml(child);
+        if (child.name() == "Specification") {
+            specifications.emplace_back();
+            specifications.back().readXml(child);
         }
     }
 }

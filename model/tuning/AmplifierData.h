@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuning/AmpSetting.h"
+#include "tuning/AmpSpecs.h"
 #include "values/OxaString.h"
 
 #include <string>
@@ -15,8 +15,8 @@ public:
     AmplifierData& operator=(const AmplifierData&) = default;
     virtual ~AmplifierData();
 
-    // Reads the ten root attributes, then replaces the settings with one
-    // per "AmpSetting" child.
+    // Reads the ten root attributes, then replaces the specifications with one
+    // per "Specification" child.
     void readXml(const Kst::XmlElement& element);
     // The root element alone.
     void toXml(std::string& out) const;
@@ -31,5 +31,5 @@ public:
     bool dsp = false;
     Kst::OxaString sourceProduct;
     Kst::OxaString targetProduct;
-    std::vector<AmpSetting> settings;
+    std::vector<AmpSpecs> specifications;
 };

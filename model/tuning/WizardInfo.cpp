@@ -73,9 +73,9 @@ std::vector<std::pair<std::string, Summary>> scanTuningFolder(const std::string&
 
 const char* const knownUsages[] = {"General", "Short Throw", "Long Throw", "Floor Monitor", "Near Field Monitor"};
 
-bool matchesSensitivity(const AmpSetting& setting, const std::string& sensitivity)
+bool matchesSensitivity(const AmpSpecs& specs, const std::string& sensitivity)
 {
-    return setting.sensitivity == sensitivity || setting.maxAnalogInput == sensitivity;
+    return specs.sensitivity == sensitivity || specs.maxAnalogInput == sensitivity;
 }
 
 } // namespace
@@ -255,8 +255,8 @@ void WizardInfo::loadAmplifierData(const AmplifierInfo& amplifier)
 void WizardInfo::getAmpSensitivities(const AmplifierInfo& amplifier, std::vector<Kst::OxaString>& out)
 {
     loadAmplifierData(amplifier);
-    for (const AmpSetting& setting : m_loadedAmplifierData[amplifier].settings)
-        out.push_back(setting.sensitivity.empty() ? setting.maxAnalogInput : setting.sensitivity);
+    for (const AmpSpecs& specs : m_loadedAmplifierData[amplifier].specifications)
+        out.push_back(specs.sensitivity.empty() ? specs.maxAnalogInput : specs.sensitivity);
 }
 
 void WizardInfo::getAmpLevels(const AmplifierInfo& amplifier, const std::string& sensitivity,
@@ -265,22 +265,22 @@ void WizardInfo::getAmpLevels(const AmplifierInfo& amplifier, const std::string&
     const auto loaded = m_loadedAmplifierData.find(amplifier);
     if (loaded == m_loadedAmplifierData.end())
         return;
-    for (const AmpSetting& setting : loaded->second.settings) {
-        if (!matchesSensitivity(setting, sensitivity))
+    for (const AmpSpecs& specs : loaded->second.specifications) {
+        if (!matchesSensitivity(specs, sensitivity))
             continue;
-        for (const AmpData& data : setting.data)
+        for (const AmpData& data : specs.data)
             out.push_back(data.selection);
     }
 }
 
-void WizardInfo::getAmpSetting(const AmplifierInfo& amplifier, const std::string& sensitivity, AmpSetting& out) const
+void WizardInfo::getAmpSpecs(const AmplifierInfo& amplifier, const std::string& sensitivity, AmpSpecs& out) const
 {
     const auto loaded = m_loadedAmplifierData.find(amplifier);
     if (loaded == m_loadedAmplifierData.end())
         return;
-    for (const AmpSetting& setting : loaded->second.settings) {
-        if (matchesSensitivity(setting, sensitivity))
-            out = setting;
+    for (const AmpSpecs& specs : loaded->second.specifications) {
+        if (matchesSensitivity(specs, sensitivity))
+            out = specs;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuning/AmpSetting.h"
+#include "tuning/AmpSpecs.h"
 #include "tuning/AmplifierData.h"
 #include "tuning/AmplifierInfo.h"
 #include "tuning/CabinetInfo.h"
@@ -56,15 +56,15 @@ public:
     // (Re)reads a known amplifier's data file; any failure throws
     // Kst::KstException "Amplifier file error" and keeps what was loaded before.
     void loadAmplifierData(const AmplifierInfo& amplifier);
-    // Loads the amplifier's data, then appends per setting its
+    // Loads the amplifier's data, then appends per specification its
     // sensitivity, or its max analog input when it has none.
     void getAmpSensitivities(const AmplifierInfo& amplifier, std::vector<Kst::OxaString>& out);
-    // From loaded data only: the selections of every setting whose
+    // From loaded data only: the selections of every specification whose
     // sensitivity or max analog input is the given text.
     void getAmpLevels(const AmplifierInfo& amplifier, const std::string& sensitivity,
                       std::vector<Kst::OxaString>& out) const;
-    // From loaded data only: copies the last such setting into out.
-    void getAmpSetting(const AmplifierInfo& amplifier, const std::string& sensitivity, AmpSetting& out) const;
+    // From loaded data only: copies the last such specification into out.
+    void getAmpSpecs(const AmplifierInfo& amplifier, const std::string& sensitivity, AmpSpecs& out) const;
 
     // Checks a whole ".hdf" file in buffer against its file name (with
     // extension, without folder), unscrambling a scrambled payload in place.

@@ -93,11 +93,11 @@ int impedanceWeight(const Cabinet& cabinet)
 const AmpData* chosenAmpData(const Amp& amp, const AmplifierData& data)
 {
     const bool kLume = data.series == "K-Lume";
-    for (const AmpSetting& setting : data.settings) {
-        const Kst::OxaString& key = kLume ? setting.maxAnalogInput : setting.sensitivity;
-        if (data.settings.size() != 1 && key != amp.sensitivity)
+    for (const AmpSpecs& specs : data.specifications) {
+        const Kst::OxaString& key = kLume ? specs.maxAnalogInput : specs.sensitivity;
+        if (data.specifications.size() != 1 && key != amp.sensitivity)
             continue;
-        for (const AmpData& entry : setting.data) {
+        for (const AmpData& entry : specs.data) {
             if (entry.selection == amp.level)
                 return &entry;
         }

@@ -27,7 +27,7 @@ class DeviceAbstraction;
 class VD;
 } // namespace Kst
 
-class AmpSetting;
+class AmpSpecs;
 class AmplifierInfo;
 class Cabinet;
 
@@ -180,7 +180,7 @@ public:
     void setupAmpSensitivityChoices(const std::string& ampChoiceName, bool selectFirst);
     void setupAmpLevelChoices(const std::string& ampChoiceName, bool selectSuggested);
     // The level position to offer first for one sensitivity setting of that amplifier.
-    static std::string suggestedAmpLevel(const AmpSetting& setting, const AmplifierInfo& amplifier);
+    static std::string suggestedAmpLevel(const AmpSpecs& specs, const AmplifierInfo& amplifier);
 
     // ----- the signal chain of the choices
     // Builds the BuilderConfig from the record; code is the PA system's

@@ -5,7 +5,7 @@
 
 #include "common/ObjectSvTexts.h"
 #include "tuning/Amp.h"
-#include "tuning/AmpSetting.h"
+#include "tuning/AmpSpecs.h"
 #include "tuning/AmplifierInfo.h"
 #include "tuning/MissingAmplifierDataException.h"
 
@@ -57,19 +57,19 @@ void zelMoravexWizard::setupAmpLevelChoices(const std::string& ampChoiceName, bo
     fillChoiceList(WizardGenericAmpLevelId, levels, level.getValue(Kst::InternalAddress(), false));
     if (!selectSuggested)
         return;
-    AmpSetting setting;
-    m_wizardInfo.getAmpSetting(amplifier, sensitivity, setting);
-    const std::string suggestion = suggestedAmpLevel(setting, amplifier);
+    AmpSpecs specs;
+    m_wizardInfo.getAmpSpecs(amplifier, sensitivity, specs);
+    const std::string suggestion = suggestedAmpLevel(specs, amplifier);
     level.setValue(suggestion, Kst::InternalAddress(), true);
     fillChoiceList(WizardGenericAmpLevelId, levels, suggestion);
 }
 
-std::string zelMoravexWizard::suggestedAmpLevel(const AmpSetting& setting, const AmplifierInfo& amplifier)
+std::string zelMoravexWizard::suggestedAmpLevel(const AmpSpecs& specs, const AmplifierInfo& amplifier)
 {
-    const std::vector<AmpData>& data = setting.data;
+    const std::vector<AmpData>& data = specs.data;
     const std::size_t count = data.size();
     if (count == 0)
-        return setting.suggestedSelection;
+        return specs.suggestedSelection;
     const std::size_t middle = count / 2;
     const float x = data[middle].maxInput;
 
@@ -105,5 +105,5 @@ std::string zelMoravexWizard::suggestedAmpLevel(const AmpSetting& setting, const
             }
         }
     }
-    return chosen >= 1 ? std::string(data[chosen].selection) : std::string(setting.suggestedSelection);
+    return chosen >= 1 ? std::string(data[chosen].selection) : std::string(specs.suggestedSelection);
 }

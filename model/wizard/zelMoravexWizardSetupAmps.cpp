@@ -5,7 +5,7 @@
 
 #include "wizard/zelMoravexWizard.h"
 
-#include "tuning/AmpSetting.h"
+#include "tuning/AmpSpecs.h"
 
 #include <algorithm>
 
@@ -436,12 +436,12 @@ bool zelMoravexWizard::canBridgeSubAmp()
     if (!readChosenAmplifier(ampChoice, amplifier) || amplifier.brand == "Custom")
         return false;
     const float impedance = m_speakerSystemBuilder.getSubImpedance();
-    AmpSetting setting;
-    m_wizardInfo.getAmpSetting(amplifier, choiceText(ampChoice + "Sensitivity"), setting);
+    AmpSpecs specs;
+    m_wizardInfo.getAmpSpecs(amplifier, choiceText(ampChoice + "Sensitivity"), specs);
     if (impedance >= 8)
-        return setting.bridge8Ohms || setting.bridge4Ohms;
+        return specs.bridge8Ohms || specs.bridge4Ohms;
     if (impedance >= 4)
-        return setting.bridge4Ohms;
+        return specs.bridge4Ohms;
     return false;
 }
 

@@ -32,9 +32,9 @@ TEST(AmplifierDataXml, FullDataFile)
     EXPECT_EQ("Bench", data.sourceProduct);
     EXPECT_FALSE(data.poweredSpeaker) << "PoweredSpeaker='true' in lower case";
     EXPECT_TRUE(data.dsp);
-    ASSERT_EQ(2u, data.settings.size());
+    ASSERT_EQ(2u, data.specifications.size());
 
-    const AmpSetting& first = data.settings[0];
+    const AmpSpecs& first = data.specifications[0];
     EXPECT_EQ(101u, first.selections);
     EXPECT_EQ("70", first.suggestedSelection);
     EXPECT_EQ("1.4 Volts", first.sensitivity);
@@ -47,7 +47,7 @@ TEST(AmplifierDataXml, FullDataFile)
     EXPECT_EQ("57", first.data[1].selection);
     EXPECT_FLOAT_EQ(21.8f, first.data[1].gain);
 
-    const AmpSetting& second = data.settings[1];
+    const AmpSpecs& second = data.specifications[1];
     EXPECT_EQ("", second.sensitivity);
     EXPECT_FALSE(second.bridge8Ohms);
     EXPECT_TRUE(second.bridge4Ohms);
@@ -56,27 +56,27 @@ TEST(AmplifierDataXml, FullDataFile)
     EXPECT_EQ("High", second.data[1].selection);
 }
 
-TEST(AmplifierDataXml, SecondDocumentReplacesAmpSettingsKeepsMissingHeader)
+TEST(AmplifierDataXml, SecondDocumentReplacesSpecificationsKeepsMissingHeader)
 {
     AmplifierData data;
     readData(data, TuningTest::readFile(TuningTest::dataPath("AmplifierData.xml")));
-    readData(data, "<AmplifierData Brand='Other'><AmpSetting Sensitivity='26 dB'/></AmplifierData>");
+    readData(data, "<AmplifierData Brand='Other'><Specification Sensitivity='26 dB'/></AmplifierData>");
     EXPECT_EQ("Other", data.brand);
     EXPECT_EQ("Forge", data.series);
     EXPECT_FALSE(data.dsp) << "a missing flag reads as false";
-    ASSERT_EQ(1u, data.settings.size());
-    EXPECT_EQ("26 dB", data.settings[0].sensitivity);
+    ASSERT_EQ(1u, data.specifications.size());
+    EXPECT_EQ("26 dB", data.specifications[0].sensitivity);
 }
 
 TEST(AmplifierDataXml, BadNumberKeepsWhatWasRead)
 {
     AmplifierData data;
-    EXPECT_ANY_THROW(readData(data, "<AmplifierData Brand='B'><AmpSetting><Data Selection='1' Gain='2'/>"
-                                    "<Data Selection='2' MaxInput='loud'/></AmpSetting></AmplifierData>"));
+    EXPECT_ANY_THROW(readData(data, "<AmplifierData Brand='B'><Specification><Data Selection='1' Gain='2'/>"
+                                    "<Data Selection='2' MaxInput='loud'/></Specification></AmplifierData>"));
     EXPECT_EQ("B", data.brand);
-    ASSERT_EQ(1u, data.settings.size());
-    ASSERT_EQ(2u, data.settings[0].data.size());
-    EXPECT_EQ("2", data.settings[0].data[1].selection);
+    ASSERT_EQ(1u, data.specifications.size());
+    ASSERT_EQ(2u, data.specifications[0].data.size());
+    EXPECT_EQ("2", data.specifications[0].data[1].selection);
 }
 
 TEST(AmplifierDataXml, SummaryFromDataAndInfoTexts)
@@ -152,13 +152,13 @@ TEST(AmplifierDataXml, ElementTexts)
         EXPECT_EQ(std::string("<Data Gain='") + n.text + "' MaxInput='20' Selection='57'/>", text);
     }
 
-    AmpSetting setting;
-    setting.selections = 101;
-    setting.sensitivity = "1.4 Volts";
-    setting.bridge4Ohms = true;
-    setting.data.emplace_back();
-    setting.toXml(text);
-    EXPECT_EQ("<AmpSetting Selections='101' SuggestedSelection='' Sensitivity='1.4 Volts' MaxAnalogInput='' "
+    AmpSpecs specs;
+    specs.selections = 101;
+    specs.sensitivity = "1.4 Volts";
+    specs.bridge4Ohms = true;
+    specs.data.emplace_back();
+    specs.toXml(text);
+    EXPECT_EQ("<Specification Selections='101' SuggestedSelection='' Sensitivity='1.4 Volts' MaxAnalogInput='' "
               "Bridge8Ohms='False' Bridge4Ohms='True'/>",
               text);
 
@@ -175,6 +175,64 @@ TEST(AmplifierDataXml, ElementTexts)
               text);
 }
 
+// A written element as the opening tag of one with children.
+std::string opened(std::string element)
+{
+    element.replace(element.size() - 2, 2, ">");
+    return element;
+}
+
+TEST(AmplifierDataXml, WrittenElementsReadBackEqual)
+{
+    AmplifierData original;
+    readData(original, TuningTest::readFile(TuningTest::dataPath("AmplifierData.xml")));
+    original.poweredSpeaker = true;
+
+    std::string document, text;
+    original.toXml(text);
+    document = opened(text);
+    for (const AmpSpecs& specs : original.specifications) {
+        specs.toXml(text);
+        document += opened(text);
+        for (const AmpData& level : specs.data) {
+            level.toXml(text);
+            document += text;
+        }
+        document += "</Specification>";
+    }
+    document += "</AmplifierData>";
+
+    AmplifierData back;
+    readData(back, document);
+    EXPECT_EQ(original.version, back.version);
+    EXPECT_EQ(original.name, back.name);
+    EXPECT_EQ(original.codeName, back.codeName);
+    EXPECT_EQ(original.brand, back.brand);
+    EXPECT_EQ(original.series, back.series);
+    EXPECT_EQ(original.model, back.model);
+    EXPECT_EQ(original.poweredSpeaker, back.poweredSpeaker);
+    EXPECT_EQ(original.dsp, back.dsp);
+    EXPECT_EQ(original.sourceProduct, back.sourceProduct);
+    EXPECT_EQ(original.targetProduct, back.targetProduct);
+    ASSERT_EQ(original.specifications.size(), back.specifications.size()) << document;
+    for (std::size_t s = 0; s < original.specifications.size(); ++s) {
+        const AmpSpecs& want = original.specifications[s];
+        const AmpSpecs& got = back.specifications[s];
+        EXPECT_EQ(want.selections, got.selections);
+        EXPECT_EQ(want.suggestedSelection, got.suggestedSelection);
+        EXPECT_EQ(want.sensitivity, got.sensitivity);
+        EXPECT_EQ(want.maxAnalogInput, got.maxAnalogInput);
+        EXPECT_EQ(want.bridge8Ohms, got.bridge8Ohms);
+        EXPECT_EQ(want.bridge4Ohms, got.bridge4Ohms);
+        ASSERT_EQ(want.data.size(), got.data.size());
+        for (std::size_t d = 0; d < want.data.size(); ++d) {
+            EXPECT_EQ(want.data[d].selection, got.data[d].selection);
+            EXPECT_FLOAT_EQ(want.data[d].maxInput, got.data[d].maxInput);
+            EXPECT_FLOAT_EQ(want.data[d].gain, got.data[d].gain);
+        }
+    }
+}
+
 // A decimal comma in the global locale must not reach the texts.
 struct CommaPunct : std::numpunct<char>
 {
@@ -187,12 +245,12 @@ TEST(AmplifierDataXml, NumbersIgnoreTheGlobalLocale)
 {
     const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     AmplifierData amp;
-    readData(amp, "<AmplifierData><AmpSetting Selections='1234'><Data Gain='21.8' MaxInput='1234.5'/>"
-                  "</AmpSetting></AmplifierData>");
+    readData(amp, "<AmplifierData><Specification Selections='1234'><Data Gain='21.8' MaxInput='1234.5'/>"
+                  "</Specification></AmplifierData>");
     std::string text;
-    amp.settings[0].data[0].toXml(text);
+    amp.specifications[0].data[0].toXml(text);
     std::locale::global(before);
-    EXPECT_EQ(1234u, amp.settings[0].selections);
+    EXPECT_EQ(1234u, amp.specifications[0].selections);
     EXPECT_EQ("<Data Gain='21.8' MaxInput='1234.5' Selection='0'/>", text);
 }
 

@@ -184,14 +184,14 @@ TEST_F(TuningLibrary, AmplifierQueries)
     library.getAmpLevels(forge, "1.4 Volts", levels);
     EXPECT_EQ((std::vector<std::string>{"0", "50", "100"}), texts(levels));
 
-    AmpSetting setting;
-    library.getAmpSetting(forge, "26 dB", setting);
-    EXPECT_EQ("B", setting.suggestedSelection) << "the last match wins";
-    EXPECT_TRUE(setting.bridge4Ohms);
-    library.getAmpSetting(kLume, "20 dBu", setting);
-    EXPECT_EQ("20 dBu", setting.maxAnalogInput);
-    library.getAmpSetting(kLume, "99 dBu", setting);
-    EXPECT_EQ("20 dBu", setting.maxAnalogInput) << "no match leaves the record alone";
+    AmpSpecs specs;
+    library.getAmpSpecs(forge, "26 dB", specs);
+    EXPECT_EQ("B", specs.suggestedSelection) << "the last match wins";
+    EXPECT_TRUE(specs.bridge4Ohms);
+    library.getAmpSpecs(kLume, "20 dBu", specs);
+    EXPECT_EQ("20 dBu", specs.maxAnalogInput);
+    library.getAmpSpecs(kLume, "99 dBu", specs);
+    EXPECT_EQ("20 dBu", specs.maxAnalogInput) << "no match leaves the record alone";
 
     std::vector<Kst::OxaString> none;
     library.getAmpSensitivities(amplifier("Nobody", "X", "Y"), none);
@@ -206,9 +206,9 @@ TEST_F(TuningLibrary, FailedAmplifierReadKeepsTheLoadedData)
     const AmplifierInfo forge = amplifier("Pelloq", "Forge", "F9");
     library.loadAmplifierData(forge);
     const fs::path file = fs::path(amps) / "Pelloq_Forge_F9_2014_3_3_10_10.xml";
-    TuningTest::writeFile(file, "<AmplifierData Brand='Pelloq'><AmpSetting Selections='many'/></AmplifierData>");
+    TuningTest::writeFile(file, "<AmplifierData Brand='Pelloq'><Specification Selections='many'/></AmplifierData>");
     EXPECT_EQ("Amplifier file error", kstMessage([&] { library.loadAmplifierData(forge); }));
-    EXPECT_EQ(3u, library.loadedAmplifierData().at(forge).settings.size());
+    EXPECT_EQ(3u, library.loadedAmplifierData().at(forge).specifications.size());
 
     fs::remove(file);
     EXPECT_EQ("Amplifier file error", kstMessage([&] { library.loadAmplifierData(forge); }));

@@ -46,7 +46,7 @@ TEST_F(WizardAmplifierListTest, SensitivitiesOfTheChosenAmplifierWithTheStoredOn
     EXPECT_EQ(choice("Output3AmpSensitivity"), "Steps C");
 }
 
-TEST_F(WizardAmplifierListTest, AnAmplifierWithoutAmpSettingsGivesEmptyListsAndChoosesNothing)
+TEST_F(WizardAmplifierListTest, AnAmplifierWithoutSpecificationsGivesEmptyListsAndChoosesNothing)
 {
     wizard().setupAmpSensitivityChoices("Output1Amp", true);
     EXPECT_TRUE(listTexts("WizardGenericAmpSensitivity").empty());

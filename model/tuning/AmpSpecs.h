@@ -8,14 +8,14 @@
 #include <vector>
 
 // One input-sensitivity setting of an amplifier with its level positions
-// ("AmpSetting" element).
-class AmpSetting
+// ("Specification" element).
+class AmpSpecs
 {
 public:
-    AmpSetting() = default;
-    AmpSetting(const AmpSetting&) = default;
-    AmpSetting& operator=(const AmpSetting&) = default;
-    virtual ~AmpSetting();
+    AmpSpecs() = default;
+    AmpSpecs(const AmpSpecs&) = default;
+    AmpSpecs& operator=(const AmpSpecs&) = default;
+    virtual ~AmpSpecs();
 
     // Reads the six attributes, then appends one position per "Data" child.
     void readXml(const Kst::XmlElement& element);

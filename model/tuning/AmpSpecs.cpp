@@ -1,10 +1,10 @@
-#include "tuning/AmpSetting.h"
+#include "tuning/AmpSpecs.h"
 
 #include "tuning/TuningXml.h"
 
-AmpSetting::~AmpSetting() = default;
+AmpSpecs::~AmpSpecs() = default;
 
-void AmpSetting::readXml(const Kst::XmlElement& element)
+void AmpSpecs::readXml(const Kst::XmlElement& element)
 {
     TuningXml::readCount(element, "Selections", selections);
     TuningXml::readText(element, "SuggestedSelection", suggestedSelection);
@@ -20,9 +20,9 @@ void AmpSetting::readXml(const Kst::XmlElement& element)
     }
 }
 
-void AmpSetting::toXml(std::string& out) const
+void AmpSpecs::toXml(std::string& out) const
 {
-    out = "<AmpSetting";
+    out = "<Specification";
     TuningXml::appendCount(out, "Selections", selections);
     TuningXml::appendText(out, "SuggestedSelection", suggestedSelection);
     TuningXml::appendText(out, "Sensitivity", sensitivity);
