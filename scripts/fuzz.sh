@@ -18,13 +18,15 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 for t in "${targets[@]}"; do
   corpus="$BUILD_DIR/corpus/$t"
-  mkdir -p "$corpus"
+  # Crashing inputs go under the build folder, never into the tree.
+  artifacts="$BUILD_DIR/artifacts/$t/"
+  mkdir -p "$corpus" "$artifacts"
   seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds+=("fuzz/corpus/$t")
   options=()
   [ -f "fuzz/$t.dict" ] && options+=("-dict=fuzz/$t.dict")
   [ -f "fuzz/$t.options" ] && mapfile -t -O "${#options[@]}" options < "fuzz/$t.options"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  "$BUILD_DIR/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 "${options[@]}" "$corpus" "${seeds[@]}" 2>&1 \
+  "$BUILD_DIR/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 -artifact_prefix="$artifacts" "${options[@]}" "$corpus" "${seeds[@]}" 2>&1 \
     | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true
 done
