@@ -3,6 +3,7 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "common/ChildObject.h"
+#include "common/JsonRead.h"
 #include "console/Console.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -171,7 +172,7 @@ void MoravexCommand::unregisterMethods(const void* owner)
     if (!owner)
         return;
     if (m_current) {
-        const Json::Value& method = m_current->request["method"];
+        const Json::Value& method = JsonRead::field(m_current->request, "method");
         const auto found = method.isString() ? m_methods.find(method.asString()) : m_methods.end();
         if (found != m_methods.end() && found->second.owner == owner)
             m_current.reset();
@@ -241,11 +242,12 @@ bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress&
     const CommandPtr command = std::make_shared<Command>();
     if (console && m_resolver)
         command->channel = m_resolver(*console);
+    const Json::Value& id = JsonRead::field(request, "id");
     Json::Value reply(Json::objectValue);
     reply["result"] = Json::Value();
     reply["error"] = "busy";
-    reply["id"] = request.isObject() ? request.get("id", Json::Value()) : Json::Value();
-    if (!reply["id"].isNull())
+    reply["id"] = id;
+    if (!id.isNull())
         sendReply(command, findConfigObject(), reply);
     return false;
 }
@@ -378,7 +380,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     }
     if (status == RunAgain)
         command->carriedResult = result;
-    if (!reply["id"].isNull() && (status == Complete || !result.isNull())) {
+    if (!JsonRead::field(reply, "id").isNull() && (status == Complete || !result.isNull())) {
         if (status == InProgress || status == RunAgain)
             reply["done"] = false;
         reply["result"] = result;
@@ -397,7 +399,7 @@ void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, con
 {
     reply["error"] = error;
     reply["result"] = Json::Value();
-    if (!reply["id"].isNull())
+    if (!JsonRead::field(reply, "id").isNull())
         sendReply(command, config, reply);
     writeStatus(config, name + ":Error");
     m_current.reset();

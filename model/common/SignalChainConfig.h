@@ -16,5 +16,5 @@ public:
     virtual void setSignalGenRoute(Kst::Long route) = 0;
     // The loaded preset's BuilderConfig document (null when none); callers
     // take a copy.
-    virtual Json::Value& getBuilderConfig() = 0;
+    virtual const Json::Value& getBuilderConfig() const = 0;
 };

@@ -22,7 +22,7 @@ void BuilderInputSources::setInputSource(Json::Value& config, int input, int sou
     if (input < 1 || input > 7 || source < 0 || source > 14)
         return;
     Json::Value& router = m_items.itemAt(config, BuilderItems::kInputRouterColumn, 1);
-    if (!element(router, 1).isArray() || router[1].size() < static_cast<Json::ArrayIndex>(input))
+    if (!element(router, 1).isArray() || element(router, 1).size() < static_cast<Json::ArrayIndex>(input))
         return;
     router[1][input - 1] = source;
 }

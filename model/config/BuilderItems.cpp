@@ -188,7 +188,7 @@ bool BuilderItems::linkItems(Json::Value& config, int columnIndex, int row, int 
     return BuilderFailure::orFallback(false, [&] {
         const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(findItemIndex(config, columnIndex, row));
         Json::Value& items = column(config, columnIndex);
-        Json::Value linked = items[first];
+        Json::Value linked = element(items, first);
         if (!linked.isArray())
             return false;
         linked[1] = span;
@@ -197,11 +197,11 @@ bool BuilderItems::linkItems(Json::Value& config, int columnIndex, int row, int 
         int lastRows = 0;
         Json::ArrayIndex i = first;
         for (; covered < span; ++i) {
-            if (i >= items.size() || items[i].isNull())
+            if (i >= items.size() || element(items, i).isNull())
                 return false;
-            if (element(items[i], 0) != element(items[first], 0))
+            if (element(element(items, i), 0) != element(element(items, first), 0))
                 sameType = false;
-            lastRows = itemSpan(items[i]);
+            lastRows = itemSpan(element(items, i));
             if (lastRows < 0)
                 return false;
             covered += lastRows;
@@ -226,7 +226,7 @@ bool BuilderItems::mergeCrossovers(Json::Value& config, int row, int span) const
     return BuilderFailure::orFallback(false, [&] {
         const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(findItemIndex(config, kCrossoverColumn, row));
         Json::Value& items = column(config, kCrossoverColumn);
-        Json::Value merged = items[first];
+        Json::Value merged = element(items, first);
         if (!merged.isArray())
             return false;
         merged[1] = span;
@@ -237,7 +237,7 @@ bool BuilderItems::mergeCrossovers(Json::Value& config, int row, int span) const
                 return false;
             int inputs = 0;
             int outputs = 0;
-            m_crossovers.itemCrossoverChannels(items[i], inputs, outputs);
+            m_crossovers.itemCrossoverChannels(element(items, i), inputs, outputs);
             sum += outputs;
         }
         BuilderJson::replaceRange(items, first, i, {merged});
@@ -270,10 +270,10 @@ bool BuilderItems::splitItem(Json::Value& config, int columnIndex, int row) cons
     return BuilderFailure::orFallback(false, [&] {
         const Json::ArrayIndex index = static_cast<Json::ArrayIndex>(findItemIndex(config, columnIndex, row));
         Json::Value& items = column(config, columnIndex);
-        const int span = itemSpan(items[index]);
+        const int span = itemSpan(element(items, index));
         if (span <= 1)
             return false;
-        Json::Value piece = items[index];
+        Json::Value piece = element(items, index);
         piece[1] = 1;
         if (columnIndex == kOutputEqColumn)
             piece[0] = BuilderItemTypes::kOutPeqOrmun;
@@ -289,7 +289,7 @@ bool BuilderItems::splitCrossover(Json::Value& config, int row) const
         Json::Value& items = column(config, kCrossoverColumn);
         int inputs = 0;
         int outputs = 0;
-        m_crossovers.itemCrossoverChannels(items[index], inputs, outputs);
+        m_crossovers.itemCrossoverChannels(element(items, index), inputs, outputs);
         if (outputs <= 1)
             return false;
         Json::Value single(Json::arrayValue);

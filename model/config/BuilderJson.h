@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/JsonRead.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -8,10 +10,8 @@
 // Reading and editing helpers for the builder's JSON documents.
 namespace BuilderJson {
 
-// Member and element lookups that never add members and never throw on a
-// wrong type: anything missing reads as null.
-const Json::Value& field(const Json::Value& v, const std::string& key);
-const Json::Value& element(const Json::Value& v, Json::ArrayIndex i);
+using JsonRead::element;
+using JsonRead::field;
 
 // The member as an object, made one when it is anything else.
 Json::Value& objectMember(Json::Value& object, const char* key);

@@ -64,7 +64,7 @@ bool BuilderTemplates::applyNamePattern(Json::Value& object, std::string& name, 
 {
     if (!object.isObject() || !object.isMember(".builder"))
         return true;
-    const Json::Value& pattern = field(object[".builder"], "NamePattern");
+    const Json::Value& pattern = field(field(object, ".builder"), "NamePattern");
     if (!pattern.isString())
         return false;
     name = BuilderJson::replaceAll(pattern.asString(), '#', std::to_string(row));

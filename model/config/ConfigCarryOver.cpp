@@ -1,5 +1,6 @@
 #include "config/ConfigCarryOver.h"
 
+#include "common/JsonRead.h"
 #include "config/MoravexConfigBuilder.h"
 
 #include <algorithm>
@@ -46,6 +47,11 @@ std::vector<int> hwlSpans(const Json::Value& config)
 Json::Value& hwlText(Json::Value& snapshot, const char* object)
 {
     return snapshot["Preset"][object]["Hwl"];
+}
+
+const Json::Value& storedHwlText(const Json::Value& snapshot, const char* object)
+{
+    return JsonRead::field(JsonRead::field(JsonRead::field(snapshot, "Preset"), object), "Hwl");
 }
 
 } // namespace
@@ -179,7 +185,7 @@ void ConfigCarryOver::makeListOfHwlOnOff(const Json::Value& oldConfig, Json::Val
         const auto record = [&](int index) {
             const char* name = HwlNames[index];
             list[name]["height"] = heights[index];
-            list[name]["OnOff"] = hwlText(snapshot, name);
+            list[name]["OnOff"] = storedHwlText(snapshot, name);
             hwlText(snapshot, name) = "Off";
         };
         record(0);

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "common/InitStartupOptions.h"
+#include "common/JsonRead.h"
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
 #include "config/ConfigCarryOver.h"
@@ -85,6 +86,12 @@ Json::Value emptyGlobals()
     return globals;
 }
 
+// The "Settings" of a global-settings record {"globals": {"Settings": ...}}.
+const Json::Value& settingsOfGlobals(const Json::Value& globals)
+{
+    return JsonRead::field(JsonRead::field(globals, GlobalsKey), "Settings");
+}
+
 Json::Value& storedPassword(Json::Value& global)
 {
     return global["Node"][SettingsSnapshot::RootSvs]["Password"];
@@ -92,8 +99,8 @@ Json::Value& storedPassword(Json::Value& global)
 
 bool hasStoredPassword(const Json::Value& global)
 {
-    return global.isObject() && global["Node"].isObject() && global["Node"][SettingsSnapshot::RootSvs].isObject()
-           && global["Node"][SettingsSnapshot::RootSvs].isMember("Password");
+    const Json::Value& rootSvs = JsonRead::field(JsonRead::field(global, "Node"), SettingsSnapshot::RootSvs);
+    return rootSvs.isObject() && rootSvs.isMember("Password");
 }
 
 void removeStoredPassword(Json::Value& global)
@@ -431,7 +438,7 @@ bool MoravexConfig::storePresetAndGlobals(const std::string& id)
         return false;
     Json::Value row(Json::objectValue);
     for (const char* column : {"BuilderConfig", "PresetName", "Settings"})
-        row[column] = m_presetRecord[column];
+        row[column] = JsonRead::field(m_presetRecord, column);
     if (m_presets.insertOrReplace(id, row) && m_presets.storeRecord(m_globals) && m_presets.endTransaction())
         return true;
     m_presets.rollbackTransaction();
@@ -457,7 +464,7 @@ bool MoravexConfig::copyRange(SQLiteKeyedTable& table, unsigned first, unsigned 
             Json::Value row = emptyPresetRecord();
             copied = table.selectColumns(from, row);
             for (const std::string& column : row.getMemberNames())
-                copied = copied && row[column].isNull();
+                copied = copied && JsonRead::field(row, column).isNull();
             copied = copied && table.deleteRow(to);
         }
     } catch (...) {
@@ -525,7 +532,7 @@ bool MoravexConfig::buildFactoryDatabase(const std::string& folder, const std::s
             continue;
         bool anyValue = false;
         for (const std::string& member : preset.getMemberNames())
-            anyValue = anyValue || !preset[member].isNull();
+            anyValue = anyValue || !JsonRead::field(preset, member).isNull();
         if (anyValue)
             written = table.insertOrReplace(std::to_string(number), preset);
     }
@@ -644,7 +651,7 @@ void MoravexConfig::collectSettings(Json::Value& preset, Json::Value& global, bo
     if (withGlobals) {
         Json::Value row = emptyGlobals();
         m_presets.loadRecord(row);
-        stored = row[GlobalsKey]["Settings"];
+        stored = settingsOfGlobals(row);
     }
     SettingsSnapshot(node(), requester).collect(preset, global, withGlobals, stored);
     if (!withGlobals || !hasStoredPassword(global))
@@ -701,6 +708,12 @@ Kst::ULong MoravexConfig::fileChecksum(const std::string& path)
     return FileChecksumCommand::checksum(path);
 }
 
+bool MoravexConfig::isMarkedEmpty(const Json::Value& built)
+{
+    const Json::Value& empty = JsonRead::field(built, "isEmpty");
+    return empty.isBool() && empty.asBool();
+}
+
 void MoravexConfig::appendResult(Json::Value& result, const std::string& message)
 {
     result = (result.isString() ? result.asString() : std::string()) + message;
@@ -710,7 +723,7 @@ bool MoravexConfig::applyBuilderOutput(const Json::Value& built, Json::Value& re
 {
     try {
         Kst::Node& theNode = node();
-        if (built.isNull() || (built.isObject() && built["isEmpty"].isBool() && built["isEmpty"].asBool())) {
+        if (built.isNull() || isMarkedEmpty(built)) {
             clearPresetVd(theNode);
             Kst::DeviceDesign design(0, Kst::OxaString());
             design.addInstance(PresetVdId, 1111, Kst::OxaString("Preset"), Kst::OxaObjectSettings());
@@ -1055,8 +1068,7 @@ int MoravexConfig::store(Kst::Console*, const Kst::GlobalAddress& requester, con
     // worked, so a failed power-up never overwrites it.
     if (id == "0" && requester.getUserId() == internal().getUserId() && !m_loadSucceeded)
         return MoravexCommand::Complete;
-    if (id != "0" && m_builderOutput.isObject() && m_builderOutput["isEmpty"].isBool()
-        && m_builderOutput["isEmpty"].asBool()) {
+    if (id != "0" && isMarkedEmpty(m_builderOutput)) {
         if (deletePreset(id))
             return MoravexCommand::Complete;
         result = "Delete preset failed";
@@ -1112,12 +1124,13 @@ int MoravexConfig::load(Kst::Console*, const Kst::GlobalAddress& requester, cons
         state["previous"]["config"] = configText();
         return MoravexCommand::RunAgain;
     }
-    const std::string stage = state["state"].isString() ? state["state"].asString() : std::string();
+    const Json::Value& stateName = JsonRead::field(state, "state");
+    const std::string stage = stateName.isString() ? stateName.asString() : std::string();
     if (stage == "load")
         return loadFromDatabase(id, params, requester, state, result);
     if (stage == "builder") {
         adjustForHardwareVersion(m_presetRecord["BuilderConfig"]);
-        if (!runBuilder(m_presetRecord["BuilderConfig"], result))
+        if (!runBuilder(getBuilderConfig(), result))
             return failLoad(state);
         advanceProgress(0.03f, 1.0f);
         tickProgress();
@@ -1163,7 +1176,7 @@ int MoravexConfig::loadFromDatabase(const std::string& id, const Json::Value& pa
         m_globals = emptyGlobals();
         if (!m_presets.loadRecord(m_globals))
             throw std::runtime_error("globals not read");
-        const Json::Value& stored = m_globals[GlobalsKey]["Settings"];
+        const Json::Value& stored = settingsOfGlobals(m_globals);
         std::string key = id;
         if (id == "0") {
             bool skip = false;
@@ -1197,7 +1210,7 @@ int MoravexConfig::loadSettings(const std::string& id, const Json::Value& params
                                 Json::Value& state, Json::Value& result)
 {
     try {
-        const Json::Value& stored = m_globals[GlobalsKey]["Settings"];
+        const Json::Value& stored = settingsOfGlobals(m_globals);
         bool empty = false;
         {
             RecallingScope recalling(settingsObject());
@@ -1205,24 +1218,24 @@ int MoravexConfig::loadSettings(const std::string& id, const Json::Value& params
                 m_builderOutput = Json::Value(Json::objectValue);
                 m_builderOutput["isEmpty"] = true;
             }
-            empty = m_builderOutput["isEmpty"].isBool() && m_builderOutput["isEmpty"].asBool();
+            empty = isMarkedEmpty(m_builderOutput);
             if (empty)
                 wizardResetSettings(m_presetRecord["Settings"]);
             advanceProgress(0.15f, 1.0f);
             Json::Value hwlOnOff;
-            _makeListOfHwlOnOff(m_presetRecord["BuilderConfig"], m_presetRecord["Settings"], hwlOnOff);
-            applySettings(m_presetRecord["Settings"], stored, requester);
+            _makeListOfHwlOnOff(getBuilderConfig(), m_presetRecord["Settings"], hwlOnOff);
+            applySettings(JsonRead::field(m_presetRecord, "Settings"), stored, requester);
             if (mutesOnLoad(id, params, stored))
                 pasteObjectSvs(muteRecord(), "Preset", "ZoneGains");
             if (hasWizard())
                 wizardChoices([](WizardChoiceRecordKeeper& keeper) { keeper.wizardChoicesRestore(); });
             refreshPresetVd();
-            _processListOfHwlOnOff(m_presetRecord["BuilderConfig"], m_presetRecord["Settings"], hwlOnOff);
+            _processListOfHwlOnOff(getBuilderConfig(), m_presetRecord["Settings"], hwlOnOff);
         }
         m_autoSaveAllowed = true;
         if (id != "0")
             setSettingsText("LoadedPresetID", id);
-        const Json::Value& storedName = m_presetRecord["PresetName"];
+        const Json::Value& storedName = JsonRead::field(m_presetRecord, "PresetName");
         const std::string name = empty ? "Empty" : storedName.isString() ? storedName.asString() : std::string();
         if (settingsText("LoadedPresetName") != name)
             setSettingsText("LoadedPresetName", name);
@@ -1233,7 +1246,8 @@ int MoravexConfig::loadSettings(const std::string& id, const Json::Value& params
             m_autoSaveCountdown = LoadedPresetSaveMs;
         } else {
             m_autoSaveCountdown = 0;
-            if (state["loadStored"].isBool() && state["loadStored"].asBool()) {
+            const Json::Value& loadStored = JsonRead::field(state, "loadStored");
+            if (loadStored.isBool() && loadStored.asBool()) {
                 const bool wasModified = isPresetModified();
                 setPresetIsModified(false);
                 if (wasModified)

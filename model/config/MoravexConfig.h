@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/JsonRead.h"
 #include "common/SQLiteKeyedTable.h"
 #include "common/SignalChainConfig.h"
 #include "config/CommandProgress.h"
@@ -98,8 +99,11 @@ public:
     Json::Value& presetRecord() { return m_presetRecord; }
     Json::Value& globals() { return m_globals; }
     // The builder configuration of the loaded preset.
-    Json::Value& getBuilderConfig() override { return m_presetRecord["BuilderConfig"]; }
+    const Json::Value& getBuilderConfig() const override { return JsonRead::field(m_presetRecord, "BuilderConfig"); }
     Json::Value& builderOutput() { return m_builderOutput; }
+    // A built configuration that stands for none: {"isEmpty": true}, or an
+    // object whose "isEmpty" is true.
+    static bool isMarkedEmpty(const Json::Value& built);
     // The data-block store over the presets database; none before the
     // presets store was set up.
     KstStorage::SQLiteDataBlockProvider* getDataBlockProvider() { return m_dataBlockProvider.get(); }

@@ -1,5 +1,6 @@
 #include "config/PresetFile.h"
 
+#include "common/JsonRead.h"
 #include "config/ReplacingFile.h"
 
 namespace {
@@ -59,7 +60,7 @@ void PresetFile::clearWizardChoices(Json::Value& record)
         return;
     Json::Value* level = &record;
     for (const char* member : {"Settings", "Node", "Wizard"}) {
-        if (!isObjectOrNull((*level)[member]))
+        if (!isObjectOrNull(JsonRead::field(*level, member)))
             return;
         level = &(*level)[member];
     }

@@ -1,5 +1,6 @@
 #include "config/PresetQueryCommands.h"
 
+#include "common/JsonRead.h"
 #include "common/MoravexCommand.h"
 #include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
@@ -68,8 +69,7 @@ int getBuilderConfig(MoravexConfig& config, Json::Value& result)
 {
     // Until a configuration was built the templates' default stands for it.
     const Json::Value& built = config.builderOutput();
-    const bool empty = built.isNull() || (built.isObject() && built["isEmpty"].isBool() && built["isEmpty"].asBool());
-    if (!empty) {
+    if (!built.isNull() && !MoravexConfig::isMarkedEmpty(built)) {
         result["0"] = config.getBuilderConfig();
         return MoravexCommand::Complete;
     }
@@ -135,8 +135,10 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
         result = "Missing or invalid 'presetEndID' parameter";
         return MoravexCommand::Error;
     }
-    if (!params[2].isString())
+    if (!params[2].isString()) {
+        result = "Missing or invalid 'field' parameter";
         return MoravexCommand::Error;
+    }
     const std::string field = params[2].asString();
     const int begin = std::atoi(first.asCString());
     const int end = std::atoi(last.asCString());
@@ -165,7 +167,7 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
                 Json::Value record(Json::objectValue);
                 record[column] = "";
                 if (config.presets().selectColumns(key, record))
-                    value = record[column];
+                    value = JsonRead::field(record, column);
             }
             if (column == "Settings")
                 removePasswords(value);
@@ -202,7 +204,7 @@ int PresetQueryCommands::setPresetName(MoravexConfig& config, Kst::Console*, con
                 config.setSettingsText("LoadedPresetName", params[1].asString());
             markModified(config);
         } else {
-            config.notifyPresetName(record["PresetName"].asString(), id);
+            config.notifyPresetName(JsonRead::field(record, "PresetName").asString(), id);
             if (config.settingsText("LoadedPresetID") == id)
                 markModified(config);
         }

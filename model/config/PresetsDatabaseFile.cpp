@@ -53,9 +53,9 @@ std::string column(sqlite3_stmt* statement, int index)
 }
 
 // (name, declared type, position in the primary key) of every column.
-typedef std::set<std::tuple<std::string, std::string, int>> Columns;
+typedef std::set<std::tuple<std::string, std::string, int>> TableColumns;
 
-bool columnsOf(sqlite3* db, const std::string& table, Columns& columns)
+bool columnsOf(sqlite3* db, const std::string& table, TableColumns& columns)
 {
     Statement info = prepare(db, "PRAGMA table_info(\"" + table + "\")");
     if (!info)
@@ -81,7 +81,7 @@ bool PresetsDatabaseFile::check(const std::string& path, std::string& reason)
         return false;
     }
 
-    const std::map<std::string, Columns> expected = {
+    const std::map<std::string, TableColumns> expected = {
         {"Blocks", {{"Name", "TEXT", 1}, {"Data", "BLOB", 0}}},
         {"Presets",
          {{"NameID", "TEXT", 1}, {"BuilderConfig", "TEXT", 0}, {"PresetName", "TEXT", 0}, {"Settings", "TEXT", 0}}},
@@ -111,7 +111,7 @@ bool PresetsDatabaseFile::check(const std::string& path, std::string& reason)
         return false;
     }
     for (const auto& table : expected) {
-        Columns columns;
+        TableColumns columns;
         if (!tables.count(table.first) || !columnsOf(db.get(), table.first, columns) || columns != table.second) {
             reason = "the table \"" + table.first + "\" is missing or has other columns";
             return false;

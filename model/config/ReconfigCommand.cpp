@@ -92,7 +92,7 @@ bool ReconfigCommand::isRebuildOf(const Json::Value& built)
 int ReconfigCommand::run(const Json::Value& params, Json::Value& result)
 {
     Json::Value& record = m_config.presetRecord();
-    m_oldBuilderConfig = record["BuilderConfig"];
+    m_oldBuilderConfig = m_config.getBuilderConfig();
     record["BuilderConfig"] = Json::Value();
     m_oldBuilderOutput = m_config.builderOutput();
     m_oldConfigText = m_config.configText();
@@ -113,7 +113,7 @@ int ReconfigCommand::run(const Json::Value& params, Json::Value& result)
                 return fail(true);
             }
             record["BuilderConfig"] = MoravexConfigBuilder::instance().defaultConfig();
-            if (!m_config.runBuilder(record["BuilderConfig"], result)) {
+            if (!m_config.runBuilder(m_config.getBuilderConfig(), result)) {
                 MoravexConfig::appendResult(result, "- failed to build from default builder");
                 return fail(true);
             }
@@ -188,7 +188,7 @@ bool ReconfigCommand::replaceChain(const Request& request, const Json::Value& so
     Json::Value linked;
     m_config.listLinkedObjects(m_oldBuilderConfig, linked);
     m_config.applyLinkedObjectSettings(snapshot, linked);
-    const Json::Value& newBuilderConfig = m_config.presetRecord()["BuilderConfig"];
+    const Json::Value& newBuilderConfig = m_config.getBuilderConfig();
     m_config.applyCrossoverDefaults(m_oldBuilderConfig, newBuilderConfig);
     if (!request.usePresetMutes)
         m_config.pasteObjectSvs(MoravexConfig::muteRecord(), "Preset", "ZoneGains");

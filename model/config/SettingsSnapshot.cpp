@@ -1,6 +1,7 @@
 #include "config/SettingsSnapshot.h"
 
 #include "addresses/InternalAddress.h"
+#include "common/JsonRead.h"
 #include "config/RecallingScope.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Node.h"
@@ -23,7 +24,8 @@ const Kst::ControlLawStringFormat& textFormat()
 
 void removeIfEmpty(Json::Value& parent, const std::string& member)
 {
-    if (parent.isObject() && parent.isMember(member) && (!parent[member].isObject() || parent[member].empty()))
+    const Json::Value& value = JsonRead::field(parent, member);
+    if (parent.isObject() && parent.isMember(member) && (!value.isObject() || value.empty()))
         parent.removeMember(member);
 }
 
@@ -186,7 +188,7 @@ void SettingsSnapshot::collect(Json::Value& preset, Json::Value& global, bool wi
         return;
     for (const std::string& vdName : storedGlobal.getMemberNames()) {
         const Json::Value& storedVd = storedGlobal[vdName];
-        if (!global[vdName].isObject()) {
+        if (!JsonRead::field(global, vdName).isObject()) {
             global[vdName] = storedVd;
             continue;
         }

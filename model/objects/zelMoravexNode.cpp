@@ -3,6 +3,7 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "common/ChildObject.h"
+#include "common/JsonRead.h"
 #include "common/ModelPaths.h"
 #include "common/SQLiteKeyedTable.h"
 #include "laws/ControlLawStringFormat.h"
@@ -59,12 +60,14 @@ void zelMoravexNode::loadStoredHardwareVersion()
     Json::Value document;
     document["globals"]["Settings"] = Json::Value(Json::objectValue);
     presets.loadRecord(document);
-    const Json::Value& stored = document["globals"]["Settings"]["Node"][".rootSVs"]["HardwareVersion"];
-    if (!stored.isString())
+    const Json::Value* stored = &document;
+    for (const char* member : {"globals", "Settings", "Node", ".rootSVs", "HardwareVersion"})
+        stored = &JsonRead::field(*stored, member);
+    if (!stored->isString())
         return;
     try {
         getSv(HardwareVersionId, Kst::InternalAddress())
-            ->setValueString(Kst::OxaString(stored.asString()), Kst::InternalAddress(), true);
+            ->setValueString(Kst::OxaString(stored->asString()), Kst::InternalAddress(), true);
     } catch (const Kst::KstException&) {
         // Text the SV cannot take leaves the design default.
     }

@@ -3,6 +3,7 @@
 #include "wizard/zelMoravexWizard.h"
 
 #include "common/ChildObject.h"
+#include "common/JsonRead.h"
 #include "common/MoravexCommand.h"
 #include "common/ObjectSvTexts.h"
 #include "objects/ActiveGuard.h"
@@ -64,7 +65,7 @@ void zelMoravexWizard::wizardChoicesRestore()
             getMonitorChoiceSV<Kst::UByte>(monitor, "Source").setMax(static_cast<Kst::UByte>(maxSource));
 
         for (const std::string& name : choices.getMemberNames()) {
-            const Json::Value& value = choices[name];
+            const Json::Value& value = JsonRead::field(choices, name);
             if (!value.isString())
                 throw std::runtime_error("the choice " + name + " is no text");
             try {

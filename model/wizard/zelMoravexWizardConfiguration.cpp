@@ -4,6 +4,7 @@
 #include "wizard/zelMoravexWizard.h"
 
 #include "common/ChildObject.h"
+#include "common/JsonRead.h"
 #include "common/MoravexCommand.h"
 #include "common/ObjectSvTexts.h"
 #include "config/MoravexConfig.h"
@@ -91,9 +92,9 @@ void zelMoravexWizard::applyReconfig()
     const Kst::InternalAddress internal;
     Json::Value reply;
     parseJsonText(svSettingText(svNamed(config, "Result"), internal), reply, true);
-    if (!reply.isObject() || reply["id"] != requestId)
+    if (JsonRead::field(reply, "id") != requestId)
         throw Kst::KstException("Error: Reconfig gave no reply.");
-    const Json::Value& error = reply["error"];
+    const Json::Value& error = JsonRead::field(reply, "error");
     if (!error.isNull())
         throw Kst::KstException(error.isString() ? error.asString() : error.toStyledString());
 }

@@ -204,7 +204,7 @@ TEST_F(FileAndSourceCommandsTest, TheSignalGeneratorTellsItsRoute)
     SignalChainConfig& chainConfig = config();
     chainConfig.setSignalGenRoute(3);
     EXPECT_EQ(config().signalGenRoute(), 3);
-    config().getBuilderConfig() = parse(R"({"Format":"BuilderConfig"})");
+    config().presetRecord()["BuilderConfig"] = parse(R"({"Format":"BuilderConfig"})");
     EXPECT_EQ(chainConfig.getBuilderConfig()["Format"], "BuilderConfig");
 
     ASSERT_TRUE(config().presets().insertOrReplace("5", ConfigTest::shippedPreset(76)));

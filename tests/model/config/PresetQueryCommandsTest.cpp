@@ -76,8 +76,8 @@ TEST_F(PresetQueryCommandsTest, GetChecksItsParameters)
                                    params({"101", "1", "x"}), params({"-1", "1", "x"}), params({5, "1", "x"})})
         EXPECT_EQ(reply("Get", bad)["error"], "Missing or invalid 'presetBegID' parameter") << bad;
     EXPECT_EQ(reply("Get", params({"1", 2, "x"}))["error"], "Missing or invalid 'presetEndID' parameter");
-    EXPECT_EQ(reply("Get", params({"1", "2", 3}))["error"], Json::Value(Json::objectValue));
-    EXPECT_EQ(reply("Get", params({"1", "2"}))["error"], Json::Value(Json::objectValue));
+    EXPECT_EQ(reply("Get", params({"1", "2", 3}))["error"], "Missing or invalid 'field' parameter");
+    EXPECT_EQ(reply("Get", params({"1", "2"}))["error"], "Missing or invalid 'field' parameter");
 }
 
 TEST_F(PresetQueryCommandsTest, GetOfTheBuilderConfigAnswersTheDefaultUntilSomethingWasBuilt)
@@ -94,7 +94,7 @@ TEST_F(PresetQueryCommandsTest, GetOfTheBuilderConfigAnswersTheDefaultUntilSomet
     EXPECT_TRUE(reply("Get", params({"0", "0", "config"}))["result"]["0"].isNull());
 
     config().builderOutput() = parse(R"({"gridsOA":[]})");
-    config().getBuilderConfig() = parse(R"({"Format":"BuilderConfig","mine":1})");
+    config().presetRecord()["BuilderConfig"] = parse(R"({"Format":"BuilderConfig","mine":1})");
     EXPECT_EQ(reply("Get", params({"0", "0", "BuilderConfig"}))["result"]["0"], config().getBuilderConfig());
     EXPECT_EQ(reply("Get", params({"0", "0", "config"}))["result"]["0"], config().builderOutput());
 }

@@ -245,6 +245,29 @@ TEST_F(ReconfigTest, ABuiltConfigurationIsTakenOnlyAsTheBuilderMakesIt)
     EXPECT_TRUE(config().getBuilderConfig().isNull());
 }
 
+TEST_F(ReconfigTest, TheConfigOfALoadedPresetSentBackRebuildsTheSameChain)
+{
+    ASSERT_TRUE(config().presets().insertOrReplace("5", ConfigTest::shippedPreset(76)));
+    ASSERT_TRUE(run("Load", params({"5"}))["error"].isNull());
+    ASSERT_TRUE(run("Store", params({"6"}))["error"].isNull());
+    const std::string loaded = configSv();
+    EXPECT_EQ(loaded.find("isEmpty"), std::string::npos) << "reading the built configuration added to it";
+    const Json::Value settings = run("TestSave", params({}))["result"]["local"];
+    ASSERT_TRUE(settings.isObject());
+    const Before was = before();
+
+    Json::Value sent;
+    ASSERT_TRUE(parseJsonText(loaded, sent, true));
+    const Json::Value reply = reconfig(params({sent, "UsePresetMutes"}));
+    EXPECT_TRUE(reply["error"].isNull()) << reply;
+    EXPECT_EQ(reply["result"], "- Reconfig Complete- Reconfig Complete");
+    EXPECT_EQ(config().getBuilderConfig(), was.builderConfig);
+    EXPECT_EQ(config().builderOutput(), was.output);
+    EXPECT_EQ(configSv(), loaded);
+    EXPECT_EQ(presetObjects(), was.objects);
+    EXPECT_EQ(run("TestSave", params({}))["result"]["local"], settings);
+}
+
 TEST_F(ReconfigTest, AMeasurementBuildIsTakenAndTheBuildersModeStays)
 {
     applyDefaultChain();

@@ -33,7 +33,7 @@ public:
     }
 
     void setSignalGenRoute(Kst::Long route) override { routes.push_back(static_cast<int>(route)); }
-    Json::Value& getBuilderConfig() override { return builderConfig; }
+    const Json::Value& getBuilderConfig() const override { return builderConfig; }
 
     std::vector<int> routes;
     Json::Value builderConfig;

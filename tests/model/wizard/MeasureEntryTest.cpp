@@ -62,7 +62,7 @@ TEST_F(MeasureEntry, WithoutAConfigurationNothingIsSent)
 {
     loadMeasuringChain(stereoTwoWay);
     recordReconfig();
-    configObject().getBuilderConfig() = Json::Value();
+    configObject().presetRecord()["BuilderConfig"] = Json::Value();
     enter("StartAutoEQ");
     EXPECT_EQ(state(), "DisplayError");
     EXPECT_EQ(status(), "No configuration.\\nRun System Setup Wizard.");
@@ -155,7 +155,7 @@ TEST_F(MeasureEntry, FailedMeasuringBuildOrReconfig)
 
     // A configuration the builder refuses: no Reconfig is sent.
     recordReconfig();
-    configObject().getBuilderConfig()["Device"] = "Unknown";
+    configObject().presetRecord()["BuilderConfig"]["Device"] = "Unknown";
     testing::internal::CaptureStdout();
     enter("StartAutoEQ");
     tickAll();
@@ -171,7 +171,7 @@ TEST_F(MeasureEntry, FailedMeasuringBuildOrReconfig)
     EXPECT_EQ(wizard().GetAutoEQConfigLoadedValue(), Loaded::No);
 
     // A Reconfig that fails.
-    configObject().getBuilderConfig() = userConfig;
+    configObject().presetRecord()["BuilderConfig"] = userConfig;
     recordReconfig(MoravexCommand::Error);
     methods.calls.clear();
     enter("StartAutoEQ");

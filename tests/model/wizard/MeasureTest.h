@@ -65,7 +65,7 @@ protected:
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(applied) << result;
         config.setAutoSaveAllowed(true);
-        config.getBuilderConfig() = builderConfig;
+        config.presetRecord()["BuilderConfig"] = builderConfig;
         dsp->clearCommands();
     }
 
