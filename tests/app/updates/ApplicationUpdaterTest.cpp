@@ -1,0 +1,397 @@
+#include "updates/ApplicationUpdater.h"
+
+#include "ScriptedHttpPeer.h"
+#include "SharedHttpServer.h"
+#include "TestSigner.h"
+#include "UpdaterTestSupport.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/QtPrinters.h"
+#include "support/TempFolder.h"
+#include "updates/Ed25519Verifier.h"
+#include "updates/InstallerLauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using KstTest::HttpTestServer;
+using KstTest::ManifestRevision;
+using KstTest::manifestXml;
+using KstTest::TestSigner;
+using KstTest::UpdaterLog;
+using KstTest::waitUntil;
+
+// Records what it would start; starts nothing.
+class RecordingLauncher : public InstallerLauncher
+{
+public:
+    explicit RecordingLauncher(QStringList& launched)
+        : m_launched(launched)
+    {
+    }
+    bool launch(const QString& installerPath, QString&) override
+    {
+        m_launched.append(installerPath);
+        return true;
+    }
+
+private:
+    QStringList& m_launched;
+};
+
+class ApplicationUpdaterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->started()) << server->startupOutput().toStdString();
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        prefix = QStringLiteral("/%1/%2").arg(test->test_suite_name(), test->name());
+        cache = QString::fromStdString(folder.string()) + "/Download/AppUpdate";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::unique_ptr<ApplicationUpdater> makeUpdater(int stallTimeoutMs = 30000)
+    {
+        return makeUpdater(server->baseUrl() + prefix, stallTimeoutMs);
+    }
+    std::unique_ptr<ApplicationUpdater> makeUpdater(const QString& baseUrl, int stallTimeoutMs = 30000)
+    {
+        UpdaterBase::Setup setup;
+        setup.downloadFolder = cache;
+        setup.baseUrl = [baseUrl] { return baseUrl; };
+        setup.verifier = std::make_unique<Ed25519Verifier>(signer.publicKeyPem());
+        setup.stallTimeoutMs = stallTimeoutMs;
+        return std::make_unique<ApplicationUpdater>(std::move(setup), std::make_unique<RecordingLauncher>(launched));
+    }
+
+    // Serves a signed installer and a manifest that publishes it as the latest.
+    void publish(const QString& version, const QByteArray& installer)
+    {
+        const QString path = prefix + "/images/Moravex-" + version + ".exe";
+        signer.writeSigned(QString::fromStdString(server->root().string()) + path, installer);
+        server->put(prefix + "/sb-moravex-update/updateMora.xml",
+                    manifestXml({{version, server->url(path).toString()}}, {}));
+    }
+    QString imagePath(const QString& version) const { return prefix + "/images/Moravex-" + version + ".exe"; }
+
+    QStringList cacheFiles() const { return QDir(cache).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // Checks and waits until the check has ended.
+    void check(ApplicationUpdater& updater, UpdaterLog& log)
+    {
+        const int before = log.outcomes.size() + log.errors.size();
+        updater.checkForUpdate();
+        ASSERT_TRUE(waitUntil([&] { return log.outcomes.size() + log.errors.size() > before && updater.isIdle(); }));
+    }
+
+    HttpTestServer* server = &KstTest::sharedHttpServer();
+    std::filesystem::path folder = KstTest::makeTempFolder("application-updater");
+    QString prefix;
+    QString cache;
+    TestSigner signer;
+    QStringList launched;
+};
+
+TEST_F(ApplicationUpdaterTest, TheGreatestWindowsRevisionWinsWithOrWithoutANamespace)
+{
+    for (const QString& rootNamespace : {QString(), QStringLiteral("http://example.com/update\"&ns")}) {
+        const QList<ManifestRevision> revisions = {{"2.0.4", "http://127.0.0.1:1/2.0.4.exe"},
+                                                   {"2.0.7", "http://127.0.0.1:1/2.0.7.exe"},
+                                                   {"2.0.6", "http://127.0.0.1:1/2.0.6.exe"},
+                                                   {"2.0.9", "http://127.0.0.1:1/mac.pkg", "Mac"}};
+        QString xmlNamespace = rootNamespace;
+        xmlNamespace.replace("&", "&amp;").replace("\"", "&quot;");
+        server->put(prefix + "/sb-moravex-update/updateMora.xml", manifestXml(revisions, {}, xmlNamespace));
+        auto updater = makeUpdater();
+        UpdaterLog log(*updater);
+        check(*updater, log);
+        EXPECT_EQ(updater->latestVersion(), "2.0.7") << rootNamespace.toStdString();
+        EXPECT_EQ(updater->imageUrl(), "http://127.0.0.1:1/2.0.7.exe");
+        EXPECT_EQ(updater->updateState(), ApplicationUpdater::DownloadUpdate);
+        EXPECT_EQ(log.states, QList<int>({ApplicationUpdater::CheckingForUpdate, ApplicationUpdater::CheckForUpdate,
+                                          ApplicationUpdater::DownloadUpdate}));
+        EXPECT_EQ(log.outcomes, QStringList({"2.0.7|http://127.0.0.1:1/2.0.7.exe"}));
+        EXPECT_TRUE(log.errors.isEmpty());
+    }
+}
+
+TEST_F(ApplicationUpdaterTest, OtherPlatformsOnlyMeanUpToDate)
+{
+    server->put(prefix + "/sb-moravex-update/updateMora.xml",
+                manifestXml({{"2.0.8", "http://127.0.0.1:1/a.pkg", "Mac"}, {"2.0.9", "http://127.0.0.1:1/b", "Linux"}},
+                            {{"3.0", "http://127.0.0.1:1/fw"}}));
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    EXPECT_EQ(updater->latestVersion(), ApplicationUpdater::DefaultApplicationVersion);
+    EXPECT_EQ(updater->imageUrl(), "");
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+}
+
+TEST_F(ApplicationUpdaterTest, AVersionThatIsNoDottedNumberIsPassedOver)
+{
+    server->put(prefix + "/sb-moravex-update/updateMora.xml",
+                manifestXml({{"3.0/../../evil", "http://127.0.0.1:1/evil.exe"},
+                             {"2.0.6", "http://127.0.0.1:1/2.0.6.exe"},
+                             {"4.0\n", "http://127.0.0.1:1/newline.exe"}},
+                            {}));
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    EXPECT_EQ(updater->latestVersion(), "2.0.6");
+    EXPECT_EQ(updater->imageUrl(), "http://127.0.0.1:1/2.0.6.exe");
+}
+
+TEST_F(ApplicationUpdaterTest, ValidationModeReadsTheTestManifest)
+{
+    server->put(prefix + "/sb-moravex-update-test/updateMora.xml",
+                manifestXml({{"2.1", "http://127.0.0.1:1/2.1.exe"}}, {}));
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    updater->setValidationMode(false);
+    EXPECT_TRUE(log.sequence.isEmpty());
+    updater->setValidationMode(true);
+    EXPECT_EQ(log.sequence, QStringList({"state 0", "validation on"}));
+    check(*updater, log);
+    EXPECT_EQ(updater->latestVersion(), "2.1");
+    EXPECT_EQ(server->requestedPaths().filter(prefix).last(), prefix + "/sb-moravex-update-test/updateMora.xml");
+}
+
+TEST_F(ApplicationUpdaterTest, ASignedDownloadIsOfferedForInstallAndLaunched)
+{
+    const QByteArray installer(100000, 'i');
+    publish("2.0.7", installer);
+    QDir().mkpath(cache);
+    QFile(cache + "/2.0.6.exe").open(QIODevice::WriteOnly);
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    ASSERT_EQ(updater->updateState(), ApplicationUpdater::DownloadUpdate);
+    updater->downLoadUpdate();
+    ASSERT_TRUE(waitUntil([&] { return log.downloaded == 1; }));
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::InstallUpdate);
+    EXPECT_FALSE(updater->downloadInProgress());
+    EXPECT_TRUE(updater->isIdle());
+    EXPECT_FLOAT_EQ(log.progress.last(), 100.0f);
+    // Only the new installer and its signature stay.
+    EXPECT_EQ(cacheFiles(), QStringList({"2.0.7.exe", "2.0.7.exe.sig"}));
+    QFile cached(cache + "/2.0.7.exe");
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), installer);
+
+    updater->installUpdate();
+    ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }));
+    EXPECT_EQ(launched, QStringList({cache + "/2.0.7.exe"}));
+    EXPECT_TRUE(log.errors.isEmpty()) << log.errors.join(", ").toStdString();
+}
+
+// Whatever does not pass its signature is deleted, never offered.
+struct RejectedDownload
+{
+    const char* name;
+    bool tamper;
+    bool signature;
+    const QString* message;
+};
+
+class ApplicationUpdaterRejectTest : public ApplicationUpdaterTest,
+                                     public ::testing::WithParamInterface<RejectedDownload>
+{
+};
+
+TEST_P(ApplicationUpdaterRejectTest, AnImageThatFailsItsSignatureIsDeletedAndReported)
+{
+    const RejectedDownload& c = GetParam();
+    const QByteArray installer(5000, 'x');
+    publish("2.0.7", installer);
+    const QString served = QString::fromStdString(server->root().string()) + imagePath("2.0.7");
+    if (c.tamper)
+        server->put(imagePath("2.0.7"), installer + "!");
+    if (!c.signature)
+        QFile::remove(served + ".sig");
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    updater->downLoadUpdate();
+    ASSERT_TRUE(waitUntil([&] { return !log.errors.isEmpty() && updater->isIdle(); }));
+    EXPECT_EQ(log.errors, QStringList({*c.message}));
+    EXPECT_EQ(log.downloaded, 0);
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+    EXPECT_FALSE(updater->downloadInProgress());
+    EXPECT_EQ(cacheFiles(), QStringList());
+    updater->installUpdate();
+    ASSERT_TRUE(waitUntil([&] { return log.errors.size() == 2; }));
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rejected, ApplicationUpdaterRejectTest,
+                         ::testing::Values(RejectedDownload{"tampered", true, true,
+                                                            &UpdaterBase::VerificationFailedMessage},
+                                           RejectedDownload{"unsigned", false, false,
+                                                            &UpdaterBase::SignatureMissingMessage}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplicationUpdaterTest, CancelLeavesNoTemporaryFileAndDoesNotLookInTheCache)
+{
+    KstTest::ScriptedHttpPeer held;
+    server->put(prefix + "/sb-moravex-update/updateMora.xml",
+                manifestXml({{"2.0.8", held.url("/2.0.8.exe")}}, {}));
+    // A newer signed installer in the cache must not be offered after a cancel.
+    signer.writeSigned(cache + "/2.0.7.exe", "cached");
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    ASSERT_EQ(updater->updateState(), ApplicationUpdater::DownloadUpdate);
+    updater->downLoadUpdate();
+    ASSERT_TRUE(waitUntil([&] { return held.requestCount() == 1; }));
+    EXPECT_TRUE(updater->downloadInProgress());
+    EXPECT_TRUE(QFile::exists(cache + "/2.0.8.exe.tmp"));
+    updater->cancelDownload();
+    ASSERT_TRUE(waitUntil([&] { return !log.errors.isEmpty(); }));
+    EXPECT_EQ(log.errors, QStringList({"The operation was canceled."}));
+    // Time for a cache lookup to show itself, were one started.
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(log.cachedInfo, 0);
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+    EXPECT_FALSE(updater->downloadInProgress());
+    EXPECT_TRUE(updater->isIdle());
+    EXPECT_EQ(cacheFiles(), QStringList({"2.0.7.exe", "2.0.7.exe.sig"}));
+}
+
+TEST_F(ApplicationUpdaterTest, AStalledDownloadTimesOutAndLeavesNoTemporaryFile)
+{
+    KstTest::ScriptedHttpPeer stalling;
+    stalling.setFirstPart("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nstart");
+    server->put(prefix + "/sb-moravex-update/updateMora.xml",
+                manifestXml({{"2.0.8", stalling.url("/2.0.8.exe")}}, {}));
+    auto updater = makeUpdater(300);
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    updater->downLoadUpdate();
+    ASSERT_TRUE(waitUntil([&] { return !log.errors.isEmpty(); }));
+    EXPECT_EQ(log.errors.first(), UpdaterBase::networkErrorMessage(4));
+    EXPECT_EQ(cacheFiles(), QStringList());
+}
+
+TEST_F(ApplicationUpdaterTest, AnUnreachableServerOffersAVerifiedNewerCachedInstaller)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+
+    {
+        signer.writeSigned(cache + "/2.0.4.exe", "older");
+        auto updater = makeUpdater(unreachable);
+        UpdaterLog log(*updater);
+        check(*updater, log);
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(log.errors, QStringList({UpdaterBase::networkErrorMessage(1)}));
+        EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+        EXPECT_EQ(log.cachedInfo, 0);
+    }
+
+    signer.writeSigned(cache + "/2.0.9.exe", "newer");
+    auto updater = makeUpdater(unreachable);
+    UpdaterLog log(*updater);
+    updater->checkForUpdate();
+    ASSERT_TRUE(waitUntil([&] { return log.cachedInfo == 1; }));
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::InstallUpdate);
+    EXPECT_EQ(updater->latestVersion(), "2.0.9");
+    updater->installUpdate();
+    ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }));
+    EXPECT_EQ(launched, QStringList({cache + "/2.0.9.exe"}));
+
+    // Changed after the check: refused at install, deleted.
+    launched.clear();
+    QFile changed(cache + "/2.0.9.exe");
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    changed.write("!");
+    changed.close();
+    updater->installUpdate();
+    ASSERT_TRUE(waitUntil([&] { return log.errors.contains(UpdaterBase::VerificationFailedMessage); }));
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_FALSE(QFile::exists(cache + "/2.0.9.exe"));
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+}
+
+TEST_F(ApplicationUpdaterTest, AnUnsignedCachedInstallerIsDeletedNotOffered)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    signer.writeSigned(cache + "/2.0.9.exe", "unsigned", false);
+    auto updater = makeUpdater(unreachable);
+    UpdaterLog log(*updater);
+    updater->checkForUpdate();
+    ASSERT_TRUE(waitUntil([&] { return log.errors.size() == 2; }));
+    EXPECT_EQ(log.errors.last(), UpdaterBase::VerificationFailedMessage);
+    EXPECT_EQ(log.cachedInfo, 0);
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+    EXPECT_EQ(cacheFiles(), QStringList());
+}
+
+TEST_F(ApplicationUpdaterTest, TheCachedLatestInstallerIsOfferedWithoutADownload)
+{
+    publish("2.0.7", "installer");
+    signer.writeSigned(cache + "/2.0.7.exe", "installer");
+    auto updater = makeUpdater();
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::InstallUpdate);
+    EXPECT_FALSE(server->requestedPaths().contains(imagePath("2.0.7")));
+    updater->clearCache();
+    EXPECT_EQ(cacheFiles(), QStringList());
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+    EXPECT_EQ(updater->latestVersion(), "");
+}
+
+// Where the check must not go.
+struct RefusedServer
+{
+    const char* name;
+    const char* baseUrl;
+    const QString* message;
+};
+
+class ApplicationUpdaterServerTest : public ApplicationUpdaterTest, public ::testing::WithParamInterface<RefusedServer>
+{
+};
+
+TEST_P(ApplicationUpdaterServerTest, ACheckWithoutAUsableServerEndsAtOnce)
+{
+    auto updater = makeUpdater(QString::fromUtf8(GetParam().baseUrl));
+    UpdaterLog log(*updater);
+    check(*updater, log);
+    EXPECT_EQ(log.errors, QStringList({*GetParam().message}));
+    EXPECT_EQ(updater->updateState(), ApplicationUpdater::CheckForUpdate);
+    EXPECT_TRUE(updater->isIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, ApplicationUpdaterServerTest,
+    ::testing::Values(RefusedServer{"none", "", &UpdaterBase::NoServerMessage},
+                      RefusedServer{"plainHttpElsewhere", "http://updates.example.com", &UpdaterBase::InsecureAddressMessage},
+                      RefusedServer{"otherScheme", "ftp://127.0.0.1", &UpdaterBase::InsecureAddressMessage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplicationUpdaterTest, ThePlatformLauncherRefusesOnThisPlatform)
+{
+    QString failure;
+    EXPECT_FALSE(InstallerLauncher::forPlatform()->launch(cache + "/2.0.7.exe", failure));
+    EXPECT_EQ(failure, "Installing updates is not supported on this platform.");
+}
+
+} // namespace
