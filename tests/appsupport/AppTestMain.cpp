@@ -1,3 +1,5 @@
+#include "startup/EmbeddedResources.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 // offscreen platform, the "ui" folders on the X display xvfb-run gives them.
 // Qt Quick draws in software unless a test asks otherwise: the offscreen
 // platform has no GL, and software pixels are the same on every machine.
+// The embedded resources are there as in the application.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -13,6 +16,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QApplication application(argc, argv);
+    initEmbeddedResources();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,6 @@
+#include "startup/QMain.h"
+
+int main(int argc, char** argv)
+{
+    return qMain(argc, argv);
+}

@@ -1,0 +1,32 @@
+#include "settings/NetworkSettings.h"
+
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "users/UserTable.h"
+
+#include <QDebug>
+
+quint16 NetworkSettings::consolePort()
+{
+    const QVariant stored = Zq8Settings().value(SettingsKeys::ConsolePort);
+    if (!stored.isValid())
+        return DefaultConsolePort;
+    bool number = false;
+    const uint port = stored.toString().trimmed().toUInt(&number);
+    if (!number || port == 0 || port > 65535) {
+        qWarning() << SettingsKeys::ConsolePort << "holds no port number; the console port is" << DefaultConsolePort;
+        return DefaultConsolePort;
+    }
+    return static_cast<quint16>(port);
+}
+
+QString NetworkSettings::defaultDevicePassword()
+{
+    const QString shipped = QString::fromStdString(Kst::UserTable::getBuiltInCredential());
+    return Zq8Settings().value(SettingsKeys::DefaultDevicePassword, shipped).toString();
+}
+
+QString NetworkSettings::consoleUser()
+{
+    return QString::fromStdString(Kst::UserTable::getBuiltInCredential());
+}

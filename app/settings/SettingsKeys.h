@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// Every key the client keeps in its settings store (Zq8Settings). Values are
+// strings; flags are "true" and "false".
+namespace SettingsKeys {
+
+// Application version of the previous run; a difference re-copies the embedded files.
+inline const QString CurrentVersion = QStringLiteral("CurrentVersion");
+// "true": the home page shows its configure button.
+inline const QString ExtraFeaturesReady = QStringLiteral("ExtraFeaturesReady");
+// "true": the window may be resized (minimum 768 x 560), otherwise fixed at 1024 x 768.
+inline const QString ResizeReady = QStringLiteral("ResizeReady");
+// Check for processor firmware updates after connecting ("true" unless the user unticked it).
+inline const QString CheckOnStart = QStringLiteral("Data/checkOnStart");
+// Address of the processor the link connects to; "127.0.0.1" for the offline model.
+inline const QString CurrentDeviceAddress = QStringLiteral("Data/CurrentDeviceAddress");
+// Password of the console login (sealed).
+inline const QString CurrentDevicePassword = QStringLiteral("Data/CurrentDevicePassword");
+inline const QString ConfigData = QStringLiteral("Data/ConfigData");
+inline const QString DelayType = QStringLiteral("Data/DelayType");
+inline const QString MixerType = QStringLiteral("Data/MixerType");
+inline const QString CurrentPOData = QStringLiteral("Data/CurrentPOData");
+inline const QString DelayPOJson = QStringLiteral("Data/DelayPOJson");
+inline const QString CloudFirmwareVersion = QStringLiteral("Data/CloudFirmwareVersion");
+inline const QString ButtonClicked = QStringLiteral("Data/buttonClicked");
+inline const QString IsConfigMode = QStringLiteral("isConfigMode");
+inline const QString IsPresetsDbAvailable = QStringLiteral("isPresetsdbAvailable");
+// "Standard", "Dante" or "WexLink".
+inline const QString DatabaseHardwareType = QStringLiteral("databaseHardwareType");
+inline const QString AutoCheckNavigation = QStringLiteral("AutoCheckNaviation");
+inline const QString WizardCurrentState = QStringLiteral("Wizard/CurrentState");
+// TCP port of every console connection, to processors and to the offline model.
+inline const QString ConsolePort = QStringLiteral("Network/ConsolePort");
+// Password written for a listed processor and the offline model (sealed).
+inline const QString DefaultDevicePassword = QStringLiteral("Network/DefaultDevicePassword");
+
+} // namespace SettingsKeys

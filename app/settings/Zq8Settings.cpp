@@ -1,0 +1,72 @@
+#include "settings/Zq8Settings.h"
+
+#include "settings/PasswordProtector.h"
+#include "settings/SettingsKeys.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <QStandardPaths>
+
+const QString Zq8Settings::OrganizationName = QStringLiteral("Tessal");
+const QString Zq8Settings::ApplicationName = QStringLiteral("Moravex");
+
+Zq8Settings::Zq8Settings(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void Zq8Settings::setValue(const QString& key, const QVariant& value)
+{
+    QSettings store(OrganizationName, ApplicationName);
+    if (!isProtected(key)) {
+        store.setValue(key, value);
+        return;
+    }
+    QString sealed;
+    if (!PasswordProtector().protect(value.toString(), sealed)) {
+        // Kept out of the store rather than written plain.
+        qWarning() << "The value of" << key << "could not be protected and is not stored";
+        return;
+    }
+    store.setValue(key, sealed);
+}
+
+QVariant Zq8Settings::value(const QString& key, const QVariant& defaultValue) const
+{
+    QSettings store(OrganizationName, ApplicationName);
+    if (!store.contains(key))
+        return defaultValue;
+    const QVariant stored = store.value(key);
+    if (!isProtected(key))
+        return stored;
+    QString plain;
+    if (!PasswordProtector().unprotect(stored.toString(), plain))
+        qWarning() << "The stored value of" << key << "does not open; it reads as empty";
+    return plain;
+}
+
+void Zq8Settings::remove(const QString& key)
+{
+    QSettings(OrganizationName, ApplicationName).remove(key);
+}
+
+bool Zq8Settings::contains(const QString& key) const
+{
+    return QSettings(OrganizationName, ApplicationName).contains(key);
+}
+
+void Zq8Settings::clear()
+{
+    QSettings(OrganizationName, ApplicationName).clear();
+}
+
+bool Zq8Settings::isProtected(const QString& key)
+{
+    return key == SettingsKeys::CurrentDevicePassword || key == SettingsKeys::DefaultDevicePassword;
+}
+
+QString Zq8Settings::configurationFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + OrganizationName + "/"
+           + ApplicationName;
+}

@@ -1,0 +1,137 @@
+#include "startup/ClientStartup.h"
+
+#include "common/ModelPaths.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "startup/CopyRecursively.h"
+#include "startup/LogMessageHandler.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+const QString ClientStartup::LockFileName = QStringLiteral("TESSAL_ZEL_SONABRICK_MORAVEX_LOCK_FILE");
+const QString ClientStartup::OrganizationDomain = QStringLiteral("tessal.example");
+
+namespace {
+
+// Sets aside a file and its rollback journal under the new name, replacing
+// an older copy there.
+void moveAside(const QString& path, const QString& aside)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
+        if (!QFileInfo::exists(path + suffix))
+            continue;
+        if (QFileInfo::exists(aside + suffix)) {
+            QFile::setPermissions(aside + suffix, QFile::permissions(aside + suffix) | QFileDevice::WriteOwner);
+            QFile::remove(aside + suffix);
+        }
+        if (!QFile::rename(path + suffix, aside + suffix))
+            qWarning().noquote() << path + suffix << "could not be moved to" << aside + suffix;
+    }
+}
+
+} // namespace
+
+QString ClientStartup::applicationVersion()
+{
+    return QStringLiteral(MORAVEX_APPLICATION_VERSION);
+}
+
+QString ClientStartup::createApplicationDataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+std::unique_ptr<QLockFile> ClientStartup::takeInstanceLock()
+{
+    auto lock = std::make_unique<QLockFile>(QDir::tempPath() + "/" + LockFileName);
+    // A lock is stale only when its process is gone, however long it has been held.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+QString ClientStartup::logFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zel/MORAVEX";
+}
+
+void ClientStartup::startLog(const QString& applicationDataFolder)
+{
+    const QString folder = logFolder();
+    const QString path = folder + "/ui.log";
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    QDir().mkpath(folder);
+    setLogFile(path);
+    qInstallMessageHandler(logMessageHandler);
+    qDebug().noquote() << "Application data folder:" << applicationDataFolder;
+    qDebug().noquote() << "Log folder:" << folder;
+}
+
+void ClientStartup::writeFirstRunSettings(Zq8Settings& settings)
+{
+    settings.setValue(SettingsKeys::ExtraFeaturesReady, QStringLiteral("true"));
+    settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
+    if (!settings.contains(SettingsKeys::CheckOnStart))
+        settings.setValue(SettingsKeys::CheckOnStart, QStringLiteral("true"));
+}
+
+bool ClientStartup::takeApplicationVersion(Zq8Settings& settings, const QString& version)
+{
+    const bool changed = settings.value(SettingsKeys::CurrentVersion, QString()).toString() != version;
+    settings.setValue(SettingsKeys::CurrentVersion, version);
+    return changed;
+}
+
+void ClientStartup::setModelPaths(const QString& applicationDataFolder)
+{
+    const ModelPaths paths = ModelPaths::inDataFolder(QFile::encodeName(applicationDataFolder).toStdString());
+    ::setModelPaths(paths);
+    qDebug().noquote() << "Model data folder:" << QString::fromStdString(paths.dataFolder);
+    qDebug().noquote() << "Model presets database:" << QString::fromStdString(paths.presetsDatabase);
+    qDebug().noquote() << "Model builder templates:" << QString::fromStdString(paths.templatesFile);
+    qDebug().noquote() << "Model definition root:" << QString::fromStdString(paths.xmlFolder);
+    qDebug().noquote() << "Model design file:" << QString::fromStdString(paths.designFile);
+    for (const std::string& folder : paths.deviceAbstractionFolders)
+        qDebug().noquote() << "Model device-abstraction definitions:" << QString::fromStdString(folder);
+    for (const std::string& folder : paths.processingObjectFolders)
+        qDebug().noquote() << "Model processing-object definitions:" << QString::fromStdString(folder);
+}
+
+void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite)
+{
+    const QString& a = applicationDataFolder;
+    copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
+    copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
+    copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"), a + "/TuningFiles/Factory/SpeakerTunings",
+                    overwrite);
+    copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"), a + "/TuningFiles/Factory/AmplifierData",
+                    overwrite);
+    copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+}
+
+void ClientStartup::retirePresetsDatabase(const QString& applicationDataFolder)
+{
+    const QString database = applicationDataFolder + "/Presets.db";
+    moveAside(database, database + ".bak");
+}
+
+bool ClientStartup::prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
+                                           const QString& version)
+{
+    writeFirstRunSettings(settings);
+    const bool versionChanged = takeApplicationVersion(settings, version);
+    setModelPaths(applicationDataFolder);
+    copyEmbeddedFiles(applicationDataFolder, versionChanged);
+    if (versionChanged)
+        retirePresetsDatabase(applicationDataFolder);
+    return versionChanged;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+class Zq8Settings;
+
+// The steps of the client's start-up that prepare the disk: the
+// application-data folder, the single-instance lock, the log, the first-run
+// settings, the version check, the model's paths and the copy-out of the
+// embedded trees. qMain runs them in order.
+class ClientStartup
+{
+public:
+    static const QString LockFileName;
+    static const QString OrganizationDomain;
+
+    static QString applicationVersion();
+
+    // The writable per-user application-data folder, made with its parents.
+    // Resolved before the organisation and application names are set, so it
+    // is named after the executable.
+    static QString createApplicationDataFolder();
+    // The lock in the temporary folder; null when another instance holds it.
+    static std::unique_ptr<QLockFile> takeInstanceLock();
+    // The folder of "ui.log".
+    static QString logFolder();
+    // Deletes the previous log, installs the log handler and logs the folders.
+    static void startLog(const QString& applicationDataFolder);
+    // "ExtraFeaturesReady" and "ResizeReady" "true" on every start,
+    // "Data/checkOnStart" "true" when absent.
+    static void writeFirstRunSettings(Zq8Settings& settings);
+    // Stores the version; whether it differs from the stored one (absent counts).
+    static bool takeApplicationVersion(Zq8Settings& settings, const QString& version);
+    // The model's folders and files, all inside the application-data folder.
+    static void setModelPaths(const QString& applicationDataFolder);
+    // The embedded definition, design and configuration files, factory presets,
+    // tuning library and curves, copied out; existing copies are replaced only
+    // when overwrite is set.
+    static void copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite);
+    // Moves "Presets.db" aside as "Presets.db.bak" so the model makes a new one.
+    static void retirePresetsDatabase(const QString& applicationDataFolder);
+
+    // The first-run settings, the version check, the model's paths, the
+    // copy-out (replacing old copies after a version change) and, after a
+    // version change, the presets database set aside. Whether the version changed.
+    static bool prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
+                                       const QString& version);
+};

@@ -1,0 +1,43 @@
+#include "startup/QMain.h"
+
+#include "settings/Zq8Settings.h"
+#include "startup/ClientStartup.h"
+#include "startup/EmbeddedResources.h"
+#include "startup/QmlTypeRegistration.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLockFile>
+
+#include <memory>
+
+int qMain(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    initEmbeddedResources();
+    const QString dataFolder = ClientStartup::createApplicationDataFolder();
+
+    // Taken before the log is reset, so a second instance leaves the first one's log alone.
+    std::unique_ptr<QLockFile> lock = ClientStartup::takeInstanceLock();
+    if (!lock) {
+        qDebug() << "Another instance of the application is already running.";
+        return 0;
+    }
+    ClientStartup::startLog(dataFolder);
+    qDebug() << "File locked by process.";
+
+    auto settings = std::make_unique<Zq8Settings>();
+    ClientStartup::prepareApplicationData(*settings, dataFolder, ClientStartup::applicationVersion());
+
+    qDebug().noquote() << "QT PLATFORM NAME = " + QGuiApplication::platformName();
+    registerQmlTypes();
+    QCoreApplication::setOrganizationName(Zq8Settings::OrganizationName);
+    QCoreApplication::setOrganizationDomain(ClientStartup::OrganizationDomain);
+    QCoreApplication::setApplicationName(Zq8Settings::ApplicationName);
+
+    const int result = application.exec();
+
+    settings.reset();
+    lock.reset();
+    return result;
+}

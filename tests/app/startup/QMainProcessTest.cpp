@@ -1,0 +1,82 @@
+// The client as a program: a first start on a clean account, and a second
+// instance that leaves at once without touching the first one's log.
+
+#include "appsupport/ClientTest.h"
+#include "appsupport/WaitUntil.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "startup/ClientStartup.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+namespace {
+
+class QMainProcessTest : public KstTest::ClientTest
+{
+protected:
+    ~QMainProcessTest() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(10000);
+        }
+    }
+    void launch(QProcess& process)
+    {
+        QProcessEnvironment environment = sandbox.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(MORAVEX_CLIENT), QStringList());
+    }
+    QByteArray log() const
+    {
+        QFile file(sandbox.logFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QProcess first;
+};
+
+TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
+{
+    launch(first);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The last line of start-up before the event loop.
+    ASSERT_TRUE(KstTest::waitUntil([this] { return log().contains("QT PLATFORM NAME = offscreen"); }, 60000))
+        << log().toStdString() << first.readAllStandardError().toStdString();
+
+    const QString data = sandbox.applicationDataFolder();
+    for (const char* path :
+         {"xml/ConfigurationFiles/Moravex/SonabrickMORAVEX.xml", "FactoryPresets/FactoryPresets.db",
+          "AutoEq/MicResponses/zelKm9.xml", "TuningFiles/Factory/SpeakerTunings", "TuningFiles/Factory/AmplifierData"})
+        EXPECT_TRUE(QFileInfo::exists(data + "/" + path)) << path;
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentVersion).toString(), ClientStartup::applicationVersion());
+    const QByteArray firstLog = log();
+    EXPECT_TRUE(firstLog.contains("[QMain.cpp: int qMain(int, char**): ")) << firstLog.toStdString();
+    EXPECT_TRUE(firstLog.contains("File locked by process."));
+
+    // However old the lock, it is held while its process lives.
+    const QString lockFile = sandbox.tempFolder() + "/" + ClientStartup::LockFileName;
+    ASSERT_TRUE(QFileInfo::exists(lockFile));
+    const timeval hourAgo[2] = {{QDateTime::currentSecsSinceEpoch() - 3600, 0},
+                                {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(lockFile).constData(), hourAgo), 0);
+
+    QProcess second;
+    launch(second);
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
+    EXPECT_EQ(log(), firstLog);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+} // namespace
