@@ -2,6 +2,7 @@
 
 #include "startup/LogMessageHandler.h"
 #include "appsupport/ClientTest.h"
+#include "link/TCPAdaptor.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -94,6 +95,21 @@ TEST_F(LogMessageHandlerTest, AFatalMessageIsThrownNotWritten)
         EXPECT_STREQ(error.what(), "the end");
     }
     EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(LogMessageHandlerTest, TheLinksMessagesNameTheirFunction)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
+    {
+        TCPAdaptor link;
+        link.doConnect();
+    }
+    qInstallMessageHandler(previous);
+    const QStringList connecting = lines().filter(QStringLiteral("TCP Adaptor: connecting... to"));
+    ASSERT_EQ(connecting.size(), 1) << lines().join('\n').toStdString();
+    EXPECT_TRUE(connecting.first().contains(QRegularExpression("Debug   \\[TCPAdaptor.cpp: doConnect\\(\\): \\d+\\] ")))
+        << connecting.first().toStdString();
+    EXPECT_EQ(lines().filter(QStringLiteral("TCPAdaptor destroyed.")).size(), 1);
 }
 
 } // namespace

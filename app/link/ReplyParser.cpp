@@ -1,0 +1,168 @@
+#include "link/ReplyParser.h"
+
+#include "common/MoravexCommand.h"
+
+#include <json/json.h>
+
+#include <QDebug>
+
+namespace {
+
+const QString ConfigPath = QStringLiteral("\"\\\\Node\\Config\\SV\\Config\"");
+const QString ResultPath = QStringLiteral("\"\\\\Node\\Config\\SV\\Result\"");
+const QString SourceNamesId = QStringLiteral("fwID_getInputRouterSourceNames");
+
+// The value of a notification on the quoted path: what follows the path and
+// one separating character, back quotes made double quotes, its enclosing
+// quotes removed.
+QString notificationValue(const QString& line, int pathAt, const QString& path)
+{
+    QString value = line.mid(pathAt + path.size() + 1);
+    value.replace(QLatin1Char('`'), QLatin1Char('"'));
+    return value.size() < 2 ? QString() : value.mid(1, value.size() - 2);
+}
+
+QString jsonText(const Json::Value& value)
+{
+    if (value.isString())
+        return QString::fromStdString(value.asString());
+    std::string text;
+    writeJsonText(value, text, false);
+    return QString::fromStdString(text);
+}
+
+bool isRecordVerb(const QString& verb)
+{
+    static const QStringList verbs = {QStringLiteral("sub"),   QStringLiteral("subr"), QStringLiteral("set"),
+                                      QStringLiteral("setr"),  QStringLiteral("get"),  QStringLiteral("asyncget"),
+                                      QStringLiteral("unsubr")};
+    return verbs.contains(verb);
+}
+
+} // namespace
+
+ReplyParser::ReplyParser(const QString& user)
+    : m_loggedIn(QStringLiteral("connect logged in as ") + user)
+    , m_refused(QStringLiteral("error could not connect as ") + user)
+{
+}
+
+void ReplyParser::reset()
+{
+    m_enumMode = false;
+    m_enumPath.clear();
+    m_enums.clear();
+}
+
+ReplyParser::Reply ReplyParser::parse(const QString& line)
+{
+    Reply reply;
+    if (m_enumMode) {
+        if (line == QLatin1String("endlc")) {
+            reply.kind = Reply::Enums;
+            reply.list = m_enums;
+            reply.path = m_enumPath;
+            reset();
+        } else if (line.startsWith(QLatin1Char('\t'))) {
+            m_enums.append(line.mid(1));
+        }
+        return reply;
+    }
+    if (line == QLatin1String("Oxanet Console")) {
+        reply.kind = Reply::Greeting;
+        return reply;
+    }
+    if (line == m_loggedIn) {
+        reply.kind = Reply::LoggedIn;
+        reply.message = line.toUtf8();
+        return reply;
+    }
+    if (line == m_refused) {
+        reply.kind = Reply::IncorrectPassword;
+        return reply;
+    }
+    if (parseNotification(line, reply))
+        return reply;
+    if (line.startsWith(QLatin1Char('{'))) {
+        if (line.contains(QLatin1String("builder config reconfig"))) {
+            reply.kind = Reply::ReconfigResponse;
+            reply.message = line.toUtf8();
+        }
+        return reply;
+    }
+
+    const QStringList parts = line.split(QLatin1Char('"'));
+    const QString verb = parts.first().trimmed();
+    if (verb == QLatin1String("lc")) {
+        reset();
+        m_enumMode = true;
+        m_enumPath = parts.size() > 1 ? parts[1].trimmed() : QString();
+        return reply;
+    }
+    // A set whose value is not quoted.
+    if (verb == QLatin1String("set") && parts.size() <= 3)
+        return reply;
+    if (isRecordVerb(verb)) {
+        reply.kind = Reply::Record;
+        reply.record = record(verb, parts);
+    }
+    return reply;
+}
+
+bool ReplyParser::parseNotification(const QString& line, Reply& reply) const
+{
+    if (!line.startsWith(QLatin1String("subr ")) && !line.startsWith(QLatin1String("set ")))
+        return false;
+    int at = line.indexOf(ConfigPath);
+    if (at >= 0) {
+        reply.kind = Reply::ConfigDocument;
+        reply.message = notificationValue(line, at, ConfigPath).toUtf8();
+        return true;
+    }
+    at = line.indexOf(ResultPath);
+    if (at < 0)
+        return false;
+    Json::Value result;
+    if (!parseJsonText(notificationValue(line, at, ResultPath).toStdString(), result, false)) {
+        qDebug() << "A Result notification is not valid JSON and is dropped";
+        return true;
+    }
+    if (result.isObject() && result["id"].isString() && result["id"].asString() == SourceNamesId.toStdString()) {
+        reply.kind = Reply::OptionCardSourceNames;
+        const Json::Value& names = result["result"];
+        if (names.isArray()) {
+            for (const Json::Value& name : names)
+                reply.list.append(jsonText(name));
+        }
+    }
+    return true;
+}
+
+DataFromDevice ReplyParser::record(const QString& verb, const QStringList& parts)
+{
+    DataFromDevice data;
+    data.command = verb;
+    if (parts.size() >= 4)
+        data.value = parts[3];
+    const QStringList elements =
+        parts.size() > 1 ? parts[1].split(QLatin1Char('\\'), Qt::SkipEmptyParts) : QStringList();
+    if (elements.isEmpty())
+        return data;
+    if (elements.first() == QLatin1String("Node")) {
+        data.poName = QStringLiteral("NPO");
+        data.svName = elements.first();
+        for (int i = 1; i < elements.size(); ++i) {
+            if (elements[i] != QLatin1String("%"))
+                data.svName += QLatin1Char('\\') + elements[i];
+        }
+    } else if (elements.size() > 3) {
+        data.poName = elements[1];
+        data.svName = elements[3];
+    }
+    // The percent form ends the path wherever it stands.
+    if (elements.last() == QLatin1String("%"))
+        data.valueType = elements.last();
+    else if (elements.size() > 4)
+        data.valueType = elements[4];
+    return data;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "link/DataFromDevice.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Turns the console's reply and notification lines (line end removed) into
+// what the link reports: the greeting, the login's outcome, the processor's
+// configuration document, the option cards' source names, reconfiguration
+// replies, state-variable records and enumeration lists. It keeps the
+// enumeration list of an "lc" block until its "endlc".
+class ReplyParser
+{
+public:
+    struct Reply
+    {
+        enum Kind
+        {
+            None,
+            Greeting,
+            LoggedIn,
+            IncorrectPassword,
+            // message: the configuration document (JSON).
+            ConfigDocument,
+            // list: the option cards' source names.
+            OptionCardSourceNames,
+            // message: the whole line.
+            ReconfigResponse,
+            Record,
+            // list: the names, path: the listed path.
+            Enums
+        };
+        Kind kind = None;
+        QByteArray message;
+        QStringList list;
+        QString path;
+        DataFromDevice record;
+    };
+
+    // The user of the login lines the console answers.
+    explicit ReplyParser(const QString& user);
+
+    Reply parse(const QString& line);
+    // Forgets a half-read enumeration list (a new connection starts clean).
+    void reset();
+
+    // The record of a reply line split at its double quotes.
+    static DataFromDevice record(const QString& verb, const QStringList& parts);
+
+private:
+    bool parseNotification(const QString& line, Reply& reply) const;
+
+    QString m_loggedIn;
+    QString m_refused;
+    bool m_enumMode = false;
+    QString m_enumPath;
+    QStringList m_enums;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "link/DataFromDevice.h"
+#include "link/LinkLimits.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTimer;
+class TcpClientThread;
+
+// The console link's face on the GUI thread: connects to the stored device
+// address, logs in with the stored password, builds request lines and hands
+// every reply on as a signal. It owns the socket thread (TcpClientThread),
+// whose signals reach it queued. Ready-made lines go out by emitting
+// sendMessage; the bytes are sent unchanged.
+class TCPAdaptor : public QObject
+{
+    Q_OBJECT
+public:
+    // Starts the socket thread.
+    explicit TCPAdaptor(const LinkLimits& limits = LinkLimits(), QObject* parent = nullptr);
+    // Stops and waits for the socket thread.
+    ~TCPAdaptor() override;
+
+    // The application's link, made on first use and destroyed with the application object.
+    static TCPAdaptor* instance();
+
+    // Stores the password (sealed) and sends the login line with it.
+    void enterPassword(const QString& password);
+    // Sends the request line of the record; nothing when its object or
+    // state-variable name is empty or a field cannot go into a line.
+    void sendRequest(const DataFromDevice& request);
+    // Logged in.
+    bool isReady() const;
+    // The socket is not unconnected (looking up, connecting, connected or closing).
+    bool isConnected() const;
+    // The host of the last connection request.
+    QString hostAddress() const;
+    // The application is busy with a processor-side operation: "asyncget" lines are dropped.
+    void setAppBusy(bool busy);
+
+signals:
+    void connectToHost(QString hostAddress, quint16 messagePort);
+    void disconnectFromHost();
+    void disconnected();
+    void error(QString errorString);
+    void homeScreenData(QByteArray message);
+    void optionCardSourceNames(QStringList sourceNames);
+    void reconfigResponse(QByteArray message);
+    void dataAvailable(DataFromDevice data);
+    void sendMessage(QByteArray message);
+    void oxaNetReady();
+    void connectionLost();
+    void timeOutError();
+    void incorrectPassword();
+    void enumsAvailable(QStringList enums, QString svPath);
+
+public slots:
+    void doConnect();
+    void doDisconnect();
+    void onEnterPasswrod();
+    void onDisconnected();
+    void onOxaNetReady();
+    void onError(QString errorString);
+    void onPoSvData(DataFromDevice data);
+    void onTimeOut();
+
+private:
+    void sendLogin(const QString& password);
+
+    const int m_connectTimeoutMs;
+    std::unique_ptr<TcpClientThread> m_thread;
+    QTimer* m_connectTimer;
+    bool m_ready = false;
+};

@@ -1,0 +1,239 @@
+#include "link/TcpClientThread.h"
+
+#include "link/RequestLine.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutexLocker>
+#include <QTcpSocket>
+
+TcpClientThread::TcpClientThread(const QString& user, const LinkLimits& limits)
+    : m_limits(limits)
+    , m_parser(user)
+{
+    qRegisterMetaType<DataFromDevice>("DataFromDevice");
+    moveToThread(this);
+    connect(this, &QThread::started, this, &TcpClientThread::onStarted);
+    connect(this, &QThread::finished, this, &TcpClientThread::onFinished);
+}
+
+TcpClientThread::~TcpClientThread()
+{
+    quit();
+    wait();
+}
+
+bool TcpClientThread::isConnected() const
+{
+    return m_socketState.load() != QAbstractSocket::UnconnectedState;
+}
+
+QString TcpClientThread::hostAddress() const
+{
+    QMutexLocker lock(&m_hostMutex);
+    return m_hostAddress;
+}
+
+quint16 TcpClientThread::port() const
+{
+    QMutexLocker lock(&m_hostMutex);
+    return m_port;
+}
+
+void TcpClientThread::setAppBusy(bool busy)
+{
+    m_appBusy.store(busy);
+}
+
+bool TcpClientThread::appBusy() const
+{
+    return m_appBusy.load();
+}
+
+void TcpClientThread::onStarted()
+{
+    m_socket = std::make_unique<QTcpSocket>();
+    m_parser.reset();
+    QTcpSocket* socket = m_socket.get();
+    connect(socket, &QAbstractSocket::stateChanged, this,
+            [this](QAbstractSocket::SocketState state) { m_socketState.store(state); });
+    connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::onConnected, Qt::UniqueConnection);
+    connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::connected, Qt::UniqueConnection);
+    connect(socket, &QAbstractSocket::disconnected, this, &TcpClientThread::disconnected, Qt::UniqueConnection);
+    connect(socket, &QAbstractSocket::disconnected, this, &TcpClientThread::onDisconnected, Qt::UniqueConnection);
+    connect(socket, &QIODevice::readyRead, this, &TcpClientThread::onMessageReceived, Qt::UniqueConnection);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &TcpClientThread::onError, Qt::UniqueConnection);
+}
+
+void TcpClientThread::onFinished()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect();
+    m_socket->abort();
+    m_socket.reset();
+    m_socketState.store(QAbstractSocket::UnconnectedState);
+}
+
+void TcpClientThread::connectToHost(QString hostAddress, quint16 messagePort)
+{
+    if (!m_socket) {
+        emit error(QStringLiteral("Network thread is not initialized"));
+        return;
+    }
+    waitForDisconnection();
+    ++m_connection;
+    m_received.clear();
+    m_parser.reset();
+    {
+        QMutexLocker lock(&m_hostMutex);
+        m_hostAddress = hostAddress;
+        m_port = messagePort;
+    }
+    qDebug().noquote() << QStringLiteral("Connecting to %1: %2").arg(hostAddress).arg(messagePort);
+    m_socket->connectToHost(hostAddress, messagePort, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void TcpClientThread::waitForDisconnection()
+{
+    const QAbstractSocket::SocketState state = m_socket->state();
+    if (state == QAbstractSocket::UnconnectedState)
+        return;
+    if (state != QAbstractSocket::ClosingState)
+        m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->waitForDisconnected(m_limits.disconnectWaitMs);
+}
+
+void TcpClientThread::disconnectFromHost()
+{
+    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->disconnectFromHost();
+}
+
+void TcpClientThread::onConnected()
+{
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const QString host = hostAddress();
+    qDebug().noquote() << QStringLiteral("Connected to %1: %2").arg(host).arg(port());
+}
+
+void TcpClientThread::onDisconnected()
+{
+    qDebug().noquote() << QStringLiteral("Disconnected from %1: %2").arg(hostAddress()).arg(port());
+}
+
+void TcpClientThread::sendMessage(QByteArray message)
+{
+    if (m_appBusy.load() && message.startsWith("asyncget"))
+        return;
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState
+        || m_socket->state() == QAbstractSocket::ClosingState)
+        return;
+    if (!RequestLine::fits(message)) {
+        qWarning() << "A message of" << message.size() << "bytes holds a line over the console's limit and is not sent";
+        return;
+    }
+    qint64 done = 0;
+    while (done < message.size()) {
+        const qint64 written = m_socket->write(message.constData() + done, message.size() - done);
+        if (written < 0) {
+            emit error(m_socket->errorString());
+            return;
+        }
+        done += written;
+    }
+    // Out now rather than on the next pass of the event loop.
+    m_socket->flush();
+    emit messageSent(message);
+}
+
+void TcpClientThread::onMessageReceived()
+{
+    // Events processed between records may deliver more data: the loop below reads it.
+    if (m_reading || !m_socket)
+        return;
+    m_reading = true;
+    const quint64 connection = m_connection;
+    while (connection == m_connection && m_socket->bytesAvailable() > 0) {
+        // Bytes already searched hold no line end: a long line is searched once, not per arrival.
+        int start = 0;
+        int searched = m_received.size();
+        m_received.append(m_socket->readAll());
+        int end;
+        while (connection == m_connection && (end = m_received.indexOf('\n', searched)) >= 0) {
+            if (end - start > m_limits.maxReplyLineBytes) {
+                closeForLongLine();
+                m_reading = false;
+                return;
+            }
+            searched = end + 1;
+            if (end > start && m_received.at(end - 1) == '\r')
+                --end;
+            const QByteArray line = m_received.mid(start, end - start);
+            start = searched;
+            handleLine(line);
+        }
+        if (connection != m_connection)
+            break;
+        m_received.remove(0, start);
+        if (m_received.size() > m_limits.maxReplyLineBytes) {
+            closeForLongLine();
+            break;
+        }
+    }
+    m_reading = false;
+}
+
+void TcpClientThread::closeForLongLine()
+{
+    m_received.clear();
+    m_parser.reset();
+    emit error(QStringLiteral("The console sent a line over %1 bytes; the connection is closed")
+                   .arg(m_limits.maxReplyLineBytes));
+    m_socket->abort();
+}
+
+void TcpClientThread::handleLine(const QByteArray& bytes)
+{
+    ReplyParser::Reply reply = m_parser.parse(QString::fromUtf8(bytes));
+    switch (reply.kind) {
+    case ReplyParser::Reply::None:
+        break;
+    case ReplyParser::Reply::Greeting:
+        emit enterPassword();
+        break;
+    case ReplyParser::Reply::LoggedIn:
+        emit oxaNetReady();
+        emit homeScreenData(reply.message);
+        break;
+    case ReplyParser::Reply::IncorrectPassword:
+        emit incorrectPassword();
+        break;
+    case ReplyParser::Reply::ConfigDocument:
+        emit homeScreenData(reply.message);
+        break;
+    case ReplyParser::Reply::OptionCardSourceNames:
+        emit optionCardSourceNames(reply.list);
+        break;
+    case ReplyParser::Reply::ReconfigResponse:
+        emit reconfigResponse(reply.message);
+        break;
+    case ReplyParser::Reply::Record:
+        emit poSvData(reply.record);
+        // Requests queued meanwhile go out between the records of a long burst.
+        QCoreApplication::processEvents();
+        break;
+    case ReplyParser::Reply::Enums:
+        emit enumsReceived(reply.list, reply.path);
+        break;
+    }
+}
+
+void TcpClientThread::onError(QAbstractSocket::SocketError socketError)
+{
+    const QString text = m_socket ? m_socket->errorString() : QString();
+    qDebug().noquote() << "Error code: " + QString::number(socketError) + ", Error String: " + text;
+    emit error(text);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "link/DataFromDevice.h"
+#include "link/LinkLimits.h"
+#include "link/ReplyParser.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class QTcpSocket;
+
+// The console link's socket thread: owns the TCP socket, writes lines and
+// turns every received line into a signal. It moves itself into the thread it
+// runs, so its slots run there and every signal to or from the GUI thread is
+// queued, in emission order.
+class TcpClientThread : public QThread
+{
+    Q_OBJECT
+public:
+    // user: the console user whose login lines are recognised.
+    explicit TcpClientThread(const QString& user, const LinkLimits& limits = LinkLimits());
+    ~TcpClientThread() override;
+
+    // Any thread. True while the socket exists and is not unconnected.
+    bool isConnected() const;
+    // Any thread. The host and port of the last connection request.
+    QString hostAddress() const;
+    quint16 port() const;
+    // Any thread. While busy, "asyncget" lines are dropped.
+    void setAppBusy(bool busy);
+    bool appBusy() const;
+
+signals:
+    void connected();
+    void disconnected();
+    void oxaNetReady();
+    void error(QString errorString);
+    void messageSent(QByteArray message);
+    void homeScreenData(QByteArray message);
+    void optionCardSourceNames(QStringList sourceNames);
+    void reconfigResponse(QByteArray message);
+    void poSvData(DataFromDevice data);
+    void enumsReceived(QStringList enums, QString svPath);
+    void enterPassword();
+    void incorrectPassword();
+
+public slots:
+    void onStarted();
+    void onFinished();
+    void connectToHost(QString hostAddress, quint16 messagePort);
+    void disconnectFromHost();
+    void onConnected();
+    void onDisconnected();
+    void sendMessage(QByteArray message);
+    void onMessageReceived();
+    void onError(QAbstractSocket::SocketError socketError);
+
+private:
+    void handleLine(const QByteArray& bytes);
+    void closeForLongLine();
+    void waitForDisconnection();
+
+    const LinkLimits m_limits;
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::atomic<int> m_socketState{QAbstractSocket::UnconnectedState};
+    std::atomic<bool> m_appBusy{false};
+    mutable QMutex m_hostMutex;
+    QString m_hostAddress;
+    quint16 m_port = 0;
+    ReplyParser m_parser;
+    QByteArray m_received;
+    // Counts connection requests: parsing stops when one arrives mid-burst.
+    quint64 m_connection = 0;
+    bool m_reading = false;
+};

@@ -1,0 +1,219 @@
+// The console link against a scripted console: what a real console never
+// does (silence, lines cut anywhere, malformed lines), and what the link
+// itself must hold back.
+
+#include "appsupport/LinkTest.h"
+#include "appsupport/MessageRecorder.h"
+#include "appsupport/ScriptedConsoleServer.h"
+#include "appsupport/WaitUntil.h"
+#include "link/RequestLine.h"
+#include "settings/NetworkSettings.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using KstTest::runEvents;
+using KstTest::ScriptedConsoleServer;
+using KstTest::waitUntil;
+
+LinkLimits timeOutAfter(int milliseconds)
+{
+    LinkLimits limits;
+    limits.connectTimeoutMs = milliseconds;
+    return limits;
+}
+
+class TCPAdaptorScriptedTest : public KstTest::LinkTest
+{
+protected:
+    // Connects the link to the server and waits for the connection.
+    void connectToServer()
+    {
+        connectLink(server.port(), QStringLiteral("127.0.0.1"), QStringLiteral("right"));
+        ASSERT_TRUE(server.waitForConnections());
+        ASSERT_TRUE(waitUntil([this] { return link->isConnected(); }));
+    }
+    QList<DataFromDevice> records() const
+    {
+        QList<DataFromDevice> list;
+        for (const QList<QVariant>& arguments : data)
+            list.append(arguments.at(0).value<DataFromDevice>());
+        return list;
+    }
+
+    ScriptedConsoleServer server;
+    QSignalSpy data{link.get(), &TCPAdaptor::dataAvailable};
+};
+
+TEST_F(TCPAdaptorScriptedTest, WithoutAGreetingOnlyTheTimeOutIsReported)
+{
+    link = std::make_unique<TCPAdaptor>(timeOutAfter(200));
+    QSignalSpy timeOut(link.get(), &TCPAdaptor::timeOutError);
+    QSignalSpy lost(link.get(), &TCPAdaptor::connectionLost);
+    QSignalSpy errors(link.get(), &TCPAdaptor::error);
+    QSignalSpy gone(link.get(), &TCPAdaptor::disconnected);
+    QSignalSpy ready(link.get(), &TCPAdaptor::oxaNetReady);
+    connectToServer();
+    ASSERT_TRUE(waitUntil([&timeOut] { return !timeOut.isEmpty(); }));
+    runEvents(300);
+    EXPECT_EQ(timeOut.size(), 1);
+    EXPECT_TRUE(lost.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(gone.isEmpty());
+    EXPECT_TRUE(ready.isEmpty());
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_FALSE(server.isClosed());
+    EXPECT_TRUE(server.pending().isEmpty());
+}
+
+TEST_F(TCPAdaptorScriptedTest, TheGreetingStopsTheTimerAndBringsTheLoginLine)
+{
+    link = std::make_unique<TCPAdaptor>(timeOutAfter(300));
+    QSignalSpy timeOut(link.get(), &TCPAdaptor::timeOutError);
+    QSignalSpy refused(link.get(), &TCPAdaptor::incorrectPassword);
+    QSignalSpy ready(link.get(), &TCPAdaptor::oxaNetReady);
+    connectToServer();
+    server.greet();
+    QByteArray line;
+    ASSERT_TRUE(server.waitForLine(line));
+    EXPECT_EQ(line, "connect " + NetworkSettings::consoleUser().toUtf8() + " \"right\"");
+    server.send("error could not connect as " + NetworkSettings::consoleUser().toUtf8() + "\r\n");
+    ASSERT_TRUE(waitUntil([&refused] { return !refused.isEmpty(); }));
+    runEvents(500);
+    EXPECT_TRUE(timeOut.isEmpty());
+    EXPECT_TRUE(ready.isEmpty());
+    EXPECT_FALSE(link->isReady());
+    EXPECT_TRUE(link->isConnected());
+}
+
+TEST_F(TCPAdaptorScriptedTest, WholeLinesAreHandledAtOnceAndAPartialOneWhenItEnds)
+{
+    connectToServer();
+    // The last line breaks inside a two-byte character.
+    const QByteArray third = "setr \"\\\\Preset\\Out\\SV\\Name\" \"Caf\xc3\xa9\"\n";
+    const int cut = third.indexOf('\xc3') + 1;
+    server.send("set \"\\\\Preset\\Gain1\\SV\\Level\\%\" \"10\"\n"
+                "set \"\\\\Preset\\Gain2\\SV\\Level\\%\" \"20\"\r\n"
+                + third.left(cut));
+    ASSERT_TRUE(waitUntil([this] { return data.size() == 2; }));
+    runEvents(100);
+    ASSERT_EQ(data.size(), 2);
+    server.send(third.mid(cut));
+    ASSERT_TRUE(waitUntil([this] { return data.size() == 3; }));
+    const QList<DataFromDevice> got = records();
+    EXPECT_EQ(got[0], DataFromDevice("Gain1", "Level", "%", "10", "set"));
+    EXPECT_EQ(got[1], DataFromDevice("Gain2", "Level", "%", "20", "set"));
+    EXPECT_EQ(got[2], DataFromDevice("Out", "Name", "", QStringLiteral("Caf\u00e9"), "setr"));
+}
+
+TEST_F(TCPAdaptorScriptedTest, MalformedAndUnknownLinesGiveNoRecord)
+{
+    connectToServer();
+    server.send("set \"\\\\Preset\\A\\SV\\B\" 5\n"
+                "error \"\\\\Preset\\A\" no such object\n"
+                "garbage without quotes\n"
+                "\x01\xff\xfe\n"
+                "get \"\\\\Node\\Wizard\\SV\\WizardState\\%\" \"3%\"\n");
+    ASSERT_TRUE(waitUntil([this] { return !data.isEmpty(); }));
+    runEvents(100);
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(records().first(), DataFromDevice("NPO", "Node\\Wizard\\SV\\WizardState", "%", "3%", "get"));
+}
+
+TEST_F(TCPAdaptorScriptedTest, AsyncGetWaitsOutABusyApplication)
+{
+    connectToServer();
+    link->setAppBusy(true);
+    link->sendRequest({"Meters123", "Channel_1_Level", "%", "", "asyncget"});
+    link->sendRequest({"Gain1", "Level", "", "", "get"});
+    QByteArray line;
+    ASSERT_TRUE(server.waitForLine(line));
+    EXPECT_EQ(line, R"(get "\\Preset\Gain1\SV\Level\")");
+    link->setAppBusy(false);
+    link->sendRequest({"Meters123", "Channel_1_Level", "%", "", "asyncget"});
+    ASSERT_TRUE(server.waitForLine(line));
+    EXPECT_EQ(line, R"(asyncget "\\Preset\Meters123\SV\Channel_1_Level\%")");
+}
+
+TEST_F(TCPAdaptorScriptedTest, RefusedLinesSendNothingAndLogNoSecret)
+{
+    connectToServer();
+    KstTest::MessageRecorder log;
+    link->enterPassword(QStringLiteral("Hush\"9"));
+    link->sendRequest({"Out", "Name", "", QStringLiteral("Hush\nset \"\\\\Node\\SV\\X\" \"1\""), "set"});
+    link->sendRequest({"Out", "Name", "", QStringLiteral("Hush") + QString(RequestLine::MaxLineBytes, 'x'), "set"});
+    emit link->sendMessage("get \"Hush\" " + QByteArray(RequestLine::MaxLineBytes, 'x') + "\n");
+    link->sendRequest({"Gain1", "Level", "", "", "get"});
+    QByteArray line;
+    ASSERT_TRUE(server.waitForLine(line));
+    EXPECT_EQ(line, R"(get "\\Preset\Gain1\SV\Level\")");
+    EXPECT_TRUE(server.pending().isEmpty());
+    EXPECT_EQ(log.messages().filter(QStringLiteral("not sent")).size(), 4) << log.messages().join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Hush")));
+}
+
+TEST_F(TCPAdaptorScriptedTest, ASecondConnectClosesTheFirstConnectionFirst)
+{
+    QSignalSpy gone(link.get(), &TCPAdaptor::disconnected);
+    connectToServer();
+    // Another address, same console port.
+    ScriptedConsoleServer other(QHostAddress(QStringLiteral("127.0.0.2")), server.port());
+    connectLink(server.port(), QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(other.waitForConnections());
+    EXPECT_TRUE(server.isClosed());
+    EXPECT_TRUE(waitUntil([&gone] { return !gone.isEmpty(); }));
+    EXPECT_EQ(link->hostAddress(), QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(link->isConnected());
+}
+
+TEST_F(TCPAdaptorScriptedTest, AnOverlongLineClosesTheConnection)
+{
+    LinkLimits limits;
+    limits.maxReplyLineBytes = 64 * 1024;
+    link = std::make_unique<TCPAdaptor>(limits);
+    QSignalSpy data(link.get(), &TCPAdaptor::dataAvailable);
+    QSignalSpy errors(link.get(), &TCPAdaptor::error);
+    QSignalSpy lost(link.get(), &TCPAdaptor::connectionLost);
+    connectToServer();
+    // The longest line passes, one byte more does not, whether its end has come or not.
+    server.send("set \"\\\\Preset\\Out\\SV\\Name\" \"" + QByteArray(limits.maxReplyLineBytes - 29, 'x') + "\"\n");
+    ASSERT_TRUE(waitUntil([&data] { return data.size() == 1; }));
+    server.send(QByteArray(limits.maxReplyLineBytes / 2, 'x'));
+    server.send(QByteArray(limits.maxReplyLineBytes / 2 + 1, 'x'));
+    ASSERT_TRUE(server.waitForClose());
+    ASSERT_TRUE(waitUntil([&lost] { return !lost.isEmpty(); }));
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_EQ(data.size(), 1);
+    EXPECT_FALSE(link->isReady());
+}
+
+TEST_F(TCPAdaptorScriptedTest, AClosedConnectionIsReportedAndLinesAreDropped)
+{
+    QSignalSpy ready(link.get(), &TCPAdaptor::oxaNetReady);
+    QSignalSpy gone(link.get(), &TCPAdaptor::disconnected);
+    QSignalSpy lost(link.get(), &TCPAdaptor::connectionLost);
+    QSignalSpy screen(link.get(), &TCPAdaptor::homeScreenData);
+    connectToServer();
+    server.greet();
+    QByteArray line;
+    ASSERT_TRUE(server.waitForLine(line));
+    server.send("connect logged in as " + NetworkSettings::consoleUser().toUtf8() + "\n");
+    ASSERT_TRUE(waitUntil([this] { return link->isReady(); }));
+    ASSERT_EQ(screen.size(), 1);
+    server.close();
+    ASSERT_TRUE(waitUntil([&gone] { return !gone.isEmpty(); }));
+    EXPECT_FALSE(link->isReady());
+    EXPECT_TRUE(waitUntil([this] { return !link->isConnected(); }));
+    EXPECT_FALSE(lost.isEmpty());
+    // Nothing to send to: dropped without a word.
+    KstTest::MessageRecorder log;
+    link->sendRequest({"Gain1", "Level", "", "", "get"});
+    runEvents(50);
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Gain1")));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "support/LoopbackPeer.h"
+#include "support/ModelHostProcess.h"
+
+#include <memory>
+#include <string>
+
+namespace KstTest {
+
+// One model host for every test of a program that needs one (starting it is
+// the slow part): started on first use over the shipped resources and a data
+// folder of its own outside any sandbox, stopped at the program's end. Tests
+// that share it must not count on values other tests may have set.
+class SharedModelHost
+{
+public:
+    // std::runtime_error when the host does not start.
+    static ModelHostProcess& get();
+    // The built-in user, whose password is its name on a fresh host.
+    static std::string user();
+    // A console logged in as the built-in user.
+    static std::unique_ptr<LoopbackPeer> login();
+};
+
+} // namespace KstTest
