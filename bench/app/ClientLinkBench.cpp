@@ -6,8 +6,8 @@
 //  - get round trips per second, one request in flight, through TCPAdaptor
 //    and through a blocking socket.
 #include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
 #include "appsupport/SharedModelHost.h"
-#include "appsupport/WaitUntil.h"
 #include "link/TCPAdaptor.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"

@@ -29,4 +29,12 @@ bool waitUntil(Condition condition, int timeoutMs = EventWaitMs)
     return condition();
 }
 
+// Runs this thread's event loop for a while (to see that something does not happen).
+inline void runEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace KstTest

@@ -1,7 +1,7 @@
 #include "appsupport/LinkTest.h"
 
+#include "appsupport/EventWait.h"
 #include "appsupport/SharedModelHost.h"
-#include "appsupport/WaitUntil.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 

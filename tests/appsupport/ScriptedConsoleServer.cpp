@@ -1,6 +1,6 @@
 #include "appsupport/ScriptedConsoleServer.h"
 
-#include "appsupport/WaitUntil.h"
+#include "appsupport/EventWait.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

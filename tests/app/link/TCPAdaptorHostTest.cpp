@@ -1,9 +1,9 @@
 // The console link against the processor model (the shared model host): the
 // login, request lines and the replies they bring, as the screens will use them.
 
+#include "appsupport/EventWait.h"
 #include "appsupport/LinkTest.h"
 #include "appsupport/SharedModelHost.h"
-#include "appsupport/WaitUntil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,10 +2,10 @@
 // does (silence, lines cut anywhere, malformed lines), and what the link
 // itself must hold back.
 
+#include "appsupport/EventWait.h"
 #include "appsupport/LinkTest.h"
 #include "appsupport/MessageRecorder.h"
 #include "appsupport/ScriptedConsoleServer.h"
-#include "appsupport/WaitUntil.h"
 #include "link/RequestLine.h"
 #include "settings/NetworkSettings.h"
 

@@ -2,7 +2,7 @@
 // instance that leaves at once without touching the first one's log.
 
 #include "appsupport/ClientTest.h"
-#include "appsupport/WaitUntil.h"
+#include "appsupport/EventWait.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
