@@ -35,19 +35,13 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     connect(this, &TCPAdaptor::connectToHost, thread, &TcpClientThread::connectToHost);
     connect(this, &TCPAdaptor::disconnectFromHost, thread, &TcpClientThread::disconnectFromHost);
     connect(this, &TCPAdaptor::sendMessage, thread, &TcpClientThread::sendMessage);
-    connect(thread, &TcpClientThread::disconnected, m_connectTimer, &QTimer::stop);
-    connect(thread, &TcpClientThread::disconnected, this, &TCPAdaptor::disconnected);
+    // One slot per change of state, which it records before it tells anyone: a
+    // listener of oxaNetReady already finds the link ready.
     connect(thread, &TcpClientThread::disconnected, this, &TCPAdaptor::onDisconnected);
-    connect(thread, &TcpClientThread::error, m_connectTimer, &QTimer::stop);
-    connect(thread, &TcpClientThread::error, this, &TCPAdaptor::error);
     connect(thread, &TcpClientThread::error, this, &TCPAdaptor::onError);
-    connect(thread, &TcpClientThread::error, this, &TCPAdaptor::connectionLost);
-    connect(thread, &TcpClientThread::oxaNetReady, this, &TCPAdaptor::oxaNetReady);
     connect(thread, &TcpClientThread::oxaNetReady, this, &TCPAdaptor::onOxaNetReady);
-    connect(thread, &TcpClientThread::enterPassword, m_connectTimer, &QTimer::stop);
     connect(thread, &TcpClientThread::enterPassword, this, &TCPAdaptor::onEnterPasswrod);
-    connect(thread, &TcpClientThread::incorrectPassword, m_connectTimer, &QTimer::stop);
-    connect(thread, &TcpClientThread::incorrectPassword, this, &TCPAdaptor::incorrectPassword);
+    connect(thread, &TcpClientThread::incorrectPassword, this, &TCPAdaptor::onIncorrectPassword);
     connect(thread, &TcpClientThread::homeScreenData, this, &TCPAdaptor::homeScreenData);
     connect(thread, &TcpClientThread::optionCardSourceNames, this, &TCPAdaptor::optionCardSourceNames);
     connect(thread, &TcpClientThread::reconfigResponse, this, &TCPAdaptor::reconfigResponse);
@@ -96,6 +90,7 @@ void TCPAdaptor::enterPassword(const QString& password)
 
 void TCPAdaptor::onEnterPasswrod()
 {
+    m_connectTimer->stop();
     sendLogin(Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString());
 }
 
@@ -135,17 +130,29 @@ void TCPAdaptor::setAppBusy(bool busy)
 
 void TCPAdaptor::onDisconnected()
 {
+    m_connectTimer->stop();
     m_ready = false;
+    emit disconnected();
 }
 
 void TCPAdaptor::onOxaNetReady()
 {
     m_ready = true;
+    emit oxaNetReady();
 }
 
-void TCPAdaptor::onError(QString)
+void TCPAdaptor::onError(QString errorString)
 {
+    m_connectTimer->stop();
     m_ready = false;
+    emit error(errorString);
+    emit connectionLost();
+}
+
+void TCPAdaptor::onIncorrectPassword()
+{
+    m_connectTimer->stop();
+    emit incorrectPassword();
 }
 
 void TCPAdaptor::onPoSvData(DataFromDevice data)

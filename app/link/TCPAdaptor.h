@@ -63,10 +63,13 @@ signals:
 public slots:
     void doConnect();
     void doDisconnect();
+    // The console greeted: stops the connect timer and logs in with the stored password.
     void onEnterPasswrod();
+    // The socket thread's reports: each updates the state, then tells the listeners.
     void onDisconnected();
     void onOxaNetReady();
     void onError(QString errorString);
+    void onIncorrectPassword();
     void onPoSvData(DataFromDevice data);
     void onTimeOut();
 

@@ -196,6 +196,10 @@ TEST_F(TCPAdaptorScriptedTest, AClosedConnectionIsReportedAndLinesAreDropped)
     QSignalSpy gone(link.get(), &TCPAdaptor::disconnected);
     QSignalSpy lost(link.get(), &TCPAdaptor::connectionLost);
     QSignalSpy screen(link.get(), &TCPAdaptor::homeScreenData);
+    // Listeners find the state the signal reports.
+    QList<bool> readyWhenTold;
+    QObject::connect(link.get(), &TCPAdaptor::oxaNetReady, link.get(), [&] { readyWhenTold << link->isReady(); });
+    QObject::connect(link.get(), &TCPAdaptor::disconnected, link.get(), [&] { readyWhenTold << link->isReady(); });
     connectToServer();
     server.greet();
     QByteArray line;
@@ -206,6 +210,7 @@ TEST_F(TCPAdaptorScriptedTest, AClosedConnectionIsReportedAndLinesAreDropped)
     server.close();
     ASSERT_TRUE(waitUntil([&gone] { return !gone.isEmpty(); }));
     EXPECT_FALSE(link->isReady());
+    EXPECT_EQ(readyWhenTold, QList<bool>({true, false}));
     EXPECT_TRUE(waitUntil([this] { return !link->isConnected(); }));
     EXPECT_FALSE(lost.isEmpty());
     // Nothing to send to: dropped without a word.
