@@ -1,9 +1,9 @@
 # The client's embedded resources. Each call of moravex_add_resources makes one
 # resource collection file (.qrc) in the build tree and compiles it with rcc into
-# moravexclient; moravex_finish_resources (once, after the last call) writes
-# initEmbeddedResources() (app/startup/EmbeddedResources.h), which registers
-# every collection. The library is static, so nothing would pull an unreferenced
-# collection into a program: the function is what references them.
+# the object library moravexclientresourceobjects. moravexclient links the
+# interface target moravexclientresources, which puts those objects on the link
+# line of every program (not into an archive the linker may skip), so their
+# static initialisers register the collections without a Q_INIT_RESOURCE call.
 #
 #   moravex_add_resources(<name>
 #     [TREE <folder> <resource path>]...  every file below the folder (dot files left
@@ -14,7 +14,12 @@
 # <name> is a C identifier; <resource path> starts with "/" (":/xml/..." is "/xml").
 # New files in a folder are picked up on re-configure (the globs are CONFIGURE_DEPENDS).
 
-set_property(GLOBAL PROPERTY MORAVEX_RESOURCE_NAMES "")
+add_library(moravexclientresourceobjects OBJECT)
+# rcc's output defines the same file-scope names in every collection.
+set_target_properties(moravexclientresourceobjects PROPERTIES UNITY_BUILD OFF)
+target_link_libraries(moravexclientresourceobjects PRIVATE Qt5::Core)
+add_library(moravexclientresources INTERFACE)
+target_link_libraries(moravexclientresources INTERFACE Qt5::Core $<TARGET_OBJECTS:moravexclientresourceobjects>)
 
 function(_moravex_qrc_escape text out)
   string(REPLACE "&" "&amp;" text "${text}")
@@ -95,26 +100,8 @@ function(moravex_add_resources name)
     DEPENDS "${qrc}" ${inputs} ${ARG_DEPENDS}
     COMMENT "Embedding the resources ${name}"
     VERBATIM)
-  # rcc's output defines the same file-scope names in every collection.
-  set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_AUTOGEN ON)
-  target_sources(moravexclient PRIVATE "${source}")
+  target_sources(moravexclientresourceobjects PRIVATE "${source}")
   if(ARG_DEPENDS)
-    add_dependencies(moravexclient ${ARG_DEPENDS})
+    add_dependencies(moravexclientresourceobjects ${ARG_DEPENDS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY MORAVEX_RESOURCE_NAMES "${name}")
-endfunction()
-
-function(moravex_finish_resources)
-  get_property(names GLOBAL PROPERTY MORAVEX_RESOURCE_NAMES)
-  set(content "// Made by app/ClientResources.cmake: registers every embedded resource collection.\n")
-  string(APPEND content "#include \"startup/EmbeddedResources.h\"\n\n#include <QtGlobal>\n\n")
-  string(APPEND content "void initEmbeddedResources()\n{\n")
-  foreach(name IN LISTS names)
-    string(APPEND content "    Q_INIT_RESOURCE(${name});\n")
-  endforeach()
-  string(APPEND content "}\n")
-  set(source "${CMAKE_CURRENT_BINARY_DIR}/resources/EmbeddedResources.cpp")
-  file(CONFIGURE OUTPUT "${source}" CONTENT "${content}" @ONLY)
-  set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_AUTOGEN ON)
-  target_sources(moravexclient PRIVATE "${source}")
 endfunction()

@@ -2,7 +2,6 @@
 
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
-#include "startup/EmbeddedResources.h"
 #include "startup/QmlTypeRegistration.h"
 
 #include <QApplication>
@@ -14,7 +13,6 @@
 int qMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    initEmbeddedResources();
     const QString dataFolder = ClientStartup::createApplicationDataFolder();
 
     // Taken before the log is reset, so a second instance leaves the first one's log alone.

@@ -1,5 +1,3 @@
-#include "startup/EmbeddedResources.h"
-
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,7 +6,6 @@
 // offscreen platform, the "ui" folders on the X display xvfb-run gives them.
 // Qt Quick draws in software unless a test asks otherwise: the offscreen
 // platform has no GL, and software pixels are the same on every machine.
-// The embedded resources are there as in the application.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -16,7 +13,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QApplication application(argc, argv);
-    initEmbeddedResources();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
