@@ -5,6 +5,7 @@
 #include "settings/Zq8Settings.h"
 #include "startup/CopyRecursively.h"
 #include "startup/LogMessageHandler.h"
+#include "updates/ApplicationUpdater.h"
 
 #include <QDebug>
 #include <QDir>
@@ -38,7 +39,7 @@ void moveAside(const QString& path, const QString& aside)
 
 QString ClientStartup::applicationVersion()
 {
-    return QStringLiteral(MORAVEX_APPLICATION_VERSION);
+    return ApplicationUpdater::instance()->applicationVersion();
 }
 
 QString ClientStartup::createApplicationDataFolder()

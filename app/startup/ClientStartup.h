@@ -17,6 +17,7 @@ public:
     static const QString LockFileName;
     static const QString OrganizationDomain;
 
+    // The application updater's (made on first use).
     static QString applicationVersion();
 
     // The writable per-user application-data folder, made with its parents.

@@ -1,6 +1,8 @@
 #include "startup/QmlTypeRegistration.h"
 
 #include "settings/Zq8Settings.h"
+#include "updates/ApplicationUpdater.h"
+#include "updates/FirmwareUpdater.h"
 
 #include <QtQml>
 
@@ -18,4 +20,6 @@ void registerQmlTypes()
 {
     // In this order; a type's place in the list is kept when others join it.
     registerType<Zq8Settings>("Zq8Settings");
+    registerType<ApplicationUpdater>("ApplicationUpdater");
+    registerType<FirmwareUpdater>("FirmwareUpdater");
 }

@@ -1,0 +1,45 @@
+// The client's QML types, each in a module of its own name: a page creates
+// its own settings object and reads the device password plain.
+
+#include "startup/QmlTypeRegistration.h"
+#include "appsupport/ClientTest.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class QmlTypeRegistrationTest : public KstTest::ClientTest
+{};
+
+TEST_F(QmlTypeRegistrationTest, APageMakesItsOwnSettingsAndSeesThePasswordPlain)
+{
+    registerQmlTypes();
+    Zq8Settings().setValue(SettingsKeys::CurrentDevicePassword, QStringLiteral("Quiet Harbour"));
+    QQmlEngine engine;
+    QQmlComponent page(&engine);
+    page.setData("import QtQml 2.0\n"
+                 "import Zq8Settings 1.0\n"
+                 "import ApplicationUpdater 1.0\n"
+                 "import FirmwareUpdater 1.0\n"
+                 "QtObject {\n"
+                 "  property Zq8Settings settings: Zq8Settings {}\n"
+                 "  property string password: settings.value(\"Data/CurrentDevicePassword\")\n"
+                 "  property string absent: settings.value(\"Data/DelayType\", \"none\")\n"
+                 "  Component.onCompleted: settings.setValue(\"Data/MixerType\", \"InMixer2\")\n"
+                 "}\n",
+                 QUrl());
+    std::unique_ptr<QObject> root(page.create());
+    ASSERT_TRUE(root) << page.errorString().toStdString();
+    EXPECT_EQ(root->property("password").toString(), QStringLiteral("Quiet Harbour"));
+    EXPECT_EQ(root->property("absent").toString(), QStringLiteral("none"));
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::MixerType).toString(), QStringLiteral("InMixer2"));
+}
+
+} // namespace
