@@ -2,6 +2,7 @@
 
 #include "console/Console.h"
 #include "console/ConsolePathStack.h"
+#include "console/SvAttribsPathElement.h"
 #include "objects/OxaInterface.h"
 
 namespace Kst {
@@ -23,8 +24,7 @@ void SvAttribValuePathElement::get(const std::string&, bool, std::string& reply,
 {
     OxaInterface& oxa = device();
     const GlobalAddress& requester = getConsole().getAddress();
-    // The limits and default of a write-only SV would give its value away.
-    if (oxa.isSvWriteOnly(m_sv, requester))
+    if (SvAttribsPathElement::revealsValue(getName()) && oxa.isSvWriteOnly(m_sv, requester))
         return;
     reply += oxa.getSvAttribute(m_sv, getName(), requester).toString();
 }

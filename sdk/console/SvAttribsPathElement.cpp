@@ -15,7 +15,9 @@ const struct
 {
     const char* word;
     UWord code;
-} Attributes[] = {{"Min", 2}, {"Max", 3}, {"Instance_Name", 1}, {"Flags", 5}, {"Default", 6}, {"Instance_Flags", 10}};
+    bool revealsValue;
+} Attributes[] = {{"Min", 2, true},    {"Max", 3, true},     {"Instance_Name", 1, false},
+                  {"Flags", 5, false}, {"Default", 6, true}, {"Instance_Flags", 10, false}};
 
 } // namespace
 
@@ -45,13 +47,22 @@ void SvAttribsPathElement::list(std::vector<OxaString>& names, std::vector<OxaSt
     ConsolePathElement::list(names, values);
     OxaInterface& oxa = device();
     const GlobalAddress& requester = getConsole().getAddress();
-    // The limits and default of a write-only SV would give its value away.
-    const bool hidden = oxa.isSvWriteOnly(getAddress(), requester);
+    const bool writeOnly = oxa.isSvWriteOnly(getAddress(), requester);
     for (const auto& attribute : Attributes) {
         names.emplace_back(attribute.word);
-        values.push_back(hidden ? OxaString()
-                                : oxa.getSvAttributeByCode(getAddress(), attribute.code, requester).toString());
+        values.push_back(writeOnly && attribute.revealsValue
+                             ? OxaString()
+                             : oxa.getSvAttributeByCode(getAddress(), attribute.code, requester).toString());
     }
+}
+
+bool SvAttribsPathElement::revealsValue(const OxaString& word)
+{
+    for (const auto& attribute : Attributes) {
+        if (word == attribute.word)
+            return attribute.revealsValue;
+    }
+    return false;
 }
 
 } // namespace Kst

@@ -14,6 +14,10 @@ public:
     void pushCopy(ConsolePathStack& target) const override;
     void child(const ConsoleToken& token, ConsolePathStack& stack) override;
     void list(std::vector<OxaString>& names, std::vector<OxaString>& values) override;
+
+    // The limits and the default of a write-only SV would give its value
+    // away; its name and flags do not.
+    static bool revealsValue(const OxaString& word);
 };
 
 } // namespace Kst

@@ -27,7 +27,12 @@ void SvEnumsPathElement::child(const ConsoleToken&, ConsolePathStack&)
 void SvEnumsPathElement::list(std::vector<OxaString>& names, std::vector<OxaString>& values)
 {
     ConsolePathElement::list(names, values);
-    const std::vector<OxaString> texts = device().getEnumListForSv(getAddress(), getConsole().getAddress());
+    OxaInterface& oxa = device();
+    const GlobalAddress& requester = getConsole().getAddress();
+    // The entries of a write-only SV would narrow its value down.
+    if (oxa.isSvWriteOnly(getAddress(), requester))
+        return;
+    const std::vector<OxaString> texts = oxa.getEnumListForSv(getAddress(), requester);
     for (std::size_t index = 0; index < texts.size(); ++index) {
         names.push_back(texts[index]);
         values.push_back(std::to_string(index));

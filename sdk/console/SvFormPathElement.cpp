@@ -45,6 +45,13 @@ const char* boolText(bool value)
     return value ? "true" : "false";
 }
 
+// The forms that would give the value of a write-only SV away; its flags and
+// type do not.
+bool revealsValue(SvValueForm form)
+{
+    return form <= SvFormMax;
+}
+
 UWord limitCode(SvValueForm form)
 {
     return form == SvFormMin ? SV<float>::AttributeMin : SV<float>::AttributeMax;
@@ -90,7 +97,7 @@ void SvFormPathElement::get(const std::string& pathText, bool async, std::string
     if (isAllSvsForm(m_form))
         return;
     OxaInterface& oxa = device();
-    if (oxa.isSvWriteOnly(m_sv, getConsole().getAddress())) {
+    if (revealsValue(m_form) && oxa.isSvWriteOnly(m_sv, getConsole().getAddress())) {
         appendQuoted(reply, std::string());
         return;
     }
@@ -273,27 +280,27 @@ void SvFormPathElement::listValues(std::vector<OxaString>& names, std::vector<Ox
 {
     OxaInterface& oxa = device();
     const GlobalAddress& requester = getConsole().getAddress();
-    const bool hidden = oxa.isSvWriteOnly(m_sv, requester);
     const char* const words[] = {"$", "f", "%", "r", "*", "Min", "Max", "Sensor", "Enabled", "Type", "AT", "EN"};
     for (const char* word : words)
         names.emplace_back(word);
-    if (hidden) {
-        values.resize(names.size());
-        return;
-    }
-    const ControlLawStringFormat format = defaultConsoleTextFormat();
-    const OxaString text = oxa.formatSvNumber(m_sv, requester, format);
-    const OxaString units = streamed(oxa.getSvUnitsValue(m_sv, requester));
-    const OxaString percent = streamed(oxa.getSvPercentValue(m_sv, requester) * 100.0) + "%";
     const OxaValue raw = oxa.getSvValue(m_sv, requester);
-    values.push_back(text);
-    values.push_back(units);
-    values.push_back(percent);
-    values.push_back(raw.toString());
-    values.push_back(text + " " + units + " " + percent + " " + raw.toString());
-    for (SvValueForm limit : {SvFormMin, SvFormMax})
-        values.push_back(
-            oxa.formatSvValue(m_sv, oxa.getSvAttributeByCode(m_sv, limitCode(limit), requester), requester, format));
+    if (oxa.isSvWriteOnly(m_sv, requester)) {
+        // "$" to "Max" stay empty.
+        values.resize(values.size() + 7);
+    } else {
+        const ControlLawStringFormat format = defaultConsoleTextFormat();
+        const OxaString text = oxa.formatSvNumber(m_sv, requester, format);
+        const OxaString units = streamed(oxa.getSvUnitsValue(m_sv, requester));
+        const OxaString percent = streamed(oxa.getSvPercentValue(m_sv, requester) * 100.0) + "%";
+        values.push_back(text);
+        values.push_back(units);
+        values.push_back(percent);
+        values.push_back(raw.toString());
+        values.push_back(text + " " + units + " " + percent + " " + raw.toString());
+        for (SvValueForm limit : {SvFormMin, SvFormMax})
+            values.push_back(oxa.formatSvValue(m_sv, oxa.getSvAttributeByCode(m_sv, limitCode(limit), requester),
+                                               requester, format));
+    }
     values.emplace_back(boolText(oxa.getSvFlagB(m_sv, requester)));
     values.emplace_back(boolText(oxa.getSvFlagA(m_sv, requester)));
     values.emplace_back(getTypeName(static_cast<unsigned char>(raw.getType())));

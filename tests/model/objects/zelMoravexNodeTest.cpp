@@ -119,4 +119,20 @@ TEST_F(zelMoravexNodeTest,
             "connect logged in as quellbarnfoxy\n");
   EXPECT_EQ(next.processCommand("get \\\\Node\\SV\\Password"),
             "get \"\\\\Node\\SV\\Password\" \"\"\n");
+  // What could give the value away reads empty; its name, flags and type do not.
+  const std::string password = "\\\\Node\\SV\\Password";
+  for (const char *form : {"\\r", "\\*", "\\Min", "\\Max"})
+    EXPECT_EQ(next.processCommand("get " + password + form),
+              "get \"" + password + form + "\" \"\"\n");
+  for (const char *attribute : {"Default", "Min", "Max"})
+    EXPECT_EQ(next.processCommand("get " + password + "\\AT\\" + attribute),
+              "get \"" + password + "\\AT\\" + attribute + "\" \n");
+  EXPECT_EQ(next.processCommand("get " + password + "\\Type"),
+            "get \"" + password + "\\Type\" \"String\"\n");
+  EXPECT_EQ(next.processCommand("get " + password + "\\AT\\Instance_Name"),
+            "get \"" + password + "\\AT\\Instance_Name\" Password\n");
+  const std::string flags =
+      sv(nodeVD(), "Password").getAttribute(5).toString();
+  EXPECT_EQ(next.processCommand("get " + password + "\\AT\\Flags"),
+            "get \"" + password + "\\AT\\Flags\" " + flags + "\n");
 }

@@ -1,5 +1,8 @@
+#include "addresses/InternalAddress.h"
 #include "console/Console.h"
 #include "objects/OxaObject.h"
+#include "objects/VD.h"
+#include "statevars/SVBase.h"
 #include "support/ConsoleTestNode.h"
 #include "support/ConsoleTranscript.h"
 #include "users/AccessTable.h"
@@ -95,15 +98,32 @@ TEST_F(ConsoleAttributeTest, TheSixAttributesOfAnSv)
                               });
 }
 
-TEST_F(ConsoleAttributeTest, AWriteOnlySvKeepsItsAttributeValuesBack)
+TEST_F(ConsoleAttributeTest, AWriteOnlySvHidesOnlyTheAttributesThatGiveItsValueAway)
 {
     const std::string at = R"(\\Node\SV\Password\AT)";
-    expectTranscript(console, {
-                                  {"ls " + at, "ls " + quoted(at)
-                                                   + "\n\t.. : \n\tMin : \n\tMax : \n\tInstance_Name : \n"
-                                                     "\tFlags : \n\tDefault : \n\tInstance_Flags : \nendls\n"},
-                                  {"get " + at + "\\Default", "get " + quoted(at + "\\Default") + " \n"},
-                              });
+    expectTranscript(console,
+                     {
+                         {"ls " + at, "ls " + quoted(at)
+                                          + "\n\t.. : \n\tMin : \n\tMax : \n\tInstance_Name : Password\n"
+                                            "\tFlags : 65536\n\tDefault : \n\tInstance_Flags : 7\nendls\n"},
+                         {"get " + at + "\\Default", "get " + quoted(at + "\\Default") + " \n"},
+                         {"get " + at + "\\Min", "get " + quoted(at + "\\Min") + " \n"},
+                         {"get " + at + "\\Max", "get " + quoted(at + "\\Max") + " \n"},
+                         {"get " + at + "\\Instance_Name", "get " + quoted(at + "\\Instance_Name") + " Password\n"},
+                         {"get " + at + "\\Flags", "get " + quoted(at + "\\Flags") + " 65536\n"},
+                         {"get " + at + "\\Instance_Flags", "get " + quoted(at + "\\Instance_Flags") + " 7\n"},
+                     });
+}
+
+TEST_F(ConsoleAttributeTest, AWriteOnlyEnumSvListsNoEntries)
+{
+    SVBase& version = *node.nodeVD().getSv(4, InternalAddress());
+    const std::string en = R"(\\Node\SV\HardwareVersion\EN)";
+    version.setWriteOnly(true);
+    expectTranscript(console, {{"ls " + en, "ls " + quoted(en) + "\n\t.. : \nendls\n"}});
+    version.setWriteOnly(false);
+    expectTranscript(
+        console, {{"ls " + en, "ls " + quoted(en) + "\n\t.. : \n\tStandard : 0\n\tDante : 1\n\tWexLink : 2\nendls\n"}});
 }
 
 TEST_F(ConsoleAttributeTest, AnEnumSvListsItsTextsWithTheirIndexes)

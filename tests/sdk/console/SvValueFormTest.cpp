@@ -340,12 +340,15 @@ TEST_F(SvValueFormTest, AWriteOnlySVNeverShowsItsValue)
 {
     const std::string password = "\\\\Node\\SV\\Password";
     Transcript reads;
-    for (const char* form :
-         {"", "\\$", "\\f", "\\%", "\\r", "\\*", "\\Min", "\\Max", "\\Enabled", "\\step", "\\Type", "\\Sensor"}) {
+    for (const char* form : {"", "\\$", "\\f", "\\%", "\\r", "\\*", "\\Min", "\\Max", "\\step"}) {
         const std::string path = password + form;
         reads.push_back({"get " + path, "get \"" + path + "\" \"\"\n"});
         reads.push_back({"get " + path + " .2fZU", "get \"" + path + "\" \"\"\n"});
     }
+    // Its flags and type tell nothing of the value.
+    reads.push_back({"get " + password + "\\Enabled", "get \"" + password + "\\Enabled\" \"true\"\n"});
+    reads.push_back({"get " + password + "\\Sensor", "get \"" + password + "\\Sensor\" \"false\"\n"});
+    reads.push_back({"get " + password + "\\Type", "get \"" + password + "\\Type\" \"String\"\n"});
     expectTranscript(console, reads);
     expectTranscript(console,
                      {
@@ -356,8 +359,8 @@ TEST_F(SvValueFormTest, AWriteOnlySVNeverShowsItsValue)
                                              "\tHardwareVersion : Standard\n\t* : \nendls\n"},
                          {"ls " + password, "ls \"" + password
                                                 + "\"\n\t.. : \n\t$ : \n\tf : \n\t% : \n\tr : \n"
-                                                  "\t* : \n\tMin : \n\tMax : \n\tSensor : \n\tEnabled : \n"
-                                                  "\tType : \n\tAT : \n\tEN : \nendls\n"},
+                                                  "\t* : \n\tMin : \n\tMax : \n\tSensor : false\n\tEnabled : true\n"
+                                                  "\tType : String\n\tAT : \n\tEN : \nendls\n"},
                      });
     EXPECT_NE(node.raw(node.nodeVD(), "Password"), "initial");
     console.processCommand("set " + password + " s3cret");
