@@ -12,7 +12,8 @@ namespace Kst {
 
 // The class tables one kind of factory keeps: creators, registered class
 // structures and class names, all by class id. Each creator type gets tables
-// of its own.
+// of its own. They are made once and never destroyed: creators held in other
+// statics leave them at exit, in whatever order the exit takes.
 template <class Creator>
 class ClassRegistry
 {
@@ -23,27 +24,27 @@ public:
 
     static CreatorMap& creators()
     {
-        static CreatorMap map;
-        return map;
+        static CreatorMap* map = new CreatorMap();
+        return *map;
     }
 
     static StructureMap& structures()
     {
-        static StructureMap map;
-        return map;
+        static StructureMap* map = new StructureMap();
+        return *map;
     }
 
     static ClassNameMap& classNames()
     {
-        static ClassNameMap map;
-        return map;
+        static ClassNameMap* map = new ClassNameMap();
+        return *map;
     }
 
     // Classes without a registered structure are built from this one.
     static const OxaObjectStructure& defaultStructure()
     {
-        static const OxaObjectStructure structure;
-        return structure;
+        static const OxaObjectStructure* structure = new OxaObjectStructure();
+        return *structure;
     }
 
     // The creator entry: null with found false when there is none; an entry
