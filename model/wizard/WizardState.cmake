@@ -16,5 +16,8 @@ add_custom_command(
   DEPENDS wizardgen "${WIZARD_STATE_DEFINITION}"
   COMMENT "Generating the wizard state machine from MoravexWizardState.txt"
   VERBATIM)
+# A target of its own drives the generation, so it needs the generator alone.
+add_custom_target(wizardstate DEPENDS ${WIZARD_STATE_OUTPUTS})
 target_sources(moravexmodel PRIVATE ${WIZARD_STATE_OUTPUTS})
+add_dependencies(moravexmodel wizardstate)
 target_include_directories(moravexmodel PUBLIC "${WIZARD_STATE_INCLUDE_DIR}")
