@@ -1,13 +1,9 @@
 #include "updates/ApplicationUpdater.h"
 
-#include "updates/CacheFolder.h"
-#include "updates/Ed25519Verifier.h"
 #include "updates/InstallerLauncher.h"
 #include "updates/UpdateManifest.h"
-#include "updates/UpdateServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 const QString ApplicationUpdater::DefaultApplicationVersion = QStringLiteral("2.0.5");
 const QString ApplicationUpdater::Platform = QStringLiteral("Win");
@@ -15,7 +11,8 @@ const QString ApplicationUpdater::CacheFolderName = QStringLiteral("Download/App
 const QString ApplicationUpdater::NothingToInstallMessage = QStringLiteral("There is no downloaded update to install.");
 
 ApplicationUpdater::ApplicationUpdater(QObject* parent)
-    : ApplicationUpdater(defaultSetup(), InstallerLauncher::forPlatform(), DefaultApplicationVersion, parent)
+    : ApplicationUpdater(defaultSetup(CacheFolderName), InstallerLauncher::forPlatform(), DefaultApplicationVersion,
+                         parent)
 {
 }
 
@@ -41,15 +38,6 @@ ApplicationUpdater* ApplicationUpdater::instance()
         return made;
     }();
     return updater;
-}
-
-UpdaterBase::Setup ApplicationUpdater::defaultSetup()
-{
-    Setup setup;
-    setup.downloadFolder = QDir(CacheFolder::applicationDataFolder()).filePath(CacheFolderName);
-    setup.baseUrl = &UpdateServer::configuredBaseUrl;
-    setup.verifier = Ed25519Verifier::releaseVerifier();
-    return setup;
 }
 
 void ApplicationUpdater::checkForUpdate()

@@ -43,9 +43,6 @@ public:
     // The process's updater, made on first use with the settings' server, the
     // release key and the platform's launcher.
     static ApplicationUpdater* instance();
-    // What instance() is made with: the cache in the application-data folder,
-    // the server from the settings, the release key.
-    static Setup defaultSetup();
 
     QString applicationVersion() const { return m_applicationVersion; }
     UpdateState updateState() const { return static_cast<UpdateState>(state()); }

@@ -54,8 +54,7 @@ void DownloadManager::onThreadStarted()
     m_network = new QNetworkAccessManager(this);
     connect(m_network, &QNetworkAccessManager::proxyAuthenticationRequired, this,
             &DownloadManager::proxyAuthenticationRequired);
-    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
-            &DownloadManager::authenticationRequired);
+    connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &DownloadManager::authenticationRequired);
     m_stallTimer = new StallTimer(m_stallTimeoutMs, this);
     connect(m_stallTimer, &StallTimer::stalled, this, &DownloadManager::onStalled);
 }

@@ -47,13 +47,12 @@ bool Ed25519Verifier::verify(const QByteArray& content, const QByteArray& signat
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     if (!context)
         return false;
-    const bool valid =
-        EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, m_key.get()) == 1
-        && EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
-                            static_cast<size_t>(signature.size()),
-                            reinterpret_cast<const unsigned char*>(content.constData()),
-                            static_cast<size_t>(content.size()))
-               == 1;
+    const bool valid = EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, m_key.get()) == 1
+                       && EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
+                                           static_cast<size_t>(signature.size()),
+                                           reinterpret_cast<const unsigned char*>(content.constData()),
+                                           static_cast<size_t>(content.size()))
+                              == 1;
     EVP_MD_CTX_free(context);
     return valid;
 }

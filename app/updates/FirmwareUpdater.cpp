@@ -2,9 +2,7 @@
 
 #include "updates/CacheFolder.h"
 #include "updates/DottedVersion.h"
-#include "updates/Ed25519Verifier.h"
 #include "updates/UpdateManifest.h"
-#include "updates/UpdateServer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,7 +11,7 @@
 const QString FirmwareUpdater::CacheFolderName = QStringLiteral("Download/FWUpdate");
 
 FirmwareUpdater::FirmwareUpdater(QObject* parent)
-    : FirmwareUpdater(defaultSetup(), parent)
+    : FirmwareUpdater(defaultSetup(CacheFolderName), parent)
 {
 }
 
@@ -39,15 +37,6 @@ FirmwareUpdater* FirmwareUpdater::instance()
 QString FirmwareUpdater::defaultDownloadFolder()
 {
     return QDir(CacheFolder::applicationDataFolder()).filePath(CacheFolderName);
-}
-
-UpdaterBase::Setup FirmwareUpdater::defaultSetup()
-{
-    Setup setup;
-    setup.downloadFolder = defaultDownloadFolder();
-    setup.baseUrl = &UpdateServer::configuredBaseUrl;
-    setup.verifier = Ed25519Verifier::releaseVerifier();
-    return setup;
 }
 
 void FirmwareUpdater::setFirmwareVersion(const QString& firmwareVersion)

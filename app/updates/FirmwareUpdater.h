@@ -34,8 +34,6 @@ public:
 
     // The process's updater, made on first use with the settings' server and the release key.
     static FirmwareUpdater* instance();
-    // What instance() is made with.
-    static Setup defaultSetup();
     // The cache folder the uploader reads from.
     static QString defaultDownloadFolder();
 

@@ -25,8 +25,8 @@ class UnsupportedInstallerLauncher final : public InstallerLauncher
 public:
     bool launch(const QString&, QString& errorText) override
     {
-        errorText = QCoreApplication::translate("InstallerLauncher",
-                                                "Installing updates is not supported on this platform.");
+        errorText =
+            QCoreApplication::translate("InstallerLauncher", "Installing updates is not supported on this platform.");
         return false;
     }
 };

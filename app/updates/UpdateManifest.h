@@ -11,7 +11,7 @@ class UpdateManifest
 {
 public:
     static const QString ApplicationProductId; // "0x2"
-    static const QString FirmwareProductId;    // "0x1"
+    static const QString FirmwareProductId; // "0x1"
 
     struct Latest
     {

@@ -40,8 +40,8 @@ bool UpdateVerifier::verifyFile(const QString& path, const QByteArray& signature
     const uchar* mapped = file.map(0, file.size());
     if (!mapped)
         return verify(file.readAll(), signature);
-    const bool valid =
-        verify(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<int>(file.size())), signature);
+    const bool valid = verify(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<int>(file.size())), signature);
     file.unmap(const_cast<uchar*>(mapped));
     return valid;
 }

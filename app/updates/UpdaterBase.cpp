@@ -2,6 +2,7 @@
 
 #include "updates/CacheFolder.h"
 #include "updates/DottedVersion.h"
+#include "updates/Ed25519Verifier.h"
 #include "updates/StallTimer.h"
 #include "updates/UpdateManifest.h"
 #include "updates/UpdateServer.h"
@@ -16,8 +17,7 @@
 #include <QSaveFile>
 
 const QString UpdaterBase::NoServerMessage = QStringLiteral("No update server configured.");
-const QString UpdaterBase::InsecureAddressMessage =
-    QStringLiteral("The update server's address must use https.");
+const QString UpdaterBase::InsecureAddressMessage = QStringLiteral("The update server's address must use https.");
 const QString UpdaterBase::NoUpdateMessage = QStringLiteral("There is no update to download.");
 const QString UpdaterBase::ParseFailedMessage = QStringLiteral("Failed to parse the server xml file.");
 const QString UpdaterBase::VerificationFailedMessage =
@@ -48,8 +48,16 @@ UpdaterBase::UpdaterBase(Setup setup, const QString& productId, const QString& p
             Qt::QueuedConnection);
     connect(this, &UpdaterBase::requestCancelDownload, this, &UpdaterBase::onRequestCancelDownload,
             Qt::QueuedConnection);
-    connect(this, &UpdaterBase::checkCachedVersion, this, &UpdaterBase::onCheckForCachedVersion,
-            Qt::QueuedConnection);
+    connect(this, &UpdaterBase::checkCachedVersion, this, &UpdaterBase::onCheckForCachedVersion, Qt::QueuedConnection);
+}
+
+UpdaterBase::Setup UpdaterBase::defaultSetup(const QString& cacheFolderName)
+{
+    Setup setup;
+    setup.downloadFolder = QDir(CacheFolder::applicationDataFolder()).filePath(cacheFolderName);
+    setup.baseUrl = &UpdateServer::configuredBaseUrl;
+    setup.verifier = Ed25519Verifier::releaseVerifier();
+    return setup;
 }
 
 UpdaterBase::~UpdaterBase()
@@ -61,20 +69,41 @@ UpdaterBase::~UpdaterBase()
 QString UpdaterBase::networkErrorMessage(int code)
 {
     switch (code) {
-    case 1: case 2: case 3: case 6: case 8: case 9: case 101: case 102: case 103:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 8:
+    case 9:
+    case 101:
+    case 102:
+    case 103:
         return QStringLiteral(
             "Failed to connect to update server. Please check your internet connection and try again.");
-    case 4: case 104:
+    case 4:
+    case 104:
         return QStringLiteral("The connection timed out. Please check your internet connection and try again.");
     case 5:
         return CanceledMessage;
-    case 7: case 301: case 302: case 399: case 401: case 402: case 403:
+    case 7:
+    case 301:
+    case 302:
+    case 399:
+    case 401:
+    case 402:
+    case 403:
         return QStringLiteral("The server is temporarily unable to handle the request at this time. Please try "
                               "again after sometime.");
-    case 105: case 201: case 202: case 204:
+    case 105:
+    case 201:
+    case 202:
+    case 204:
         return QStringLiteral(
             "Proxy authentication failed. Please disable the firewall or connect to an open network.");
-    case 203: case 205: case 206: case 207:
+    case 203:
+    case 205:
+    case 206:
+    case 207:
         return QStringLiteral(
             "The content requested was not found in the remote server. Please contact customer care.");
     default:
@@ -234,8 +263,7 @@ void UpdaterBase::startRequest(const QUrl& url, Request kind)
     m_request = kind;
     m_reply = m_network->get(QNetworkRequest(url));
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdaterBase::onReadyRead, Qt::QueuedConnection);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdaterBase::onDownloadProgress,
-            Qt::QueuedConnection);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdaterBase::onDownloadProgress, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &UpdaterBase::onFinished, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &UpdaterBase::onError, Qt::QueuedConnection);
     m_stallTimer->watch(m_reply);

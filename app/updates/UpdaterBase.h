@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/UpdateVerifier.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QNetworkReply>
@@ -13,7 +15,6 @@
 
 class QNetworkAccessManager;
 class StallTimer;
-class UpdateVerifier;
 
 // What the application and the firmware updater share: the manifest check, the
 // download into a cache folder with its detached signature, the cache, the
@@ -44,6 +45,10 @@ public:
         // How long a transfer may receive nothing before it fails.
         int stallTimeoutMs = 30000;
     };
+
+    // The application's setup: the cache of that name in the application-data
+    // folder, the server from the settings, the release key.
+    static Setup defaultSetup(const QString& cacheFolderName);
 
     static const QString NoServerMessage;
     static const QString InsecureAddressMessage;

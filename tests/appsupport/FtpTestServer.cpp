@@ -1,8 +1,8 @@
 #include "appsupport/FtpTestServer.h"
 
+#include "appsupport/ChildProcess.h"
 #include "support/TempFolder.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -20,13 +20,7 @@ FtpTestServer::FtpTestServer()
     m_process.start(QStringLiteral(MORAVEX_PYTHON3),
                     {QStringLiteral(MORAVEX_FTP_TEST_SERVER), QString::fromStdString(m_root.string()), m_user,
                      m_password, QString::fromStdString(m_log.string())});
-    const QDeadlineTimer deadline(StartTimeoutMs);
-    QByteArray output;
-    while (!output.contains('\n') && !deadline.hasExpired()) {
-        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
-        output += m_process.readAllStandardOutput();
-    }
+    const QByteArray output = readFirstLine(m_process, StartTimeoutMs);
     m_output = QString::fromUtf8(output);
     if (m_process.state() != QProcess::Running)
         m_output += m_process.errorString();
@@ -36,13 +30,7 @@ FtpTestServer::FtpTestServer()
 
 FtpTestServer::~FtpTestServer()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
+    stopChildProcess(m_process);
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
 }

@@ -1,8 +1,8 @@
 #include "appsupport/HttpTestServer.h"
 
+#include "appsupport/ChildProcess.h"
 #include "support/TempFolder.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,17 +20,10 @@ HttpTestServer::HttpTestServer()
     m_process.setStandardErrorFile(QString::fromStdString(m_log.string()));
     // Port 0: the system picks a free one, and the server prints it.
     m_process.start(QStringLiteral(MORAVEX_PYTHON3),
-                    {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
-                     QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                    {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                     QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
                      QString::fromStdString(m_root.string()), QStringLiteral("0")});
-    const QDeadlineTimer deadline(StartTimeoutMs);
-    QByteArray output;
-    while (!output.contains('\n') && !deadline.hasExpired()) {
-        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
-        output += m_process.readAllStandardOutput();
-    }
-    m_output = QString::fromUtf8(output);
+    m_output = QString::fromUtf8(readFirstLine(m_process, StartTimeoutMs));
     static const QRegularExpression portPattern(QStringLiteral(" port ([0-9]+) "));
     const QRegularExpressionMatch match = portPattern.match(m_output);
     if (m_process.state() == QProcess::Running && match.hasMatch())
@@ -39,13 +32,7 @@ HttpTestServer::HttpTestServer()
 
 HttpTestServer::~HttpTestServer()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
+    stopChildProcess(m_process);
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
 }

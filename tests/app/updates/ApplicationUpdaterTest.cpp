@@ -1,13 +1,9 @@
 #include "updates/ApplicationUpdater.h"
 
 #include "ScriptedHttpPeer.h"
-#include "SharedHttpServer.h"
-#include "TestSigner.h"
 #include "UpdaterTestSupport.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/QtPrinters.h"
-#include "support/TempFolder.h"
-#include "updates/Ed25519Verifier.h"
 #include "updates/InstallerLauncher.h"
 
 #include <QDir>
@@ -20,10 +16,8 @@
 
 namespace {
 
-using KstTest::HttpTestServer;
 using KstTest::ManifestRevision;
 using KstTest::manifestXml;
-using KstTest::TestSigner;
 using KstTest::UpdaterLog;
 using KstTest::waitUntil;
 
@@ -45,43 +39,29 @@ private:
     QStringList& m_launched;
 };
 
-class ApplicationUpdaterTest : public ::testing::Test
+class ApplicationUpdaterTest : public KstTest::UpdaterTest
 {
 protected:
-    void SetUp() override
+    ApplicationUpdaterTest()
+        : UpdaterTest(ApplicationUpdater::CacheFolderName)
     {
-        ASSERT_TRUE(server->started()) << server->startupOutput().toStdString();
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        prefix = QStringLiteral("/%1/%2").arg(test->test_suite_name(), test->name());
-        cache = QString::fromStdString(folder.string()) + "/Download/AppUpdate";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     std::unique_ptr<ApplicationUpdater> makeUpdater(int stallTimeoutMs = 30000)
     {
-        return makeUpdater(server->baseUrl() + prefix, stallTimeoutMs);
+        return makeUpdater(testBaseUrl(), stallTimeoutMs);
     }
     std::unique_ptr<ApplicationUpdater> makeUpdater(const QString& baseUrl, int stallTimeoutMs = 30000)
     {
-        UpdaterBase::Setup setup;
-        setup.downloadFolder = cache;
-        setup.baseUrl = [baseUrl] { return baseUrl; };
-        setup.verifier = std::make_unique<Ed25519Verifier>(signer.publicKeyPem());
-        setup.stallTimeoutMs = stallTimeoutMs;
-        return std::make_unique<ApplicationUpdater>(std::move(setup), std::make_unique<RecordingLauncher>(launched));
+        return std::make_unique<ApplicationUpdater>(setupFor(baseUrl, stallTimeoutMs),
+                                                    std::make_unique<RecordingLauncher>(launched));
     }
 
     // Serves a signed installer and a manifest that publishes it as the latest.
     void publish(const QString& version, const QByteArray& installer)
     {
-        const QString path = prefix + "/images/Moravex-" + version + ".exe";
-        signer.writeSigned(QString::fromStdString(server->root().string()) + path, installer);
-        server->put(prefix + "/sb-moravex-update/updateMora.xml",
-                    manifestXml({{version, server->url(path).toString()}}, {}));
+        signer.writeSigned(servedFile(imagePath(version)), installer);
+        server->put(manifestPath(), manifestXml({{version, server->url(imagePath(version)).toString()}}, {}));
     }
     QString imagePath(const QString& version) const { return prefix + "/images/Moravex-" + version + ".exe"; }
 
@@ -95,11 +75,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return log.outcomes.size() + log.errors.size() > before && updater.isIdle(); }));
     }
 
-    HttpTestServer* server = &KstTest::sharedHttpServer();
-    std::filesystem::path folder = KstTest::makeTempFolder("application-updater");
-    QString prefix;
-    QString cache;
-    TestSigner signer;
     QStringList launched;
 };
 
@@ -112,7 +87,7 @@ TEST_F(ApplicationUpdaterTest, TheGreatestWindowsRevisionWinsWithOrWithoutANames
                                                    {"2.0.9", "http://127.0.0.1:1/mac.pkg", "Mac"}};
         QString xmlNamespace = rootNamespace;
         xmlNamespace.replace("&", "&amp;").replace("\"", "&quot;");
-        server->put(prefix + "/sb-moravex-update/updateMora.xml", manifestXml(revisions, {}, xmlNamespace));
+        server->put(manifestPath(), manifestXml(revisions, {}, xmlNamespace));
         auto updater = makeUpdater();
         UpdaterLog log(*updater);
         check(*updater, log);
@@ -128,7 +103,7 @@ TEST_F(ApplicationUpdaterTest, TheGreatestWindowsRevisionWinsWithOrWithoutANames
 
 TEST_F(ApplicationUpdaterTest, OtherPlatformsOnlyMeanUpToDate)
 {
-    server->put(prefix + "/sb-moravex-update/updateMora.xml",
+    server->put(manifestPath(),
                 manifestXml({{"2.0.8", "http://127.0.0.1:1/a.pkg", "Mac"}, {"2.0.9", "http://127.0.0.1:1/b", "Linux"}},
                             {{"3.0", "http://127.0.0.1:1/fw"}}));
     auto updater = makeUpdater();
@@ -141,11 +116,10 @@ TEST_F(ApplicationUpdaterTest, OtherPlatformsOnlyMeanUpToDate)
 
 TEST_F(ApplicationUpdaterTest, AVersionThatIsNoDottedNumberIsPassedOver)
 {
-    server->put(prefix + "/sb-moravex-update/updateMora.xml",
-                manifestXml({{"3.0/../../evil", "http://127.0.0.1:1/evil.exe"},
-                             {"2.0.6", "http://127.0.0.1:1/2.0.6.exe"},
-                             {"4.0\n", "http://127.0.0.1:1/newline.exe"}},
-                            {}));
+    server->put(manifestPath(), manifestXml({{"3.0/../../evil", "http://127.0.0.1:1/evil.exe"},
+                                             {"2.0.6", "http://127.0.0.1:1/2.0.6.exe"},
+                                             {"4.0\n", "http://127.0.0.1:1/newline.exe"}},
+                                            {}));
     auto updater = makeUpdater();
     UpdaterLog log(*updater);
     check(*updater, log);
@@ -207,15 +181,14 @@ struct RejectedDownload
 
 class ApplicationUpdaterRejectTest : public ApplicationUpdaterTest,
                                      public ::testing::WithParamInterface<RejectedDownload>
-{
-};
+{};
 
 TEST_P(ApplicationUpdaterRejectTest, AnImageThatFailsItsSignatureIsDeletedAndReported)
 {
     const RejectedDownload& c = GetParam();
     const QByteArray installer(5000, 'x');
     publish("2.0.7", installer);
-    const QString served = QString::fromStdString(server->root().string()) + imagePath("2.0.7");
+    const QString served = servedFile(imagePath("2.0.7"));
     if (c.tamper)
         server->put(imagePath("2.0.7"), installer + "!");
     if (!c.signature)
@@ -235,18 +208,16 @@ TEST_P(ApplicationUpdaterRejectTest, AnImageThatFailsItsSignatureIsDeletedAndRep
     EXPECT_TRUE(launched.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rejected, ApplicationUpdaterRejectTest,
-                         ::testing::Values(RejectedDownload{"tampered", true, true,
-                                                            &UpdaterBase::VerificationFailedMessage},
-                                           RejectedDownload{"unsigned", false, false,
-                                                            &UpdaterBase::SignatureMissingMessage}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rejected, ApplicationUpdaterRejectTest,
+    ::testing::Values(RejectedDownload{"tampered", true, true, &UpdaterBase::VerificationFailedMessage},
+                      RejectedDownload{"unsigned", false, false, &UpdaterBase::SignatureMissingMessage}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationUpdaterTest, CancelLeavesNoTemporaryFileAndDoesNotLookInTheCache)
 {
     KstTest::ScriptedHttpPeer held;
-    server->put(prefix + "/sb-moravex-update/updateMora.xml",
-                manifestXml({{"2.0.8", held.url("/2.0.8.exe")}}, {}));
+    server->put(manifestPath(), manifestXml({{"2.0.8", held.url("/2.0.8.exe")}}, {}));
     // A newer signed installer in the cache must not be offered after a cancel.
     signer.writeSigned(cache + "/2.0.7.exe", "cached");
     auto updater = makeUpdater();
@@ -273,8 +244,7 @@ TEST_F(ApplicationUpdaterTest, AStalledDownloadTimesOutAndLeavesNoTemporaryFile)
 {
     KstTest::ScriptedHttpPeer stalling;
     stalling.setFirstPart("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nstart");
-    server->put(prefix + "/sb-moravex-update/updateMora.xml",
-                manifestXml({{"2.0.8", stalling.url("/2.0.8.exe")}}, {}));
+    server->put(manifestPath(), manifestXml({{"2.0.8", stalling.url("/2.0.8.exe")}}, {}));
     auto updater = makeUpdater(300);
     UpdaterLog log(*updater);
     check(*updater, log);
@@ -367,8 +337,7 @@ struct RefusedServer
 };
 
 class ApplicationUpdaterServerTest : public ApplicationUpdaterTest, public ::testing::WithParamInterface<RefusedServer>
-{
-};
+{};
 
 TEST_P(ApplicationUpdaterServerTest, ACheckWithoutAUsableServerEndsAtOnce)
 {
@@ -380,12 +349,13 @@ TEST_P(ApplicationUpdaterServerTest, ACheckWithoutAUsableServerEndsAtOnce)
     EXPECT_TRUE(updater->isIdle());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, ApplicationUpdaterServerTest,
-    ::testing::Values(RefusedServer{"none", "", &UpdaterBase::NoServerMessage},
-                      RefusedServer{"plainHttpElsewhere", "http://updates.example.com", &UpdaterBase::InsecureAddressMessage},
-                      RefusedServer{"otherScheme", "ftp://127.0.0.1", &UpdaterBase::InsecureAddressMessage}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, ApplicationUpdaterServerTest,
+                         ::testing::Values(RefusedServer{"none", "", &UpdaterBase::NoServerMessage},
+                                           RefusedServer{"plainHttpElsewhere", "http://updates.example.com",
+                                                         &UpdaterBase::InsecureAddressMessage},
+                                           RefusedServer{"otherScheme", "ftp://127.0.0.1",
+                                                         &UpdaterBase::InsecureAddressMessage}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationUpdaterTest, ThePlatformLauncherRefusesOnThisPlatform)
 {

@@ -15,8 +15,7 @@ struct VersionOrder
 };
 
 class DottedVersionOrderTest : public ::testing::TestWithParam<VersionOrder>
-{
-};
+{};
 
 TEST_P(DottedVersionOrderTest, ComparesNumberByNumber)
 {
@@ -48,8 +47,8 @@ TEST(UpdateServerTest, PlainHttpOnlyToThisMachine)
     for (const char* allowed : {"http://127.0.0.1:8000/x", "http://127.3.2.1/x", "http://[::1]:80/x",
                                 "http://localhost/x", "https://updates.example.com/x"})
         EXPECT_TRUE(UpdateServer::isAllowed(QUrl(allowed))) << allowed;
-    for (const char* refused : {"http://updates.example.com/x", "http://10.0.0.1/x", "ftp://127.0.0.1/x",
-                                "file:///tmp/x", "", "/relative"})
+    for (const char* refused :
+         {"http://updates.example.com/x", "http://10.0.0.1/x", "ftp://127.0.0.1/x", "file:///tmp/x", "", "/relative"})
         EXPECT_FALSE(UpdateServer::isAllowed(QUrl(refused))) << refused;
 }
 

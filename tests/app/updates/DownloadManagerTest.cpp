@@ -105,8 +105,7 @@ struct SaveNameCase
 };
 
 class DownloadSaveNameTest : public DownloadManagerTest, public ::testing::WithParamInterface<SaveNameCase>
-{
-};
+{};
 
 TEST_P(DownloadSaveNameTest, SavesUnderTheLastElementInsideTheFolder)
 {
@@ -123,19 +122,19 @@ TEST_P(DownloadSaveNameTest, SavesUnderTheLastElementInsideTheFolder)
               QStringList({"target"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DownloadSaveNameTest,
-    ::testing::Values(SaveNameCase{"/listing/", "/listing/file.txt", "index.html"},
-                      SaveNameCase{"/a%2F..%2Fx", "/x", "x"}, SaveNameCase{"/dir/b%5C..%5Cy", "/dir/b\\..\\y", "y"},
-                      SaveNameCase{"/spaced%20name.txt", "/spaced name.txt", "spaced name.txt"}));
+INSTANTIATE_TEST_SUITE_P(Names, DownloadSaveNameTest,
+                         ::testing::Values(SaveNameCase{"/listing/", "/listing/file.txt", "index.html"},
+                                           SaveNameCase{"/a%2F..%2Fx", "/x", "x"},
+                                           SaveNameCase{"/dir/b%5C..%5Cy", "/dir/b\\..\\y", "y"},
+                                           SaveNameCase{"/spaced%20name.txt", "/spaced name.txt", "spaced name.txt"}));
 
 TEST_F(DownloadManagerTest, AnUnusableNameFailsThatFileOnly)
 {
     server->put("/ok.txt", "ok");
     DownloadManager manager;
     DownloadLog log(manager);
-    manager.requestDownloadMultiple({server->url("/x/%2E%2E"), server->url("/x/a%0Ab"), server->url("/ok.txt")},
-                                    target, true);
+    manager.requestDownloadMultiple({server->url("/x/%2E%2E"), server->url("/x/a%0Ab"), server->url("/ok.txt")}, target,
+                                    true);
     ASSERT_TRUE(waitUntil([&] { return log.batches == 1; }));
     EXPECT_EQ(log.finished, QStringList({"/x/.. false", "/x/a\nb false", "/ok.txt true"}));
     EXPECT_EQ(log.events.last(), "all 1 3");

@@ -1,15 +1,12 @@
 #include "updates/FirmwareUpdater.h"
 
-#include "SharedHttpServer.h"
-#include "TestSigner.h"
 #include "UpdaterTestSupport.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/QtPrinters.h"
-#include "support/TempFolder.h"
-#include "updates/Ed25519Verifier.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -17,27 +14,23 @@
 
 namespace {
 
-using KstTest::HttpTestServer;
 using KstTest::ManifestRevision;
 using KstTest::manifestXml;
-using KstTest::TestSigner;
 using KstTest::UpdaterLog;
 using KstTest::waitUntil;
 
-class FirmwareUpdaterTest : public ::testing::Test
+class FirmwareUpdaterTest : public KstTest::UpdaterTest
 {
 protected:
+    FirmwareUpdaterTest()
+        : UpdaterTest(FirmwareUpdater::CacheFolderName)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(server->started()) << server->startupOutput().toStdString();
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        prefix = QStringLiteral("/%1/%2").arg(test->test_suite_name(), test->name());
-        cache = QString::fromStdString(folder.string()) + "/Download/FWUpdate";
-        UpdaterBase::Setup setup;
-        setup.downloadFolder = cache;
-        setup.baseUrl = [this] { return server->baseUrl() + prefix; };
-        setup.verifier = std::make_unique<Ed25519Verifier>(signer.publicKeyPem());
-        updater = std::make_unique<FirmwareUpdater>(std::move(setup));
+        UpdaterTest::SetUp();
+        updater = std::make_unique<FirmwareUpdater>(setupFor(testBaseUrl()));
         log = std::make_unique<UpdaterLog>(*updater);
         updater->setFirmwareVersion("1.0.6");
     }
@@ -45,16 +38,13 @@ protected:
     {
         log.reset();
         updater.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        UpdaterTest::TearDown();
     }
 
     void serveManifest(const QList<ManifestRevision>& firmware)
     {
-        server->put(prefix + "/sb-moravex-update/updateMora.xml",
-                    manifestXml({{"9.0", "http://127.0.0.1:1/app.exe"}}, firmware));
+        server->put(manifestPath(), manifestXml({{"9.0", "http://127.0.0.1:1/app.exe"}}, firmware));
     }
-    QString manifestPath() const { return prefix + "/sb-moravex-update/updateMora.xml"; }
 
     void check()
     {
@@ -63,11 +53,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return log->outcomes.size() + log->errors.size() > before && updater->isIdle(); }));
     }
 
-    HttpTestServer* server = &KstTest::sharedHttpServer();
-    std::filesystem::path folder = KstTest::makeTempFolder("firmware-updater");
-    QString prefix;
-    QString cache;
-    TestSigner signer;
     std::unique_ptr<FirmwareUpdater> updater;
     std::unique_ptr<UpdaterLog> log;
 };
@@ -107,7 +92,7 @@ TEST_F(FirmwareUpdaterTest, ASecondCheckWhileOneRunsIsIgnored)
 TEST_F(FirmwareUpdaterTest, ASignedImageIsDownloadedUnderItsVersionAndOfferedForUpload)
 {
     const QString image = prefix + "/fw/moravex-1.0.8.tar";
-    signer.writeSigned(QString::fromStdString(server->root().string()) + image, QByteArray(30000, 'f'));
+    signer.writeSigned(servedFile(image), QByteArray(30000, 'f'));
     serveManifest({{"1.0.8", server->url(image).toString()}});
     check();
     ASSERT_EQ(updater->updateState(), FirmwareUpdater::DownloadUpdate);
@@ -128,13 +113,7 @@ TEST_F(FirmwareUpdaterTest, ResetEndsARunningCheckAsCancelled)
     // A manifest request that never ends: the base points at a silent listener.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    prefix.clear();
-    UpdaterBase::Setup setup;
-    setup.downloadFolder = cache;
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
-    setup.baseUrl = [base] { return base; };
-    setup.verifier = std::make_unique<Ed25519Verifier>(signer.publicKeyPem());
-    FirmwareUpdater hanging(std::move(setup));
+    FirmwareUpdater hanging(setupFor(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
     UpdaterLog hangingLog(hanging);
     hanging.checkForUpdate();
     ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));

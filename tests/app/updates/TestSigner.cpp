@@ -46,12 +46,11 @@ QByteArray TestSigner::sign(const QByteArray& content) const
     QByteArray signature(64, '\0');
     size_t length = static_cast<size_t>(signature.size());
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const bool signedOk =
-        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, m_key.get()) == 1
-        && EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                          reinterpret_cast<const unsigned char*>(content.constData()),
-                          static_cast<size_t>(content.size()))
-               == 1;
+    const bool signedOk = EVP_DigestSignInit(context, nullptr, nullptr, nullptr, m_key.get()) == 1
+                          && EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                            reinterpret_cast<const unsigned char*>(content.constData()),
+                                            static_cast<size_t>(content.size()))
+                                 == 1;
     EVP_MD_CTX_free(context);
     if (!signedOk)
         throw std::runtime_error("cannot sign with the test key");
