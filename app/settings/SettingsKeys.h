@@ -35,5 +35,7 @@ inline const QString WizardCurrentState = QStringLiteral("Wizard/CurrentState");
 inline const QString ConsolePort = QStringLiteral("Network/ConsolePort");
 // Password written for a listed processor and the offline model (sealed).
 inline const QString DefaultDevicePassword = QStringLiteral("Network/DefaultDevicePassword");
+// Base address of the update server (https; plain http only to this machine); empty: no update checks.
+inline const QString UpdateBaseUrl = QStringLiteral("Network/UpdateBaseUrl");
 
 } // namespace SettingsKeys

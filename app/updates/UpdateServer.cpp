@@ -1,17 +1,16 @@
 #include "updates/UpdateServer.h"
 
-#include <QHostAddress>
-#include <QSettings>
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
 
-const QString UpdateServer::BaseUrlKey = QStringLiteral("Network/UpdateBaseUrl");
+#include <QHostAddress>
+
 const QString UpdateServer::ReleaseManifestPath = QStringLiteral("/sb-moravex-update/updateMora.xml");
 const QString UpdateServer::ValidationManifestPath = QStringLiteral("/sb-moravex-update-test/updateMora.xml");
 
 QString UpdateServer::configuredBaseUrl()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tessal"),
-                             QStringLiteral("Moravex"));
-    return settings.value(BaseUrlKey).toString().trimmed();
+    return Zq8Settings().value(SettingsKeys::UpdateBaseUrl).toString().trimmed();
 }
 
 QUrl UpdateServer::manifestUrl(const QString& baseUrl, bool validationMode)

@@ -7,12 +7,10 @@
 class UpdateServer
 {
 public:
-    // The setting that holds the server's base address; empty: no server.
-    static const QString BaseUrlKey;
     static const QString ReleaseManifestPath;
     static const QString ValidationManifestPath;
 
-    // The base address from the application settings.
+    // The base address from the application settings ("Network/UpdateBaseUrl").
     static QString configuredBaseUrl();
 
     // The manifest below the base address: the validation one ("-test") or the

@@ -1,7 +1,10 @@
 #include "updates/DottedVersion.h"
 #include "updates/UpdateServer.h"
 
+#include "appsupport/ClientTest.h"
 #include "appsupport/QtPrinters.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,16 @@ TEST(UpdateServerTest, TheManifestSitsBelowTheBaseAddress)
     EXPECT_EQ(UpdateServer::manifestUrl("http://127.0.0.1:81", true),
               QUrl("http://127.0.0.1:81/sb-moravex-update-test/updateMora.xml"));
     EXPECT_FALSE(UpdateServer::manifestUrl("not an address", false).isValid());
+}
+
+class UpdateServerSettingsTest : public KstTest::ClientTest
+{};
+
+TEST_F(UpdateServerSettingsTest, TheBaseAddressIsASettingEmptyAtFirst)
+{
+    EXPECT_EQ(UpdateServer::configuredBaseUrl(), "");
+    Zq8Settings().setValue(SettingsKeys::UpdateBaseUrl, " https://updates.example.com/base ");
+    EXPECT_EQ(UpdateServer::configuredBaseUrl(), "https://updates.example.com/base");
 }
 
 } // namespace
