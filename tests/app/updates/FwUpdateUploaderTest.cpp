@@ -75,16 +75,17 @@ protected:
         return bytes;
     }
 
-    // Greets, takes the login line and the command line and answers both.
-    void acceptUpload(ScriptedConsoleServer& peer, QByteArray& command)
+    // As the console on the connection of that number: greets, takes the login
+    // line and answers it, takes the command line.
+    void acceptUpload(int connection, QByteArray& command)
     {
-        ASSERT_TRUE(peer.waitForConnections(1));
-        peer.greet();
+        ASSERT_TRUE(peer.waitForConnections(connection + 1));
+        peer.greet(connection);
         QByteArray login;
-        ASSERT_TRUE(peer.waitForLine(login));
+        ASSERT_TRUE(peer.waitForLine(login, connection));
         EXPECT_EQ(login + "\n", UploadLogin);
-        peer.send("connect logged in as tuner\n");
-        ASSERT_TRUE(peer.waitForLine(command));
+        peer.send("connect logged in as tuner\n", connection);
+        ASSERT_TRUE(peer.waitForLine(command, connection));
     }
 
     std::filesystem::path folder = KstTest::makeTempFolder("firmware-upload");
@@ -221,7 +222,7 @@ TEST_F(FwUpdateUploaderTest, AnyOtherAnswerEndsTheUpload)
     UploadLog log(*uploader);
     uploader->upload("1.0.8");
     QByteArray command;
-    acceptUpload(peer, command);
+    acceptUpload(0, command);
     peer.send("error storage is not enabled\n");
     ASSERT_TRUE(waitUntil([&] { return !log.errors.isEmpty(); }));
     EXPECT_TRUE(log.errors.first().contains("error storage is not enabled")) << log.errors.first().toStdString();
@@ -231,12 +232,7 @@ TEST_F(FwUpdateUploaderTest, AnyOtherAnswerEndsTheUpload)
     // Again, now with a wrong receipt.
     log.errors.clear();
     uploader->upload("1.0.8");
-    ASSERT_TRUE(peer.waitForConnections(2));
-    peer.greet();
-    QByteArray line;
-    ASSERT_TRUE(peer.waitForLine(line));
-    peer.send("connect logged in as tuner\n");
-    ASSERT_TRUE(peer.waitForLine(line));
+    acceptUpload(1, command);
     peer.send("writer OK\n");
     ASSERT_TRUE(waitUntil([&] { return peer.pending().size() >= 100; }));
     peer.send("writer Deleted\n");
@@ -291,12 +287,8 @@ TEST_F(FwUpdateUploaderTest, ASecondUploadCountsFromZero)
     UploadLog log(*uploader);
     for (int round = 1; round <= 2; ++round) {
         uploader->upload("1.0.8");
-        ASSERT_TRUE(peer.waitForConnections(round));
-        peer.greet();
-        QByteArray line;
-        ASSERT_TRUE(peer.waitForLine(line));
-        peer.send("connect logged in as tuner\n");
-        ASSERT_TRUE(peer.waitForLine(line));
+        QByteArray command;
+        acceptUpload(round - 1, command);
         peer.send("writer OK\n");
         ASSERT_TRUE(waitUntil([&] { return peer.pending().size() >= 9000; }));
         peer.send("writer Received\n");
