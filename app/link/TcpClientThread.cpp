@@ -222,8 +222,9 @@ void TcpClientThread::handleLine(const QByteArray& bytes)
         break;
     case ReplyParser::Reply::Record:
         emit poSvData(reply.record);
-        // Requests queued meanwhile go out between the records of a long burst.
-        QCoreApplication::processEvents();
+        // Requests queued meanwhile go out between the records of a long burst
+        // (the posted calls only: no wait for the socket, no poll).
+        QCoreApplication::sendPostedEvents();
         break;
     case ReplyParser::Reply::Enums:
         emit enumsReceived(reply.list, reply.path);
