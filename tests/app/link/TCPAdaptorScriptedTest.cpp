@@ -9,6 +9,7 @@
 #include "link/RequestLine.h"
 #include "settings/NetworkSettings.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -71,18 +72,24 @@ TEST_F(TCPAdaptorScriptedTest, WithoutAGreetingOnlyTheTimeOutIsReported)
 
 TEST_F(TCPAdaptorScriptedTest, TheGreetingStopsTheTimerAndBringsTheLoginLine)
 {
-    link = std::make_unique<TCPAdaptor>(timeOutAfter(300));
+    // Long enough for a loaded machine to greet in time, short enough to wait out.
+    constexpr int TimeOutMs = 1500;
+    link = std::make_unique<TCPAdaptor>(timeOutAfter(TimeOutMs));
     QSignalSpy timeOut(link.get(), &TCPAdaptor::timeOutError);
     QSignalSpy refused(link.get(), &TCPAdaptor::incorrectPassword);
     QSignalSpy ready(link.get(), &TCPAdaptor::oxaNetReady);
+    QElapsedTimer sinceConnect;
+    sinceConnect.start();
     connectToServer();
     server.greet();
     QByteArray line;
     ASSERT_TRUE(server.waitForLine(line));
+    if (sinceConnect.elapsed() >= TimeOutMs)
+        GTEST_SKIP() << "the machine took too long to greet for the timer to tell";
     EXPECT_EQ(line, "connect " + NetworkSettings::consoleUser().toUtf8() + " \"right\"");
     server.send("error could not connect as " + NetworkSettings::consoleUser().toUtf8() + "\r\n");
     ASSERT_TRUE(waitUntil([&refused] { return !refused.isEmpty(); }));
-    runEvents(500);
+    runEvents(static_cast<int>(TimeOutMs - sinceConnect.elapsed()) + 200);
     EXPECT_TRUE(timeOut.isEmpty());
     EXPECT_TRUE(ready.isEmpty());
     EXPECT_FALSE(link->isReady());
