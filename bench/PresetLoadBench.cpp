@@ -95,7 +95,7 @@ void BM_LoadDefaultPreset(benchmark::State& state)
         MoravexCommand::instance().execute(nullptr, request);
         quiet.sink.str(std::string());
     }
-    if (model.config().builderOutput()["gridsOA"].isNull())
+    if (model.config().chain().built()["gridsOA"].isNull())
         state.SkipWithError("the default chain did not load");
 }
 BENCHMARK(BM_LoadDefaultPreset)->Unit(benchmark::kMillisecond);
@@ -118,7 +118,7 @@ void BM_ReconfigDefaultBuild(benchmark::State& state)
         MoravexCommand::instance().execute(nullptr, request);
         quiet.sink.str(std::string());
     }
-    if (model.config().builderOutput()["gridsOA"].isNull())
+    if (model.config().chain().built()["gridsOA"].isNull())
         state.SkipWithError("the default chain was not built");
 }
 BENCHMARK(BM_ReconfigDefaultBuild)->Unit(benchmark::kMillisecond);
@@ -131,10 +131,10 @@ void BM_RebuildDefaultChain(benchmark::State& state)
     Json::Value request;
     parseJsonText(R"({"method":"Load","params":["5"]})", request, false);
     MoravexCommand::instance().execute(nullptr, request);
-    const Json::Value built = model.config().builderOutput();
+    const Json::Value built = model.config().chain().built();
     for (auto _ : state) {
         Json::Value result;
-        if (!model.config().applyBuilderOutput(built, result))
+        if (!model.config().chain().apply(built, result))
             state.SkipWithError("the rebuild failed");
         quiet.sink.str(std::string());
     }

@@ -267,6 +267,8 @@ void MoravexCommand::tick(Kst::ULong)
     } catch (const std::exception& error) {
         std::cout << "err " << error.what() << std::endl;
     } catch (...) {
+        // A registered handler is anyone's code: whatever it throws stays in
+        // the registry, so the model's tick runs on.
     }
 }
 
@@ -290,6 +292,7 @@ void MoravexCommand::shutdownWith(const Json::Value& request)
     } catch (const std::exception& error) {
         std::cout << "err " << error.what() << std::endl;
     } catch (...) {
+        // A registered handler is anyone's code: the shutdown goes on whatever it throws.
     }
     m_current.reset();
     m_pending.clear();
@@ -306,7 +309,8 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
     try {
         run(command);
     } catch (...) {
-        // The command stays as the run left it; the submitter hears nothing.
+        // A registered handler is anyone's code: whatever it throws, the
+        // command stays as the run left it and the submitter hears nothing.
     }
 }
 
@@ -371,6 +375,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
         fail(command, config, name, error.what(), reply);
         return false;
     } catch (...) {
+        // A registered handler is anyone's code: anything it throws fails the command.
         fail(command, config, name, Json::Value(), reply);
         return false;
     }

@@ -12,6 +12,7 @@ std::string BuilderFailure::textOf(std::exception_ptr failure)
     } catch (const Json::Exception& e) {
         return *e.what() ? e.what() : unclassified;
     } catch (...) {
+        // What the pointer holds is not known here: any other failure is unclassified.
         return unclassified;
     }
 }

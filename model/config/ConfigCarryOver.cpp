@@ -1,11 +1,11 @@
 #include "config/ConfigCarryOver.h"
 
 #include "common/JsonRead.h"
+#include "config/BuilderFailure.h"
 #include "config/MoravexConfigBuilder.h"
 
 #include <algorithm>
 #include <iostream>
-#include <stdexcept>
 
 namespace {
 
@@ -20,7 +20,7 @@ const char* const HwlNames[] = {"Hwl1", "Hwl2", "Hwl3"};
 int integerOf(const Json::Value& value)
 {
     if (!value.isNumeric())
-        throw std::runtime_error("not a number");
+        throw BuilderFailure("not a number");
     return value.asInt();
 }
 
@@ -31,14 +31,14 @@ std::vector<int> hwlSpans(const Json::Value& config)
     const Json::Value& columns = config["Columns"];
     if (!columns.isArray() || columns.size() <= static_cast<Json::ArrayIndex>(HwlColumn)
         || !columns[HwlColumn].isArray())
-        throw std::runtime_error("no feedback-suppression column");
+        throw BuilderFailure("no feedback-suppression column");
     const Json::Value& column = columns[HwlColumn];
     const Json::ArrayIndex items = column.size() > 0 ? column.size() - 1 : 0;
     std::vector<int> spans;
     for (Json::ArrayIndex i = 1; i <= std::min<Json::ArrayIndex>(3, items); ++i) {
         const Json::Value& item = column[i];
         if (!item.isArray() || item.size() < 2)
-            throw std::runtime_error("bad feedback-suppression item");
+            throw BuilderFailure("bad feedback-suppression item");
         spans.push_back(integerOf(item[1]));
     }
     return spans;
@@ -72,10 +72,10 @@ std::string ConfigCarryOver::objectName(const std::string& itemType, int row) co
 {
     const Json::Value& templates = m_builder.templates();
     if (!templates.isObject() || !templates[itemType].isObject() || !templates[itemType][".builder"].isObject())
-        throw std::runtime_error("no template for " + itemType);
+        throw BuilderFailure("no template for " + itemType);
     const Json::Value& pattern = templates[itemType][".builder"]["NamePattern"];
     if (!pattern.isString())
-        throw std::runtime_error("no name pattern for " + itemType);
+        throw BuilderFailure("no name pattern for " + itemType);
     return nameFromPattern(pattern.asString(), row);
 }
 
@@ -88,7 +88,7 @@ Json::Value ConfigCarryOver::linkedObjects(const Json::Value& oldConfig) const
                 continue;
             const Json::Value& column = m_builder.column(oldConfig, c);
             if (!column.isArray())
-                throw std::runtime_error("column is not an array");
+                return Json::Value();
             int row = 1;
             for (Json::ArrayIndex i = 1; i < column.size(); ++i) {
                 const Json::Value& item = column[i];
@@ -98,7 +98,7 @@ Json::Value ConfigCarryOver::linkedObjects(const Json::Value& oldConfig) const
                     continue;
                 }
                 if (!item.isArray() || !item[0].isString())
-                    throw std::runtime_error("item is not an array");
+                    return Json::Value();
                 const int span = integerOf(item[1]);
                 if (span > 1) {
                     const std::string type = item[0].asString();
@@ -110,7 +110,9 @@ Json::Value ConfigCarryOver::linkedObjects(const Json::Value& oldConfig) const
                 row += span;
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The configuration is not as the builder writes it (its own failure
+        // or the JSON library's).
         return Json::Value();
     }
     return list;
@@ -140,7 +142,8 @@ Json::Value ConfigCarryOver::crossoverDefaults(const Json::Value& oldConfig, con
             try {
                 const Json::Value& old = m_builder.itemAt(oldConfig, CrossoverColumn, row);
                 changed = !old.isArray() || old[0] != item[0] || old[1] != item[1];
-            } catch (...) {
+            } catch (const std::exception&) {
+                // No such item in the old configuration, or none as the builder writes it.
                 changed = true;
             }
             if (!changed || !item[1].isString())
@@ -151,10 +154,12 @@ Json::Value ConfigCarryOver::crossoverDefaults(const Json::Value& oldConfig, con
             if (kind.empty() || !kinds.isObject() || !kinds[kind].isObject())
                 continue;
             Json::Value texts(Json::objectValue);
+            bool complete = true;
             for (const std::string& band : kinds[kind].getMemberNames()) {
                 const Json::Value& filters = kinds[kind][band];
-                if (!filters.isArray() || filters.size() < 4)
-                    throw std::runtime_error("bad crossover defaults");
+                complete = filters.isArray() && filters.size() >= 4;
+                if (!complete)
+                    break;
                 texts[band + "_HPFrequency"] = filters[0];
                 texts[band + "_HPType"] = filters[1];
                 texts[band + "_Gain"] = "0.0dB";
@@ -163,9 +168,10 @@ Json::Value ConfigCarryOver::crossoverDefaults(const Json::Value& oldConfig, con
                 texts[band + "_Polarity"] = "Normal";
                 texts[band + "_Phase"] = "0 deg";
             }
-            defaults[name] = texts;
-        } catch (...) {
-            // This row is left as the snapshot restored it.
+            if (complete)
+                defaults[name] = texts;
+        } catch (const std::exception&) {
+            // This row, not as the builder writes it, is left as the snapshot restored it.
         }
     }
     return defaults;
@@ -196,7 +202,8 @@ void ConfigCarryOver::makeListOfHwlOnOff(const Json::Value& oldConfig, Json::Val
         } else if (heights[0] <= 2) {
             record(2);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The old configuration's feedback-suppression column is not as the builder writes it.
         for (const char* name : HwlNames)
             list[name]["height"] = -1;
         std::cout << "Failed in _makeListOfHwlOnOff()" << std::endl;
@@ -228,7 +235,8 @@ Json::Value ConfigCarryOver::hwlOnOffStates(const Json::Value& newConfig, Json::
             states[name] = text;
             row += std::max(span, 1);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The new configuration's feedback-suppression column is not as the builder writes it.
         std::cout << "Failed in _processListOfHwlOnOff()" << std::endl;
         return Json::Value();
     }

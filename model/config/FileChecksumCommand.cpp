@@ -2,11 +2,11 @@
 
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
+#include "config/ConfigAccess.h"
 #include "config/DataFolderPath.h"
-#include "config/MoravexConfig.h"
+#include "config/PresetStore.h"
 #include "config/PresetsDatabaseFile.h"
 #include "config/ReplacingFile.h"
-#include "storage/SQLiteDataBlockProvider.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -91,24 +91,37 @@ void copyInto(ReplacingFile& file, const fs::path& source)
         throw FileSystemFailure("cannot write the copy");
 }
 
-void replacePresetsDatabase(MoravexConfig& config, ReplacingFile& file, const fs::path& target)
+} // namespace
+
+FileChecksumCommand::FileChecksumCommand(ConfigAccess& config)
+    : m_config(config)
+{
+}
+
+void FileChecksumCommand::copyFile(const fs::path& source, const fs::path& target)
+{
+    ReplacingFile file(target.string());
+    if (!file.isOpen())
+        throw fs::filesystem_error("cannot create the copy", target, std::error_code(errno, std::generic_category()));
+    copyInto(file, source);
+    if (target == livePresetsDatabase())
+        replacePresetsDatabase(file, target.string());
+    else if (!file.replace())
+        throw FileSystemFailure("cannot rename the copy");
+}
+
+void FileChecksumCommand::replacePresetsDatabase(ReplacingFile& file, const std::string& target)
 {
     std::string reason;
     if (!PresetsDatabaseFile::check(file.temporaryPath(), reason))
         throw FileSystemFailure("not a presets database: " + reason);
-    KstStorage::SQLiteDataBlockProvider* blocks = config.getDataBlockProvider();
-    config.presets().close();
-    if (blocks)
-        blocks->close();
-    PresetsDatabaseFile::settle(target.string());
+    m_config.presets.release();
+    PresetsDatabaseFile::settle(target);
     const bool replaced = file.replace();
-    if (blocks && !blocks->isOpen())
-        blocks->reopen();
+    m_config.presets.resume();
     if (!replaced)
         throw FileSystemFailure("cannot rename the copy");
 }
-
-} // namespace
 
 Kst::ULong FileChecksumCommand::checksum(const std::string& path)
 {
@@ -133,10 +146,10 @@ Kst::ULong FileChecksumCommand::checksum(const std::string& path)
     return (b << 16) | a;
 }
 
-int FileChecksumCommand::copyFileChecksum(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&,
-                                          const Json::Value& params, Json::Value&, Json::Value& result)
+int FileChecksumCommand::copyFileChecksum(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                          Json::Value&, Json::Value& result)
 {
-    config.presets().close();
+    m_config.presets.table().close();
     const Request request = readRequest(params);
     fs::path source;
     std::error_code missing;
@@ -152,15 +165,7 @@ int FileChecksumCommand::copyFileChecksum(MoravexConfig& config, Kst::Console*, 
                 result = ToPathText;
                 return MoravexCommand::Error;
             }
-            ReplacingFile file(target.string());
-            if (!file.isOpen())
-                throw fs::filesystem_error("cannot create the copy", target,
-                                           std::error_code(errno, std::generic_category()));
-            copyInto(file, source);
-            if (target == livePresetsDatabase())
-                replacePresetsDatabase(config, file, target);
-            else if (!file.replace())
-                throw FileSystemFailure("cannot rename the copy");
+            copyFile(source, target);
         }
         const Kst::ULong size = static_cast<Kst::ULong>(fs::file_size(source));
         const Kst::ULong sum = checksum(source.string());

@@ -4,9 +4,11 @@
 
 #include <json/json.h>
 
+#include <filesystem>
 #include <string>
 
-class MoravexConfig;
+class ConfigAccess;
+class ReplacingFile;
 
 namespace Kst {
 class Console;
@@ -20,8 +22,19 @@ class GlobalAddress;
 class FileChecksumCommand
 {
 public:
-    static int copyFileChecksum(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                                const Json::Value& params, Json::Value& state, Json::Value& result);
+    explicit FileChecksumCommand(ConfigAccess& config);
+
+    int copyFileChecksum(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                         Json::Value& state, Json::Value& result);
     // Adler-32 of the whole file, read in blocks; 0 without a regular file.
     static Kst::ULong checksum(const std::string& path);
+
+private:
+    // Copies the file beside the target and renames it into its place;
+    // throws the file system's error or the command's own.
+    void copyFile(const std::filesystem::path& source, const std::filesystem::path& target);
+    // A copy onto the live presets database replaces it only once it passed its check.
+    void replacePresetsDatabase(ReplacingFile& file, const std::string& target);
+
+    ConfigAccess& m_config;
 };

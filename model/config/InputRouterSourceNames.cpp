@@ -1,10 +1,10 @@
 #include "config/InputRouterSourceNames.h"
 
 #include "addresses/InternalAddress.h"
-#include "common/MoravexCommand.h"
 #include "common/ObjectSvTexts.h"
-#include "config/MoravexConfig.h"
+#include "config/ConfigAccess.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/PresetChain.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
 #include "statevars/SVBase.h"
@@ -36,12 +36,12 @@ std::string templateName(const Json::Value& attributes, int source)
 
 } // namespace
 
-void InputRouterSourceNames::fill(MoravexConfig& config, Json::Value& result)
+void InputRouterSourceNames::fill(ConfigAccess& config, Json::Value& result)
 {
     result = Json::Value(Json::arrayValue);
     Json::Value ignored;
     Json::Value attributes;
-    if (config.loadBuilderTemplates(ignored)) {
+    if (config.chain.loadTemplates(ignored)) {
         MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
         const auto session = builder.lockSession();
         attributes = builder.templates()["InputRouter"]["Attributes"];
@@ -73,11 +73,4 @@ void InputRouterSourceNames::fill(MoravexConfig& config, Json::Value& result)
         // A card the node lacks names nothing.
         result.resize(BuiltInSources);
     }
-}
-
-int InputRouterSourceNames::command(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
-                                    Json::Value&, Json::Value& result)
-{
-    fill(config, result);
-    return MoravexCommand::Complete;
 }

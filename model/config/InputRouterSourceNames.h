@@ -2,12 +2,7 @@
 
 #include <json/json.h>
 
-class MoravexConfig;
-
-namespace Kst {
-class Console;
-class GlobalAddress;
-} // namespace Kst
+class ConfigAccess;
 
 // The names of the input router's fifteen sources: the seven built-in
 // inputs from the builder templates, then the eight option-card channels as
@@ -15,8 +10,5 @@ class GlobalAddress;
 class InputRouterSourceNames
 {
 public:
-    static void fill(MoravexConfig& config, Json::Value& result);
-    // "GetInputRouterSourceNames".
-    static int command(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                       const Json::Value& params, Json::Value& state, Json::Value& result);
+    static void fill(ConfigAccess& config, Json::Value& result);
 };

@@ -98,7 +98,8 @@ bool MoravexConfigBuilder::recordingFailure(Step&& step)
     try {
         step();
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The builder's own failure, the JSON library's or the standard library's.
         m_failure = BuilderFailure::textOf(std::current_exception());
         return false;
     }

@@ -1,9 +1,12 @@
 #include "config/ObjectSettingsCommands.h"
 
 #include "addresses/InternalAddress.h"
+#include "base/Exceptions.h"
 #include "common/MoravexCommand.h"
+#include "config/ConfigAccess.h"
 #include "config/InactiveScope.h"
-#include "config/MoravexConfig.h"
+#include "config/SettingsTexts.h"
+#include "config/WizardChoiceRecordKeeper.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
 #include "statevars/SVBase.h"
@@ -30,8 +33,15 @@ std::string notFound(const std::string& vd, const std::string& object)
     return "no processing object found at " + vd + "\\" + object;
 }
 
-int copy(MoravexConfig& config, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& result,
-         bool all)
+} // namespace
+
+ObjectSettingsCommands::ObjectSettingsCommands(ConfigAccess& config)
+    : m_config(config)
+{
+}
+
+int ObjectSettingsCommands::copy(const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& result,
+                                 bool all)
 {
     std::string vd;
     std::string object;
@@ -39,8 +49,8 @@ int copy(MoravexConfig& config, const Kst::GlobalAddress& requester, const Json:
         return MoravexCommand::Error;
     Json::Value texts;
     Json::Value unused;
-    const bool copied = all ? config.copyAllObjectSvs(texts, vd, object, requester)
-                            : config.copyPresetObjectSvs(texts, unused, vd, object, false, requester);
+    const bool copied = all ? m_config.texts.copyAll(texts, vd, object, requester)
+                            : m_config.texts.copyPreset(texts, unused, vd, object, false, requester);
     if (!copied) {
         result = notFound(vd, object);
         return MoravexCommand::Error;
@@ -52,32 +62,31 @@ int copy(MoravexConfig& config, const Kst::GlobalAddress& requester, const Json:
     return MoravexCommand::Complete;
 }
 
-Kst::OxaObject* findObject(MoravexConfig& config, const std::string& vd, const std::string& object,
-                           const Kst::GlobalAddress& requester)
+Kst::OxaObject* ObjectSettingsCommands::findObject(const std::string& vd, const std::string& object,
+                                                   const Kst::GlobalAddress& requester)
 {
     try {
-        Kst::VD* found = config.node().getVDByName(Kst::OxaString(vd), requester, true);
+        Kst::VD* found = m_config.node().getVDByName(Kst::OxaString(vd), requester, true);
         return found->getObjectByName(Kst::OxaString(object), requester, true);
-    } catch (...) {
+    } catch (const Kst::KstException&) {
+        // No such device or object, or none the requester may see.
         return nullptr;
     }
 }
 
-} // namespace
-
-int ObjectSettingsCommands::copyObjectSvs(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress& requester,
-                                          const Json::Value& params, Json::Value&, Json::Value& result)
+int ObjectSettingsCommands::copyObjectSvs(Kst::Console*, const Kst::GlobalAddress& requester, const Json::Value& params,
+                                          Json::Value&, Json::Value& result)
 {
-    return copy(config, requester, params, result, false);
+    return copy(requester, params, result, false);
 }
 
-int ObjectSettingsCommands::copyObjectSvs2(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress& requester,
+int ObjectSettingsCommands::copyObjectSvs2(Kst::Console*, const Kst::GlobalAddress& requester,
                                            const Json::Value& params, Json::Value&, Json::Value& result)
 {
-    return copy(config, requester, params, result, true);
+    return copy(requester, params, result, true);
 }
 
-int ObjectSettingsCommands::pasteObjectSvs(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress& requester,
+int ObjectSettingsCommands::pasteObjectSvs(Kst::Console*, const Kst::GlobalAddress& requester,
                                            const Json::Value& params, Json::Value&, Json::Value& result)
 {
     std::string vd;
@@ -89,8 +98,8 @@ int ObjectSettingsCommands::pasteObjectSvs(MoravexConfig& config, Kst::Console*,
         result = "missing or invalid 'poSettings' param";
         return MoravexCommand::Error;
     }
-    const bool pasted = object.compare(0, 3, "Hwl") == 0 ? pasteHwl(config, texts, vd, object, requester)
-                                                         : config.pasteObjectSvs(texts, vd, object, requester);
+    const bool pasted = object.compare(0, 3, "Hwl") == 0 ? pasteHwl(texts, vd, object, requester)
+                                                         : m_config.texts.paste(texts, vd, object, requester);
     if (!pasted) {
         result = notFound(vd, object);
         return MoravexCommand::Error;
@@ -98,10 +107,10 @@ int ObjectSettingsCommands::pasteObjectSvs(MoravexConfig& config, Kst::Console*,
     return MoravexCommand::Complete;
 }
 
-bool ObjectSettingsCommands::pasteHwl(MoravexConfig& config, const Json::Value& texts, const std::string& vd,
-                                      const std::string& object, const Kst::GlobalAddress& requester)
+bool ObjectSettingsCommands::pasteHwl(const Json::Value& texts, const std::string& vd, const std::string& object,
+                                      const Kst::GlobalAddress& requester)
 {
-    Kst::OxaObject* target = findObject(config, vd, object, requester);
+    Kst::OxaObject* target = findObject(vd, object, requester);
     if (!target)
         return false;
     const Json::Value& on = texts["Hwl"];
@@ -109,18 +118,41 @@ bool ObjectSettingsCommands::pasteHwl(MoravexConfig& config, const Json::Value& 
     // The filters take their settings while the suppressor is off.
     Json::Value off = texts;
     off["Hwl"] = "Off";
-    bool pasted = config.pasteObjectSvs(off, vd, object, requester);
+    bool pasted = m_config.texts.paste(off, vd, object, requester);
     try {
-        Kst::VD* chain = config.node().getVDByName(Kst::OxaString("Preset"), Kst::InternalAddress(), true);
+        Kst::VD* chain = m_config.node().getVDByName(Kst::OxaString("Preset"), Kst::InternalAddress(), true);
         InactiveScope inactive(*chain);
-        pasted = config.pasteObjectSvs(off, vd, object, requester) && pasted;
-    } catch (...) {
+        pasted = m_config.texts.paste(off, vd, object, requester) && pasted;
+    } catch (const Kst::KstException&) {
+        // No signal chain to hold inactive.
         pasted = false;
     }
     try {
         target->getSv(target->getSvId(Kst::OxaString("Hwl"), requester, true), requester)
             ->setValueString(Kst::OxaString(hwl), requester, true);
-    } catch (...) {
+    } catch (const Kst::KstException&) {
+        // An object without "Hwl", or a text or right it refuses: the paste answers alone.
     }
     return pasted;
+}
+
+int ObjectSettingsCommands::wizardChoicesStore(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                               Json::Value&, Json::Value&)
+{
+    m_config.wizard().wizardChoicesStore();
+    return MoravexCommand::Complete;
+}
+
+int ObjectSettingsCommands::wizardChoicesRestore(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                                 Json::Value&, Json::Value&)
+{
+    m_config.wizard().wizardChoicesRestore();
+    return MoravexCommand::Complete;
+}
+
+int ObjectSettingsCommands::wizardChoicesDefault(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                                 Json::Value&, Json::Value&)
+{
+    m_config.wizard().wizardChoicesDefault();
+    return MoravexCommand::Complete;
 }

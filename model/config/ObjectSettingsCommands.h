@@ -4,29 +4,45 @@
 
 #include <string>
 
-class MoravexConfig;
+class ConfigAccess;
 
 namespace Kst {
 class Console;
 class GlobalAddress;
+class OxaObject;
 } // namespace Kst
 
-// The configuration object's copy and paste of one object's settings:
-// "CopyObjectSVs", "CopyObjectSVs2", "PasteObjectSVs". Each reads and sets
-// as its sender.
+// The configuration object's copy and paste of one object's settings,
+// "CopyObjectSVs", "CopyObjectSVs2", "PasteObjectSVs" (each reads and sets as
+// its sender), and the setup wizard's choice record: "WizardChoicesStore",
+// "WizardChoicesRestore", "WizardChoicesDefault".
 class ObjectSettingsCommands
 {
 public:
-    static int copyObjectSvs(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                             const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int copyObjectSvs2(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                              const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int pasteObjectSvs(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                              const Json::Value& params, Json::Value& state, Json::Value& result);
+    explicit ObjectSettingsCommands(ConfigAccess& config);
+
+    int copyObjectSvs(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                      Json::Value& state, Json::Value& result);
+    int copyObjectSvs2(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                       Json::Value& state, Json::Value& result);
+    int pasteObjectSvs(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                       Json::Value& state, Json::Value& result);
+    int wizardChoicesStore(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                           Json::Value& state, Json::Value& result);
+    int wizardChoicesRestore(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                             Json::Value& state, Json::Value& result);
+    int wizardChoicesDefault(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                             Json::Value& state, Json::Value& result);
 
     // A feedback-suppression object ("Hwl..."): pasted twice with "Hwl" held
     // at "Off", the second time with the signal chain inactive, then "Hwl"
     // set to its pasted text.
-    static bool pasteHwl(MoravexConfig& config, const Json::Value& texts, const std::string& vd,
-                         const std::string& object, const Kst::GlobalAddress& requester);
+    bool pasteHwl(const Json::Value& texts, const std::string& vd, const std::string& object,
+                  const Kst::GlobalAddress& requester);
+
+private:
+    int copy(const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& result, bool all);
+    Kst::OxaObject* findObject(const std::string& vd, const std::string& object, const Kst::GlobalAddress& requester);
+
+    ConfigAccess& m_config;
 };

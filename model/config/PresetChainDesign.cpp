@@ -2,7 +2,7 @@
 
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
-#include "config/MoravexConfig.h"
+#include "config/PresetChain.h"
 #include "objects/Node.h"
 #include "objects/OxaObjectFactory.h"
 #include "objects/OxaObjectSettings.h"
@@ -14,12 +14,12 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
 const char* const DSPInputClass = "DSPInput";
 const char* const DSPOutputClass = "DSPOutput";
-const int PresetVdClassId = 1111;
 
 // An attribute as a count: numbers as they are, texts read as numbers.
 int attributeInt(const Json::Value& attributes, const char* name)
@@ -36,7 +36,8 @@ int attributeInt(const Json::Value& attributes, const char* name)
     if (value.isString()) {
         try {
             return std::stoi(value.asString());
-        } catch (...) {
+        } catch (const std::logic_error&) {
+            // No number, or one beyond an int.
             return 0;
         }
     }
@@ -211,8 +212,8 @@ bool PresetChainDesign::checkSameDsp(const Json::Value& built, const std::string
 
 bool PresetChainDesign::build(Kst::DeviceDesign& design, std::string& failure) const
 {
-    Kst::DesignVDInstance& vd = design.addInstance(MoravexConfig::PresetVdId, PresetVdClassId, Kst::OxaString("Preset"),
-                                                   Kst::OxaObjectSettings());
+    Kst::DesignVDInstance& vd = design.addInstance(PresetChain::PresetVdId, PresetChain::PresetVdClassId,
+                                                   Kst::OxaString("Preset"), Kst::OxaObjectSettings());
     Json::Value result;
     const auto wire = [&](const std::string& source, int sourcePort, const std::string& destination,
                           int destinationPort) {
@@ -301,9 +302,9 @@ void checkClassesKnown(const Kst::DeviceDesign& design)
 void clearPresetVd(Kst::Node& node)
 {
     const Kst::InternalAddress internal;
-    if (!node.hasVD(MoravexConfig::PresetVdId, internal))
+    if (!node.hasVD(PresetChain::PresetVdId, internal))
         return;
-    Kst::VD* vd = node.getVD(MoravexConfig::PresetVdId, internal);
+    Kst::VD* vd = node.getVD(PresetChain::PresetVdId, internal);
     Kst::OxaObject::ObjectList objects;
     vd->listObjects(objects, internal);
     for (const auto& object : objects) {

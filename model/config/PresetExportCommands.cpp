@@ -3,16 +3,18 @@
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
 #include "common/SQLiteKeyedTable.h"
+#include "config/AutoSave.h"
+#include "config/ConfigAccess.h"
 #include "config/DataFolderPath.h"
-#include "config/MoravexConfig.h"
 #include "config/PresetFile.h"
 #include "config/PresetQueryCommands.h"
+#include "config/PresetStore.h"
 #include "config/ReplacingFile.h"
+#include "config/SettingsTexts.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <stdexcept>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -21,7 +23,7 @@ namespace {
 
 bool presetNumber(const Json::Value& param, const char* error, unsigned& number, Json::Value& result)
 {
-    if (!param.isString() || !MoravexConfig::isValidPresetId(param.asString())) {
+    if (!param.isString() || !PresetStore::isValidPresetId(param.asString())) {
         result = error;
         return false;
     }
@@ -51,14 +53,19 @@ bool exportFolder(const std::string& name, fs::path& folder)
 
 } // namespace
 
+PresetExportCommands::PresetExportCommands(ConfigAccess& config)
+    : m_config(config)
+{
+}
+
 bool PresetExportCommands::isDatabaseName(const std::string& name)
 {
     const std::string live = fs::path(getModelPaths().presetsDatabase).filename().string();
     return DataFolderPath::isPlainName(name) && name.compare(0, live.size(), live) != 0;
 }
 
-int PresetExportCommands::storePresetFiles(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&,
-                                           const Json::Value& params, Json::Value&, Json::Value& result)
+int PresetExportCommands::storePresetFiles(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                           Json::Value&, Json::Value& result)
 {
     unsigned begin = 0;
     unsigned end = 0;
@@ -78,7 +85,7 @@ int PresetExportCommands::storePresetFiles(MoravexConfig& config, Kst::Console*,
         result = "invalid because beg < end";
         return MoravexCommand::Error;
     }
-    if (destination + (end - begin) > MoravexConfig::MaxPreset) {
+    if (destination + (end - begin) > PresetStore::MaxPreset) {
         result = "destination range goes beyond maximum preset";
         return MoravexCommand::Error;
     }
@@ -87,27 +94,32 @@ int PresetExportCommands::storePresetFiles(MoravexConfig& config, Kst::Console*,
         result = "Problem creating FactoryPresets directory";
         return MoravexCommand::Error;
     }
-    try {
-        for (unsigned number = begin, file = destination; number <= end; ++number, ++file) {
-            Json::Value record = PresetFile::emptyRecord();
-            if (!config.presets().selectColumns(std::to_string(number), record))
-                throw std::runtime_error("not read");
-            if (reduced)
-                PresetFile::reduce(record);
-            PresetFile::clearWizardChoices(record);
-            std::cout << "Writting: " << number << " as " << file << std::endl;
-            if (!PresetFile::write((folder / (std::to_string(file) + ".json")).string(), record))
-                throw std::runtime_error("not written");
-        }
-    } catch (...) {
+    if (!writePresetFiles(begin, end, destination, folder.string(), reduced)) {
         result = "Problem reading/writing database";
         return MoravexCommand::Error;
     }
     return MoravexCommand::Complete;
 }
 
-int PresetExportCommands::buildDb(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&,
-                                  const Json::Value& params, Json::Value&, Json::Value& result)
+bool PresetExportCommands::writePresetFiles(unsigned first, unsigned end, unsigned destination,
+                                            const std::string& folder, bool reduced)
+{
+    for (unsigned number = first, file = destination; number <= end; ++number, ++file) {
+        Json::Value record = PresetFile::emptyRecord();
+        if (!m_config.presets.table().selectColumns(std::to_string(number), record))
+            return false;
+        if (reduced)
+            PresetFile::reduce(record);
+        PresetFile::clearWizardChoices(record);
+        std::cout << "Writting: " << number << " as " << file << std::endl;
+        if (!PresetFile::write((fs::path(folder) / (std::to_string(file) + ".json")).string(), record))
+            return false;
+    }
+    return true;
+}
+
+int PresetExportCommands::buildDb(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+                                  Json::Value& result)
 {
     result = Json::Value(Json::objectValue);
     unsigned begin = 0;
@@ -137,15 +149,15 @@ int PresetExportCommands::buildDb(MoravexConfig& config, Kst::Console*, const Ks
     for (unsigned number = begin == 0 ? 1 : begin; number <= end; ++number)
         keys.push_back(std::to_string(number));
     {
-        SQLiteKeyedTable table(file.temporaryPath(), "Presets", "NameID");
+        SQLiteKeyedTable table(file.temporaryPath(), PresetStore::TableName, PresetStore::KeyColumn);
         Json::Value layout(Json::objectValue);
-        layout["keyID"] = "NameID";
+        layout["keyID"] = PresetStore::KeyColumn;
         for (const char* column : {"BuilderConfig", "NewColumn", "PresetName", "Settings"})
             layout[column] = "";
         const bool ready = file.isOpen() && table.createTable(layout) && table.beginTransaction();
         for (const std::string& key : keys) {
             Json::Value record = PresetFile::emptyRecord();
-            bool written = ready && config.presets().selectColumns(key, record);
+            bool written = ready && m_config.presets.table().selectColumns(key, record);
             if (written) {
                 record["NewColumn"] = "my new column";
                 written = table.insertOrReplace(key, record);
@@ -170,12 +182,12 @@ int PresetExportCommands::buildDb(MoravexConfig& config, Kst::Console*, const Ks
     return MoravexCommand::Complete;
 }
 
-int PresetExportCommands::testSave(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress& requester,
-                                   const Json::Value&, Json::Value&, Json::Value& result)
+int PresetExportCommands::testSave(Kst::Console*, const Kst::GlobalAddress& requester, const Json::Value&, Json::Value&,
+                                   Json::Value& result)
 {
     Json::Value local;
     Json::Value global;
-    config.collectSettings(local, global, true, requester);
+    m_config.texts.collect(local, global, true, requester);
     // Neither in clear nor sealed: the password stays inside.
     PresetQueryCommands::removePasswords(global);
     PresetQueryCommands::removePasswords(local);
@@ -185,19 +197,19 @@ int PresetExportCommands::testSave(MoravexConfig& config, Kst::Console*, const K
     return MoravexCommand::Complete;
 }
 
-int PresetExportCommands::testLoad(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress& requester,
-                                   const Json::Value& params, Json::Value&, Json::Value& result)
+int PresetExportCommands::testLoad(Kst::Console*, const Kst::GlobalAddress& requester, const Json::Value& params,
+                                   Json::Value&, Json::Value& result)
 {
     if (!params.isArray() || params.size() != 1 || !params[0].isObject()) {
         result = Json::Value();
         return MoravexCommand::Error;
     }
-    config.applySettings(params[0]["local"], params[0]["global"], requester);
+    m_config.texts.apply(params[0]["local"], params[0]["global"], requester);
     return MoravexCommand::Complete;
 }
 
-int PresetExportCommands::enDisAutoSave(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&,
-                                        const Json::Value& params, Json::Value&, Json::Value& result)
+int PresetExportCommands::enDisAutoSave(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                        Json::Value&, Json::Value& result)
 {
     // Whole numbers only, also when sent as reals; never booleans.
     const Json::Value& value = params[0];
@@ -206,7 +218,7 @@ int PresetExportCommands::enDisAutoSave(MoravexConfig& config, Kst::Console*, co
         return MoravexCommand::Error;
     }
     const bool enabled = value.asInt() != 0;
-    config.setAutoSaveEnabled(enabled);
+    m_config.autoSave.setEnabled(enabled);
     result = std::string("Debug auto save: ") + (enabled ? "1" : "0");
     return MoravexCommand::Complete;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class MoravexConfig;
+class ConfigAccess;
 
 namespace Kst {
 class Console;
@@ -18,18 +18,27 @@ class GlobalAddress;
 class PresetExportCommands
 {
 public:
-    static int storePresetFiles(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                                const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int buildDb(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                       const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int testSave(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                        const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int testLoad(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                        const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int enDisAutoSave(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                             const Json::Value& params, Json::Value& state, Json::Value& result);
+    explicit PresetExportCommands(ConfigAccess& config);
+
+    int storePresetFiles(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                         Json::Value& state, Json::Value& result);
+    int buildDb(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                Json::Value& state, Json::Value& result);
+    int testSave(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                 Json::Value& state, Json::Value& result);
+    int testLoad(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                 Json::Value& state, Json::Value& result);
+    int enDisAutoSave(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                      Json::Value& state, Json::Value& result);
 
     // A name "BuildDB" may write: a plain file name that is not the presets
     // database or one of its companion files.
     static bool isDatabaseName(const std::string& name);
+
+private:
+    // Presets first..end as the files destination.. of the folder; false
+    // when one cannot be read or written.
+    bool writePresetFiles(unsigned first, unsigned end, unsigned destination, const std::string& folder, bool reduced);
+
+    ConfigAccess& m_config;
 };

@@ -1,40 +1,24 @@
 #include "config/PresetQueryCommands.h"
 
+#include "base/Exceptions.h"
 #include "common/JsonRead.h"
 #include "common/MoravexCommand.h"
-#include "config/MoravexConfig.h"
+#include "config/AutoSave.h"
+#include "config/ConfigAccess.h"
+#include "config/InputRouterSourceNames.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/NodeSettings.h"
+#include "config/PresetChain.h"
 #include "config/PresetFile.h"
+#include "config/PresetStore.h"
 
 #include <cstdlib>
-#include <stdexcept>
 #include <strings.h>
 
 namespace {
 
 const char* const Columns[] = {"BuilderConfig", "PresetName", "Settings"};
-
-bool presetId(MoravexConfig& config, const Json::Value& param, bool allowWorkingCopy, std::string& id,
-              Json::Value& result)
-{
-    if (!param.isString() || !MoravexConfig::isValidPresetId(param.asString())
-        || (!allowWorkingCopy && param.asString() == "0")) {
-        result = MoravexConfig::InvalidPresetIdText;
-        return false;
-    }
-    id = param.asString();
-    if (!config.isInRecallList(id)) {
-        result = "Invalid 'PresetID' parameter";
-        return false;
-    }
-    return true;
-}
-
-void markModified(MoravexConfig& config)
-{
-    config.setPresetIsModified(true);
-    config.setAutoSaveCountdown(MoravexConfig::SoonMs);
-}
+const char* const NotStoredText = "Problem while storing preset";
 
 bool isBuilderConfig(const Json::Value& value)
 {
@@ -65,16 +49,22 @@ bool isSettings(const Json::Value& value)
     return true;
 }
 
-int getBuilderConfig(MoravexConfig& config, Json::Value& result)
+} // namespace
+
+PresetQueryCommands::PresetQueryCommands(ConfigAccess& config)
+    : m_config(config)
 {
-    // Until a configuration was built the templates' default stands for it.
-    const Json::Value& built = config.builderOutput();
-    if (!built.isNull() && !MoravexConfig::isMarkedEmpty(built)) {
-        result["0"] = config.getBuilderConfig();
+}
+
+int PresetQueryCommands::builderConfig(Json::Value& result)
+{
+    const Json::Value& built = m_config.chain.built();
+    if (!built.isNull() && !PresetChain::isMarkedEmpty(built)) {
+        result["0"] = m_config.presets.builderConfig();
         return MoravexCommand::Complete;
     }
     Json::Value failure;
-    if (!config.loadBuilderTemplates(failure)) {
+    if (!m_config.chain.loadTemplates(failure)) {
         result = failure.asString() + "- failed to load builder templates";
         return MoravexCommand::Error;
     }
@@ -84,8 +74,6 @@ int getBuilderConfig(MoravexConfig& config, Json::Value& result)
     result["0"] = defaults.isObject() ? defaults : Json::Value();
     return MoravexCommand::Complete;
 }
-
-} // namespace
 
 std::string PresetQueryCommands::columnName(const std::string& field)
 {
@@ -121,17 +109,17 @@ void PresetQueryCommands::removePasswords(Json::Value& settings)
     }
 }
 
-int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
-                             Json::Value&, Json::Value& result)
+int PresetQueryCommands::get(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+                             Json::Value& result)
 {
     result = Json::Value(Json::objectValue);
     const Json::Value& first = params[0];
-    if (!first.isString() || !MoravexConfig::isValidPresetId(first.asString())) {
+    if (!first.isString() || !PresetStore::isValidPresetId(first.asString())) {
         result = "Missing or invalid 'presetBegID' parameter";
         return MoravexCommand::Error;
     }
     const Json::Value& last = params[1];
-    if (!last.isString() || !MoravexConfig::isValidPresetId(last.asString())) {
+    if (!last.isString() || !PresetStore::isValidPresetId(last.asString())) {
         result = "Missing or invalid 'presetEndID' parameter";
         return MoravexCommand::Error;
     }
@@ -144,9 +132,9 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
     const int end = std::atoi(last.asCString());
     if (begin == 0 && end == 0) {
         if (field == "builderConfig" || field == "BuilderConfig")
-            return getBuilderConfig(config, result);
+            return builderConfig(result);
         if (field == "config") {
-            result["0"] = config.builderOutput();
+            result["0"] = m_config.chain.built();
             return MoravexCommand::Complete;
         }
     }
@@ -157,7 +145,7 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
         try {
             if (field == "preset") {
                 Json::Value record = PresetFile::emptyRecord();
-                config.presets().selectColumns(key, record);
+                m_config.presets.table().selectColumns(key, record);
                 removePasswords(record["Settings"]);
                 result[key] = record;
                 continue;
@@ -166,7 +154,7 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
             if (!column.empty()) {
                 Json::Value record(Json::objectValue);
                 record[column] = "";
-                if (config.presets().selectColumns(key, record))
+                if (m_config.presets.table().selectColumns(key, record))
                     value = JsonRead::field(record, column);
             }
             if (column == "Settings")
@@ -174,52 +162,56 @@ int PresetQueryCommands::get(MoravexConfig& config, Kst::Console*, const Kst::Gl
             if (value.isNull())
                 value = nameField ? "Empty" : "";
             result[key] = value;
-        } catch (...) {
+        } catch (const std::exception&) {
+            // A stored value the JSON library cannot take reads as none.
             result[key] = field == "presetName" ? Json::Value("Empty") : Json::Value();
         }
     }
     return MoravexCommand::Complete;
 }
 
-int PresetQueryCommands::setPresetName(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&,
-                                       const Json::Value& params, Json::Value&, Json::Value& result)
+int PresetQueryCommands::setPresetName(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                       Json::Value&, Json::Value& result)
 {
     std::string id;
-    if (!presetId(config, params[0], true, id, result))
+    if (!m_config.presetIdParam(params[0], PresetStore::InvalidPresetIdText, true, true, id, result))
         return MoravexCommand::Error;
+    NodeSettings& settings = m_config.settings;
+    SQLiteKeyedTable& table = m_config.presets.table();
     try {
         Json::Value record = PresetFile::emptyRecord();
-        if (!config.presets().selectColumns(id, record)) {
+        if (!table.selectColumns(id, record)) {
             result = "Failed to read preset from the database";
             return MoravexCommand::Error;
         }
         const bool named = params[1].isString();
-        record["PresetName"] = named ? params[1].asString() : config.settingsText("LoadedPresetName");
-        if (!config.presets().insertOrReplace(id, record)) {
+        record["PresetName"] = named ? params[1].asString() : settings.text("LoadedPresetName");
+        if (!table.insertOrReplace(id, record)) {
             result = "Failed to write preset to the database";
             return MoravexCommand::Error;
         }
         if (id == "0") {
             if (named)
-                config.setSettingsText("LoadedPresetName", params[1].asString());
-            markModified(config);
+                settings.setText("LoadedPresetName", params[1].asString());
+            m_config.autoSave.markModified();
         } else {
-            config.notifyPresetName(JsonRead::field(record, "PresetName").asString(), id);
-            if (config.settingsText("LoadedPresetID") == id)
-                markModified(config);
+            settings.notifyPresetName(JsonRead::field(record, "PresetName").asString(), id);
+            if (settings.text("LoadedPresetID") == id)
+                m_config.autoSave.markModified();
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The settings object lacks an SV, or the stored name is no text.
         result = "Problem while setting preset name";
         return MoravexCommand::Error;
     }
     return MoravexCommand::Complete;
 }
 
-int PresetQueryCommands::setPreset(MoravexConfig& config, Kst::Console*, const Kst::GlobalAddress&,
-                                   const Json::Value& params, Json::Value&, Json::Value& result)
+int PresetQueryCommands::setPreset(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+                                   Json::Value& result)
 {
     std::string id;
-    if (!presetId(config, params[0], false, id, result))
+    if (!m_config.presetIdParam(params[0], PresetStore::InvalidPresetIdText, true, false, id, result))
         return MoravexCommand::Error;
     const Json::Value& record = params[1];
     if (!record.isObject()) {
@@ -231,15 +223,25 @@ int PresetQueryCommands::setPreset(MoravexConfig& config, Kst::Console*, const K
         return MoravexCommand::Error;
     }
     try {
-        if (!config.presets().insertOrReplace(id, record))
-            throw std::runtime_error("not stored");
-        if (config.settingsText("LoadedPresetID") == id)
-            markModified(config);
+        if (!m_config.presets.table().insertOrReplace(id, record)) {
+            result = NotStoredText;
+            return MoravexCommand::Error;
+        }
+        if (m_config.settings.text("LoadedPresetID") == id)
+            m_config.autoSave.markModified();
         const Json::Value& name = record["PresetName"];
-        config.notifyPresetName(name.isString() ? name.asString() : std::string("Unknown"), id);
-    } catch (...) {
-        result = "Problem while storing preset";
+        m_config.settings.notifyPresetName(name.isString() ? name.asString() : std::string("Unknown"), id);
+    } catch (const Kst::KstException&) {
+        // The settings object lacks an SV.
+        result = NotStoredText;
         return MoravexCommand::Error;
     }
+    return MoravexCommand::Complete;
+}
+
+int PresetQueryCommands::inputRouterSourceNames(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+                                                Json::Value&, Json::Value& result)
+{
+    InputRouterSourceNames::fill(m_config, result);
     return MoravexCommand::Complete;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class MoravexConfig;
+class ConfigAccess;
 
 namespace Kst {
 class Console;
@@ -12,16 +12,21 @@ class GlobalAddress;
 } // namespace Kst
 
 // The configuration object's commands that read stored presets and rename or
-// replace one without loading it: "Get", "SetPresetName", "SetPreset".
+// replace one without loading it, and the input router's source names:
+// "Get", "SetPresetName", "SetPreset", "GetInputRouterSourceNames".
 class PresetQueryCommands
 {
 public:
-    static int get(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                   const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int setPresetName(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                             const Json::Value& params, Json::Value& state, Json::Value& result);
-    static int setPreset(MoravexConfig& config, Kst::Console* console, const Kst::GlobalAddress& requester,
-                         const Json::Value& params, Json::Value& state, Json::Value& result);
+    explicit PresetQueryCommands(ConfigAccess& config);
+
+    int get(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& state,
+            Json::Value& result);
+    int setPresetName(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                      Json::Value& state, Json::Value& result);
+    int setPreset(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                  Json::Value& state, Json::Value& result);
+    int inputRouterSourceNames(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                               Json::Value& state, Json::Value& result);
 
     // The presets-table column a field names, matched without regard to
     // case; empty when it names none.
@@ -32,4 +37,11 @@ public:
     static bool isStorableRecord(const Json::Value& record);
     // Drops every SV text named "Password" from a settings snapshot.
     static void removePasswords(Json::Value& settings);
+
+private:
+    // The loaded preset's BuilderConfig; until a configuration was built,
+    // the templates' default stands for it.
+    int builderConfig(Json::Value& result);
+
+    ConfigAccess& m_config;
 };

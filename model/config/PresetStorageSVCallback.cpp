@@ -1,9 +1,13 @@
 #include "config/PresetStorageSVCallback.h"
 
-#include "config/MoravexConfig.h"
+#include "config/AutoSave.h"
+#include "config/ConfigProgress.h"
 
-PresetStorageSVCallback::PresetStorageSVCallback(MoravexConfig& config)
-    : m_config(config)
+PresetStorageSVCallback::PresetStorageSVCallback(AutoSave& autoSave, ConfigProgress& progress,
+                                                 Kst::ObjectCallbackOwner& owner)
+    : m_autoSave(autoSave)
+    , m_progress(progress)
+    , m_owner(owner)
 {
 }
 
@@ -11,15 +15,15 @@ PresetStorageSVCallback::~PresetStorageSVCallback() = default;
 
 void PresetStorageSVCallback::svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool changed, const Kst::GlobalAddress&)
 {
-    m_config.noteSettingChanged(*sv, changed);
+    m_autoSave.noteSettingChanged(*sv, changed);
 }
 
 void PresetStorageSVCallback::childAdded(Kst::OxaObject*, Kst::OxaObject*, bool)
 {
-    m_config.tickProgress();
+    m_progress.tick();
 }
 
 Kst::ObjectCallbackOwner* PresetStorageSVCallback::getOwner()
 {
-    return &m_config;
+    return &m_owner;
 }

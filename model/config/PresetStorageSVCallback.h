@@ -2,15 +2,16 @@
 
 #include "objects/ObjectCallback.h"
 
-class MoravexConfig;
+class AutoSave;
+class ConfigProgress;
 
-// Attached to a virtual device of the node, it tells the configuration object
-// of every changed setting below it (for the autosave) and of every object
-// added to it (for the progress of a rebuild). The configuration object owns it.
+// Attached to a virtual device of the node, it tells the autosave of every
+// changed setting below it and the running command's progress of every
+// object added to it (a rebuild). The configuration object owns it.
 class PresetStorageSVCallback : public Kst::ObjectCallback
 {
 public:
-    explicit PresetStorageSVCallback(MoravexConfig& config);
+    PresetStorageSVCallback(AutoSave& autoSave, ConfigProgress& progress, Kst::ObjectCallbackOwner& owner);
     ~PresetStorageSVCallback() override;
 
     void svChanged(Kst::OxaObject* object, Kst::SVBase* sv, bool changed, const Kst::GlobalAddress& source) override;
@@ -18,5 +19,7 @@ public:
     Kst::ObjectCallbackOwner* getOwner() override;
 
 private:
-    MoravexConfig& m_config;
+    AutoSave& m_autoSave;
+    ConfigProgress& m_progress;
+    Kst::ObjectCallbackOwner& m_owner;
 };

@@ -13,5 +13,6 @@ RecallingScope::~RecallingScope()
     try {
         m_object.setRecalling(false);
     } catch (...) {
+        // A destructor lets nothing out, whatever the object threw.
     }
 }

@@ -1,8 +1,18 @@
 #include "config/ReconfigCommand.h"
 
+#include "base/Exceptions.h"
 #include "common/MoravexCommand.h"
-#include "config/MoravexConfig.h"
+#include "config/AppendResult.h"
+#include "config/AutoSave.h"
+#include "config/BuildModeScope.h"
+#include "config/ConfigAccess.h"
+#include "config/ConfigProgress.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/NodeSettings.h"
+#include "config/PresetChain.h"
+#include "config/PresetStore.h"
+#include "config/SettingsCarryOver.h"
+#include "config/SettingsTexts.h"
 
 namespace {
 
@@ -17,28 +27,9 @@ bool isEmptyConfiguration(const Json::Value& built)
     return built == empty;
 }
 
-// Puts the builder's mode back on every way out.
-class BuildModeScope
-{
-public:
-    BuildModeScope(MoravexConfigBuilder& builder, const std::string& mode)
-        : m_builder(builder)
-        , m_previous(builder.buildMode())
-    {
-        m_builder.setBuildMode(mode);
-    }
-    ~BuildModeScope() { m_builder.setBuildMode(m_previous); }
-    BuildModeScope(const BuildModeScope&) = delete;
-    BuildModeScope& operator=(const BuildModeScope&) = delete;
-
-private:
-    MoravexConfigBuilder& m_builder;
-    std::string m_previous;
-};
-
 } // namespace
 
-ReconfigCommand::ReconfigCommand(MoravexConfig& config)
+ReconfigCommand::ReconfigCommand(ConfigAccess& config)
     : m_config(config)
 {
 }
@@ -91,78 +82,74 @@ bool ReconfigCommand::isRebuildOf(const Json::Value& built)
 
 int ReconfigCommand::run(const Json::Value& params, Json::Value& result)
 {
-    Json::Value& record = m_config.presetRecord();
-    m_oldBuilderConfig = m_config.getBuilderConfig();
-    record["BuilderConfig"] = Json::Value();
-    m_oldBuilderOutput = m_config.builderOutput();
-    m_oldConfigText = m_config.configText();
+    PresetStore& presets = m_config.presets;
+    PresetChain& chain = m_config.chain;
+    m_oldBuilderConfig = presets.builderConfig();
+    presets.record()["BuilderConfig"] = Json::Value();
+    m_oldBuilderOutput = chain.built();
+    m_oldConfigText = chain.configText();
     bool gateCleared = false;
     try {
         const Request request = read(params);
         if (!buildGiven(request, result))
             return fail(false);
 
-        m_config.startProgress();
-        m_config.setAutoSaveAllowed(false);
+        m_config.progress.start();
+        m_config.autoSave.setAllowed(false);
         gateCleared = true;
 
         bool built = request.builder;
         if (!built && !request.configuration.isObject()) {
-            if (!m_config.loadBuilderTemplates(result)) {
-                MoravexConfig::appendResult(result, "- Config Failed - Builder default could not be loaded");
+            if (!chain.loadTemplates(result)) {
+                appendResult(result, "- Config Failed - Builder default could not be loaded");
                 return fail(true);
             }
-            record["BuilderConfig"] = MoravexConfigBuilder::instance().defaultConfig();
-            if (!m_config.runBuilder(m_config.getBuilderConfig(), result)) {
-                MoravexConfig::appendResult(result, "- failed to build from default builder");
+            presets.record()["BuilderConfig"] = MoravexConfigBuilder::instance().defaultConfig();
+            if (!chain.build(presets.builderConfig(), result)) {
+                appendResult(result, "- failed to build from default builder");
                 return fail(true);
             }
             built = true;
-            m_config.advanceProgress(0.05f, 1.0f);
-            m_config.tickProgress();
+            m_config.progress.advance(0.05f, 1.0f);
+            m_config.progress.tick();
         }
-        const Json::Value& source = built ? m_config.builderOutput() : request.configuration;
+        const Json::Value& source = built ? chain.built() : request.configuration;
         if (!replaceChain(request, source, result)) {
-            MoravexConfig::appendResult(result, "- failed reconfigure");
+            appendResult(result, "- failed reconfigure");
             return fail(true);
         }
         if (!built)
-            m_config.builderOutput() = request.configuration;
-
-        Json::Value& output = m_config.builderOutput();
-        if (output.isNull()) {
-            output = Json::Value(Json::objectValue);
-            output["isEmpty"] = true;
-        }
-        std::string text;
-        writeJsonText(output, text, true);
-        m_config.setConfigText(text);
-        m_config.setPresetIsModified(true);
-        m_config.setAutoSaveCountdown(MoravexConfig::LoadedPresetSaveMs);
-        m_config.setAutoSaveAllowed(true);
+            chain.built() = request.configuration;
+        chain.markEmptyWhenNone();
+        chain.showBuilt();
+        m_config.settings.setPresetModified(true);
+        m_config.autoSave.setCountdown(AutoSave::LoadedPresetSaveMs);
+        m_config.autoSave.setAllowed(true);
         return MoravexCommand::Complete;
-    } catch (...) {
-        MoravexConfig::appendResult(result, NoValidConfig);
+    } catch (const std::exception&) {
+        // The configuration is no document the builder or the chain can take,
+        // or the node lacks an object the carry-over needs.
+        appendResult(result, NoValidConfig);
         return fail(gateCleared);
     }
 }
 
 bool ReconfigCommand::buildGiven(const Request& request, Json::Value& result)
 {
-    Json::Value& builderConfig = m_config.presetRecord()["BuilderConfig"];
+    Json::Value& builderConfig = m_config.presets.record()["BuilderConfig"];
     if (request.builder) {
         builderConfig = request.configuration;
-        m_config.adjustForHardwareVersion(builderConfig);
-        if (m_config.runBuilder(builderConfig, result))
+        m_config.chain.adjustForHardwareVersion(builderConfig);
+        if (m_config.chain.build(builderConfig, result))
             return true;
-        MoravexConfig::appendResult(result, "- failed in runConfig");
+        appendResult(result, "- failed in runConfig");
         return false;
     }
     if (!request.configuration.isObject())
         return true;
     // A built configuration is only taken as the builder would make it.
-    if (!m_config.loadBuilderTemplates(result) || !isRebuildOf(request.configuration)) {
-        MoravexConfig::appendResult(result, NoValidConfig);
+    if (!m_config.chain.loadTemplates(result) || !isRebuildOf(request.configuration)) {
+        appendResult(result, NoValidConfig);
         return false;
     }
     builderConfig = request.configuration.get(".builderConfig", Json::Value());
@@ -171,47 +158,48 @@ bool ReconfigCommand::buildGiven(const Request& request, Json::Value& result)
 
 bool ReconfigCommand::replaceChain(const Request& request, const Json::Value& source, Json::Value& result)
 {
-    Json::Value& globalSettings = m_config.globals()["globals"]["Settings"];
+    ConfigProgress& progress = m_config.progress;
+    SettingsTexts& texts = m_config.texts;
+    SettingsCarryOver& carryOver = m_config.carryOver;
+    Json::Value& globalSettings = m_config.presets.globalSettings();
     Json::Value snapshot;
-    m_config.collectSettings(snapshot, globalSettings, true);
-    m_config.advanceProgress(0.05f, 1.0f);
-    m_config.tickProgress();
-    m_config.advanceProgress(0.3f, 1.0f);
+    texts.collect(snapshot, globalSettings, true);
+    progress.advance(0.05f, 1.0f);
+    progress.tick();
+    progress.advance(0.3f, 1.0f);
 
-    if (!m_config.applyBuilderOutput(source, result))
+    if (!m_config.chain.apply(source, result))
         return false;
 
-    m_config.advanceProgress(0.15f, 1.0f);
-    Json::Value hwlOnOff;
-    m_config._makeListOfHwlOnOff(m_oldBuilderConfig, snapshot, hwlOnOff);
-    m_config.applySettings(snapshot, globalSettings);
-    Json::Value linked;
-    m_config.listLinkedObjects(m_oldBuilderConfig, linked);
-    m_config.applyLinkedObjectSettings(snapshot, linked);
-    const Json::Value& newBuilderConfig = m_config.getBuilderConfig();
-    m_config.applyCrossoverDefaults(m_oldBuilderConfig, newBuilderConfig);
+    progress.advance(0.15f, 1.0f);
+    const Json::Value held = carryOver.holdHwlOff(m_oldBuilderConfig, snapshot);
+    texts.apply(snapshot, globalSettings);
+    carryOver.pasteLinkedObjects(m_oldBuilderConfig, snapshot);
+    const Json::Value& newBuilderConfig = m_config.presets.builderConfig();
+    carryOver.pasteCrossoverDefaults(m_oldBuilderConfig, newBuilderConfig);
     if (!request.usePresetMutes)
-        m_config.pasteObjectSvs(MoravexConfig::muteRecord(), "Preset", "ZoneGains");
-    m_config.refreshPresetVd();
-    m_config._processListOfHwlOnOff(newBuilderConfig, snapshot, hwlOnOff);
-    m_config.advanceProgress(0.03f, 1.0f);
-    m_config.tickProgress();
-    MoravexConfig::appendResult(result, "- Reconfig Complete");
+        texts.paste(PresetChain::muteRecord(), "Preset", "ZoneGains");
+    m_config.chain.refresh();
+    carryOver.restoreHwl(newBuilderConfig, snapshot, held);
+    progress.advance(0.03f, 1.0f);
+    progress.tick();
+    appendResult(result, "- Reconfig Complete");
     return true;
 }
 
 int ReconfigCommand::fail(bool gateCleared)
 {
-    m_config.presetRecord()["BuilderConfig"] = m_oldBuilderConfig;
-    m_config.builderOutput() = m_oldBuilderOutput;
+    m_config.presets.record()["BuilderConfig"] = m_oldBuilderConfig;
+    m_config.chain.built() = m_oldBuilderOutput;
     try {
-        if (m_config.configText() != m_oldConfigText)
-            m_config.setConfigText(m_oldConfigText);
-    } catch (...) {
+        if (m_config.chain.configText() != m_oldConfigText)
+            m_config.chain.setConfigText(m_oldConfigText);
+    } catch (const Kst::KstException&) {
+        // The object lacks its "Config": nothing to put back.
     }
     if (gateCleared)
-        m_config.setAutoSaveAllowed(true);
+        m_config.autoSave.setAllowed(true);
     // A chain the command left half-built is never stored over the working copy.
-    m_config.setAutoSaveCountdown(0);
+    m_config.autoSave.setCountdown(0);
     return MoravexCommand::Error;
 }

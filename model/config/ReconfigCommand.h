@@ -4,7 +4,7 @@
 
 #include <string>
 
-class MoravexConfig;
+class ConfigAccess;
 
 // "Reconfig": replaces the signal chain with a new configuration and carries
 // the settings of the objects that remain across. The request names either a
@@ -16,7 +16,7 @@ class MoravexConfig;
 class ReconfigCommand
 {
 public:
-    explicit ReconfigCommand(MoravexConfig& config);
+    explicit ReconfigCommand(ConfigAccess& config);
 
     // The registry's status: complete or error, with the messages in result.
     int run(const Json::Value& params, Json::Value& result);
@@ -41,7 +41,7 @@ private:
     // command had cleared it; the registry's error status.
     int fail(bool gateCleared);
 
-    MoravexConfig& m_config;
+    ConfigAccess& m_config;
     Json::Value m_oldBuilderConfig;
     Json::Value m_oldBuilderOutput;
     std::string m_oldConfigText;

@@ -1,6 +1,7 @@
 #include "config/SettingsSnapshot.h"
 
 #include "addresses/InternalAddress.h"
+#include "base/Exceptions.h"
 #include "common/JsonRead.h"
 #include "config/RecallingScope.h"
 #include "laws/ControlLawStringFormat.h"
@@ -60,7 +61,8 @@ bool SettingsSnapshot::copyTexts(const std::string& vd, const std::string& objec
                 (*texts)[sv->getName()] = std::string(sv->getValueString(m_requester, textFormat(), false));
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
+        // No such object, or an SV the requester may not read: nothing is copied.
         return false;
     }
 }
@@ -92,7 +94,8 @@ bool SettingsSnapshot::setObjectSvs(const Json::Value& texts, const std::string&
     Kst::OxaObject* found = nullptr;
     try {
         found = &findObject(vd, object);
-    } catch (...) {
+    } catch (const Kst::KstException&) {
+        // No such device or object, or none the requester may see.
         return false;
     }
     std::unique_ptr<RecallingScope> scope;
@@ -105,7 +108,7 @@ bool SettingsSnapshot::setObjectSvs(const Json::Value& texts, const std::string&
         try {
             Kst::SVBase* sv = found->getSv(found->getSvId(name, m_requester, true), m_requester);
             sv->setValueString(text.asString(), m_requester, true);
-        } catch (...) {
+        } catch (const std::exception&) {
             // A name the object lacks, a text the law refuses or a refused
             // right leaves that SV as it was.
         }
@@ -140,7 +143,8 @@ void SettingsSnapshot::keepUnreadable(Json::Value& live, const Json::Value& stor
             if (!found->hasSvAccessRights(m_requester, svId, Kst::OxaObject::RightReadSv))
                 live[name] = stored[name];
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The device or object is gone, or the texts are no objects: the stored texts are all there is.
     }
 }
 
@@ -156,7 +160,8 @@ void SettingsSnapshot::collect(Json::Value& preset, Json::Value& global, bool wi
         Kst::VD* vd = nullptr;
         try {
             vd = m_node.getVD(vdId, m_requester);
-        } catch (...) {
+        } catch (const Kst::KstException&) {
+            // A device the requester may not see is left out.
             continue;
         }
         const std::string vdName = vd->getName();

@@ -1,5 +1,6 @@
 #include "objects/DanteCard.h"
 
+#include "base/Exceptions.h"
 #include "objects/DanteDriver.h"
 #include "statevars/SVBase.h"
 
@@ -73,6 +74,7 @@ void DanteCard::onSvChange(Kst::SVBase* sv, bool changed, const Kst::GlobalAddre
     // Without a settings object there is no clock to apply.
     try {
         refreshClockIfCardIsSource();
-    } catch (...) {
+    } catch (const Kst::KstException&) {
+        // No settings object, or one without the clock reference.
     }
 }

@@ -1,6 +1,7 @@
 #include "objects/WexXcard.h"
 
 #include "addresses/InternalAddress.h"
+#include "base/Exceptions.h"
 #include "objects/WexXDriver.h"
 #include "statevars/SVBase.h"
 
@@ -75,7 +76,8 @@ void WexXcard::onSvChange(Kst::SVBase* sv, bool changed, const Kst::GlobalAddres
     // A setting the card cannot take leaves the SV as it is.
     try {
         passOn(sv->getId(), static_cast<long>(sv->getValueUnits(Kst::InternalAddress(), false)));
-    } catch (...) {
+    } catch (const Kst::KstException&) {
+        // No settings object for the clock, or one without the clock reference.
     }
 }
 

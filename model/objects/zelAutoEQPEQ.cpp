@@ -1,5 +1,7 @@
 #include "objects/zelAutoEQPEQ.h"
 
+#include "base/Exceptions.h"
+
 namespace {
 
 // Frequency, Gain, Q, Slope and Type of band b are SVs 10 b + 5 to 10 b + 9.
@@ -38,7 +40,8 @@ void zelAutoEQPEQ::showMeasuredBands()
     unsigned measured = 0;
     try {
         measured = attribute<Kst::UByte>("AutoEqBands");
-    } catch (...) {
+    } catch (const Kst::KstException&) {
+        // Without the attribute every band shows.
         measured = bandCount();
     }
     for (unsigned band = 0; band < measured; ++band) {

@@ -1,6 +1,7 @@
 #include "objects/zelSignalGen.h"
 
 #include "abstractions/DeviceAbstraction.h"
+#include "base/Exceptions.h"
 #include "common/SignalChainConfig.h"
 #include "statevars/SVBase.h"
 
@@ -49,7 +50,7 @@ void zelSignalGen::applyRoute(const std::function<Kst::UByte()>& route)
     // configuration object, is no reason to fail the change.
     try {
         signalChainConfig().setSignalGenRoute(route());
-    } catch (...) {
+    } catch (const Kst::KstException&) {
         std::cout << "Signal Generator route Failed" << std::endl;
     }
 }

@@ -251,8 +251,8 @@ Kst::Device* startModelDevice()
     model.reloader = std::make_unique<DatabaseReloader>(options);
     try {
         MoravexConfig* config = dynamic_cast<MoravexConfig*>(getConfigObject(model.device.get()));
-        if (config && config->getDataBlockProvider())
-            config->getDataBlockProvider()->addListener(model.reloader.get());
+        if (config && config->presetStore().dataBlocks())
+            config->presetStore().dataBlocks()->addListener(model.reloader.get());
     } catch (const Kst::KstException&) {
         // A design without a configuration object has no presets store.
     }
@@ -330,13 +330,15 @@ void stopModelDevice()
 void startConfigurationObject(const InitStartupOptions& options)
 {
     try {
-        MoravexConfig* config = dynamic_cast<MoravexConfig*>(getConfigObject(modelDevice()));
-        if (!config)
-            throw std::runtime_error("the configuration object is of another class");
-        config->initStartup(options);
-    } catch (...) {
-        std::cout << "Could not call initStartup()" << std::endl;
+        if (auto* config = dynamic_cast<MoravexConfig*>(getConfigObject(modelDevice()))) {
+            config->initStartup(options);
+            return;
+        }
+    } catch (const std::exception&) {
+        // No model, no configuration object, or a node without the settings
+        // object it needs (the lookup's runtime_error or the object model's).
     }
+    std::cout << "Could not call initStartup()" << std::endl;
 }
 
 Kst::Device* modelDevice()

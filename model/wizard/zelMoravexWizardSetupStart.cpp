@@ -57,7 +57,7 @@ void zelMoravexWizard::loadOptionCardSourceNames()
     // The processor's own inputs are named by the builder's templates.
     if (auto* config = dynamic_cast<MoravexConfig*>(childNamed(node, "Config"))) {
         Json::Value ignored;
-        config->loadBuilderTemplates(ignored);
+        config->chain().loadTemplates(ignored);
     }
     m_optionCardSourceNames.clear();
     const auto channelSv = [](int channel) {

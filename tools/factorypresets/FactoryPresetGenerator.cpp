@@ -108,7 +108,7 @@ bool FactoryPresetGenerator::start(std::string& failure)
         return false;
     }
     Json::Value result;
-    if (!configObject().loadBuilderTemplates(result)) {
+    if (!configObject().chain().loadTemplates(result)) {
         failure = result.asString();
         return false;
     }
@@ -171,13 +171,13 @@ bool FactoryPresetGenerator::makePreset(const Preset& preset, Json::Value& recor
     }
     MoravexConfig& config = configObject();
     Json::Value result;
-    if (!config.applyBuilderOutput(withoutMissingClasses(built), result)) {
+    if (!config.chain().apply(withoutMissingClasses(built), result)) {
         failure = "preset " + std::to_string(preset.number) + ": " + result.asString();
         return false;
     }
     Json::Value settings;
     Json::Value unused;
-    config.collectSettings(settings, unused, false);
+    config.settingsTexts().collect(settings, unused, false);
     Json::Value chain(Json::objectValue);
     for (const std::string& object : settings["Preset"].getMemberNames()) {
         if (PresetFile::isKeptObject(object))
@@ -241,7 +241,7 @@ bool FactoryPresetGenerator::writeDatabase(const std::string& presetFolder, cons
     }
     MoravexConfig& config = configObject();
     Json::Value result;
-    if (!config.factoryRestore(Json::Value("FactoryPresets"), result)) {
+    if (!config.copyCommands().factoryRestore(Json::Value("FactoryPresets"), result)) {
         failure = result.asString();
         return false;
     }

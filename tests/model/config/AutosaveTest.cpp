@@ -20,8 +20,8 @@ protected:
             "Gain1": {"ClassName": "SonabrickGain", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
             "Meter1": {"ClassName": "zelLevelMeter", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
             "gridsOA": [{"Name": "POMap", "Map": [["Inputs1"], ["Gain1"], ["Meter1"]]}]})");
-        config().setAutoSaveEnabled(true);
-        config().setAutoSaveAllowed(true);
+        config().autoSave().setEnabled(true);
+        config().autoSave().setAllowed(true);
         stores = &recordMethod("Store");
     }
     Kst::OxaObject& gain() { return findChildObject(presetVD(), "Gain1"); }
@@ -51,7 +51,7 @@ TEST_F(AutosaveTest, ACurrentSettingStoresWithoutMarkingThePreset)
 {
     set(settings(), "Output1Gain", "+20 dBu");
     EXPECT_EQ(text(settings(), "PresetIsModified"), "NotModified");
-    EXPECT_TRUE(config().isStorePending());
+    EXPECT_TRUE(config().autoSave().isStorePending());
     ticks(100);
     EXPECT_EQ(stores->size(), 1u);
 }
@@ -61,7 +61,7 @@ TEST_F(AutosaveTest, SensorsTheModifiedFlagAndUnchangedValuesArmNothing)
     sv(findChildObject(presetVD(), "Meter1"), "Channel_1_Level").setValueUnits(-20.0, Kst::InternalAddress(), true);
     set(settings(), "PresetIsModified", "Modified");
     set(gain(), "Channel_1_Gain", "0");
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
+    EXPECT_EQ(config().autoSave().countdown(), 0);
     ticks(200);
     EXPECT_TRUE(stores->empty());
 }
@@ -69,19 +69,19 @@ TEST_F(AutosaveTest, SensorsTheModifiedFlagAndUnchangedValuesArmNothing)
 TEST_F(AutosaveTest, WithAutosaveOffNothingIsMarkedAndAnArmedStoreIsDropped)
 {
     set(gain(), "Channel_1_Gain", "-3");
-    EXPECT_EQ(config().autoSaveCountdown(), MoravexConfig::AutoSaveDelayMs);
-    config().setAutoSaveEnabled(false);
+    EXPECT_EQ(config().autoSave().countdown(), AutoSave::DelayMs);
+    config().autoSave().setEnabled(false);
     set(settings(), "PresetIsModified", "NotModified");
     set(gain(), "Channel_1_Gain", "-4");
     EXPECT_EQ(text(settings(), "PresetIsModified"), "NotModified");
     ticks(1);
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
-    config().setAutoSaveEnabled(true);
+    EXPECT_EQ(config().autoSave().countdown(), 0);
+    config().autoSave().setEnabled(true);
     ticks(200);
     EXPECT_TRUE(stores->empty());
 
     // Suspended by a running command the same way.
-    config().setAutoSaveAllowed(false);
+    config().autoSave().setAllowed(false);
     set(gain(), "Channel_1_Gain", "-5");
     ticks(200);
     EXPECT_TRUE(stores->empty());
@@ -92,13 +92,13 @@ TEST_F(AutosaveTest, StartingAgainWatchesTheNewChain)
     InitStartupOptions options;
     options.enableAutosave = true;
     config().initStartup(options);
-    config().setAutoSaveAllowed(true);
+    config().autoSave().setAllowed(true);
     Json::Value result;
-    ASSERT_TRUE(config().applyBuilderOutput(parse(R"({
+    ASSERT_TRUE(config().chain().apply(parse(R"({
         "Inputs1": {"ClassName": "DSPInput", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "Gain1": {"ClassName": "SonabrickGain", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "gridsOA": [{"Name": "POMap", "Map": [["Inputs1"], ["Gain1"]]}]})"),
-                                            result));
+                                       result));
     set(gain(), "Channel_1_Gain", "-3");
     ticks(100);
     EXPECT_EQ(stores->size(), 1u);

@@ -120,9 +120,9 @@ TEST_F(ConfigObjectTest, TheObjectTakesItsCommandsWithItWhenItGoes)
 TEST_F(ConfigObjectTest, PresetIds)
 {
     for (const char* valid : {"0", "7", "100", "42"})
-        EXPECT_TRUE(MoravexConfig::isValidPresetId(valid)) << valid;
+        EXPECT_TRUE(PresetStore::isValidPresetId(valid)) << valid;
     for (const char* invalid : {"007", "-0", "+5", " 5", "5 ", "5a", "1e2", "101", "-1", "", "00", "4294967297"})
-        EXPECT_FALSE(MoravexConfig::isValidPresetId(invalid)) << invalid;
+        EXPECT_FALSE(PresetStore::isValidPresetId(invalid)) << invalid;
 }
 
 TEST_F(ConfigObjectTest, TheRecallListLimitsThePresets)
@@ -136,14 +136,15 @@ TEST_F(ConfigObjectTest, TheRecallListLimitsThePresets)
     for (const Case& test : {Case{"1 to 5", 5}, Case{"All Presets", 100}, Case{"1 to 1", 1}}) {
         set(settings(), "PresetRecallList", test.list);
         for (unsigned n = 0; n <= 101; ++n)
-            EXPECT_EQ(config().isInRecallList(static_cast<unsigned long>(n)), n <= test.lastAllowed && n <= 100)
+            EXPECT_EQ(config().nodeSettings().isInRecallList(static_cast<unsigned long>(n)),
+                      n <= test.lastAllowed && n <= 100)
                 << test.list << " " << n;
-        EXPECT_TRUE(config().isInRecallList(std::string("0")));
+        EXPECT_TRUE(config().nodeSettings().isInRecallList(std::string("0")));
     }
     set(settings(), "PresetRecallList", "1 to 5");
-    EXPECT_TRUE(config().isInRecallList(std::string("5")));
-    EXPECT_FALSE(config().isInRecallList(std::string("6")));
-    EXPECT_TRUE(config().isInRecallList(std::string("abc")));
+    EXPECT_TRUE(config().nodeSettings().isInRecallList(std::string("5")));
+    EXPECT_FALSE(config().nodeSettings().isInRecallList(std::string("6")));
+    EXPECT_TRUE(config().nodeSettings().isInRecallList(std::string("abc")));
 }
 
 TEST_F(ConfigObjectTest, DeletingAPresetNotifiesAndMarksTheLoadedOneModified)
@@ -151,44 +152,44 @@ TEST_F(ConfigObjectTest, DeletingAPresetNotifiesAndMarksTheLoadedOneModified)
     createPresetsTable();
     start();
     MoravexConfig& object = config();
-    object.setAutoSaveEnabled(true);
-    object.setAutoSaveAllowed(true);
+    object.autoSave().setEnabled(true);
+    object.autoSave().setAllowed(true);
     set(settings(), "LoadedPresetID", "12");
     set(settings(), "PresetIsModified", "NotModified");
-    object.setAutoSaveCountdown(0);
+    object.autoSave().setCountdown(0);
     std::vector<Json::Value>& stores = recordMethod("Store");
 
-    EXPECT_TRUE(object.deletePreset("12"));
+    EXPECT_TRUE(object.presetCommands().deletePreset("12"));
     EXPECT_EQ(text(settings(), "PresetNameChange"), "{`name`:`Empty`,`presetID`:`12`}");
     EXPECT_EQ(text(settings(), "PresetIsModified"), "Modified");
-    EXPECT_EQ(object.autoSaveCountdown(), MoravexConfig::SoonMs);
+    EXPECT_EQ(object.autoSave().countdown(), AutoSave::SoonMs);
     ticks(1);
     ASSERT_EQ(stores.size(), 1u);
     EXPECT_EQ(stores[0], params({"0"}));
 
     // A preset never stored is deleted and notified all the same; "0" notifies nothing.
     set(settings(), "PresetIsModified", "NotModified");
-    EXPECT_TRUE(object.deletePreset("13"));
+    EXPECT_TRUE(object.presetCommands().deletePreset("13"));
     EXPECT_EQ(text(settings(), "PresetNameChange"), "{`name`:`Empty`,`presetID`:`13`}");
     EXPECT_EQ(text(settings(), "PresetIsModified"), "NotModified");
-    EXPECT_TRUE(object.deletePreset("0"));
+    EXPECT_TRUE(object.presetCommands().deletePreset("0"));
     EXPECT_EQ(text(settings(), "PresetNameChange"), "{`name`:`Empty`,`presetID`:`13`}");
 
     // Outside the recall list or no id: nothing.
     set(settings(), "PresetRecallList", "1 to 5");
-    EXPECT_FALSE(object.deletePreset("30"));
-    EXPECT_FALSE(object.deletePreset("007"));
+    EXPECT_FALSE(object.presetCommands().deletePreset("30"));
+    EXPECT_FALSE(object.presetCommands().deletePreset("007"));
 }
 
 TEST_F(ConfigObjectTest, ThePresetsStoreReadsWholeRowsOfThreeColumns)
 {
     start();
     MoravexConfig& object = config();
-    object.presetRecord() = Json::Value();
-    object.setUpPresetStore();
-    EXPECT_EQ(object.presetRecord().getMemberNames(),
+    object.presetStore().record() = Json::Value();
+    object.presetStore().setUp();
+    EXPECT_EQ(object.presetStore().record().getMemberNames(),
               (std::vector<std::string>{"BuilderConfig", "PresetName", "Settings"}));
-    EXPECT_EQ(object.globals(), ConfigTest::parse(R"({"globals":{"Settings":{}}})"));
+    EXPECT_EQ(object.presetStore().globals(), ConfigTest::parse(R"({"globals":{"Settings":{}}})"));
 }
 
 TEST_F(ConfigObjectTest, StartingAgainWithoutASettingsObjectFails)

@@ -80,10 +80,10 @@ protected:
         createPresetsTable();
         start();
         // The chain a test starts with is no change to store.
-        config().setAutoSaveAllowed(false);
+        config().autoSave().setAllowed(false);
         Json::Value result;
-        ASSERT_TRUE(config().applyBuilderOutput(parse(built), result)) << result;
-        config().setAutoSaveAllowed(true);
+        ASSERT_TRUE(config().chain().apply(parse(built), result)) << result;
+        config().autoSave().setAllowed(true);
     }
     std::filesystem::path database() const { return folder / "Presets.db"; }
     // An empty presets table, so the model starts without the factory presets.

@@ -86,7 +86,7 @@ TEST_F(FactoryPresetsTest, EveryPresetIsInTheReducedFormAndBuilds)
 {
     start();
     Json::Value result;
-    ASSERT_TRUE(config().loadBuilderTemplates(result)) << result;
+    ASSERT_TRUE(config().chain().loadTemplates(result)) << result;
     MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
     std::set<std::string> names;
     for (int n = 76; n <= 100; ++n) {
@@ -117,7 +117,7 @@ TEST_F(FactoryPresetsTest, EveryPresetIsInTheReducedFormAndBuilds)
         }
         if (missing.empty()) {
             Json::Value applied;
-            EXPECT_TRUE(config().applyBuilderOutput(built, applied)) << applied;
+            EXPECT_TRUE(config().chain().apply(built, applied)) << applied;
         }
     }
     EXPECT_EQ(parse(fileText(shippedFolder / "76.json"))["BuilderConfig"], builder.defaultConfig());

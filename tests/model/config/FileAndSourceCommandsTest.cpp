@@ -1,6 +1,7 @@
 #include "ConfigTestSupport.h"
 
 #include "common/ObjectSvTexts.h"
+#include "config/InputRouterSourceNames.h"
 #include "config/PresetsDatabaseFile.h"
 #include "storage/SQLiteDataBlockProvider.h"
 #include "support/TempFolder.h"
@@ -73,9 +74,9 @@ TEST_F(FileAndSourceCommandsTest, TheChecksumIsAdler32OfTheWholeFile)
         {large, adler32(large)}};
     for (const auto& c : cases) {
         write(folder / "f", c.first);
-        EXPECT_EQ(MoravexConfig::fileChecksum((folder / "f").string()), c.second) << c.first.size();
+        EXPECT_EQ(FileChecksumCommand::checksum((folder / "f").string()), c.second) << c.first.size();
     }
-    EXPECT_EQ(MoravexConfig::fileChecksum((folder / "none").string()), 0u);
+    EXPECT_EQ(FileChecksumCommand::checksum((folder / "none").string()), 0u);
 }
 
 TEST_F(FileAndSourceCommandsTest, CopyFileChecksumCopiesOrOnlyLooks)
@@ -143,20 +144,20 @@ TEST_F(FileAndSourceCommandsTest, CopyFileChecksumStaysInsideTheDataFolder)
 
 TEST_F(FileAndSourceCommandsTest, APresetsDatabaseDestinationMustPassTheCheck)
 {
-    ASSERT_TRUE(config().presets().insertOrReplace("5", parse(R"({"PresetName":"Live"})")));
+    ASSERT_TRUE(config().presetStore().table().insertOrReplace("5", parse(R"({"PresetName":"Live"})")));
     ASSERT_TRUE(PresetsDatabaseFile::createBlocksTable(database().string()));
     write(folder / "garbage", "not a database");
     EXPECT_EQ(copy(params({"garbage", "Presets.db"}))["error"].asString().rfind("File system failure: ", 0), 0u);
     EXPECT_TRUE(run("Get", params({"5", "5", "PresetName"}))["result"]["5"] == "Live");
 
     ASSERT_TRUE(copy(params({"Presets.db", "backup.db"}))["error"].isNull());
-    ASSERT_TRUE(config().presets().insertOrReplace("5", parse(R"({"PresetName":"Changed"})")));
+    ASSERT_TRUE(config().presetStore().table().insertOrReplace("5", parse(R"({"PresetName":"Changed"})")));
     const Json::Value restored = copy(params({"backup.db", "Presets.db"}));
     EXPECT_TRUE(restored["error"].isNull()) << restored;
     EXPECT_EQ(run("Get", params({"5", "5", "PresetName"}))["result"]["5"], "Live");
     std::string reason;
     EXPECT_TRUE(PresetsDatabaseFile::check(database().string(), reason)) << reason;
-    EXPECT_TRUE(config().getDataBlockProvider()->isOpen());
+    EXPECT_TRUE(config().presetStore().dataBlocks()->isOpen());
 }
 
 TEST_F(FileAndSourceCommandsTest, SourceNamesFollowTheHardware)
@@ -195,7 +196,7 @@ TEST_F(FileAndSourceCommandsTest, SourceNamesFollowTheHardware)
     EXPECT_EQ(names(), expected);
 
     Json::Value direct;
-    config().getInputRouterSourceNames(direct);
+    InputRouterSourceNames::fill(config().access(), direct);
     EXPECT_EQ(direct.size(), 15u);
 }
 
@@ -204,10 +205,10 @@ TEST_F(FileAndSourceCommandsTest, TheSignalGeneratorTellsItsRoute)
     SignalChainConfig& chainConfig = config();
     chainConfig.setSignalGenRoute(3);
     EXPECT_EQ(config().signalGenRoute(), 3);
-    config().presetRecord()["BuilderConfig"] = parse(R"({"Format":"BuilderConfig"})");
+    config().presetStore().record()["BuilderConfig"] = parse(R"({"Format":"BuilderConfig"})");
     EXPECT_EQ(chainConfig.getBuilderConfig()["Format"], "BuilderConfig");
 
-    ASSERT_TRUE(config().presets().insertOrReplace("5", ConfigTest::shippedPreset(76)));
+    ASSERT_TRUE(config().presetStore().table().insertOrReplace("5", ConfigTest::shippedPreset(76)));
     ASSERT_TRUE(run("Load", params({"5"}))["error"].isNull());
     Kst::OxaObject::ObjectList objects;
     presetVD().listObjects(objects, Kst::InternalAddress());

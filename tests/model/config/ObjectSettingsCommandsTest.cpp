@@ -19,7 +19,7 @@ protected:
         ConfigModelTest::SetUp();
         createPresetsTable();
         start();
-        ASSERT_TRUE(config().presets().insertOrReplace("5", ConfigTest::shippedPreset(76)));
+        ASSERT_TRUE(config().presetStore().table().insertOrReplace("5", ConfigTest::shippedPreset(76)));
         const Json::Value loaded = run("Load", params({"5"}));
         ASSERT_TRUE(loaded["error"].isNull()) << loaded;
     }

@@ -148,23 +148,23 @@ TEST_F(PresetCommandsTest, ALoadBuildsTheChainAndMutesTheOutputs)
         EXPECT_EQ(text(zoneGains, "Channel_" + std::to_string(channel) + "_Mute"), "On") << channel;
     EXPECT_EQ(setting("LoadedPresetName"), "Five");
     EXPECT_NE(configText("Config").find("`gridsOA`"), std::string::npos);
-    EXPECT_EQ(config().autoSaveCountdown(), MoravexConfig::LoadedPresetSaveMs);
+    EXPECT_EQ(config().autoSave().countdown(), AutoSave::LoadedPresetSaveMs);
 
     // A power-up load that keeps the current mutes.
     set(zoneGains, "Channel_1_Mute", "Off");
-    config().setAutoSaveEnabled(true);
+    config().autoSave().setEnabled(true);
     putRow("0", defaultBuilderConfig(), "Working");
     putGlobals(parse(R"({"MutesPowerup":"Current"})"));
     ASSERT_TRUE(run("Load", params({"0", "Check Current"}))["error"].isNull());
     EXPECT_EQ(text(findChildObject(presetVD(), "ZoneGains"), "Channel_1_Mute"), "Off");
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
+    EXPECT_EQ(config().autoSave().countdown(), 0);
     ASSERT_TRUE(run("Load", params({"0", "Mute All"}))["error"].isNull());
     EXPECT_EQ(text(findChildObject(presetVD(), "ZoneGains"), "Channel_1_Mute"), "On");
 }
 
 TEST_F(PresetCommandsTest, ANamedStoreTakesTheLoadedIdAndTheWorkingCopyFollows)
 {
-    config().setAutoSaveEnabled(true);
+    config().autoSave().setEnabled(true);
     putRow("7", defaultBuilderConfig(), "Seven");
     ASSERT_TRUE(run("Load", params({"7"}))["error"].isNull());
     set(settings(), "PresetIsModified", "Modified");
@@ -175,14 +175,14 @@ TEST_F(PresetCommandsTest, ANamedStoreTakesTheLoadedIdAndTheWorkingCopyFollows)
     EXPECT_EQ(setting("LoadedPresetName"), "Band");
     EXPECT_EQ(setting("PresetIsModified"), "NotModified");
     EXPECT_EQ(row("3")["PresetName"], "Band");
-    EXPECT_EQ(config().autoSaveCountdown(), MoravexConfig::SoonMs);
+    EXPECT_EQ(config().autoSave().countdown(), AutoSave::SoonMs);
     ticks(1);
     EXPECT_EQ(row("0")["PresetName"], "Band");
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
+    EXPECT_EQ(config().autoSave().countdown(), 0);
 
     // The loaded preset again, unmodified: nothing to follow.
     ASSERT_TRUE(run("Store", params({"3"}))["error"].isNull());
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
+    EXPECT_EQ(config().autoSave().countdown(), 0);
     EXPECT_EQ(row("3")["PresetName"], "Band");
 }
 
@@ -200,27 +200,27 @@ TEST_F(PresetCommandsTest, PowerUpLoadsTheStoredPresetUnlessSkipped)
     putRow("9", Json::Value(), "Nine");
     putRow("0", Json::Value(), "Working");
     putGlobals(parse(R"({"PresetPowerup":"Stored","LoadedPresetID":"9","PresetIsModified":"Modified"})"));
-    config().setAutoSaveEnabled(true);
+    config().autoSave().setEnabled(true);
     ASSERT_TRUE(run("Load", params({"0", "Check Current"}))["error"].isNull());
     EXPECT_EQ(setting("LoadedPresetID"), "9");
     EXPECT_EQ(setting("PresetIsModified"), "NotModified");
-    EXPECT_EQ(config().presetRecord()["PresetName"], "Nine");
-    EXPECT_EQ(config().autoSaveCountdown(), MoravexConfig::AutoSaveDelayMs);
+    EXPECT_EQ(config().presetStore().record()["PresetName"], "Nine");
+    EXPECT_EQ(config().autoSave().countdown(), AutoSave::DelayMs);
 
     ASSERT_TRUE(run("Load", params({"0", "SkipPowerUp"}))["error"].isNull());
-    EXPECT_EQ(config().presetRecord()["PresetName"], "Working");
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
+    EXPECT_EQ(config().presetStore().record()["PresetName"], "Working");
+    EXPECT_EQ(config().autoSave().countdown(), 0);
 }
 
 TEST_F(PresetCommandsTest, AGlobalChangeJustBeforeALoadSurvivesIt)
 {
-    config().setAutoSaveEnabled(true);
-    config().setAutoSaveAllowed(true);
+    config().autoSave().setEnabled(true);
+    config().autoSave().setAllowed(true);
     set(settings(), "Output1Gain", "+20 dBu");
-    ASSERT_TRUE(config().isStorePending());
+    ASSERT_TRUE(config().autoSave().isStorePending());
     ASSERT_TRUE(run("Load", params({"5"}))["error"].isNull());
     EXPECT_EQ(setting("Output1Gain"), "+20 dBu");
-    EXPECT_EQ(config().globals()["globals"]["Settings"]["Node"]["Settings"]["Output1Gain"], "+20 dBu");
+    EXPECT_EQ(config().presetStore().globals()["globals"]["Settings"]["Node"]["Settings"]["Output1Gain"], "+20 dBu");
 }
 
 TEST_F(PresetCommandsTest, ALockedDatabaseFailsTheLoadAndNothingOverwritesTheWorkingCopy)
@@ -253,7 +253,7 @@ TEST_F(PresetCommandsTest, ABuilderRefusalLeavesChainRecordAndConfigAsTheyWere)
     putRow("5", defaultBuilderConfig(), "Five");
     ASSERT_TRUE(run("Load", params({"5"}))["error"].isNull());
     const std::size_t objects = presetObjectCount();
-    const Json::Value record = config().presetRecord();
+    const Json::Value record = config().presetStore().record();
     const std::string published = configText("Config");
     Json::Value wrong = defaultBuilderConfig();
     wrong["Device"] = "Other";
@@ -262,7 +262,7 @@ TEST_F(PresetCommandsTest, ABuilderRefusalLeavesChainRecordAndConfigAsTheyWere)
     EXPECT_EQ(failure, "Load [1]: loaded from db- Config Builder - problem while running Builder - Device must be "
                        "Moravex. - ");
     EXPECT_EQ(presetObjectCount(), objects);
-    EXPECT_EQ(config().presetRecord(), record);
+    EXPECT_EQ(config().presetStore().record(), record);
     EXPECT_EQ(configText("Config"), published);
     EXPECT_FALSE(settings().isRecalling());
 }
@@ -272,39 +272,39 @@ TEST_F(PresetCommandsTest, HardwareWithoutAnOptionCardUsesItsOwnSources)
     Json::Value builderConfig = defaultBuilderConfig();
     MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
     Json::Value ignored;
-    ASSERT_TRUE(config().loadBuilderTemplates(ignored));
+    ASSERT_TRUE(config().chain().loadTemplates(ignored));
     for (int input = 1; input <= 7; ++input)
         builder.setInputSource(builderConfig, input, 8 - input);
     const Json::Value optionCard = builderConfig;
     for (const char* version : {"Dante", "WexLink"}) {
         set(nodeVD(), "HardwareVersion", version);
         Json::Value adjusted = optionCard;
-        config().adjustForHardwareVersion(adjusted);
+        config().chain().adjustForHardwareVersion(adjusted);
         EXPECT_EQ(adjusted, optionCard) << version;
     }
     set(nodeVD(), "HardwareVersion", "Standard");
-    config().adjustForHardwareVersion(builderConfig);
+    config().chain().adjustForHardwareVersion(builderConfig);
     for (int input = 1; input <= 7; ++input)
         EXPECT_EQ(builder.inputSource(builderConfig, input), input - 1) << input;
     Json::Value null;
-    config().adjustForHardwareVersion(null);
+    config().chain().adjustForHardwareVersion(null);
     EXPECT_TRUE(null.isNull());
 }
 
 TEST_F(PresetCommandsTest, TheBuilderRun)
 {
     Json::Value result;
-    EXPECT_TRUE(config().runBuilder(Json::Value(), result));
-    EXPECT_TRUE(config().builderOutput().isNull());
+    EXPECT_TRUE(config().chain().build(Json::Value(), result));
+    EXPECT_TRUE(config().chain().built().isNull());
     EXPECT_TRUE(result.isNull());
     Json::Value wrong = defaultBuilderConfig();
     wrong["Version"] = 4;
-    EXPECT_FALSE(config().runBuilder(wrong, result));
+    EXPECT_FALSE(config().chain().build(wrong, result));
     EXPECT_EQ(result, "- Config Builder - problem while running Builder - Unsupported builder config version. - ");
-    EXPECT_TRUE(config().builderOutput().isNull());
+    EXPECT_TRUE(config().chain().built().isNull());
     result = Json::Value();
-    EXPECT_TRUE(config().runBuilder(defaultBuilderConfig(), result)) << result;
-    EXPECT_EQ(config().builderOutput()[".builderConfig"], defaultBuilderConfig());
+    EXPECT_TRUE(config().chain().build(defaultBuilderConfig(), result)) << result;
+    EXPECT_EQ(config().chain().built()[".builderConfig"], defaultBuilderConfig());
 }
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
     std::map<std::string, Json::Value> rows() { return rows(database()); }
     void storeName(const std::string& key, const std::string& name)
     {
-        ASSERT_TRUE(config().presets().insertOrReplace(key, parse("{\"PresetName\": \"" + name + "\"}")));
+        ASSERT_TRUE(config().presetStore().table().insertOrReplace(key, parse("{\"PresetName\": \"" + name + "\"}")));
     }
     fs::path factoryFolder(const std::string& name = "FactoryPresets")
     {
@@ -76,7 +76,7 @@ protected:
         start();
         writePresetFiles(factoryFolder("Staging"));
         Json::Value result;
-        EXPECT_TRUE(config().factoryRestore(Json::Value("Staging"), result)) << result;
+        EXPECT_TRUE(config().copyCommands().factoryRestore(Json::Value("Staging"), result)) << result;
         fs::copy_file(database(), path / "FactoryPresets.db", fs::copy_options::overwrite_existing);
         return path / "FactoryPresets.db";
     }
@@ -107,7 +107,7 @@ TEST_F(PresetCopyAndRestoreTest, CopyPresetsChecksItsRange)
         EXPECT_EQ(configText("Command:Status"), "CopyPresets:Error");
     }
     Json::Value result;
-    EXPECT_FALSE(config().copyPresetRange(5, 9, 1, result, false));
+    EXPECT_FALSE(config().copyCommands().copyPresetRange(5, 9, 1, result, false));
     EXPECT_EQ(result, "destination range overlaps source range");
 }
 
@@ -302,7 +302,7 @@ TEST_F(PresetCopyAndRestoreTest, AWholeDatabaseBlockMustBeAPresetsDatabaseAndSta
     createPresetsTable();
     start();
     storeName("50", "user");
-    KstStorage::SQLiteDataBlockProvider* store = config().getDataBlockProvider();
+    KstStorage::SQLiteDataBlockProvider* store = config().presetStore().dataBlocks();
     ASSERT_NE(store, nullptr);
     std::vector<Json::Value>& loads = recordMethod("Load");
 
@@ -326,7 +326,7 @@ TEST_F(PresetCopyAndRestoreTest, TheBlockStoreFollowsTheRestoredFile)
 {
     const fs::path factory = factoryFolder();
     factoryDatabase(factory);
-    KstStorage::SQLiteDataBlockProvider* store = config().getDataBlockProvider();
+    KstStorage::SQLiteDataBlockProvider* store = config().presetStore().dataBlocks();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->storeBlock("before", "1"));
     EXPECT_TRUE(run("FactoryRestore", params({"FactoryPresets"}))["error"].isNull());

@@ -19,7 +19,7 @@ class PresetExportCommandsTest : public ConfigTest::ConfigModelTest
 protected:
     void putRow(const std::string& id, const Json::Value& record)
     {
-        ASSERT_TRUE(config().presets().insertOrReplace(id, record));
+        ASSERT_TRUE(config().presetStore().table().insertOrReplace(id, record));
     }
     Json::Value error(const std::string& method, const Json::Value& parameters)
     {
@@ -206,10 +206,10 @@ TEST_F(PresetExportCommandsTest, EnDisAutoSaveTakesWholeNumbersOnly)
     start();
     const Json::Value on = run("EnDisAutoSave", params({1}));
     EXPECT_EQ(on["result"], "Debug auto save: 1");
-    config().setAutoSaveAllowed(true);
-    EXPECT_TRUE(config().isAutoSaveEnabled());
+    config().autoSave().setAllowed(true);
+    EXPECT_TRUE(config().autoSave().isEnabled());
     EXPECT_EQ(run("EnDisAutoSave", params({0}))["result"], "Debug auto save: 0");
-    EXPECT_FALSE(config().isAutoSaveEnabled());
+    EXPECT_FALSE(config().autoSave().isEnabled());
     EXPECT_EQ(run("EnDisAutoSave", params({2}))["result"], "Debug auto save: 1");
     EXPECT_EQ(run("EnDisAutoSave", params({3.0}))["result"], "Debug auto save: 1");
     for (const Json::Value& bad :

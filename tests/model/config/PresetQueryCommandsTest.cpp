@@ -23,12 +23,12 @@ protected:
     Json::Value row(const std::string& id)
     {
         Json::Value record = parse(R"({"BuilderConfig":"","PresetName":"","Settings":""})");
-        EXPECT_TRUE(config().presets().selectColumns(id, record));
+        EXPECT_TRUE(config().presetStore().table().selectColumns(id, record));
         return record;
     }
     void putRow(const std::string& id, const Json::Value& record)
     {
-        ASSERT_TRUE(config().presets().insertOrReplace(id, record));
+        ASSERT_TRUE(config().presetStore().table().insertOrReplace(id, record));
     }
     Json::Value reply(const std::string& method, const Json::Value& parameters)
     {
@@ -83,20 +83,20 @@ TEST_F(PresetQueryCommandsTest, GetChecksItsParameters)
 TEST_F(PresetQueryCommandsTest, GetOfTheBuilderConfigAnswersTheDefaultUntilSomethingWasBuilt)
 {
     Json::Value ignored;
-    ASSERT_TRUE(config().loadBuilderTemplates(ignored));
+    ASSERT_TRUE(config().chain().loadTemplates(ignored));
     const Json::Value defaults = MoravexConfigBuilder::instance().templates()[".default"];
     ASSERT_TRUE(defaults.isObject());
-    config().builderOutput() = parse(R"({"isEmpty":true})");
+    config().chain().built() = parse(R"({"isEmpty":true})");
     for (const char* field : {"builderConfig", "BuilderConfig"})
         EXPECT_EQ(reply("Get", params({"0", "0", field}))["result"]["0"], defaults) << field;
-    config().builderOutput() = Json::Value();
+    config().chain().built() = Json::Value();
     EXPECT_EQ(reply("Get", params({"0", "0", "BuilderConfig"}))["result"]["0"], defaults);
     EXPECT_TRUE(reply("Get", params({"0", "0", "config"}))["result"]["0"].isNull());
 
-    config().builderOutput() = parse(R"({"gridsOA":[]})");
-    config().presetRecord()["BuilderConfig"] = parse(R"({"Format":"BuilderConfig","mine":1})");
+    config().chain().built() = parse(R"({"gridsOA":[]})");
+    config().presetStore().record()["BuilderConfig"] = parse(R"({"Format":"BuilderConfig","mine":1})");
     EXPECT_EQ(reply("Get", params({"0", "0", "BuilderConfig"}))["result"]["0"], config().getBuilderConfig());
-    EXPECT_EQ(reply("Get", params({"0", "0", "config"}))["result"]["0"], config().builderOutput());
+    EXPECT_EQ(reply("Get", params({"0", "0", "config"}))["result"]["0"], config().chain().built());
 }
 
 TEST_F(PresetQueryCommandsTest, NoAnswerCarriesAStoredPassword)
@@ -117,14 +117,14 @@ TEST_F(PresetQueryCommandsTest, SetPresetNameOfTheWorkingCopy)
     set(settings(), "LoadedPresetName", "Live");
     set(settings(), "PresetIsModified", "NotModified");
     set(settings(), "PresetNameChange", "untouched");
-    config().setAutoSaveCountdown(0);
+    config().autoSave().setCountdown(0);
     EXPECT_TRUE(reply("SetPresetName", params({"0"}))["error"].isNull());
     const Json::Value stored = row("0");
     EXPECT_EQ(stored["PresetName"], "Live");
     EXPECT_TRUE(stored["BuilderConfig"].isNull());
     EXPECT_TRUE(stored["Settings"].isNull());
     EXPECT_EQ(text(settings(), "PresetIsModified"), "Modified");
-    EXPECT_EQ(config().autoSaveCountdown(), MoravexConfig::SoonMs);
+    EXPECT_EQ(config().autoSave().countdown(), AutoSave::SoonMs);
     EXPECT_EQ(nameNotice(), "untouched");
 
     EXPECT_TRUE(reply("SetPresetName", params({"0", "New"}))["error"].isNull());
@@ -165,7 +165,7 @@ TEST_F(PresetQueryCommandsTest, SetPresetNameFailures)
 TEST_F(PresetQueryCommandsTest, SetPresetReplacesTheStoredRecord)
 {
     Json::Value ignored;
-    ASSERT_TRUE(config().loadBuilderTemplates(ignored));
+    ASSERT_TRUE(config().chain().loadTemplates(ignored));
     Json::Value record(Json::objectValue);
     record["BuilderConfig"] = MoravexConfigBuilder::instance().templates()[".default"];
     record["PresetName"] = "Band";

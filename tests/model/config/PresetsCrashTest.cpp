@@ -33,7 +33,7 @@ protected:
     [[noreturn]] void writer(int progress)
     {
         for (int round = 1;; ++round) {
-            SQLiteKeyedTable& table = config().presets();
+            SQLiteKeyedTable& table = config().presetStore().table();
             if (table.beginTransaction()) {
                 bool written =
                     table.insertOrReplace("50", parse("{\"PresetName\": \"Mark " + std::to_string(round) + "\"}"));

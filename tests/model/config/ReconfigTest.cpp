@@ -27,7 +27,7 @@ protected:
         createPresetsTable();
         start();
         Json::Value ignored;
-        ASSERT_TRUE(config().loadBuilderTemplates(ignored));
+        ASSERT_TRUE(config().chain().loadTemplates(ignored));
     }
 
     static MoravexConfigBuilder& builder() { return MoravexConfigBuilder::instance(); }
@@ -100,17 +100,17 @@ protected:
     };
     Before before()
     {
-        return {config().getBuilderConfig(), config().builderOutput(), configSv(), presetObjects(),
-                config().isAutoSaveEnabled()};
+        return {config().getBuilderConfig(), config().chain().built(), configSv(), presetObjects(),
+                config().autoSave().isEnabled()};
     }
     void expectUnchanged(const Before& was)
     {
         EXPECT_EQ(config().getBuilderConfig(), was.builderConfig);
-        EXPECT_EQ(config().builderOutput(), was.output);
+        EXPECT_EQ(config().chain().built(), was.output);
         EXPECT_EQ(configSv(), was.configSv);
         EXPECT_EQ(presetObjects(), was.objects);
-        EXPECT_EQ(config().autoSaveCountdown(), 0);
-        EXPECT_EQ(config().isAutoSaveEnabled(), was.autoSave);
+        EXPECT_EQ(config().autoSave().countdown(), 0);
+        EXPECT_EQ(config().autoSave().isEnabled(), was.autoSave);
     }
 };
 
@@ -124,12 +124,12 @@ TEST_F(ReconfigTest, ABuilderConfigurationIsBuiltAppliedAndPublished)
     EXPECT_TRUE(reply["error"].isNull()) << reply;
     EXPECT_EQ(reply["result"], "- Reconfig Complete- Reconfig Complete");
     EXPECT_EQ(configText("Command:Status"), "Reconfig:Complete");
-    const Json::Value& output = config().builderOutput();
+    const Json::Value& output = config().chain().built();
     EXPECT_EQ(output[".builderConfig"], config().getBuilderConfig());
     EXPECT_EQ(configSv(), backquoted(output));
     EXPECT_EQ(configSv().find('"'), std::string::npos);
     EXPECT_EQ(text(settings(), "PresetIsModified"), "Modified");
-    EXPECT_EQ(config().autoSaveCountdown(), MoravexConfig::LoadedPresetSaveMs);
+    EXPECT_EQ(config().autoSave().countdown(), AutoSave::LoadedPresetSaveMs);
     for (const char* name : {"InputRouter", "GEQ1", "AutoEQ6", "CrossoverIIR1", "ZoneGains", "Outputs3"})
         EXPECT_NO_THROW(presetObject(name)) << name;
     for (int channel = 1; channel <= 6; ++channel)
@@ -143,7 +143,7 @@ TEST_F(ReconfigTest, ABuilderConfigurationIsBuiltAppliedAndPublished)
 
     // The working copy follows 500 ms later.
     ticks(10);
-    EXPECT_EQ(config().autoSaveCountdown(), 0);
+    EXPECT_EQ(config().autoSave().countdown(), 0);
 }
 
 TEST_F(ReconfigTest, SettingsOfRemainingObjectsSurviveAndMutesFollowTheFlag)
@@ -247,7 +247,7 @@ TEST_F(ReconfigTest, ABuiltConfigurationIsTakenOnlyAsTheBuilderMakesIt)
 
 TEST_F(ReconfigTest, TheConfigOfALoadedPresetSentBackRebuildsTheSameChain)
 {
-    ASSERT_TRUE(config().presets().insertOrReplace("5", ConfigTest::shippedPreset(76)));
+    ASSERT_TRUE(config().presetStore().table().insertOrReplace("5", ConfigTest::shippedPreset(76)));
     ASSERT_TRUE(run("Load", params({"5"}))["error"].isNull());
     ASSERT_TRUE(run("Store", params({"6"}))["error"].isNull());
     const std::string loaded = configSv();
@@ -262,7 +262,7 @@ TEST_F(ReconfigTest, TheConfigOfALoadedPresetSentBackRebuildsTheSameChain)
     EXPECT_TRUE(reply["error"].isNull()) << reply;
     EXPECT_EQ(reply["result"], "- Reconfig Complete- Reconfig Complete");
     EXPECT_EQ(config().getBuilderConfig(), was.builderConfig);
-    EXPECT_EQ(config().builderOutput(), was.output);
+    EXPECT_EQ(config().chain().built(), was.output);
     EXPECT_EQ(configSv(), loaded);
     EXPECT_EQ(presetObjects(), was.objects);
     EXPECT_EQ(run("TestSave", params({}))["result"]["local"], settings);
@@ -280,7 +280,7 @@ TEST_F(ReconfigTest, AMeasurementBuildIsTakenAndTheBuildersModeStays)
     EXPECT_NO_THROW(presetObject("ViraRI"));
     EXPECT_NO_THROW(presetObject("FindChirpGain"));
     EXPECT_THROW(presetObject("SignalGenerator"), Kst::KstException);
-    EXPECT_EQ(config().builderOutput(), measuring);
+    EXPECT_EQ(config().chain().built(), measuring);
 }
 
 // Fails every write of the given progress value once.
@@ -302,8 +302,8 @@ struct FailingProgress : Kst::ObjectCallback
 TEST_F(ReconfigTest, AFailureInsideTheRebuildPutsEverythingBackAndArmsNoAutosave)
 {
     applyDefaultChain();
-    config().setPresetIsModified(false);
-    config().setAutoSaveCountdown(0);
+    config().nodeSettings().setPresetModified(false);
+    config().autoSave().setCountdown(0);
     const Before was = before();
     Json::Value other = defaultConfig();
     // Without the feedback-suppression column.
@@ -322,10 +322,10 @@ TEST_F(ReconfigTest, AFailureInsideTheRebuildPutsEverythingBackAndArmsNoAutosave
         const std::string error = reply["error"].asString();
         EXPECT_EQ(error.substr(error.size() - std::string(NoValidConfig).size()), NoValidConfig) << error;
         EXPECT_EQ(config().getBuilderConfig(), was.builderConfig) << failAt;
-        EXPECT_EQ(config().builderOutput(), was.output) << failAt;
+        EXPECT_EQ(config().chain().built(), was.output) << failAt;
         EXPECT_EQ(configSv(), was.configSv) << failAt;
-        EXPECT_EQ(config().autoSaveCountdown(), 0) << failAt;
-        EXPECT_EQ(config().isAutoSaveEnabled(), was.autoSave) << failAt;
+        EXPECT_EQ(config().autoSave().countdown(), 0) << failAt;
+        EXPECT_EQ(config().autoSave().isEnabled(), was.autoSave) << failAt;
         EXPECT_EQ(text(settings(), "PresetIsModified"), "NotModified") << failAt;
     }
 }

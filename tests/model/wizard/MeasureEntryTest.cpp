@@ -62,7 +62,7 @@ TEST_F(MeasureEntry, WithoutAConfigurationNothingIsSent)
 {
     loadMeasuringChain(stereoTwoWay);
     recordReconfig();
-    configObject().presetRecord()["BuilderConfig"] = Json::Value();
+    configObject().presetStore().record()["BuilderConfig"] = Json::Value();
     enter("StartAutoEQ");
     EXPECT_EQ(state(), "DisplayError");
     EXPECT_EQ(status(), "No configuration.\\nRun System Setup Wizard.");
@@ -155,7 +155,7 @@ TEST_F(MeasureEntry, FailedMeasuringBuildOrReconfig)
 
     // A configuration the builder refuses: no Reconfig is sent.
     recordReconfig();
-    configObject().presetRecord()["BuilderConfig"]["Device"] = "Unknown";
+    configObject().presetStore().record()["BuilderConfig"]["Device"] = "Unknown";
     testing::internal::CaptureStdout();
     enter("StartAutoEQ");
     tickAll();
@@ -171,7 +171,7 @@ TEST_F(MeasureEntry, FailedMeasuringBuildOrReconfig)
     EXPECT_EQ(wizard().GetAutoEQConfigLoadedValue(), Loaded::No);
 
     // A Reconfig that fails.
-    configObject().presetRecord()["BuilderConfig"] = userConfig;
+    configObject().presetStore().record()["BuilderConfig"] = userConfig;
     recordReconfig(MoravexCommand::Error);
     methods.calls.clear();
     enter("StartAutoEQ");

@@ -58,14 +58,14 @@ protected:
             ASSERT_TRUE(built) << builder.lastFailure() << builder.lastError();
         }
         MoravexConfig& config = dynamic_cast<MoravexConfig&>(findChildObject(nodeVD(), "Config"));
-        config.setAutoSaveAllowed(false);
+        config.autoSave().setAllowed(false);
         Json::Value result;
         testing::internal::CaptureStdout();
-        const bool applied = config.applyBuilderOutput(output, result);
+        const bool applied = config.chain().apply(output, result);
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(applied) << result;
-        config.setAutoSaveAllowed(true);
-        config.presetRecord()["BuilderConfig"] = builderConfig;
+        config.autoSave().setAllowed(true);
+        config.presetStore().record()["BuilderConfig"] = builderConfig;
         dsp->clearCommands();
     }
 

@@ -55,7 +55,7 @@ protected:
         builderConfig["Columns"].append(Json::Value(Json::arrayValue).append("Column_InputRouter"));
         builderConfig["Columns"].append(Json::Value(Json::arrayValue).append("Column_In_Mixer"));
         builderConfig["Columns"].append(hwlColumn);
-        configObject().presetRecord()["BuilderConfig"] = builderConfig;
+        configObject().presetStore().record()["BuilderConfig"] = builderConfig;
         for (int row = 1; row <= objects; ++row) {
             const std::string name = "Hwl" + std::to_string(row);
             if (!presetVD().hasObjectNamed(name, Kst::InternalAddress(), true))
@@ -207,7 +207,7 @@ TEST_F(WizardHwlTest, WithoutAConfigurationOrHwlObjectsTheFlowReportsAndStops)
 {
     // Nothing loaded yet (the empty record's text), or no configuration at all.
     for (const Json::Value& none : {Json::Value(""), Json::Value()}) {
-        configObject().presetRecord()["BuilderConfig"] = none;
+        configObject().presetStore().record()["BuilderConfig"] = none;
         setWizardSv("WizardState", "Inactive = 0");
         setWizardSv("WizardStatus", "");
         setWizardSv("WizardState", "StartHwl");

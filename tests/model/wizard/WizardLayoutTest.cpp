@@ -242,7 +242,7 @@ TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
     wizard().buildConfigFromChoices(code);
     ASSERT_TRUE(wizard().builderConfig().isObject()) << builder.lastFailure();
     const Json::Value loaded = wizard().builderConfig();
-    dynamic_cast<MoravexConfig&>(config()).presetRecord()["BuilderConfig"] = loaded;
+    dynamic_cast<MoravexConfig&>(config()).presetStore().record()["BuilderConfig"] = loaded;
 
     wizard().setOutputConnectionNames();
     for (int output = 1; output <= 2; ++output) {
@@ -266,7 +266,7 @@ TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
     // an item fails with the builder's error.
     wizard().SetItemsToSetupValue(CMoravexWizardState::eItemsToSetup::PaSystem);
     choose({{"Monitor1InUse", "No"}, {"Monitor3InUse", "No"}});
-    Json::Value& stored = dynamic_cast<MoravexConfig&>(config()).presetRecord()["BuilderConfig"];
+    Json::Value& stored = dynamic_cast<MoravexConfig&>(config()).presetStore().record()["BuilderConfig"];
     stored["Columns"][8][1][0] = "Out_CrossoverFIR";
     wizard().setOutputConnectionNames();
     EXPECT_EQ(wizardSv("WizardXlrOutput1Name"), "");

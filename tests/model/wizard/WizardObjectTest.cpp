@@ -148,7 +148,7 @@ TEST_F(WizardObjectTest, AStartStateJumpsWhereverTheMachineIs)
     builderConfig["Columns"][2][0] = "Column_In_Hwl";
     builderConfig["Columns"][2][1][0] = "In_Hwl";
     builderConfig["Columns"][2][1][1] = 1;
-    dynamic_cast<MoravexConfig&>(config()).presetRecord()["BuilderConfig"] = builderConfig;
+    dynamic_cast<MoravexConfig&>(config()).presetStore().record()["BuilderConfig"] = builderConfig;
     setWizardSv("WizardState", "StartHwl");
     EXPECT_EQ(wizardSv("WizardState"), "StartHwl");
     EXPECT_EQ(wizard().GetChoiceValue(), CMoravexWizardState::eChoice::Yes);

@@ -27,7 +27,7 @@ protected:
             constexpr std::size_t count = sizeof...(rest);
             const Json::Value& params = std::get<count - 3>(args);
             ++reconfigs;
-            dynamic_cast<MoravexConfig&>(config()).presetRecord()["BuilderConfig"] = params[1];
+            dynamic_cast<MoravexConfig&>(config()).presetStore().record()["BuilderConfig"] = params[1];
             return static_cast<int>(MoravexCommand::Complete);
         });
     }
