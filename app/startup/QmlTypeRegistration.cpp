@@ -1,8 +1,11 @@
 #include "startup/QmlTypeRegistration.h"
 
+#include "controls/Zq8EnumSV.h"
+#include "controls/Zq8TextSV.h"
 #include "settings/Zq8Settings.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
+#include "updates/FwUpdateUploader.h"
 
 #include <QtQml>
 
@@ -19,7 +22,10 @@ void registerType(const char* name)
 void registerQmlTypes()
 {
     // In this order; a type's place in the list is kept when others join it.
+    registerType<Zq8TextSV>("Zq8TextSV");
+    registerType<Zq8EnumSV>("Zq8EnumSV");
     registerType<Zq8Settings>("Zq8Settings");
+    registerType<FwUpdateUploader>("FwUpdateUploader");
     registerType<ApplicationUpdater>("ApplicationUpdater");
     registerType<FirmwareUpdater>("FirmwareUpdater");
 }

@@ -26,20 +26,41 @@ struct HostHolder
     std::unique_ptr<ModelHostProcess> host;
 };
 
+HostHolder& holder()
+{
+    static HostHolder held;
+    return held;
+}
+
+void requireStarted(const ModelHostProcess& host)
+{
+    if (!host.started())
+        throw std::runtime_error("the model host did not start: " + host.startupOutput());
+}
+
 } // namespace
 
 ModelHostProcess& SharedModelHost::get()
 {
-    static HostHolder holder;
+    HostHolder& holder = KstTest::holder();
     if (!holder.host) {
         std::string pattern = (ProgramTempFolder / "shared-model-host-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("no folder for the shared model host");
         holder.folder = pattern;
         holder.host = std::make_unique<ModelHostProcess>(holder.folder);
-        if (!holder.host->started())
-            throw std::runtime_error("the model host did not start: " + holder.host->startupOutput());
+        requireStarted(*holder.host);
     }
+    return *holder.host;
+}
+
+ModelHostProcess& SharedModelHost::restart()
+{
+    HostHolder& holder = KstTest::holder();
+    const std::uint16_t port = get().port();
+    holder.host.reset();
+    holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", port);
+    requireStarted(*holder.host);
     return *holder.host;
 }
 

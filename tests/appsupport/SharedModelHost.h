@@ -17,6 +17,10 @@ class SharedModelHost
 public:
     // std::runtime_error when the host does not start.
     static ModelHostProcess& get();
+    // Stops the host and starts it again on the same port and data folder
+    // (the processor going away and coming back); std::runtime_error when it
+    // does not start.
+    static ModelHostProcess& restart();
     // The built-in user, whose password is its name on a fresh host.
     static std::string user();
     // A console logged in as the built-in user.

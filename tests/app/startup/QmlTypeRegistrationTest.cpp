@@ -1,5 +1,6 @@
 // The client's QML types, each in a module of its own name: a page creates
-// its own settings object and reads the device password plain.
+// its own settings object, reads the device password plain and makes the
+// state-variable bindings and the uploader.
 
 #include "startup/QmlTypeRegistration.h"
 #include "appsupport/ClientTest.h"
@@ -18,7 +19,7 @@ namespace {
 class QmlTypeRegistrationTest : public KstTest::ClientTest
 {};
 
-TEST_F(QmlTypeRegistrationTest, APageMakesItsOwnSettingsAndSeesThePasswordPlain)
+TEST_F(QmlTypeRegistrationTest, APageMakesTheClientsObjectsAndSeesThePasswordPlain)
 {
     registerQmlTypes();
     Zq8Settings().setValue(SettingsKeys::CurrentDevicePassword, QStringLiteral("Quiet Harbour"));
@@ -28,10 +29,16 @@ TEST_F(QmlTypeRegistrationTest, APageMakesItsOwnSettingsAndSeesThePasswordPlain)
                  "import Zq8Settings 1.0\n"
                  "import ApplicationUpdater 1.0\n"
                  "import FirmwareUpdater 1.0\n"
+                 "import FwUpdateUploader 1.0\n"
+                 "import Zq8TextSV 1.0\n"
+                 "import Zq8EnumSV 1.0\n"
                  "QtObject {\n"
                  "  property Zq8Settings settings: Zq8Settings {}\n"
                  "  property string password: settings.value(\"Data/CurrentDevicePassword\")\n"
                  "  property string absent: settings.value(\"Data/DelayType\", \"none\")\n"
+                 "  property Zq8TextSV name: Zq8TextSV { poName: \"NPO\"; svName: \"Node\\\\SV\\\\DeviceName\" }\n"
+                 "  property Zq8EnumSV mute: Zq8EnumSV { poName: \"ZoneGains\"; svName: \"Channel_1_Mute\" }\n"
+                 "  property FwUpdateUploader uploader: FwUpdateUploader {}\n"
                  "  Component.onCompleted: settings.setValue(\"Data/MixerType\", \"InMixer2\")\n"
                  "}\n",
                  QUrl());
@@ -40,6 +47,14 @@ TEST_F(QmlTypeRegistrationTest, APageMakesItsOwnSettingsAndSeesThePasswordPlain)
     EXPECT_EQ(root->property("password").toString(), QStringLiteral("Quiet Harbour"));
     EXPECT_EQ(root->property("absent").toString(), QStringLiteral("none"));
     EXPECT_EQ(Zq8Settings().value(SettingsKeys::MixerType).toString(), QStringLiteral("InMixer2"));
+    const QObject* name = root->property("name").value<QObject*>();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("svName").toString(), QStringLiteral("Node\\SV\\DeviceName"));
+    EXPECT_EQ(name->property("entityName").toString(), QStringLiteral("TSV"));
+    const QObject* mute = root->property("mute").value<QObject*>();
+    ASSERT_TRUE(mute);
+    EXPECT_EQ(mute->property("enums").toStringList(), QStringList());
+    EXPECT_TRUE(root->property("uploader").value<QObject*>());
 }
 
 } // namespace

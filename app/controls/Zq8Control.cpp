@@ -1,0 +1,130 @@
+#include "controls/Zq8Control.h"
+
+#include "link/TCPAdaptor.h"
+#include "view/ViewLoader.h"
+
+Zq8Control::Zq8Control(QObject* parent)
+    : QObject(parent)
+{
+    TCPAdaptor* link = TCPAdaptor::instance();
+    connect(link, &TCPAdaptor::dataAvailable, this, &Zq8Control::onDataAvailable);
+    connect(link, &TCPAdaptor::oxaNetReady, this, &Zq8Control::onOxaNetReady);
+    connect(link, &TCPAdaptor::connectionLost, this, &Zq8Control::onConnectionLost);
+    if (ViewLoader* view = ViewLoader::instance())
+        connect(view, &ViewLoader::resendDataRequest, this, &Zq8Control::onResendDataRequest);
+}
+
+Zq8Control::~Zq8Control()
+{
+    if (!m_poName.isEmpty() && !m_svName.isEmpty())
+        unsubscribe();
+    m_beingDestroyed = true;
+}
+
+void Zq8Control::setConnectionAvailable(bool available)
+{
+    m_connectionAvailable = available;
+}
+
+void Zq8Control::setPoName(const QString& poName)
+{
+    if (m_poName == poName)
+        return;
+    m_poName = poName;
+    emit poNameChanged(poName);
+    sendDataRequest();
+}
+
+void Zq8Control::setSvName(const QString& svName)
+{
+    if (m_svName == svName)
+        return;
+    m_svName = svName;
+    emit svNameChanged(svName);
+    sendDataRequest();
+}
+
+void Zq8Control::setEntityName(const QString& entityName)
+{
+    if (m_entityName == entityName)
+        return;
+    m_entityName = entityName;
+    emit entityNameChanged(entityName);
+}
+
+void Zq8Control::setValueType(const QString& valueType)
+{
+    m_valueType = valueType;
+    emit valueTypeChanged(valueType);
+}
+
+void Zq8Control::setIsMeter(bool isMeter)
+{
+    if (m_isMeter == isMeter)
+        return;
+    m_isMeter = isMeter;
+    emit isMeterChanged(isMeter);
+}
+
+void Zq8Control::componentCompleted()
+{
+    sendDataRequest();
+}
+
+void Zq8Control::sendDataRequest()
+{
+    TCPAdaptor* link = TCPAdaptor::instance();
+    if (m_poName.isEmpty() || m_svName.isEmpty() || !link->isReady() || m_isMeter)
+        return;
+    link->sendRequest(DataFromDevice(m_poName, m_svName, m_valueType, QString(), QStringLiteral("sub")));
+}
+
+void Zq8Control::sendUnSubRequest()
+{
+    unsubscribe();
+}
+
+void Zq8Control::unsubscribe()
+{
+    if (m_poName.isEmpty() || m_svName.isEmpty() || m_isMeter)
+        return;
+    // The console keeps a subscription per value form: the "unsub" names the
+    // form the "sub" did, or the percent subscription would stay.
+    const QString form = m_requestsInTextForm ? QString() : m_valueType;
+    TCPAdaptor::instance()->sendRequest(DataFromDevice(m_poName, m_svName, form, QString(), QStringLiteral("unsub")));
+}
+
+bool Zq8Control::isOwnRecord(const DataFromDevice& data) const
+{
+    return data.poName == m_poName && data.svName == m_svName && data.valueType == m_valueType;
+}
+
+void Zq8Control::onDataAvailable(DataFromDevice data)
+{
+    if (!isOwnRecord(data) || data.command == QLatin1String("setr"))
+        return;
+    if (data.command == QLatin1String("unsubr") && !m_beingDestroyed)
+        sendDataRequest();
+    handleDataAvailable(data);
+}
+
+void Zq8Control::handleDataAvailable(DataFromDevice) {}
+
+void Zq8Control::onOxaNetReady()
+{
+    sendDataRequest();
+    emit oxaNetReady();
+}
+
+void Zq8Control::onResendDataRequest(bool) {}
+
+void Zq8Control::onConnectionLost()
+{
+    m_connectionAvailable = false;
+    emit connectionLost();
+}
+
+DataFromDevice Zq8Control::textRequest(const QString& command, const QString& value) const
+{
+    return DataFromDevice(m_poName, m_svName, QString(), value, command);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "link/DataFromDevice.h"
+
+#include <QObject>
+#include <QString>
+
+// The base of every client object bound to one state variable of one
+// processing object (poName, svName), or to a node path (poName "NPO", svName
+// the path without its leading backslashes, "Node\Config\SV\Command"), in one
+// value form (valueType "%" for percent, empty for text).
+//
+// It keeps the console subscription alive: it subscribes when its names are
+// set, when the screen says the component is complete, after every login of
+// the link and after another control's unsubscription of the same binding
+// ("unsubr"), and unsubscribes when destroyed. Of the link's records it hands
+// on only those of its own binding, and never the "setr" echo of a write:
+// subclasses decide how a value is requested, shown and written
+// (handleDataAvailable and the request slots). The application's view
+// (ViewLoader) must exist before the first control, so that the end of a busy
+// state reaches onResendDataRequest.
+class Zq8Control : public QObject
+{
+    Q_OBJECT
+    // Written false when the link loses the connection; QML may set it back.
+    Q_PROPERTY(bool connectionAvailable READ connectionAvailable WRITE setConnectionAvailable)
+    Q_PROPERTY(QString poName READ poName WRITE setPoName NOTIFY poNameChanged)
+    Q_PROPERTY(QString svName READ svName WRITE setSvName NOTIFY svNameChanged)
+    // A label of the kind of control; nothing depends on it.
+    Q_PROPERTY(QString entityName READ entityName WRITE setEntityName NOTIFY entityNameChanged)
+    Q_PROPERTY(QString valueType READ valueType WRITE setValueType NOTIFY valueTypeChanged)
+    // The control polls instead of subscribing: the base neither subscribes nor unsubscribes.
+    Q_PROPERTY(bool isMeter READ isMeter WRITE setIsMeter NOTIFY isMeterChanged)
+public:
+    explicit Zq8Control(QObject* parent = nullptr);
+    // Unsubscribes in the form it subscribed in, when both names are set and it is no meter.
+    ~Zq8Control() override;
+
+    bool connectionAvailable() const { return m_connectionAvailable; }
+    void setConnectionAvailable(bool available);
+    QString poName() const { return m_poName; }
+    // A new name subscribes; the old binding's subscription stays.
+    void setPoName(const QString& poName);
+    QString svName() const { return m_svName; }
+    void setSvName(const QString& svName);
+    QString entityName() const { return m_entityName; }
+    void setEntityName(const QString& entityName);
+    QString valueType() const { return m_valueType; }
+    // Always notifies; sends nothing.
+    void setValueType(const QString& valueType);
+    bool isMeter() const { return m_isMeter; }
+    void setIsMeter(bool isMeter);
+
+    // The screen's component is complete: subscribes.
+    Q_INVOKABLE virtual void componentCompleted();
+
+signals:
+    void poNameChanged(QString poName);
+    void svNameChanged(QString svName);
+    void isMeterChanged(bool isMeter);
+    void entityNameChanged(QString entityName);
+    void valueTypeChanged(QString valueType);
+    void connectionLost();
+    void oxaNetReady();
+
+public slots:
+    // "sub" in the control's value form, while the link is logged in.
+    virtual void sendDataRequest();
+    virtual void sendUnSubRequest();
+    // Every record of the link: those of the binding (no "setr") go on to
+    // handleDataAvailable, an "unsubr" after a new subscription.
+    virtual void onDataAvailable(DataFromDevice data);
+    virtual void handleDataAvailable(DataFromDevice data);
+    // Every login: subscribes again, then tells the screen (oxaNetReady).
+    virtual void onOxaNetReady();
+    // The view's busy state ended (send true) or began (false).
+    virtual void onResendDataRequest(bool send);
+    virtual void onConnectionLost();
+
+protected:
+    // Whether the record belongs to this control's binding.
+    bool isOwnRecord(const DataFromDevice& data) const;
+    // Subclasses whose requests all go in text form, whatever valueType
+    // holds, have their subscription ended in text form too.
+    void setRequestsInTextForm(bool textForm) { m_requestsInTextForm = textForm; }
+    // A request of the binding (poName, svName) in text form.
+    DataFromDevice textRequest(const QString& command, const QString& value = QString()) const;
+    bool isBeingDestroyed() const { return m_beingDestroyed; }
+
+private:
+    void unsubscribe();
+
+    bool m_connectionAvailable = true;
+    QString m_poName;
+    QString m_svName;
+    bool m_isMeter = false;
+    bool m_beingDestroyed = false;
+    QString m_entityName;
+    QString m_valueType;
+    bool m_requestsInTextForm = false;
+};

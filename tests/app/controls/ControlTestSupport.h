@@ -1,0 +1,129 @@
+#pragma once
+
+// The controls' tests share the application's link, logged in to the shared
+// model host, and the view the controls listen to.
+
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/QtPrinters.h"
+#include "appsupport/SharedModelHost.h"
+#include "controls/Zq8Control.h"
+#include "link/TCPAdaptor.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "view/ViewLoader.h"
+
+#include <QByteArrayList>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KstTest {
+
+// A base control that keeps every record it is handed.
+class RecordingControl : public Zq8Control
+{
+public:
+    // Bound in that form (valueType first, so the first "sub" has it).
+    RecordingControl(const QString& poName, const QString& svName, const QString& valueType = QString())
+    {
+        setValueType(valueType);
+        setPoName(poName);
+        setSvName(svName);
+    }
+    void handleDataAvailable(DataFromDevice data) override { handled.push_back(data); }
+
+    bool handledCommand(const QString& command) const
+    {
+        for (const DataFromDevice& record : handled) {
+            if (record.command == command)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<DataFromDevice> handled;
+};
+
+class ControlHostTest : public ::testing::Test
+{
+protected:
+    static TCPAdaptor* link() { return TCPAdaptor::instance(); }
+
+    static void SetUpTestSuite()
+    {
+        suiteSandbox = std::make_unique<ClientSandbox>();
+        view = std::make_unique<ViewLoader>();
+    }
+    static void TearDownTestSuite()
+    {
+        link()->doDisconnect();
+        waitUntil([] { return !link()->isConnected(); });
+        view.reset();
+        suiteSandbox.reset();
+    }
+    void SetUp() override
+    {
+        if (!link()->isReady()) {
+            ASSERT_TRUE(logIn());
+        }
+        sent.clear();
+        records.clear();
+    }
+
+    // The application's link to the shared host, logged in as its built-in user.
+    static bool logIn()
+    {
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
+        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
+        settings.setValue(SettingsKeys::CurrentDevicePassword, QString::fromStdString(SharedModelHost::user()));
+        QSignalSpy ready(link(), &TCPAdaptor::oxaNetReady);
+        link()->doConnect();
+        return waitUntil([&ready] { return !ready.isEmpty(); }) && link()->isReady();
+    }
+
+    // The lines the client sent since the test began (or the last clear).
+    QByteArrayList lines() const
+    {
+        QByteArrayList all;
+        for (const QList<QVariant>& arguments : sent)
+            all << arguments.at(0).toByteArray();
+        return all;
+    }
+    int countLines(const QByteArray& line) const { return static_cast<int>(lines().count(line)); }
+
+    // Waits for a record of the link with that verb and state variable (and form).
+    bool awaitRecord(const QString& command, const QString& svName, const QString& valueType = QString())
+    {
+        return waitUntil([&] { return hasRecord(command, svName, valueType); });
+    }
+    bool hasRecord(const QString& command, const QString& svName, const QString& valueType = QString()) const
+    {
+        for (const QList<QVariant>& arguments : records) {
+            const DataFromDevice record = arguments.at(0).value<DataFromDevice>();
+            if (record.command == command && record.svName == svName && record.valueType == valueType)
+                return true;
+        }
+        return false;
+    }
+
+    // A set from a second console; its "setr" read.
+    static void setFromAnotherConsole(const std::string& path, const std::string& value)
+    {
+        auto peer = SharedModelHost::login();
+        peer->send("set \"" + path + "\" \"" + value + "\"\r\n");
+        peer->readLine();
+    }
+
+    static inline std::unique_ptr<ClientSandbox> suiteSandbox;
+    static inline std::unique_ptr<ViewLoader> view;
+    QSignalSpy sent{link(), &TCPAdaptor::sendMessage};
+    QSignalSpy records{link(), &TCPAdaptor::dataAvailable};
+};
+
+} // namespace KstTest
