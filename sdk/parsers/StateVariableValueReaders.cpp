@@ -3,12 +3,15 @@
 #include "base/Exceptions.h"
 #include "definitions/OxaObjectStructure.h"
 #include "parsers/CSVParser.h"
+#include "values/OxaBigBlock.h"
 #include "values/OxaBlock.h"
+#include "values/OxaError.h"
 #include "values/OxaPercent.h"
 #include "values/OxaUnits.h"
+#include "values/ValueTypeList.h"
 
-#include <cstring>
 #include <exception>
+#include <type_traits>
 
 namespace Kst {
 
@@ -16,36 +19,34 @@ namespace {
 
 typedef void (*TypedValueReader)(const XmlElement&, OxaObjectSettings&);
 
-struct TypedValueWord
+// A definition file gives values of every type but the big block and the error code.
+template <typename T>
+constexpr bool hasValueWord()
 {
-    const char* prefix;
-    TypedValueReader reader;
-};
-
-const TypedValueWord typedValueWords[] = {
-    {"Byte", &readStateVariableValue<signed char>}, {"UByte", &readStateVariableValue<unsigned char>},
-    {"Word", &readStateVariableValue<short>},       {"UWord", &readStateVariableValue<unsigned short>},
-    {"Long", &readStateVariableValue<int>},         {"ULong", &readStateVariableValue<unsigned int>},
-    {"Long64", &readStateVariableValue<long long>}, {"ULong64", &readStateVariableValue<unsigned long long>},
-    {"Float32", &readStateVariableValue<float>},    {"Float64", &readStateVariableValue<double>},
-    {"String", &readStateVariableValue<OxaString>}, {"Block", &readStateVariableValue<OxaBlock>},
-    {"Units", &readStateVariableValue<OxaUnits>},   {"Percent", &readStateVariableValue<OxaPercent>},
-};
+    return !std::is_same_v<T, OxaBigBlock> && !std::is_same_v<T, OxaError>;
+}
 
 // The typed reader of a long ([Type]StateVariableValue) or short ([Type]SVV)
 // value word, or null.
 TypedValueReader findTypedReader(const std::string& word)
 {
-    for (const TypedValueWord& entry : typedValueWords) {
-        const std::string prefix(entry.prefix);
-        if (word == prefix + "StateVariableValue" || word == prefix + "SVV")
-            return entry.reader;
+    for (const OxaType type : valueTypes) {
+        const std::string prefix(valueTypeName(type));
+        if (word != prefix + "StateVariableValue" && word != prefix + "SVV")
+            continue;
+        return visitValueType(
+            type,
+            [](auto tag) -> TypedValueReader {
+                using T = typename decltype(tag)::Type;
+                if constexpr (hasValueWord<T>())
+                    return &readStateVariableValue<T>;
+                else
+                    return nullptr;
+            },
+            [] { return TypedValueReader(nullptr); });
     }
     return nullptr;
 }
-
-const char* const declarationTypes[] = {"Byte",   "UByte",   "Word",    "UWord",   "Long",   "ULong",
-                                        "Long64", "ULong64", "Float32", "Float64", "String", "Block"};
 
 } // namespace
 
@@ -53,8 +54,10 @@ bool declaresStateVariable(const std::string& word)
 {
     if (word == "StateVariable")
         return true;
-    for (const char* type : declarationTypes) {
-        if (word == std::string(type) + "StateVariable")
+    // Declarations name the built-in types: the numbers, strings and blocks.
+    for (const OxaType type : valueTypes) {
+        if (static_cast<unsigned>(type) < static_cast<unsigned>(OxaType::BigBlock)
+            && word == std::string(valueTypeName(type)) + "StateVariable")
             return true;
     }
     return false;

@@ -1,13 +1,16 @@
 #include "values/TypeFunctions.h"
 
 #include "platform/NumberText.h"
+#include "values/ValueTypeList.h"
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 
 namespace Kst {
 
@@ -71,81 +74,62 @@ void appendBigEndian(ByteString& out, U bits)
         out += static_cast<unsigned char>((bits >> shift) & 0xFF);
 }
 
+// A number of the type read from the text, as its big-endian bytes.
+// Integers narrower than an int are read as one and cut.
+template <typename T>
+void appendNumberItem(std::istream& in, ByteString& item)
+{
+    using Read = std::conditional_t<std::is_integral_v<T> && (sizeof(T) < sizeof(int)), int, T>;
+    Read v = 0;
+    in >> v;
+    if constexpr (std::is_floating_point_v<T>) {
+        using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+        Bits bits;
+        std::memcpy(&bits, &v, sizeof(bits));
+        appendBigEndian(item, bits);
+    } else {
+        appendBigEndian(item, static_cast<std::make_unsigned_t<T>>(v));
+    }
+}
+
+// The number type a "(Type)" prefix names: the longest number type name the
+// text starts with; a byte for any other text.
+OxaType blockItemType(const std::string& typeText)
+{
+    OxaType found = OxaType::Byte;
+    std::size_t longest = 0;
+    for (const OxaType type : valueTypes) {
+        const char* name = valueTypeName(type);
+        const std::size_t length = std::strlen(name);
+        if (isNumericType(type) && length > longest && typeText.compare(0, length, name) == 0) {
+            found = type;
+            longest = length;
+        }
+    }
+    return found;
+}
+
 // One parsed item of a block text: its big-endian bytes.
 bool readBlockItem(std::istream& in, ByteString& item)
 {
     item.clear();
+    OxaType type = OxaType::Byte;
     if (in.peek() == '(') {
         in.get();
         std::string typeText;
         std::getline(in, typeText, ')');
-        static const char* const names[] = {"Byte",    "UByte", "Word",  "UWord",   "Long64",
-                                            "ULong64", "Long",  "ULong", "Float32", "Float64"};
-        int kind = -1;
-        for (int i = 0; i < 10 && kind < 0; ++i) {
-            if (typeText.compare(0, std::strlen(names[i]), names[i]) == 0)
-                kind = i;
-        }
-        switch (kind) {
-        case 2:
-        case 3: {
-            int v = 0;
-            in >> v;
-            appendBigEndian(item, static_cast<unsigned short>(v));
-            break;
-        }
-        case 4: {
-            long long v = 0;
-            in >> v;
-            appendBigEndian(item, static_cast<unsigned long long>(v));
-            break;
-        }
-        case 5: {
-            unsigned long long v = 0;
-            in >> v;
-            appendBigEndian(item, v);
-            break;
-        }
-        case 6: {
-            int v = 0;
-            in >> v;
-            appendBigEndian(item, static_cast<unsigned int>(v));
-            break;
-        }
-        case 7: {
-            unsigned int v = 0;
-            in >> v;
-            appendBigEndian(item, v);
-            break;
-        }
-        case 8: {
-            float v = 0;
-            in >> v;
-            std::uint32_t bits;
-            std::memcpy(&bits, &v, sizeof(bits));
-            appendBigEndian(item, bits);
-            break;
-        }
-        case 9: {
-            double v = 0;
-            in >> v;
-            std::uint64_t bits;
-            std::memcpy(&bits, &v, sizeof(bits));
-            appendBigEndian(item, bits);
-            break;
-        }
-        default: { // Byte, UByte and unknown type texts
-            int v = 0;
-            in >> v;
-            item += static_cast<unsigned char>(v & 0xFF);
-            break;
-        }
-        }
-    } else {
-        int v = 0;
-        in >> v;
-        item += static_cast<unsigned char>(v & 0xFF);
+        type = blockItemType(typeText);
     }
+    visitValueType(
+        type,
+        [&in, &item](auto tag) {
+            using T = typename decltype(tag)::Type;
+            if constexpr (std::is_arithmetic_v<T>)
+                appendNumberItem<T>(in, item);
+            else
+                appendNumberItem<unsigned char>(in, item);
+        },
+        [&in, &item] { appendNumberItem<unsigned char>(in, item); });
     return !in.fail();
 }
 

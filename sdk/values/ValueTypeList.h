@@ -35,6 +35,11 @@ class OxaUnits;
     M(arg, Percent, OxaPercent)                                                                                        \
     M(arg, Error, OxaError)
 
+#define KST_VALUE_TYPE_CODE_(arg, Code, Type) OxaType::Code,
+// Every type code, in list order.
+inline constexpr OxaType valueTypes[] = {KST_FOR_EACH_VALUE_TYPE(KST_VALUE_TYPE_CODE_, )};
+#undef KST_VALUE_TYPE_CODE_
+
 #define KST_EXTERN_TEMPLATE_OF_TYPE_(Template, Code, Type) extern template class Template<Type>;
 #define KST_TEMPLATE_OF_TYPE_(Template, Code, Type) template class Template<Type>;
 
