@@ -8,14 +8,19 @@
 
 quint16 NetworkSettings::consolePort()
 {
-    const QVariant stored = Zq8Settings().value(SettingsKeys::ConsolePort);
+    return port(SettingsKeys::ConsolePort, DefaultConsolePort);
+}
+
+quint16 NetworkSettings::port(const QString& key, quint16 fallback)
+{
+    const QVariant stored = Zq8Settings().value(key);
     if (!stored.isValid())
-        return DefaultConsolePort;
+        return fallback;
     bool number = false;
     const uint port = stored.toString().trimmed().toUInt(&number);
     if (!number || port == 0 || port > 65535) {
-        qWarning() << SettingsKeys::ConsolePort << "holds no port number; the console port is" << DefaultConsolePort;
-        return DefaultConsolePort;
+        qWarning() << key << "holds no port number; the port is" << fallback;
+        return fallback;
     }
     return static_cast<quint16>(port);
 }

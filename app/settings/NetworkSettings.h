@@ -12,6 +12,8 @@ public:
 
     // "Network/ConsolePort"; the default when absent or not a port number.
     static quint16 consolePort();
+    // A port number setting; fallback when absent or not a port number.
+    static quint16 port(const QString& key, quint16 fallback);
     // "Network/DefaultDevicePassword" (sealed); the built-in user's password when absent.
     static QString defaultDevicePassword();
     // The user name of the console login: the built-in user's.

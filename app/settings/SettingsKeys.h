@@ -37,5 +37,12 @@ inline const QString ConsolePort = QStringLiteral("Network/ConsolePort");
 inline const QString DefaultDevicePassword = QStringLiteral("Network/DefaultDevicePassword");
 // Base address of the update server (https; plain http only to this machine); empty: no update checks.
 inline const QString UpdateBaseUrl = QStringLiteral("Network/UpdateBaseUrl");
+// TCP port of the processor's FTP server (the tuning store).
+inline const QString FtpPort = QStringLiteral("Network/FtpPort");
+// The account of the processor's FTP server; the password is sealed.
+inline const QString TuningsFtpUser = QStringLiteral("Tunings/FtpUser");
+inline const QString TuningsFtpPassword = QStringLiteral("Tunings/FtpPassword");
+// Scheme and host of the tuning cloud (https; plain http only to this machine); empty: no cloud.
+inline const QString TuningsCloudAddress = QStringLiteral("Tunings/CloudAddress");
 
 } // namespace SettingsKeys

@@ -62,7 +62,8 @@ void Zq8Settings::clear()
 
 bool Zq8Settings::isProtected(const QString& key)
 {
-    return key == SettingsKeys::CurrentDevicePassword || key == SettingsKeys::DefaultDevicePassword;
+    return key == SettingsKeys::CurrentDevicePassword || key == SettingsKeys::DefaultDevicePassword
+           || key == SettingsKeys::TuningsFtpPassword;
 }
 
 QString Zq8Settings::configurationFolder()

@@ -112,11 +112,17 @@ void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool
     const QString& a = applicationDataFolder;
     copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
     copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
+    copyFactoryTunings(a, overwrite);
+    copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+}
+
+void ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
+{
+    const QString& a = applicationDataFolder;
     copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"), a + "/TuningFiles/Factory/SpeakerTunings",
                     overwrite);
     copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"), a + "/TuningFiles/Factory/AmplifierData",
                     overwrite);
-    copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
 }
 
 void ClientStartup::retirePresetsDatabase(const QString& applicationDataFolder)

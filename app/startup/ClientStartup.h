@@ -41,6 +41,8 @@ public:
     // tuning library and curves, copied out; existing copies are replaced only
     // when overwrite is set.
     static void copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite);
+    // The setup wizard's tuning library: the embedded one, in "TuningFiles/Factory".
+    static void copyFactoryTunings(const QString& applicationDataFolder, bool overwrite);
     // Moves "Presets.db" aside as "Presets.db.bak" so the model makes a new one.
     static void retirePresetsDatabase(const QString& applicationDataFolder);
 

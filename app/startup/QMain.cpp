@@ -3,6 +3,7 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "startup/QmlTypeRegistration.h"
+#include "tuningfiles/TuningFileManager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -26,6 +27,9 @@ int qMain(int argc, char** argv)
 
     auto settings = std::make_unique<Zq8Settings>();
     ClientStartup::prepareApplicationData(*settings, dataFolder, ClientStartup::applicationVersion());
+    // A reset of the tunings empties the wizard's library too: it is copied out again at once.
+    TuningFileManager::instance()->setFactoryCopy(
+        [](const QString& folder) { ClientStartup::copyFactoryTunings(folder, true); });
 
     qDebug().noquote() << "QT PLATFORM NAME = " + QGuiApplication::platformName();
     registerQmlTypes();

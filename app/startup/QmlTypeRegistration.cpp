@@ -3,9 +3,11 @@
 #include "controls/Zq8EnumSV.h"
 #include "controls/Zq8TextSV.h"
 #include "settings/Zq8Settings.h"
+#include "tuningfiles/TuningFileListModel.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
 #include "updates/FwUpdateUploader.h"
+#include "wizardscreens/BrandListModel.h"
 
 #include <QtQml>
 
@@ -26,6 +28,8 @@ void registerQmlTypes()
     registerType<Zq8EnumSV>("Zq8EnumSV");
     registerType<Zq8Settings>("Zq8Settings");
     registerType<FwUpdateUploader>("FwUpdateUploader");
+    registerType<TuningFileListModel>("TuningFileListModel");
+    registerType<BrandListModel>("BrandListModel");
     registerType<ApplicationUpdater>("ApplicationUpdater");
     registerType<FirmwareUpdater>("FirmwareUpdater");
 }

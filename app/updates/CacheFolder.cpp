@@ -37,8 +37,7 @@ bool CacheFolder::removeFile(const QString& path)
     if (!info.isSymLink()) {
         if (!info.exists())
             return true;
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser
-                                        | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
     return QFile::remove(path) || !QFileInfo::exists(path);
 }

@@ -18,7 +18,7 @@ public:
     // folder + "/" + name for a plain name (above), empty otherwise.
     static QString pathInside(const QString& folder, const QString& name);
 
-    // Gives the file write permission for everyone and deletes it; a symbolic
+    // Gives the file its owner's write permission and deletes it; a symbolic
     // link is deleted itself, its target untouched. Whether nothing is left.
     static bool removeFile(const QString& path);
 

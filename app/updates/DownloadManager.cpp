@@ -120,6 +120,11 @@ void DownloadManager::startNextBatch()
 
 void DownloadManager::removeDirectoryRecursively(const QString& dir)
 {
+    if (QFileInfo(dir).isSymLink()) {
+        qDebug("deleting file: %s", qUtf8Printable(dir));
+        CacheFolder::removeFile(dir);
+        return;
+    }
     const QDir folder(dir);
     if (!folder.exists())
         return;

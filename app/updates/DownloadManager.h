@@ -39,8 +39,9 @@ public:
     void requestDownload(const QUrl& url, const QString& dir, bool deleteExisitingDirectory);
     void requestDownloadMultiple(const QList<QUrl>& urls, const QString& dir, bool deleteExisitingDirectory);
 
-    // Deletes the folder with everything in it; symbolic links are removed,
-    // never followed. Nothing happens when the folder does not exist.
+    // Deletes the folder with everything in it; symbolic links (the folder
+    // itself included) are removed, never followed. Nothing happens when the
+    // folder does not exist.
     static void removeDirectoryRecursively(const QString& dir);
 
     // The file name an address is saved under: the last element of its path,

@@ -7,6 +7,7 @@
 #include "settings/NetworkSettings.h"
 #include "settings/PasswordProtector.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TuningSettings.h"
 #include "users/UserTable.h"
 
 #include <QFile>
@@ -41,7 +42,8 @@ protected:
 TEST_F(Zq8SettingsTest, PasswordsAreStoredSealedAndReadBackPlain)
 {
     const QString password = QStringLiteral("Zeppelin 7 \u00e9t\u00e9 \\ ` x");
-    for (const QString& key : {SettingsKeys::CurrentDevicePassword, SettingsKeys::DefaultDevicePassword}) {
+    for (const QString& key :
+         {SettingsKeys::CurrentDevicePassword, SettingsKeys::DefaultDevicePassword, SettingsKeys::TuningsFtpPassword}) {
         settings.setValue(key, password);
         EXPECT_EQ(settings.value(key).toString(), password) << key.toStdString();
         EXPECT_EQ(Zq8Settings().value(key, QStringLiteral("unused")).toString(), password);
@@ -141,6 +143,22 @@ TEST_F(Zq8SettingsTest, TheDefaultDevicePasswordIsTheBuiltInUsersUntilSet)
     settings.setValue(SettingsKeys::DefaultDevicePassword, QStringLiteral("site password"));
     EXPECT_EQ(NetworkSettings::defaultDevicePassword(), QStringLiteral("site password"));
     EXPECT_FALSE(storeFile().contains("site password"));
+}
+
+TEST_F(Zq8SettingsTest, TheTuningStoreSettingsHaveTheirDefaultsUntilSet)
+{
+    EXPECT_EQ(TuningSettings::ftpUser(), QStringLiteral("moraftp"));
+    EXPECT_EQ(TuningSettings::ftpPassword(), QString());
+    EXPECT_EQ(TuningSettings::ftpPort(), 21);
+    EXPECT_EQ(TuningSettings::cloudAddress(), QString());
+    settings.setValue(SettingsKeys::TuningsFtpUser, QStringLiteral("tuner"));
+    settings.setValue(SettingsKeys::FtpPort, QStringLiteral("2121"));
+    settings.setValue(SettingsKeys::TuningsCloudAddress, QStringLiteral(" https://cloud.example "));
+    EXPECT_EQ(TuningSettings::ftpUser(), QStringLiteral("tuner"));
+    EXPECT_EQ(TuningSettings::ftpPort(), 2121);
+    EXPECT_EQ(TuningSettings::cloudAddress(), QStringLiteral("https://cloud.example"));
+    settings.setValue(SettingsKeys::FtpPort, QStringLiteral("port"));
+    EXPECT_EQ(TuningSettings::ftpPort(), 21);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 
+#include <QAbstractItemModel>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -55,6 +56,26 @@ TEST_F(QmlTypeRegistrationTest, APageMakesTheClientsObjectsAndSeesThePasswordPla
     ASSERT_TRUE(mute);
     EXPECT_EQ(mute->property("enums").toStringList(), QStringList());
     EXPECT_TRUE(root->property("uploader").value<QObject*>());
+}
+
+TEST_F(QmlTypeRegistrationTest, TheTuningPageFindsItsModels)
+{
+    registerQmlTypes();
+    QQmlEngine engine;
+    QQmlComponent page(&engine);
+    page.setData("import QtQml 2.0\n"
+                 "import TuningFileListModel 1.0\n"
+                 "import BrandListModel 1.0\n"
+                 "QtObject {\n"
+                 "  property BrandListModel brands: BrandListModel {}\n"
+                 "  Component.onCompleted: brands.onBrandList([\"Show All\", \"Ormun\"])\n"
+                 "}\n",
+                 QUrl());
+    std::unique_ptr<QObject> root(page.create());
+    ASSERT_TRUE(root) << page.errorString().toStdString();
+    const auto* brands = root->property("brands").value<QAbstractItemModel*>();
+    ASSERT_TRUE(brands);
+    EXPECT_EQ(brands->rowCount(), 2);
 }
 
 } // namespace
