@@ -5,7 +5,10 @@
 #include "settings/Zq8Settings.h"
 #include "startup/CopyRecursively.h"
 #include "startup/LogMessageHandler.h"
+#include "tuningfiles/TuningFileManager.h"
 #include "updates/ApplicationUpdater.h"
+#include "updates/FirmwareUpdater.h"
+#include "view/ViewLoader.h"
 
 #include <QDebug>
 #include <QDir>
@@ -141,4 +144,11 @@ bool ClientStartup::prepareApplicationData(Zq8Settings& settings, const QString&
     if (versionChanged)
         retirePresetsDatabase(applicationDataFolder);
     return versionChanged;
+}
+
+void ClientStartup::addValidationModeReceivers(ViewLoader& view)
+{
+    view.addValidationModeReceiver([](bool mode) { TuningFileManager::instance()->setValidationMode(mode); });
+    view.addValidationModeReceiver([](bool mode) { ApplicationUpdater::instance()->setValidationMode(mode); });
+    view.addValidationModeReceiver([](bool mode) { FirmwareUpdater::instance()->setValidationMode(mode); });
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class ViewLoader;
 class Zq8Settings;
 
 // The steps of the client's start-up that prepare the disk: the
@@ -51,4 +52,8 @@ public:
     // version change, the presets database set aside. Whether the version changed.
     static bool prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
                                        const QString& version);
+
+    // The view's validation mode reaches, in this order, the tuning-file
+    // manager, the application updater and the firmware updater.
+    static void addValidationModeReceivers(ViewLoader& view);
 };

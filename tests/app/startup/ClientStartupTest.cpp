@@ -7,6 +7,10 @@
 #include "common/ModelPaths.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "tuningfiles/TuningFileManager.h"
+#include "updates/ApplicationUpdater.h"
+#include "updates/FirmwareUpdater.h"
+#include "view/ViewLoader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -152,6 +156,31 @@ TEST_F(ClientStartupTest, OneInstanceHoldsTheLock)
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
     EXPECT_TRUE(ClientStartup::takeInstanceLock());
+}
+
+TEST(ClientStartupWiringTest, TheValidationModeReachesTheTuningsFirstThenTheUpdaters)
+{
+    QStringList told;
+    TuningFileManager* tunings = TuningFileManager::instance();
+    const QMetaObject::Connection listeners[] = {
+        QObject::connect(tunings, &TuningFileManager::validationModeChanged, [&told](bool) { told << "tunings"; }),
+        QObject::connect(ApplicationUpdater::instance(), &ApplicationUpdater::validationModeChanged,
+                         [&told](bool) { told << "application"; }),
+        QObject::connect(FirmwareUpdater::instance(), &FirmwareUpdater::validationModeChanged,
+                         [&told](bool) { told << "firmware"; })};
+    {
+        ViewLoader view;
+        ClientStartup::addValidationModeReceivers(view);
+        QObject::connect(&view, &ViewLoader::validationModeChanged, [&told](bool) { told << "view"; });
+        view.setValidationMode(true);
+        view.setValidationMode(false);
+    }
+    tunings->shutdown();
+    for (const QMetaObject::Connection& listener : listeners)
+        QObject::disconnect(listener);
+    EXPECT_EQ(told, QStringList(
+                        {"tunings", "application", "firmware", "view", "tunings", "application", "firmware", "view"}));
+    EXPECT_FALSE(tunings->validationMode());
 }
 
 } // namespace
