@@ -37,6 +37,17 @@ const QString ParsingText = QStringLiteral("Parsing tunings...%1%");
 const QString ApplyingText = QStringLiteral("Applying Changes...%1%");
 const QString ResettingRemoteText = QStringLiteral("Resetting remote tunings...%1%");
 
+// The name of the version the stamps hold for the file's tuning, with the
+// file's extension; empty when they hold none.
+QString stampedName(const QMap<QString, QString>& stamps, const QString& file)
+{
+    const QString base = TuningFileManager::extractBaseName(file);
+    const auto found = stamps.constFind(base);
+    if (found == stamps.constEnd())
+        return QString();
+    return base + QLatin1Char('_') + found.value() + QLatin1Char('.') + QFileInfo(file).suffix();
+}
+
 QStringList nameFields(const QString& fileName)
 {
     return QFileInfo(fileName).completeBaseName().split(QLatin1Char('_'), Qt::KeepEmptyParts);
@@ -170,22 +181,12 @@ QDateTime TuningFileManager::extractDateTime(const QString& fileName)
 
 QString TuningFileManager::findLocalFileName(const QString& dir, const QString& file) const
 {
-    const QMap<QString, QString>& stamps = dir == SpeakerDir ? localSpeakerStamps : localAmplifierStamps;
-    const QString base = extractBaseName(file);
-    const auto found = stamps.constFind(base);
-    if (found == stamps.constEnd())
-        return QString();
-    return base + QLatin1Char('_') + found.value() + QLatin1Char('.') + QFileInfo(file).suffix();
+    return stampedName(dir == SpeakerDir ? localSpeakerStamps : localAmplifierStamps, file);
 }
 
 QString TuningFileManager::findRemoteFileName(const QString& dir, const QString& file) const
 {
-    const QMap<QString, QString>& stamps = dir == SpeakerDir ? remoteSpeakerStamps : remoteAmplifierStamps;
-    const QString base = extractBaseName(file);
-    const auto found = stamps.constFind(base);
-    if (found == stamps.constEnd())
-        return QString();
-    return base + QLatin1Char('_') + found.value() + QLatin1Char('.') + QFileInfo(file).suffix();
+    return stampedName(dir == SpeakerDir ? remoteSpeakerStamps : remoteAmplifierStamps, file);
 }
 
 // --- folders

@@ -8,14 +8,13 @@
 #include "appsupport/ClientTest.h"
 #include "appsupport/FtpTestServer.h"
 #include "appsupport/HttpTestServer.h"
+#include "appsupport/MessageRecorder.h"
 #include "appsupport/QtPrinters.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "tuningfiles/TuningFileListModel.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -33,39 +32,6 @@ namespace fs = std::filesystem;
 
 using TuningTest::Amp;
 using TuningTest::Spk;
-
-// The program's messages while it lives (the manager logs from its threads).
-class MessageCapture
-{
-public:
-    MessageCapture() { m_previous = qInstallMessageHandler(&MessageCapture::handle); }
-    ~MessageCapture() { qInstallMessageHandler(m_previous); }
-
-    static QString text()
-    {
-        QMutexLocker locker(&mutex());
-        return store().join('\n');
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker locker(&mutex());
-        store().append(message);
-    }
-    static QMutex& mutex()
-    {
-        static QMutex instance;
-        return instance;
-    }
-    static QStringList& store()
-    {
-        static QStringList instance;
-        return instance;
-    }
-
-    QtMessageHandler m_previous = nullptr;
-};
 
 class TuningManagerServerTest : public KstTest::ClientTest
 {
@@ -202,7 +168,7 @@ KstTest::HttpTestServer* TuningManagerServerTest::http = nullptr;
 
 TEST_F(TuningManagerServerTest, InitialisingListsBothFoldersAndFetchesWhatTheLocalStoreLacks)
 {
-    MessageCapture log;
+    KstTest::MessageRecorder log;
     putOnServer(Spk, "Zed_Z_2Way_Z1_2014_1_1_1_1.xml");
     putOnServer(Amp, "Talveno_Amp_T1_2014_1_1_1_1.xml");
     const QStringList steps = initialize();
@@ -218,7 +184,7 @@ TEST_F(TuningManagerServerTest, InitialisingListsBothFoldersAndFetchesWhatTheLoc
                            "RETR Zed_Z_2Way_Z1_2014_1_1_1_1.xml", "CWD /AmplifierData",
                            "RETR Talveno_Amp_T1_2014_1_1_1_1.xml"}));
     EXPECT_TRUE(commands.contains("USER " + ftp->user()));
-    EXPECT_FALSE(MessageCapture::text().contains(ftp->password()));
+    EXPECT_FALSE(log.contains(ftp->password()));
 }
 
 TEST_F(TuningManagerServerTest, AWrongPasswordEndsTheInitialisationAsFailed)
@@ -274,10 +240,8 @@ TEST_F(TuningManagerServerTest, AnApplyWithoutChangesSendsNothing)
 TEST_F(TuningManagerServerTest, AResetWhenTheProcessorHoldsTheBuiltInLibraryEndsAtOnceAndKeepsItsCustomFiles)
 {
     for (const QString& dir : {Spk, Amp}) {
-        for (const QString& name : TuningTest::builtInFiles(dir)) {
-            if (!name.startsWith("Custom_"))
-                putOnServer(dir, name, TuningTest::readFile(":/TuningFiles/Local" + dir + '/' + name));
-        }
+        for (const QString& name : TuningTest::builtInTunings(dir))
+            putOnServer(dir, name, TuningTest::readFile(":/TuningFiles/Local" + dir + '/' + name));
     }
     putOnServer(Spk, "Custom_Custom_Mine_X_2020_1_1_1_1.xml");
     initialize();
@@ -286,12 +250,7 @@ TEST_F(TuningManagerServerTest, AResetWhenTheProcessorHoldsTheBuiltInLibraryEnds
     EXPECT_EQ(steps, QStringList({"progress Resetting local tunings...", "tuningsReset"}));
     EXPECT_EQ(serverFiles(Spk), before);
     EXPECT_TRUE(before.contains("Custom_Custom_Mine_X_2020_1_1_1_1.xml"));
-    for (const QString& dir : {Spk, Amp}) {
-        EXPECT_EQ(TuningTest::fileNames(TuningTest::localFolder(dir)), TuningTest::builtInFiles(dir));
-        const QString factory = TuningTest::applicationDataFolder() + "/TuningFiles/Factory" + dir;
-        EXPECT_EQ(TuningTest::newestByBaseName(TuningTest::fileNames(factory)),
-                  TuningTest::newestByBaseName(TuningTest::builtInFiles(dir)));
-    }
+    TuningTest::expectBuiltInLibraryInStores();
 }
 
 TEST_F(TuningManagerServerTest, AResetTakesOtherFilesOffTheProcessorAndPutsTheBuiltInOnesThere)
@@ -304,11 +263,7 @@ TEST_F(TuningManagerServerTest, AResetTakesOtherFilesOffTheProcessorAndPutsTheBu
     EXPECT_EQ(steps.last(), "tuningsReset");
     EXPECT_EQ(steps.at(steps.size() - 2), "progress Resetting remote tunings...100%");
     for (const QString& dir : {Spk, Amp}) {
-        QStringList expected;
-        for (const QString& name : TuningTest::builtInFiles(dir)) {
-            if (!name.startsWith("Custom_"))
-                expected.append(name);
-        }
+        QStringList expected = TuningTest::builtInTunings(dir);
         if (dir == Amp)
             expected.prepend("Custom_Custom_Mine_2020_1_1_1_1.xml");
         EXPECT_EQ(serverFiles(dir), expected);

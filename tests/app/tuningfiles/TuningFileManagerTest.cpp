@@ -147,17 +147,6 @@ protected:
         ASSERT_EQ(events->events.last(), "initialized true");
     }
 
-    // The non-Custom files of the built-in library.
-    static QStringList builtInTunings(const QString& dir)
-    {
-        QStringList names;
-        for (const QString& name : TuningTest::builtInFiles(dir)) {
-            if (!name.startsWith("Custom_"))
-                names.append(name);
-        }
-        return names;
-    }
-
     // Runs the queued FTP actions as if each succeeded; the events from `from` on.
     QStringList finishActions(int from)
     {
@@ -347,9 +336,9 @@ TEST_F(TuningManagerStepTest, AResetRebuildsTheStoresFromTheBuiltInLibrary)
     const QString zedOld = "Zed_Z_2Way_Z1_2014_1_1_1_1.xml";
     const QString zedNew = "Zed_Z_2Way_Z1_2015_1_1_1_1.xml";
     const QString pelloq = "Pelloq_Forge_F900_2015_7_7_12_12.xml";
-    QStringList amplifiers = builtInTunings(Amp);
+    QStringList amplifiers = TuningTest::builtInTunings(Amp);
     ASSERT_TRUE(amplifiers.removeOne(pelloq));
-    initializeWith(builtInTunings(Spk) + QStringList({custom, zedOld, zedNew}), amplifiers);
+    initializeWith(TuningTest::builtInTunings(Spk) + QStringList({custom, zedOld, zedNew}), amplifiers);
     TuningTest::writeFile(TuningTest::localFolder(Spk) + "/Zed_Local_Only_2019_1_1_1_1.xml", "<SpeakerTuning/>");
     const int from = events->events.size();
     manager->onSignalResetTunings();
@@ -360,12 +349,7 @@ TEST_F(TuningManagerStepTest, AResetRebuildsTheStoresFromTheBuiltInLibrary)
                      "remove /SpeakerTunings/" + zedOld, "progress Resetting remote tunings...33%",
                      "remove /SpeakerTunings/" + zedNew, "progress Resetting remote tunings...66%",
                      "put /AmplifierData/" + pelloq, "progress Resetting remote tunings...100%", "tuningsReset"}));
-    for (const QString& dir : {Spk, Amp}) {
-        EXPECT_EQ(TuningTest::fileNames(TuningTest::localFolder(dir)), TuningTest::builtInFiles(dir));
-        const QString factory = TuningTest::applicationDataFolder() + "/TuningFiles/Factory" + dir;
-        EXPECT_EQ(TuningTest::newestByBaseName(TuningTest::fileNames(factory)),
-                  TuningTest::newestByBaseName(TuningTest::builtInFiles(dir)));
-    }
+    TuningTest::expectBuiltInLibraryInStores();
 }
 
 TEST_F(TuningManagerStepTest, AResetLeavesWhatALinkPointsAt)

@@ -180,6 +180,17 @@ inline QStringList builtInFiles(const QString& dir)
     return fileNames(":/TuningFiles/Local" + dir);
 }
 
+// The built-in library's files of one folder but those of brand "Custom".
+inline QStringList builtInTunings(const QString& dir)
+{
+    QStringList names;
+    for (const QString& name : builtInFiles(dir)) {
+        if (!name.startsWith("Custom_"))
+            names.append(name);
+    }
+    return names;
+}
+
 // The files of a folder as base name -> newest stamp.
 inline QMap<QString, QString> newestByBaseName(const QStringList& files)
 {
@@ -193,6 +204,17 @@ inline QMap<QString, QString> newestByBaseName(const QStringList& files)
             newest.insert(base, stamp);
     }
     return newest;
+}
+
+// The local store holds exactly the built-in library and the wizard's copy its
+// newest version of every tuning.
+inline void expectBuiltInLibraryInStores()
+{
+    for (const QString& dir : {Spk, Amp}) {
+        EXPECT_EQ(fileNames(localFolder(dir)), builtInFiles(dir));
+        const QString factory = applicationDataFolder() + "/TuningFiles/Factory" + dir;
+        EXPECT_EQ(newestByBaseName(fileNames(factory)), newestByBaseName(builtInFiles(dir)));
+    }
 }
 
 } // namespace TuningTest
