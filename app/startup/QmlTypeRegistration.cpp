@@ -8,6 +8,10 @@
 #include "updates/FirmwareUpdater.h"
 #include "updates/FwUpdateUploader.h"
 #include "wizardscreens/BrandListModel.h"
+#include "wizardscreens/WizardDialProvider.h"
+#include "wizardscreens/WizardDialogProvider.h"
+#include "wizardscreens/WizardHwlGraphProvider.h"
+#include "wizardscreens/WizardScreensLoader.h"
 
 #include <QtQml>
 
@@ -30,6 +34,10 @@ void registerQmlTypes()
     registerType<FwUpdateUploader>("FwUpdateUploader");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
+    registerType<WizardDialProvider>("WizardDialProvider");
+    registerType<WizardScreensLoader>("WizardScreensLoader");
+    registerType<WizardDialogProvider>("WizardDialogProvider");
+    registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
     registerType<ApplicationUpdater>("ApplicationUpdater");
     registerType<FirmwareUpdater>("FirmwareUpdater");
 }

@@ -1,0 +1,176 @@
+// The dial, dialog and feedback-suppression graph pages' texts come from
+// their description files: every entry of a state is applied, a heading even
+// when empty, other children only with text.
+
+#include "appsupport/QtPrinters.h"
+#include "wizardscreens/WizardDialProvider.h"
+#include "wizardscreens/WizardDialogProvider.h"
+#include "wizardscreens/WizardHwlGraphProvider.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList all;
+    for (const QList<QVariant>& arguments : spy)
+        all << arguments.at(0).toString();
+    return all;
+}
+
+TEST(WizardDialogProviderTest, AnEntryWithEveryChildSetsEachPropertyOnce)
+{
+    WizardDialogProvider dialog;
+    QSignalSpy state(&dialog, &WizardDialogProvider::wizardStateChanged);
+    QSignalSpy heading(&dialog, &WizardDialogProvider::headingChanged);
+    QSignalSpy button(&dialog, &WizardDialogProvider::buttonTextChanged);
+    QSignalSpy next(&dialog, &WizardDialogProvider::svNextValChanged);
+    QSignalSpy image(&dialog, &WizardDialogProvider::imageSrcChanged);
+    QSignalSpy body(&dialog, &WizardDialogProvider::displayTextChanged);
+    QSignalSpy nextPath(&dialog, &WizardDialogProvider::svNextChanged);
+    dialog.setWizardState("GainDown");
+    EXPECT_EQ(texts(state), QStringList({"GainDown"}));
+    EXPECT_EQ(texts(heading), QStringList({"Fully lower mixer outputs"}));
+    EXPECT_EQ(texts(button), QStringList({"Click Here when done"}));
+    EXPECT_EQ(texts(next), QStringList({"Next"}));
+    EXPECT_EQ(texts(image), QStringList({"/images/Wizards/LowerMixerOutputs.png"}));
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_TRUE(nextPath.isEmpty());
+    EXPECT_EQ(dialog.svNextVal(), QStringLiteral("Next"));
+    EXPECT_EQ(dialog.imageSrc(), QStringLiteral("/images/Wizards/LowerMixerOutputs.png"));
+}
+
+TEST(WizardDialogProviderTest, AHeadingOnlyEntryLeavesNoNextButton)
+{
+    WizardDialogProvider dialog;
+    QSignalSpy next(&dialog, &WizardDialogProvider::svNextValChanged);
+    QSignalSpy button(&dialog, &WizardDialogProvider::buttonTextChanged);
+    dialog.setWizardState("SetupComplete");
+    EXPECT_EQ(dialog.heading(), QStringLiteral("Setup completed"));
+    EXPECT_TRUE(dialog.svNextVal().isEmpty());
+    EXPECT_TRUE(next.isEmpty());
+    EXPECT_TRUE(button.isEmpty());
+}
+
+TEST(WizardDialogProviderTest, BothEntriesOfAStateAreApplied)
+{
+    WizardDialogProvider dialog;
+    QSignalSpy heading(&dialog, &WizardDialogProvider::headingChanged);
+    dialog.setWizardState("ExitAutoEQ");
+    EXPECT_EQ(texts(heading), QStringList({"Please Wait...", "Please Wait..."}));
+}
+
+TEST(WizardDialogProviderTest, AnEmptyHeadingIsAppliedAndOtherTextsStay)
+{
+    WizardDialogProvider dialog;
+    dialog.setWizardState("GainDown");
+    QSignalSpy heading(&dialog, &WizardDialogProvider::headingChanged);
+    dialog.setWizardState("SetChirpLevel");
+    EXPECT_EQ(texts(heading), QStringList({""}));
+    EXPECT_EQ(dialog.buttonText(), QStringLiteral("Click Here when done"));
+    EXPECT_EQ(dialog.svNextVal(), QStringLiteral("Next"));
+}
+
+TEST(WizardDialogProviderTest, TheBodyTextKeepsItsBackslashN)
+{
+    WizardDialogProvider dialog;
+    dialog.setWizardState("SelectPaAmplifierInfoKLume");
+    EXPECT_EQ(dialog.heading(), QStringLiteral("K-Lume amplifier setup:"));
+    EXPECT_EQ(dialog.displayText(), QStringLiteral("1-Set (Attn) to 0dB. \\n 2-Set DSP to flat or bypassed."));
+    EXPECT_EQ(dialog.svNextVal(), QStringLiteral("Next"));
+    EXPECT_TRUE(dialog.buttonText().isEmpty());
+}
+
+TEST(WizardDialogProviderTest, TheFeedbackSuppressionWizardSaysItRunsAndEnds)
+{
+    WizardDialogProvider dialog;
+    dialog.setWizardState("StartHwl");
+    const QString running = dialog.heading();
+    dialog.setWizardState("HwlComplete");
+    EXPECT_FALSE(running.isEmpty());
+    EXPECT_FALSE(dialog.heading().isEmpty());
+    EXPECT_NE(running, dialog.heading());
+}
+
+TEST(WizardDialogProviderTest, TheNextPathIsThePagesOwn)
+{
+    WizardDialogProvider dialog;
+    QSignalSpy nextPath(&dialog, &WizardDialogProvider::svNextChanged);
+    dialog.setSvNextPath("Node\\Wizard\\SV\\WizardEvent");
+    dialog.setSvNextPath("Node\\Wizard\\SV\\WizardEvent");
+    dialog.setWizardState("HwlConnectMic");
+    EXPECT_EQ(texts(nextPath), QStringList({"Node\\Wizard\\SV\\WizardEvent", "Node\\Wizard\\SV\\WizardEvent"}));
+    EXPECT_EQ(dialog.svNextPath(), QStringLiteral("Node\\Wizard\\SV\\WizardEvent"));
+}
+
+TEST(WizardDialProviderTest, TheDialPageShowsADialOrASlider)
+{
+    const struct
+    {
+        const char* state;
+        const char* heading;
+        const char* dialOrSlider;
+    } cases[] = {
+        {"SelectPaAmplifierLevel", "Match your High amp levels to this:", "dial"},
+        {"SetFilters", "Select the number of fixed filters.", "slider"},
+        {"SelectMonitorAmplifierLevel", "Match your Monitor1 amp level to this:", "dial"},
+        {"SelectPaAmplifierSensitivityKLume", ">Match main sensitivity to this:", "slider"},
+        {"SelectMonitorAmplifierSensitivityKLume", ">Set monitor 1 sensitivity to this:", "slider"},
+    };
+    for (const auto& c : cases) {
+        WizardDialProvider dial;
+        dial.setWizardState(c.state);
+        EXPECT_EQ(dial.heading(), QString(c.heading)) << c.state;
+        EXPECT_EQ(dial.dialOrSlider(), QString(c.dialOrSlider)) << c.state;
+        EXPECT_EQ(dial.buttonText(), QStringLiteral("Click Here when done")) << c.state;
+    }
+}
+
+TEST(WizardDialProviderTest, AStateWithoutAnEntryOnlyAnnouncesItself)
+{
+    WizardDialProvider dial;
+    QSignalSpy state(&dial, &WizardDialProvider::wizardStateChanged);
+    QSignalSpy heading(&dial, &WizardDialProvider::headingChanged);
+    QSignalSpy button(&dial, &WizardDialProvider::buttonTextChanged);
+    QSignalSpy dialOrSlider(&dial, &WizardDialProvider::dialOrSliderChanged);
+    dial.setWizardState("Inactive = 0");
+    EXPECT_EQ(texts(state), QStringList({"Inactive = 0"}));
+    EXPECT_EQ(dial.wizardState(), QStringLiteral("Inactive = 0"));
+    EXPECT_TRUE(heading.isEmpty());
+    EXPECT_TRUE(button.isEmpty());
+    EXPECT_TRUE(dialOrSlider.isEmpty());
+}
+
+TEST(WizardHwlGraphProviderTest, AnEmptyImageLeavesThePictureAsItWas)
+{
+    WizardHwlGraphProvider graph;
+    graph.setWizardState("GainUp");
+    EXPECT_EQ(graph.heading(), QStringLiteral("Slowly raise mixer outputs."));
+    EXPECT_EQ(graph.imageSrc(), QStringLiteral("qrc:/images/Wizards/RaiseMixerOutputs.png"));
+    QSignalSpy image(&graph, &WizardHwlGraphProvider::imageSrcChanged);
+    graph.setWizardState("HwlResult");
+    EXPECT_EQ(graph.heading(), QStringLiteral("HWL LIVE filters now active."));
+    EXPECT_EQ(graph.imageSrc(), QStringLiteral("qrc:/images/Wizards/RaiseMixerOutputs.png"));
+    EXPECT_TRUE(image.isEmpty());
+}
+
+TEST(WizardViewProviderTest, EveryPropertyWriteEmitsAlsoWhenUnchanged)
+{
+    WizardHwlGraphProvider graph;
+    QSignalSpy heading(&graph, &WizardHwlGraphProvider::headingChanged);
+    QSignalSpy button(&graph, &WizardHwlGraphProvider::buttonTextChanged);
+    QSignalSpy image(&graph, &WizardHwlGraphProvider::imageSrcChanged);
+    for (int i = 0; i < 2; ++i) {
+        graph.setHeading("Raise");
+        graph.setButtonText("Done");
+        graph.setImageSrc("");
+    }
+    EXPECT_EQ(heading.size(), 2);
+    EXPECT_EQ(button.size(), 2);
+    EXPECT_EQ(image.size(), 2);
+}
+
+} // namespace
