@@ -8,9 +8,12 @@
 #include "updates/FirmwareUpdater.h"
 #include "updates/FwUpdateUploader.h"
 #include "wizardscreens/BrandListModel.h"
+#include "wizardscreens/WizardBrandListViewModel.h"
+#include "wizardscreens/WizardBrandModelsModel.h"
 #include "wizardscreens/WizardDialProvider.h"
 #include "wizardscreens/WizardDialogProvider.h"
 #include "wizardscreens/WizardHwlGraphProvider.h"
+#include "wizardscreens/WizardListViewProvider.h"
 #include "wizardscreens/WizardScreensLoader.h"
 
 #include <QtQml>
@@ -32,12 +35,15 @@ void registerQmlTypes()
     registerType<Zq8EnumSV>("Zq8EnumSV");
     registerType<Zq8Settings>("Zq8Settings");
     registerType<FwUpdateUploader>("FwUpdateUploader");
-    registerType<TuningFileListModel>("TuningFileListModel");
-    registerType<BrandListModel>("BrandListModel");
     registerType<WizardDialProvider>("WizardDialProvider");
     registerType<WizardScreensLoader>("WizardScreensLoader");
     registerType<WizardDialogProvider>("WizardDialogProvider");
+    registerType<WizardBrandModelsModel>("WizardBrandModelsModel");
+    registerType<WizardListViewProvider>("WizardListViewProvider");
+    registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
+    registerType<TuningFileListModel>("TuningFileListModel");
+    registerType<BrandListModel>("BrandListModel");
     registerType<ApplicationUpdater>("ApplicationUpdater");
     registerType<FirmwareUpdater>("FirmwareUpdater");
 }

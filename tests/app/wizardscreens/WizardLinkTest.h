@@ -1,0 +1,122 @@
+#pragma once
+
+// The wizard page models' tests drive the application's link, which their
+// controls use, either against a scripted console (what the processor says is
+// the test's) or against a model host whose wizard has the shipped library.
+
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/QtPrinters.h"
+#include "appsupport/ScriptedConsoleServer.h"
+#include "link/TCPAdaptor.h"
+#include "settings/NetworkSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "view/ViewLoader.h"
+
+#include <QByteArrayList>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace KstTest {
+
+class WizardLinkTest : public ::testing::Test
+{
+protected:
+    static TCPAdaptor* link() { return TCPAdaptor::instance(); }
+
+    static void SetUpTestSuite()
+    {
+        suiteSandbox = std::make_unique<ClientSandbox>();
+        view = std::make_unique<ViewLoader>();
+    }
+    static void TearDownTestSuite()
+    {
+        disconnectLink();
+        view.reset();
+        suiteSandbox.reset();
+    }
+
+    // Until the link has heard of the disconnection it still counts itself logged in.
+    static void disconnectLink()
+    {
+        link()->doDisconnect();
+        waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
+    }
+    // Points the link at a console on 127.0.0.1 and connects.
+    static void connectLink(quint16 port, const QString& password)
+    {
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
+        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
+        settings.setValue(SettingsKeys::CurrentDevicePassword, password);
+        link()->doConnect();
+    }
+
+    // The lines the client sent since the test began (or the last clear).
+    QByteArrayList lines() const
+    {
+        QByteArrayList all;
+        for (const QList<QVariant>& arguments : sent)
+            all << arguments.at(0).toByteArray();
+        return all;
+    }
+
+    static inline std::unique_ptr<ClientSandbox> suiteSandbox;
+    static inline std::unique_ptr<ViewLoader> view;
+    QSignalSpy sent{link(), &TCPAdaptor::sendMessage};
+};
+
+// The link logged in to a console that says only what the test tells it.
+class ScriptedWizardTest : public WizardLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<ScriptedConsoleServer>();
+        QSignalSpy ready(link(), &TCPAdaptor::oxaNetReady);
+        connectLink(server->port(), QStringLiteral("secret"));
+        ASSERT_TRUE(server->waitForConnections());
+        server->greet();
+        QByteArray login;
+        ASSERT_TRUE(server->waitForLine(login));
+        server->send("connect logged in as " + NetworkSettings::consoleUser().toUtf8() + "\r\n");
+        ASSERT_TRUE(waitUntil([&ready] { return !ready.isEmpty(); }));
+        sent.clear();
+    }
+    void TearDown() override
+    {
+        disconnectLink();
+        server.reset();
+    }
+
+    // A node path's enumeration list, as the console answers "lc".
+    void answerEnums(const QByteArray& path, const QByteArrayList& texts)
+    {
+        QByteArray block = "lc \"\\\\" + path + "\\EN\"\r\n";
+        for (const QByteArray& text : texts)
+            block += "\t" + text + "\r\n";
+        server->send(block + "endlc\r\n");
+    }
+    // A node path's value, as the console answers "sub".
+    void report(const QByteArray& path, const QByteArray& value)
+    {
+        server->send("subr \"\\\\" + path + "\\\" \"" + value + "\"\r\n");
+    }
+    // The line the client sends to request the node path.
+    static QByteArray request(const QByteArray& command, const QByteArray& path, const QByteArray& value = {})
+    {
+        QByteArray line = command + " \"\\\\" + path + "\\\"";
+        if (!value.isNull())
+            line += " \"" + value + "\"";
+        return line + "\n";
+    }
+    static QByteArray listRequest(const QByteArray& path) { return "lc \"\\\\" + path + "\\EN\\\"\n"; }
+
+    std::unique_ptr<ScriptedConsoleServer> server;
+};
+
+} // namespace KstTest
