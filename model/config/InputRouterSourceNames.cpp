@@ -36,6 +36,16 @@ std::string templateName(const Json::Value& attributes, int source)
 
 } // namespace
 
+std::vector<std::string> InputRouterSourceNames::cardChannelNames(Kst::OxaObject& card, bool wexlink)
+{
+    std::vector<std::string> names;
+    for (int channel = 1; channel <= CardChannels; ++channel) {
+        const std::string name = svText(card, static_cast<Kst::UWord>(channelSv(channel) + 1));
+        names.push_back(wexlink ? svText(card, channelSv(channel)) + ":" + name : name);
+    }
+    return names;
+}
+
 void InputRouterSourceNames::fill(ConfigAccess& config, Json::Value& result)
 {
     result = Json::Value(Json::arrayValue);
@@ -56,15 +66,11 @@ void InputRouterSourceNames::fill(ConfigAccess& config, Json::Value& result)
     const long version = std::lround(
         node.getSv(node.getSvId("HardwareVersion", internal, true), internal)->getValueUnits(internal, false));
     try {
-        if (version == 1) {
-            Kst::OxaObject& dante = *node.getObjectByName(Kst::OxaString("Dante"), internal, true);
-            for (int channel = 1; channel <= CardChannels; ++channel)
-                result.append(svText(dante, static_cast<Kst::UWord>(channelSv(channel) + 1)));
-        } else if (version == 2) {
-            Kst::OxaObject& card = *node.getObjectByName(Kst::OxaString("WexX"), internal, true);
-            for (int channel = 1; channel <= CardChannels; ++channel)
-                result.append(svText(card, channelSv(channel)) + ":"
-                              + svText(card, static_cast<Kst::UWord>(channelSv(channel) + 1)));
+        if (version == 1 || version == 2) {
+            const char* card = version == 1 ? "Dante" : "WexX";
+            for (const std::string& name :
+                 cardChannelNames(*node.getObjectByName(Kst::OxaString(card), internal, true), version == 2))
+                result.append(name);
         } else if (version == 0) {
             for (int source = BuiltInSources; source < BuiltInSources + CardChannels; ++source)
                 result.append(templateName(attributes, source));

@@ -2,7 +2,14 @@
 
 #include <json/json.h>
 
+#include <string>
+#include <vector>
+
 class ConfigAccess;
+
+namespace Kst {
+class OxaObject;
+} // namespace Kst
 
 // The names of the input router's fifteen sources: the seven built-in
 // inputs from the builder templates, then the eight option-card channels as
@@ -11,4 +18,7 @@ class InputRouterSourceNames
 {
 public:
     static void fill(ConfigAccess& config, Json::Value& result);
+    // The eight channel names of an option card: the Dante card's own
+    // names, or the Wex link card's "channel:name".
+    static std::vector<std::string> cardChannelNames(Kst::OxaObject& card, bool wexlink);
 };

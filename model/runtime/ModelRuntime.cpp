@@ -8,6 +8,7 @@
 #include "common/InitStartupOptions.h"
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
+#include "config/ConfigMethods.h"
 #include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
 #include "console/Console.h"
@@ -314,7 +315,7 @@ void stopModelDevice()
     if (!model.device)
         return;
     Json::Value store;
-    store["method"] = "Store";
+    store["method"] = ConfigMethods::Store;
     store["params"].append("0");
     store["id"] = "model_store";
     MoravexCommand::instance().shutdownWith(store);

@@ -3,6 +3,7 @@
 #include "addresses/InternalAddress.h"
 #include "base/Exceptions.h"
 #include "common/ObjectSvTexts.h"
+#include "config/MoravexConfigBuilder.h"
 #include "objects/ActiveGuard.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -15,7 +16,10 @@
 #include "tuning/SpeakerTuning.h"
 #include "tuning/SpeakerTuningInfo.h"
 #include "tuning/WizardInfo.h"
-#include "wizard/zelMoravexWizard.h"
+#include "wizard/AmplifierChoices.h"
+#include "wizard/ChoiceConfiguration.h"
+#include "wizard/WizardContext.h"
+#include "wizard/WizardSvIds.h"
 
 #include <algorithm>
 #include <iostream>
@@ -36,16 +40,6 @@ Speaker makeSpeaker(const char* mode, const char* role, const char* inUse)
     speaker.role = role;
     speaker.inUse = inUse;
     return speaker;
-}
-
-// The node's virtual device 0, or null.
-Kst::VD* nodeVD(zelMoravexWizard& wizard)
-{
-    const Kst::InternalAddress internal;
-    Kst::Device* device = wizard.getDevice();
-    if (!device || !device->getNode().hasVD(0, internal))
-        return nullptr;
-    return device->getNode().getVD(0, internal);
 }
 
 Kst::OxaObject* findObject(Kst::OxaObject* parent, const std::string& name)
@@ -130,6 +124,11 @@ void takeIdentity(Target& target, const std::string& text)
     target.model = read ? summary.model : Kst::OxaString(CustomName);
 }
 
+std::string firstModel(const std::vector<Cabinet>& cabinets)
+{
+    return cabinets.empty() ? std::string() : std::string(cabinets.front().model);
+}
+
 std::string digits(int number)
 {
     return std::to_string(number);
@@ -137,8 +136,11 @@ std::string digits(int number)
 
 } // namespace
 
-SpeakerSystemBuilder::SpeakerSystemBuilder(zelMoravexWizard& wizard)
-    : m_wizard(wizard)
+SpeakerSystemBuilder::SpeakerSystemBuilder(WizardContext& context, AmplifierChoices& amplifiers,
+                                           ChoiceConfiguration& configuration)
+    : m_context(context)
+    , m_amplifiers(amplifiers)
+    , m_configuration(configuration)
 {
     mainSpeakers.fill(makeSpeaker("Passive", "Main", "No"));
     subSpeakers.fill(makeSpeaker("Stereo", "Sub", "No"));
@@ -158,21 +160,21 @@ SpeakerSystemBuilder::~SpeakerSystemBuilder() = default;
 
 void SpeakerSystemBuilder::getChoice(const std::string& name, std::string& text)
 {
-    if (Kst::OxaObject* record = findObject(nodeVD(m_wizard), "SetupWizardCurrentChoices"))
-        text = svSettingText(choiceSv(*record, name), Kst::InternalAddress());
+    WizardChoiceRecord& choices = m_context.choices();
+    if (choices.exists())
+        text = svSettingText(choices.sv(name), Kst::InternalAddress());
 }
 
 void SpeakerSystemBuilder::setChoice(const std::string& name, const std::string& text)
 {
-    if (Kst::OxaObject* record = findObject(nodeVD(m_wizard), "SetupWizardCurrentChoices"))
-        choiceSv(*record, name).setValueString(text, Kst::InternalAddress(), true);
+    m_context.choices().setText(name, text);
 }
 
 bool SpeakerSystemBuilder::setDefaultChoices()
 {
     setChoice("WizardHasStartedAtLeastOnce", "No");
-    m_wizard.wizardChoicesDefault();
-    WizardInfo& library = m_wizard.getWizardInfo();
+    m_context.choices().setDefaults();
+    WizardInfo& library = m_context.library();
     library.loadLibrary();
 
     const auto chooseSpeaker = [this](const std::string& xml) {
@@ -205,18 +207,18 @@ bool SpeakerSystemBuilder::setDefaultChoices()
     if (!powered && !library.amplifierList().empty())
         chooseAmplifier(library.amplifierList().front());
     for (int output = 1; output <= 6; ++output)
-        m_wizard.setupAmpSensitivityChoices("Output" + digits(output) + "Amp", true);
+        m_amplifiers.setupAmpSensitivityChoices("Output" + digits(output) + "Amp", true);
     for (int output = 1; output <= 6; ++output)
-        m_wizard.setupAmpLevelChoices("Output" + digits(output) + "Amp", true);
+        m_amplifiers.setupAmpLevelChoices("Output" + digits(output) + "Amp", true);
     return true;
 }
 
 bool SpeakerSystemBuilder::checkSystem()
 {
-    m_wizard.getWizardInfo().loadLibrary();
-    SpeakerSystemBuilder trial(m_wizard);
+    m_context.library().loadLibrary();
+    SpeakerSystemBuilder trial(m_context, m_amplifiers, m_configuration);
     if (!trial.build())
-        m_wizard.UpdateError(CMoravexWizardState::eError::Yes);
+        m_context.machine().UpdateError(CMoravexWizardState::eError::Yes);
     return true;
 }
 
@@ -226,7 +228,7 @@ bool SpeakerSystemBuilder::build()
         buildGroups();
         return true;
     } catch (const std::exception& error) {
-        m_wizard.setWizardStatus(error.what());
+        m_context.setStatus(error.what());
         return false;
     }
 }
@@ -235,9 +237,9 @@ void SpeakerSystemBuilder::buildAndApply()
 {
     if (build()) {
         apply();
-        m_wizard.wizardChoicesStore();
+        m_context.choices().store();
     } else {
-        m_wizard.UpdateError(CMoravexWizardState::eError::Yes);
+        m_context.machine().UpdateError(CMoravexWizardState::eError::Yes);
     }
 }
 
@@ -253,7 +255,7 @@ float SpeakerSystemBuilder::getSubImpedance()
 void SpeakerSystemBuilder::buildGroups()
 {
     int code = 0;
-    m_wizard.buildConfigFromChoices(code);
+    m_configuration.buildConfigFromChoices(code);
     crossoverCode = code;
     std::string text;
     if (crossoverCode != 0) {
@@ -374,7 +376,7 @@ bool SpeakerSystemBuilder::findSystemTuning(std::size_t group)
     const bool withSub = sub.inUse != "No";
     if (withSub && (main.brand != sub.brand || main.series != sub.series))
         return false;
-    for (const SpeakerTuningInfo& tuning : m_wizard.getWizardInfo().speakerTunings()) {
+    for (const SpeakerTuningInfo& tuning : m_context.library().speakerTunings()) {
         const std::vector<CabinetInfo>& cabinets = tuning.cabinets;
         const bool found =
             withSub ? tuning.cabinetCount >= 2 && cabinets.size() >= 2 && speakerMatchesCabinet(main, cabinets[0])
@@ -391,7 +393,7 @@ bool SpeakerSystemBuilder::findSystemTuning(std::size_t group)
 
 bool SpeakerSystemBuilder::findMainTuning(std::size_t group)
 {
-    for (const SpeakerTuningInfo& tuning : m_wizard.getWizardInfo().speakerTunings()) {
+    for (const SpeakerTuningInfo& tuning : m_context.library().speakerTunings()) {
         if (tuning.cabinetCount >= 2 && !tuning.cabinets.empty()
             && speakerMatchesCabinet(mainSpeakers[group], tuning.cabinets[0])) {
             mainTuningFiles[group] = tuning.filePath;
@@ -405,7 +407,7 @@ bool SpeakerSystemBuilder::findSubTuning(std::size_t group)
 {
     if (subSpeakers[group].inUse == "No")
         return false;
-    for (const SpeakerTuningInfo& tuning : m_wizard.getWizardInfo().speakerTunings()) {
+    for (const SpeakerTuningInfo& tuning : m_context.library().speakerTunings()) {
         if (tuning.cabinetCount >= 2 && tuning.cabinets.size() >= 2
             && speakerMatchesCabinet(subSpeakers[group], tuning.cabinets[1])) {
             subTuningFiles[group] = tuning.filePath;
@@ -417,7 +419,7 @@ bool SpeakerSystemBuilder::findSubTuning(std::size_t group)
 
 void SpeakerSystemBuilder::loadGroupCabinets(std::size_t group)
 {
-    const WizardInfo& library = m_wizard.getWizardInfo();
+    const WizardInfo& library = m_context.library();
     const auto load = [&library](const std::string& path, const Speaker& speaker, Cabinet& first, Cabinet& second) {
         SpeakerTuning tuning;
         try {
@@ -503,7 +505,7 @@ void SpeakerSystemBuilder::readOutputAmps(std::size_t group)
 void SpeakerSystemBuilder::matchAmplifierGains(std::size_t group)
 {
     const OutputGroup& layout = groups[group];
-    WizardInfo& library = m_wizard.getWizardInfo();
+    WizardInfo& library = m_context.library();
     const std::size_t first = static_cast<std::size_t>(layout.firstOutput - 1);
     for (std::size_t i = first; i < first + layout.outputCount; ++i) {
         const Amp& amp = ampAt(i);
@@ -574,6 +576,30 @@ float SpeakerSystemBuilder::ampMaxInput(const Amp& amp, const AmplifierData& dat
 
 // ----- writing the built systems into the signal chain
 
+void SpeakerSystemBuilder::autoNamePreset(int groupCount, int crossoverCode, const std::vector<Cabinet>& mainCabinets,
+                                          const std::vector<Cabinet>& subCabinets)
+{
+    WizardContext::swallowFailures("preset naming", [&] {
+        const Kst::InternalAddress internal;
+        if (svSettingText(m_context.sv(WizardSvIds::SetupAutoNamingId), internal) != "On")
+            return;
+        std::string name;
+        if (crossoverCode != 0) {
+            name = MoravexConfigBuilder::instance().wizardCrossoverLabel(crossoverCode, firstModel(mainCabinets),
+                                                                         firstModel(subCabinets));
+            if (groupCount > 2)
+                name += " + " + std::to_string(groupCount - 1) + " Monitors";
+            else if (groupCount == 2)
+                name += " + Monitor";
+        } else if (groupCount > 1) {
+            name = std::to_string(groupCount) + " Monitors";
+        } else if (groupCount == 1) {
+            name = "1 Monitor";
+        }
+        m_context.config().setPresetName(name);
+    });
+}
+
 bool SpeakerSystemBuilder::apply()
 {
     for (std::size_t group = 0; group < groupCount; ++group) {
@@ -581,11 +607,11 @@ bool SpeakerSystemBuilder::apply()
             throw Kst::KstException("Speaker tuning error! - Speaker Tuning not available");
         setGroupPeqTypes(group);
     }
-    m_wizard.applyReconfig();
+    m_configuration.applyReconfig();
     for (std::size_t group = 0; group < groupCount; ++group)
         writeGroup(group);
-    m_wizard.autoNamePreset(groupCount, crossoverCode, std::vector<Cabinet>(mainCabinets.begin(), mainCabinets.end()),
-                            std::vector<Cabinet>(subCabinets.begin(), subCabinets.end()));
+    autoNamePreset(groupCount, crossoverCode, std::vector<Cabinet>(mainCabinets.begin(), mainCabinets.end()),
+                   std::vector<Cabinet>(subCabinets.begin(), subCabinets.end()));
     return true;
 }
 
@@ -595,11 +621,11 @@ void SpeakerSystemBuilder::setGroupPeqTypes(std::size_t group)
     const OutputGroup& layout = groups[group];
     int output = layout.firstOutput;
     for (int band = 0; band < layout.ways; ++band) {
-        m_wizard.setOutputPeqType(output, kind(mainCabinets[group]));
+        m_configuration.setOutputPeqType(output, kind(mainCabinets[group]));
         output += layout.stride;
     }
     if (layout.subCount != 0)
-        m_wizard.setOutputPeqType(output, kind(subCabinets[group]));
+        m_configuration.setOutputPeqType(output, kind(subCabinets[group]));
 }
 
 void SpeakerSystemBuilder::writeGroup(std::size_t group)
@@ -608,7 +634,7 @@ void SpeakerSystemBuilder::writeGroup(std::size_t group)
     int output = layout.firstOutput == 0 ? 1 : layout.firstOutput;
     const std::string crossover = "CrossoverIIR" + digits(output);
     // The chain takes the values without reacting to each one.
-    Kst::OxaObject& preset = *m_wizard.getDevice()->getNode().getVDByName("Preset", Kst::InternalAddress(), true);
+    Kst::OxaObject& preset = *m_context.device()->getNode().getVDByName("Preset", Kst::InternalAddress(), true);
     const Kst::ActiveGuard inactive(preset, false);
     for (int band = 1; band <= layout.ways; ++band) {
         writeBand(inputAt(mainCabinets[group], static_cast<std::size_t>(band - 1)), crossover,
@@ -710,7 +736,7 @@ float SpeakerSystemBuilder::setOutputGain(int output, float maxInput)
         if (maxInput >= step)
             level = step;
     }
-    Kst::OxaObject* settings = findObject(nodeVD(m_wizard), "Settings");
+    Kst::OxaObject* settings = findObject(&m_context.node(), "Settings");
     if (!settings)
         return 12;
     const std::string name = "Output" + digits(output + 1) + "Gain";
@@ -726,7 +752,7 @@ void SpeakerSystemBuilder::sendSetLine(const std::string& object, const std::str
 {
     try {
         const Kst::InternalAddress internal;
-        Kst::OxaObject& preset = *m_wizard.getDevice()->getNode().getVDByName("Preset", internal, true);
+        Kst::OxaObject& preset = *m_context.device()->getNode().getVDByName("Preset", internal, true);
         Kst::OxaObject* target = findObject(&preset, object);
         if (!target)
             throw Kst::BadObjectException(object);

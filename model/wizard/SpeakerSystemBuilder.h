@@ -11,9 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class AmplifierChoices;
+class ChoiceConfiguration;
 class SpeakerTuningInfo;
-class zelMoravexWizard;
+class WizardContext;
 
 // Turns the wizard's choices into the loudspeaker systems on the six
 // outputs: which outputs serve which speaker and band, the tunings and
@@ -27,12 +30,10 @@ public:
     static constexpr std::size_t MaxGroups = 6;
     static constexpr std::size_t OutputCount = 6;
 
-    explicit SpeakerSystemBuilder(zelMoravexWizard& wizard);
+    SpeakerSystemBuilder(WizardContext& context, AmplifierChoices& amplifiers, ChoiceConfiguration& configuration);
     SpeakerSystemBuilder(const SpeakerSystemBuilder&) = delete;
     SpeakerSystemBuilder& operator=(const SpeakerSystemBuilder&) = delete;
     ~SpeakerSystemBuilder();
-
-    zelMoravexWizard& wizard() const { return m_wizard; }
 
     // A choice of the node's "SetupWizardCurrentChoices" as its display text;
     // text is left alone when the node has no such object. A choice the
@@ -56,6 +57,11 @@ public:
     // Writes the built systems into the signal chain: output-EQ types, the
     // rebuild, then every group's bands and the output gains.
     bool apply();
+    // Names the working preset after the speaker systems set up (groupCount:
+    // the PA system, if any, and each monitor in use) when SetupAutoNaming is
+    // "On". Never fails outwards.
+    void autoNamePreset(int groupCount, int crossoverCode, const std::vector<Cabinet>& mainCabinets,
+                        const std::vector<Cabinet>& subCabinets);
     // The analog output level of output index 0..5 for an amplifier input
     // limit (dBu): the largest step not above it, at least +4 dBu.
     float setOutputGain(int output, float maxInput);
@@ -104,5 +110,7 @@ private:
     void sendSetLine(const std::string& object, const std::string& sv, const std::string& text);
     void sendSetLine(const std::string& object, const std::string& sv, double number);
 
-    zelMoravexWizard& m_wizard;
+    WizardContext& m_context;
+    AmplifierChoices& m_amplifiers;
+    ChoiceConfiguration& m_configuration;
 };

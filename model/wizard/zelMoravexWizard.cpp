@@ -1,12 +1,10 @@
 #include "wizard/zelMoravexWizard.h"
 
 #include "base/Exceptions.h"
-#include "common/ModelPaths.h"
 #include "common/ObjectSvTexts.h"
 #include "objects/ActiveGuard.h"
 
 #include <initializer_list>
-#include <iostream>
 
 namespace {
 
@@ -20,17 +18,6 @@ int textIndex(const std::string& text, std::initializer_list<const char*> texts)
         ++index;
     }
     return -1;
-}
-
-// The factory library copied into the application-data folder. Without such a
-// folder the library stays unset and reads nothing.
-void setFactoryTuningFolders(WizardInfo& library)
-{
-    const std::string dataFolder = getModelPaths().dataFolder;
-    if (dataFolder.empty())
-        return;
-    library.setSpeakerTuningFolder(dataFolder + "/TuningFiles/Factory/SpeakerTunings");
-    library.setAmpDataFolder(dataFolder + "/TuningFiles/Factory/AmplifierData");
 }
 
 // A client's answer, by the place of its text in the list, as the machine's
@@ -49,24 +36,15 @@ void answer(CMoravexWizardState& machine, bool (CMoravexWizardState::*update)(Va
 zelMoravexWizard::zelMoravexWizard(Kst::ULong objectId, Kst::UWord classId, const Kst::OxaString& name,
                                    const Kst::OxaObjectStructureBase* structure)
     : Kst::OxaObject(objectId, classId, name, structure)
-    , m_speakerSystemBuilder(*this)
 {
-    setFactoryTuningFolders(m_wizardInfo);
-    fixMeasurementPaths();
 }
 
 zelMoravexWizard::zelMoravexWizard(Kst::UWord classId)
     : Kst::OxaObject(classId)
-    , m_speakerSystemBuilder(*this)
 {
-    setFactoryTuningFolders(m_wizardInfo);
-    fixMeasurementPaths();
 }
 
-zelMoravexWizard::~zelMoravexWizard()
-{
-    m_hwlFilterChange.detach();
-}
+zelMoravexWizard::~zelMoravexWizard() = default;
 
 void zelMoravexWizard::onSvChange(Kst::SVBase* sv, bool changed, const Kst::GlobalAddress& source)
 {
@@ -78,9 +56,10 @@ void zelMoravexWizard::onSvChange(Kst::SVBase* sv, bool changed, const Kst::Glob
     try {
         handled = handleWrite(*sv);
     } catch (const Kst::KstException& error) {
-        reportFailure(error.what());
-    } catch (...) {
-        reportFailure("Wizard exception");
+        m_context.setStatus(error.what());
+    } catch (const std::exception&) {
+        // The JSON or the standard library's failure inside a flow.
+        m_context.setStatus("Wizard exception");
     }
     if (!handled)
         return;
@@ -95,13 +74,29 @@ void zelMoravexWizard::tick(Kst::ULong elapsedMs)
     try {
         UpdateWizardTimer(elapsedMs);
     } catch (const Kst::KstException& error) {
-        reportFailure(error.what());
+        m_context.setStatus(error.what());
         resetAfterFailure();
-    } catch (...) {
-        reportFailure("Wizard exception");
+    } catch (const std::exception&) {
+        // The JSON or the standard library's failure inside a flow.
+        m_context.setStatus("Wizard exception");
         resetAfterFailure();
     }
     publishState();
+}
+
+void zelMoravexWizard::wizardChoicesStore()
+{
+    m_context.choices().store();
+}
+
+void zelMoravexWizard::wizardChoicesRestore()
+{
+    m_context.choices().restore();
+}
+
+void zelMoravexWizard::wizardChoicesDefault()
+{
+    m_context.choices().setDefaults();
 }
 
 bool zelMoravexWizard::handleWrite(Kst::SVBase& sv)
@@ -158,32 +153,20 @@ void zelMoravexWizard::writeUnheard(Kst::UWord svId, Kst::ULong value)
     setSvValue<Kst::ULong>(svId, value, Kst::InternalAddress());
 }
 
-void zelMoravexWizard::reportFailure(const char* what)
+void zelMoravexWizard::resetAfterFailure()
 {
-    setWizardStatus(what);
-}
-
-int zelMoravexWizard::hardwareVersion()
-{
-    return static_cast<int>(
-        static_cast<long long>(svNamed(*getParent(), "HardwareVersion").getValueUnits(Kst::InternalAddress(), false)));
-}
-
-void zelMoravexWizard::swallowFailures(const char* operation, const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const std::exception& error) {
-        std::cout << "Wizard " << operation << " failed: " << error.what() << std::endl;
-    } catch (...) {
-        std::cout << "Wizard " << operation << " failed" << std::endl;
-    }
+    // The reset runs no entry action, so Inactive's restore would not happen.
+    const bool measuringChainLoaded = GetAutoEQConfigLoadedValue() == eAutoEQConfigLoaded::Yes;
+    ResetState();
+    if (measuringChainLoaded)
+        WizardContext::swallowFailures("configuration restore",
+                                       [this] { UpdateAutoEQConfigLoaded(eAutoEQConfigLoaded::No); });
 }
 
 void zelMoravexWizard::onEntry_Inactive()
 {
     // Heard like a client's write, so it also puts the machine's RunAll back.
-    getSv(WizardRunAllId, Kst::InternalAddress())->setValueString("None", Kst::InternalAddress(), true);
+    m_context.answer(WizardRunAllId, "None");
     SetInputOnlyValue(eInputOnly::No);
     SetGEQOnlyValue(eGEQOnly::No);
     if (GetAutoEQConfigLoadedValue() == eAutoEQConfigLoaded::Yes)
@@ -193,7 +176,7 @@ void zelMoravexWizard::onEntry_Inactive()
 void zelMoravexWizard::onExit_Inactive()
 {
     // The channel wizard of the digital bus is offered with that option card only.
-    UpdateWexlinkWizard(hardwareVersion() == 2);
+    UpdateWexlinkWizard(m_context.hardwareVersion() == 2);
 }
 
 void zelMoravexWizard::onEntry_DisplayError()
@@ -203,5 +186,5 @@ void zelMoravexWizard::onEntry_DisplayError()
 
 void zelMoravexWizard::onEntry_WizardTestMode()
 {
-    setTitleString("Welcome to Wizard Test Mode");
+    m_context.setTitle("Welcome to Wizard Test Mode");
 }

@@ -182,10 +182,10 @@ TEST_F(MeasureLevel, AdvancingPastTheLastOutput)
     m.levelAssistOutputs = {0, 1, 2, 3, 4, 5};
     m.levelAssistStep = 4;
     wizard().UpdateLevelAssistOutput(CMoravexWizardState::eLevelAssistOutput::Output5);
-    wizard().advanceLevelAssistOutput();
+    wizard().levelMatching().advanceLevelAssistOutput();
     EXPECT_EQ(m.levelAssistStep, 5);
     EXPECT_NE(wizard().GetLevelAssistOutputValue(), CMoravexWizardState::eLevelAssistOutput::Done);
-    wizard().advanceLevelAssistOutput();
+    wizard().levelMatching().advanceLevelAssistOutput();
     EXPECT_EQ(m.levelAssistStep, 5);
     EXPECT_EQ(wizard().GetLevelAssistOutputValue(), CMoravexWizardState::eLevelAssistOutput::Done);
 }

@@ -176,25 +176,25 @@ TEST_F(MeasureSelect, MicrophoneResponse)
     state.micResponsePath =
         file("mic.xml", R"(<MicrophoneResponse><DataPoint Index="7" Magnitude="-2.5"/></MicrophoneResponse>)");
     mark();
-    wizard().loadMicResponse();
+    wizard().measurementEntry().loadMicResponse();
     EXPECT_EQ(mic(7), -2.5);
     EXPECT_EQ(mic(8), 5);
 
     state.micResponsePath =
         file("mic.xml", R"(<TargetCurveData><DataPoint Index="7" Magnitude="1"/></TargetCurveData>)");
     mark();
-    wizard().loadMicResponse();
+    wizard().measurementEntry().loadMicResponse();
     EXPECT_EQ(mic(7), 0);
     EXPECT_EQ(mic(671), 0);
 
     state.micResponsePath = std::string(MORAVEX_RESOURCES_DIR) + "/AutoEq/MicResponses/zelKm9.xml";
     ASSERT_EQ(setWizardSv("MicResponse", "Flat").compare(0, 4, "setr"), 0);
     mark();
-    wizard().loadMicResponse();
+    wizard().measurementEntry().loadMicResponse();
     EXPECT_EQ(mic(0), 0);
     ASSERT_EQ(setWizardSv("MicResponse", "Zel KM-9").compare(0, 4, "setr"), 0);
     mark();
-    wizard().loadMicResponse();
+    wizard().measurementEntry().loadMicResponse();
     for (int i = 0; i < 672; ++i)
         ASSERT_EQ(mic(i), 0) << i;
 }

@@ -46,7 +46,7 @@ TEST_F(MeasureTest, BandMapCoversEveryMeasurableCrossover)
     };
     MeasurementState& state = wizard().measurement();
     for (const auto& c : cases) {
-        wizard().mapCrossoverBands(c.code);
+        wizard().measuringChain().mapCrossoverBands(c.code);
         EXPECT_EQ(state.levelAssistOutputs, c.order) << c.code;
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(state.autoEqBandNames[i], c.names[i]) << c.code << " output " << i;
@@ -57,9 +57,9 @@ TEST_F(MeasureTest, BandMapCoversEveryMeasurableCrossover)
 TEST_F(MeasureTest, BandMapRejectsOtherCrossovers)
 {
     for (int code : {12100, 0, 22241, 99999}) {
-        wizard().mapCrossoverBands(22111);
-        wizard().setWizardStatus("");
-        wizard().mapCrossoverBands(code);
+        wizard().measuringChain().mapCrossoverBands(22111);
+        wizard().context().setStatus("");
+        wizard().measuringChain().mapCrossoverBands(code);
         const MeasurementState& state = wizard().measurement();
         EXPECT_EQ(state.levelAssistOutputs, (Order{-1, -1, -1, -1, -1, -1})) << code;
         for (const std::string& name : state.autoEqBandNames)
@@ -76,14 +76,14 @@ TEST_F(MeasureTest, LevelTablesFollowTheOutputCount)
     EXPECT_EQ(state.chirpTargetSnr, 18.0f);
     EXPECT_EQ(state.referenceLevelOffset, 12.0f);
     for (int n = 1; n <= 6; ++n) {
-        wizard().setMeasurementLevels(n);
+        wizard().measuringChain().setMeasurementLevels(n);
         EXPECT_EQ(state.chirpTargetSnr, snr[n - 1]) << n;
         EXPECT_EQ(state.referenceLevelOffset, offset[n - 1]) << n;
         // 12 dB and 6 dB plus 10 log10(n), to 0.1 dB.
         EXPECT_NEAR(state.chirpTargetSnr, std::round((12 + 10 * std::log10(n)) * 10) / 10, 1e-5) << n;
     }
     for (int n : {0, 7, -1}) {
-        wizard().setMeasurementLevels(n);
+        wizard().measuringChain().setMeasurementLevels(n);
         EXPECT_EQ(state.chirpTargetSnr, 19.8f) << n;
     }
 }
@@ -100,7 +100,7 @@ TEST(MeasurementTables, SubCompensationByCabinetCounts)
                  {3, 3, false, 0},   {1, 1, false, 0},   {2, 0, true, 0},    {1, 0, true, 0}};
     for (const auto& c : cases) {
         double db = -99;
-        EXPECT_EQ(zelMoravexWizard::subLevelCompensation(c.main, c.subs, db), c.wired) << c.main << "," << c.subs;
+        EXPECT_EQ(LevelMatchingFlow::subLevelCompensation(c.main, c.subs, db), c.wired) << c.main << "," << c.subs;
         if (c.wired) {
             EXPECT_NEAR(db, c.db, 1e-12) << c.main << "," << c.subs;
         }
@@ -125,7 +125,7 @@ TEST(MeasurementTables, MeterCodesOfAnyValue)
                  {2147483647.5, 2147483647},
                  {2147483648.0, -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(zelMoravexWizard::meterCode(c.value), c.code) << c.value;
+        EXPECT_EQ(MeasuringChain::meterCode(c.value), c.code) << c.value;
 }
 
 TEST_F(MeasureTest, MixerRoutesOnlyTheSelectedCrossover)
@@ -144,8 +144,8 @@ TEST_F(MeasureTest, MixerRoutesOnlyTheSelectedCrossover)
     MeasurementState& state = wizard().measurement();
     state.autoEqObjectIndex = 2;
     state.autoEqCrossoverName = "CrossoverIIR3";
-    wizard().mapCrossoverBands(11111);
-    wizard().autoWireAutoEqMixer(4.02);
+    wizard().measuringChain().mapCrossoverBands(11111);
+    wizard().measuringChain().autoWireAutoEqMixer(4.02);
 
     for (int output = 1; output <= 6; ++output) {
         for (int input = 1; input <= 5; ++input) {
@@ -164,7 +164,7 @@ TEST_F(MeasureTest, MixerRoutesOnlyTheSelectedCrossover)
             << channel;
     EXPECT_EQ(status(), "");
 
-    wizard().autoWireAutoEqMixer(0);
+    wizard().measuringChain().autoWireAutoEqMixer(0);
     EXPECT_EQ(units("OutputGains", "Channel_4_Gain"), 0);
 }
 
@@ -174,7 +174,7 @@ TEST_F(MeasureTest, MixerWiringNeedsTheSelectedCrossover)
                            ["Out_CrossoverIIR", "Mono Fullrange"]])");
     setUnits("AutoEQMixer", "Output_1_Input_1_Mute", 0);
     wizard().measurement().autoEqCrossoverName = "CrossoverIIR2";
-    wizard().autoWireAutoEqMixer(0);
+    wizard().measuringChain().autoWireAutoEqMixer(0);
     EXPECT_EQ(status(), "Error: AutoWiring Index Value//n Out of Bounds");
     EXPECT_EQ(units("AutoEQMixer", "Output_1_Input_1_Mute"), 0);
 }

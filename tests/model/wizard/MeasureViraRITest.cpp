@@ -201,7 +201,7 @@ TEST_F(MeasureViraRI, AdvancingTheMicrophonePosition)
     for (const auto& c : cases) {
         wizard().SetAutoEQMeasurementsValue(c.count);
         wizard().SetCurrentMicPositionValue(c.from);
-        wizard().advanceMicPosition();
+        wizard().roomMeasurement().advanceMicPosition();
         EXPECT_EQ(position(), c.to) << static_cast<int>(c.count) << " from " << static_cast<int>(c.from);
     }
 }
@@ -283,7 +283,7 @@ TEST_F(MeasureViraRI, ProblemCodesLeadToTheirScreens)
         {6, "AutoEQMeasuringSignalNotEnough", "Test signal level too low.", true},
     };
     for (const auto& c : cases) {
-        wizard().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {"untouched"}, "");
+        wizard().context().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {"untouched"}, "");
         dsp->addAnswer("ViraRI", reply(c.code));
         reenter("AutoEQMeasuring");
         tickWhile("AutoEQMeasuring");
@@ -347,7 +347,7 @@ TEST_F(MeasureViraRI, RetryChoices)
 TEST_F(MeasureViraRI, AnUnknownRetryTextIsAnError)
 {
     enter("AutoEQMeasuringSignalNotHeard");
-    wizard().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {"Try later"}, "");
+    wizard().context().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {"Try later"}, "");
     event("Next");
     EXPECT_EQ(status(), "Error: AutoEq option not found.");
     EXPECT_EQ(state(), "DisplayError");
@@ -635,7 +635,7 @@ TEST_F(MeasureViraRIRestore, AReadyRowWithoutItsObjectIsLogged)
     measurement().autoEqResultReady[1] = true;
     measuredVD().removeChild(measured("AutoEQ2").getId());
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(wizard().finishMeasurements());
+    EXPECT_TRUE(wizard().measurementEntry().finishMeasurements());
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("row 2"), std::string::npos) << log;
     EXPECT_NE(log.find("AutoEQ2"), std::string::npos) << log;

@@ -50,8 +50,8 @@ protected:
         for (int output = 1; output <= 6; ++output) {
             const std::string amp = "Output" + std::to_string(output) + "Amp";
             try {
-                wizard().setupAmpSensitivityChoices(amp, true);
-                wizard().setupAmpLevelChoices(amp, random() % 2 == 0);
+                wizard().amplifiers().setupAmpSensitivityChoices(amp, true);
+                wizard().amplifiers().setupAmpLevelChoices(amp, random() % 2 == 0);
             } catch (const std::exception&) {
                 // An amplifier without data stays as chosen.
             }
@@ -67,7 +67,7 @@ TEST_F(SpeakerSystemPropertyTest, RandomChoicesBuildAndApplyOrReportAFailure)
     int built = 0;
     for (int run = 0; run < 200; ++run) {
         randomChoices(random);
-        wizard().setWizardStatus("");
+        wizard().context().setStatus("");
         testing::internal::CaptureStdout();
         try {
             if (builder().build()) {

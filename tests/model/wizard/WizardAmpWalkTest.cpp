@@ -177,20 +177,20 @@ TEST_F(WizardAmpWalkTest, OnlyABridgeableAmplifierIntoItsSubLoadIsAsked)
         chooseAmp(5, "K2");
         setChoice("Output5AmpSensitivity", c.sensitivity);
         wizard().SetAmpSelectWayValue(Wizard::eAmpSelectWay::Way3);
-        EXPECT_EQ(wizard().canBridgeSubAmp(), c.asked) << c.sub << " " << c.sensitivity;
+        EXPECT_EQ(wizard().paAmpWalk().canBridgeSubAmp(), c.asked) << c.sub << " " << c.sensitivity;
         EXPECT_NE(wizard().getSpeakerSystemBuilder().getSubImpedance(), 0.0f) << wizardSv("WizardStatus");
     }
     // Never for a Custom amplifier, a main way or without subs.
     chooseSpeakers();
     chooseAmp(5, "Custom");
-    EXPECT_FALSE(wizard().canBridgeSubAmp());
+    EXPECT_FALSE(wizard().paAmpWalk().canBridgeSubAmp());
     chooseAmp(5, "K2");
     setChoice("Output5AmpSensitivity", "14 dBu");
     wizard().SetAmpSelectWayValue(Wizard::eAmpSelectWay::Way2);
-    EXPECT_FALSE(wizard().canBridgeSubAmp());
+    EXPECT_FALSE(wizard().paAmpWalk().canBridgeSubAmp());
     wizard().SetAmpSelectWayValue(Wizard::eAmpSelectWay::Way3);
     setChoice("UsingSubSpeaker", "No");
-    EXPECT_FALSE(wizard().canBridgeSubAmp());
+    EXPECT_FALSE(wizard().paAmpWalk().canBridgeSubAmp());
 }
 
 TEST_F(WizardAmpWalkTest, TheBridgeTitleCountsTheSubs)

@@ -28,31 +28,31 @@ TEST_F(WizardAmplifierListTest, SensitivitiesOfTheChosenAmplifierWithTheStoredOn
 {
     chooseText("Output2Amp", amplifierXml("L5"));
     chooseText("Output2AmpSensitivity", "Steps C");
-    wizard().setupAmpSensitivityChoices("Output2Amp", false);
+    wizard().amplifiers().setupAmpSensitivityChoices("Output2Amp", false);
     EXPECT_EQ(listTexts("WizardGenericAmpSensitivity"),
               (std::vector<std::string>{"Steps A", "Steps B", "Steps C", "One", "All 20"}));
     EXPECT_EQ(listMax("WizardGenericAmpSensitivity"), 4);
     EXPECT_EQ(wizardSv("WizardGenericAmpSensitivity"), "Steps C");
     EXPECT_EQ(choice("Output2AmpSensitivity"), "Steps C");
 
-    wizard().setupAmpSensitivityChoices("Output2Amp", true);
+    wizard().amplifiers().setupAmpSensitivityChoices("Output2Amp", true);
     EXPECT_EQ(wizardSv("WizardGenericAmpSensitivity"), "Steps A");
     EXPECT_EQ(choice("Output2AmpSensitivity"), "Steps A");
 
     // K-Lume amplifiers are named by their maximum analog input.
     chooseText("Output3Amp", amplifierXml("K2"));
-    wizard().setupAmpSensitivityChoices("Output3Amp", true);
+    wizard().amplifiers().setupAmpSensitivityChoices("Output3Amp", true);
     EXPECT_EQ(listTexts("WizardGenericAmpSensitivity"), (std::vector<std::string>{"Steps C", "14 dBu"}));
     EXPECT_EQ(choice("Output3AmpSensitivity"), "Steps C");
 }
 
 TEST_F(WizardAmplifierListTest, AnAmplifierWithoutSpecificationsGivesEmptyListsAndChoosesNothing)
 {
-    wizard().setupAmpSensitivityChoices("Output1Amp", true);
+    wizard().amplifiers().setupAmpSensitivityChoices("Output1Amp", true);
     EXPECT_TRUE(listTexts("WizardGenericAmpSensitivity").empty());
     EXPECT_EQ(listMax("WizardGenericAmpSensitivity"), 0);
     EXPECT_EQ(choice("Output1AmpSensitivity"), "0.775 Volts");
-    wizard().setupAmpLevelChoices("Output1Amp", false);
+    wizard().amplifiers().setupAmpLevelChoices("Output1Amp", false);
     EXPECT_TRUE(listTexts("WizardGenericAmpLevel").empty());
     EXPECT_EQ(choice("Output1AmpLevel"), "0");
 }
@@ -60,23 +60,23 @@ TEST_F(WizardAmplifierListTest, AnAmplifierWithoutSpecificationsGivesEmptyListsA
 TEST_F(WizardAmplifierListTest, TextsThatAreNoAmplifierChangeNothingAndUnknownAmplifiersFail)
 {
     chooseText("Output1Amp", amplifierXml("L5"));
-    wizard().setupAmpSensitivityChoices("Output1Amp", false);
+    wizard().amplifiers().setupAmpSensitivityChoices("Output1Amp", false);
     const std::vector<std::string> shown = listTexts("WizardGenericAmpSensitivity");
     chooseText("Output4Amp", "not <xml");
-    wizard().setupAmpSensitivityChoices("Output4Amp", true);
-    wizard().setupAmpLevelChoices("Output4Amp", true);
+    wizard().amplifiers().setupAmpSensitivityChoices("Output4Amp", true);
+    wizard().amplifiers().setupAmpLevelChoices("Output4Amp", true);
     EXPECT_EQ(listTexts("WizardGenericAmpSensitivity"), shown);
     EXPECT_EQ(choice("Output4AmpSensitivity"), "0.775 Volts");
 
     chooseText("Output4Amp", "<AmplifierInfo Brand='Nobody' Series='None' Model='N0' PoweredSpeaker='False' "
                              "DSP='False' TargetProduct='SonabrickZq8' Version='1.0'/>");
     try {
-        wizard().setupAmpSensitivityChoices("Output4Amp", true);
+        wizard().amplifiers().setupAmpSensitivityChoices("Output4Amp", true);
         ADD_FAILURE() << "no failure";
     } catch (const MissingAmplifierDataException& error) {
         EXPECT_STREQ(error.what(), "Amp data not found: Nobody N0");
     }
-    EXPECT_THROW(wizard().setupAmpLevelChoices("Output4Amp", true), MissingAmplifierDataException);
+    EXPECT_THROW(wizard().amplifiers().setupAmpLevelChoices("Output4Amp", true), MissingAmplifierDataException);
 }
 
 TEST_F(WizardAmplifierListTest, TheSuggestedLevelFollowsTheLevelSteps)
@@ -101,9 +101,9 @@ TEST_F(WizardAmplifierListTest, TheSuggestedLevelFollowsTheLevelSteps)
         chooseText("Output5Amp", amplifierXml(row.model));
         chooseText("Output5AmpSensitivity", row.sensitivity);
         chooseText("Output5AmpLevel", "none");
-        wizard().setupAmpLevelChoices("Output5Amp", false);
+        wizard().amplifiers().setupAmpLevelChoices("Output5Amp", false);
         EXPECT_EQ(choice("Output5AmpLevel"), "none") << row.sensitivity;
-        wizard().setupAmpLevelChoices("Output5Amp", true);
+        wizard().amplifiers().setupAmpLevelChoices("Output5Amp", true);
         EXPECT_EQ(choice("Output5AmpLevel"), row.suggestion) << row.model << " " << row.sensitivity;
         EXPECT_EQ(wizardSv("WizardGenericAmpLevel"), row.shown) << row.model << " " << row.sensitivity;
     }

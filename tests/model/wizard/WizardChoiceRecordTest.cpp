@@ -47,7 +47,7 @@ TEST_F(WizardChoiceRecordTest, DefaultsPutEveryChoiceBack)
 
 TEST_F(WizardChoiceRecordTest, StoreThenRestoreGivesEveryChoiceBack)
 {
-    EXPECT_FALSE(wizard().hasChoicesFromLastSetupApply());
+    EXPECT_FALSE(wizard().context().choices().hasSnapshot());
     setChoice("MainSpeakerUsage", "Front \"fill\" `left`");
     setChoice("WizardPaInputFormat", "LCR");
     setChoice("Monitor2InUse", "Yes");
@@ -61,7 +61,7 @@ TEST_F(WizardChoiceRecordTest, StoreThenRestoreGivesEveryChoiceBack)
     EXPECT_EQ(snapshot.find('\n'), std::string::npos);
     EXPECT_EQ(snapshot.rfind("{`Channel_1_WexlinkInputAssignment`:`1`,", 0), 0u) << snapshot;
     EXPECT_NE(snapshot.find("`MainSpeakerUsage`:`Front \\`fill\\` \\u0060left\\u0060`"), std::string::npos);
-    EXPECT_TRUE(wizard().hasChoicesFromLastSetupApply());
+    EXPECT_TRUE(wizard().context().choices().hasSnapshot());
 
     keeper().wizardChoicesDefault();
     setChoice("WizardPaInputFormat", "Stereo");
@@ -115,7 +115,7 @@ TEST_F(WizardChoiceRecordTest, MaxInputSourceFollowsTheHardware)
     const int expected[] = {6, 14, 14, 0};
     for (int hardware = 0; hardware <= 3; ++hardware) {
         setHardwareVersion(hardware);
-        EXPECT_EQ(wizard().getMaxInputSource(), expected[hardware]) << hardware;
+        EXPECT_EQ(wizard().context().maxInputSource(), expected[hardware]) << hardware;
     }
 }
 
@@ -126,13 +126,13 @@ TEST_F(WizardChoiceRecordTest, OptionCardSourcesAreRestoredOnAProcessorWithTheCa
     keeper().wizardChoicesRestore();
     const Kst::InternalAddress internal;
     EXPECT_EQ(record().getSvValue<Kst::ULong>(40, internal), 9u);
-    EXPECT_EQ(wizard().getMonitorSource(3), 14);
+    EXPECT_EQ(wizard().monitors().getMonitorSource(3), 14);
     EXPECT_EQ(choice("WizardPaChannel2Source"), "In4");
 
     // The raised maxima are no defaults: they stay.
     keeper().wizardChoicesDefault();
     EXPECT_EQ(dynamic_cast<Kst::SV<Kst::ULong>&>(sv(record(), "WizardPaChannel1Source")).getMax(), 14u);
-    EXPECT_EQ(wizard().getMonitorChoiceSV<Kst::UByte>(6, "Source").getMax(), 14);
+    EXPECT_EQ(wizard().context().choices().monitorSv<Kst::UByte>(6, "Source").getMax(), 14);
 
     // Store and restore keep such a source.
     record().setSvValue<Kst::ULong>(50, 12, internal);
@@ -144,34 +144,34 @@ TEST_F(WizardChoiceRecordTest, OptionCardSourcesAreRestoredOnAProcessorWithTheCa
 
 TEST_F(WizardChoiceRecordTest, MonitorChoicesAreTypedByName)
 {
-    EXPECT_THROW(wizard().getMonitorChoiceSV<Kst::OxaString>(1, "InUse"), Kst::BadSVTypeException);
-    EXPECT_THROW(wizard().getMonitorChoiceSV<Kst::UByte>(3, "Speaker"), Kst::BadSVTypeException);
-    EXPECT_THROW(wizard().getMonitorChoiceSV<Kst::UByte>(7, "InUse"), Kst::BadSVException);
-    EXPECT_EQ(wizard().getMonitorChoiceSV<Kst::OxaString>(3, "Speaker").getName(), "Monitor3Speaker");
+    EXPECT_THROW(wizard().context().choices().monitorSv<Kst::OxaString>(1, "InUse"), Kst::BadSVTypeException);
+    EXPECT_THROW(wizard().context().choices().monitorSv<Kst::UByte>(3, "Speaker"), Kst::BadSVTypeException);
+    EXPECT_THROW(wizard().context().choices().monitorSv<Kst::UByte>(7, "InUse"), Kst::BadSVException);
+    EXPECT_EQ(wizard().context().choices().monitorSv<Kst::OxaString>(3, "Speaker").getName(), "Monitor3Speaker");
 
-    wizard().setMonitorInUse(5, true);
+    wizard().monitors().setMonitorInUse(5, true);
     EXPECT_EQ(choice("Monitor5InUse"), "Yes");
-    wizard().setMonitorInUse(5, false);
+    wizard().monitors().setMonitorInUse(5, false);
     EXPECT_EQ(choice("Monitor5InUse"), "No");
     setChoice("Monitor2Source", "In6");
-    EXPECT_EQ(wizard().getMonitorSource(2), 5);
+    EXPECT_EQ(wizard().monitors().getMonitorSource(2), 5);
 }
 
 TEST_F(WizardChoiceRecordTest, TheCurrentMonitorIsShownAndKeptByTheMachine)
 {
-    EXPECT_TRUE(wizard().setCurrentMonitor(4));
+    EXPECT_TRUE(wizard().monitors().setCurrentMonitor(4));
     EXPECT_EQ(wizardSv("CurrentMonitor"), "4");
     EXPECT_EQ(wizard().GetCurrentMonitorValue(), 4);
-    EXPECT_FALSE(wizard().setCurrentMonitor(7));
+    EXPECT_FALSE(wizard().monitors().setCurrentMonitor(7));
     EXPECT_EQ(wizardSv("CurrentMonitor"), "6");
     EXPECT_EQ(wizard().GetCurrentMonitorValue(), 4);
 }
 
 TEST_F(WizardChoiceRecordTest, StartedAtLeastOnceReadsTheRecord)
 {
-    EXPECT_FALSE(wizard().hasStartedAtLeastOnce());
+    EXPECT_FALSE(wizard().context().choices().hasStartedAtLeastOnce());
     setChoice("WizardHasStartedAtLeastOnce", "Yes");
-    EXPECT_TRUE(wizard().hasStartedAtLeastOnce());
+    EXPECT_TRUE(wizard().context().choices().hasStartedAtLeastOnce());
 }
 
 } // namespace

@@ -285,21 +285,21 @@ TEST_F(WizardHwlTest, AllFixedFiltersPlacedEndsTheGainRiseAfterASecond)
     placed(6);
     walkToGainUp();
     EXPECT_EQ(text(hwl(), "Hwl"), "On");
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), &hwl());
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().watched(), &hwl());
     // The first tick restarts the wait (it starts at 1100 ms); a changed
     // filter restarts it too.
     ticks(11);
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 500u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 500u);
     filterChanged(900);
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 0u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 0u);
     ticks(20);
     EXPECT_EQ(state(), "GainUp");
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 1000u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 1000u);
     // The tick that takes it past 1000 ms (to 1050) ends it.
     ticks(1);
     EXPECT_EQ(state(), "GainStop");
     EXPECT_EQ(wizard().GetHwlDoneValue(), CMoravexWizardState::eHwlDone::Yes);
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), nullptr);
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().watched(), nullptr);
     EXPECT_EQ(wizardSv("TitleString"), "Fixed filters set...\\nStop raising mixer outputs.");
     // Stop raising for more than two seconds.
     EXPECT_EQ(ticksUntilLeaving(60), 41);
@@ -321,7 +321,7 @@ TEST_F(WizardHwlTest, QuietTimeAsksWhetherTheFiltersAreDone)
     ticks(3);
     placed(4);
     ticks(1);
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 0u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 0u);
     EXPECT_EQ(ticksUntilLeaving(300), 201);
     EXPECT_EQ(state(), "PromptHwlDone");
 }
@@ -332,13 +332,13 @@ TEST_F(WizardHwlTest, AChangedFilterRestartsTheWaits)
     placed(4);
     ticks(150);
     filterChanged(1250);
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 0u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 0u);
     // A setting below the filters is no filter change.
     set(hwl(), "ContentMode", "1");
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 0u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 0u);
     ticks(10);
     set(hwl(), "ContentMode", "2");
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 500u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 500u);
     EXPECT_EQ(ticksUntilLeaving(300), 191);
 
     // In the prompt, once the last filter is placed the flow goes on after
@@ -346,7 +346,7 @@ TEST_F(WizardHwlTest, AChangedFilterRestartsTheWaits)
     ASSERT_EQ(state(), "PromptHwlDone");
     placed(6);
     ticks(1);
-    EXPECT_EQ(wizard().hwlQuietTimeMs(), 0u);
+    EXPECT_EQ(wizard().feedbackSuppression().quietTimeMs(), 0u);
     ticks(20);
     EXPECT_EQ(state(), "PromptHwlDone");
     ticks(1);
@@ -357,11 +357,11 @@ TEST_F(WizardHwlTest, TheCallbackLeavesWithTheGainRiseAndForgetsAnObjectThatWent
 {
     walkToGainUp();
     Kst::OxaObject* watched = &hwl();
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().getObject(), watched);
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().getObject(), watched);
     event("Previous");
     ASSERT_EQ(state(), "GainDown");
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().getObject(), nullptr);
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), nullptr);
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().getObject(), nullptr);
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().watched(), nullptr);
 
     // A rebuild of the chain while the gain is raised: the object goes, the
     // flow goes on without it, and leaving the state touches nothing.
@@ -369,7 +369,7 @@ TEST_F(WizardHwlTest, TheCallbackLeavesWithTheGainRiseAndForgetsAnObjectThatWent
         event("Next");
     ASSERT_EQ(state(), "GainUp");
     presetVD().removeChild(hwl().getId());
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), nullptr);
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().watched(), nullptr);
     ticks(5);
     event("Previous");
     EXPECT_EQ(state(), "GainDown");
@@ -385,12 +385,12 @@ TEST_F(WizardHwlTest, AReconfigWhileTheGainIsRaisedLeavesNothingBehind)
     for (int step = 0; step < 6; ++step)
         event("Next");
     ASSERT_EQ(state(), "GainUp");
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), &hwl("Hwl3"));
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().watched(), &hwl("Hwl3"));
 
     // The new chain has a single Hwl object: Hwl3 goes while it is watched.
     reconfigure(std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/OneHwl/76.json");
     EXPECT_FALSE(presetVD().hasObjectNamed("Hwl3", Kst::InternalAddress(), true));
-    EXPECT_EQ(wizard().hwlFilterChangeCallback().watched(), nullptr);
+    EXPECT_EQ(wizard().feedbackSuppression().filterChangeCallback().watched(), nullptr);
     ticks(5);
     event("Previous");
     EXPECT_EQ(state(), "GainDown");
@@ -399,7 +399,7 @@ TEST_F(WizardHwlTest, AReconfigWhileTheGainIsRaisedLeavesNothingBehind)
 TEST_F(WizardHwlTest, ShuttingDownWhileTheGainIsRaisedIsClean)
 {
     walkToGainUp();
-    EXPECT_NE(wizard().hwlFilterChangeCallback().watched(), nullptr);
+    EXPECT_NE(wizard().feedbackSuppression().filterChangeCallback().watched(), nullptr);
 }
 
 } // namespace

@@ -24,10 +24,10 @@ protected:
     std::vector<std::string> ways()
     {
         std::vector<std::string> out;
-        for (int way = 1; way <= wizard().getAmpWayCount(); ++way) {
+        for (int way = 1; way <= wizard().outputs().getAmpWayCount(); ++way) {
             wizard().SetAmpSelectWayValue(static_cast<Way>(way));
-            out.push_back(wizard().getWayName() + " " + std::to_string(wizard().getWayFirstOutput()) + " "
-                          + std::to_string(wizard().getWayOutputCount()));
+            out.push_back(wizard().outputs().getWayName() + " " + std::to_string(wizard().outputs().getWayFirstOutput()) + " "
+                          + std::to_string(wizard().outputs().getWayOutputCount()));
         }
         return out;
     }
@@ -35,7 +35,7 @@ protected:
     {
         std::vector<std::string> out;
         for (int output = 0; output < 6; ++output)
-            out.push_back(wizard().getOutputRole(output));
+            out.push_back(wizard().outputs().getOutputRole(output));
         return out;
     }
     bool errorRaised() { return wizard().GetErrorValue() == CMoravexWizardState::eError::Yes; }
@@ -47,25 +47,25 @@ TEST_F(WizardLayoutTest, StereoTwoWayWithAMonoSub)
             {"MainSpeakerMode", "2Way"},
             {"UsingSubSpeaker", "Yes"},
             {"WizardSubOutputFormat", "Mono"}});
-    EXPECT_EQ(wizard().getMainCabinetCount(), 2);
-    EXPECT_EQ(wizard().getMainSpeakerWayCount(), 2);
-    EXPECT_EQ(wizard().getMainOutputCount(), 4);
-    EXPECT_EQ(wizard().getSubOutputCount(), 1);
-    EXPECT_EQ(wizard().getPaOutputCount(), 5);
-    EXPECT_EQ(wizard().getAmpWayCount(), 3);
+    EXPECT_EQ(wizard().outputs().getMainCabinetCount(), 2);
+    EXPECT_EQ(wizard().outputs().getMainSpeakerWayCount(), 2);
+    EXPECT_EQ(wizard().outputs().getMainOutputCount(), 4);
+    EXPECT_EQ(wizard().outputs().getSubOutputCount(), 1);
+    EXPECT_EQ(wizard().outputs().getPaOutputCount(), 5);
+    EXPECT_EQ(wizard().outputs().getAmpWayCount(), 3);
     EXPECT_EQ(ways(), (std::vector<std::string>{"high 0 2", "low 2 2", "sub 4 1"}));
     EXPECT_EQ(roles(), (std::vector<std::string>{"main", "main", "main", "main", "sub", "monitor"}));
-    EXPECT_EQ(wizard().getOutputRole(6), "Out of Range");
-    EXPECT_EQ(wizard().getOutputRole(-1), "Out of Range");
-    EXPECT_FALSE(wizard().isSubAuxFed());
+    EXPECT_EQ(wizard().outputs().getOutputRole(6), "Out of Range");
+    EXPECT_EQ(wizard().outputs().getOutputRole(-1), "Out of Range");
+    EXPECT_FALSE(wizard().outputs().isSubAuxFed());
     setChoice("WizardSubsAuxFed", "Yes");
-    EXPECT_TRUE(wizard().isSubAuxFed());
+    EXPECT_TRUE(wizard().outputs().isSubAuxFed());
     EXPECT_FALSE(errorRaised());
 
     wizard().SetAmpSelectWayValue(Way::Done);
-    EXPECT_EQ(wizard().getWayName(), "-Default-");
-    EXPECT_EQ(wizard().getWayFirstOutput(), 0);
-    EXPECT_EQ(wizard().getWayOutputCount(), 1);
+    EXPECT_EQ(wizard().outputs().getWayName(), "-Default-");
+    EXPECT_EQ(wizard().outputs().getWayFirstOutput(), 0);
+    EXPECT_EQ(wizard().outputs().getWayOutputCount(), 1);
 }
 
 TEST_F(WizardLayoutTest, WaysAreNamedByTheMainSpeakersBands)
@@ -73,7 +73,7 @@ TEST_F(WizardLayoutTest, WaysAreNamedByTheMainSpeakersBands)
     choose({{"WizardPaOutputFormat", "Mono"}, {"MainSpeakerMode", "3Way"}});
     EXPECT_EQ(ways(), (std::vector<std::string>{"high 0 1", "mid 1 1", "low 2 1"}));
     wizard().SetAmpSelectWayValue(Way::Way4);
-    EXPECT_EQ(wizard().getWayName(), "sub");
+    EXPECT_EQ(wizard().outputs().getWayName(), "sub");
 
     choose({{"WizardPaOutputFormat", "MonoX3"},
             {"MainSpeakerMode", "Passive"},
@@ -89,33 +89,33 @@ TEST_F(WizardLayoutTest, TooManyOutputsAreReportedAndCountAsOne)
             {"MainSpeakerMode", "3Way"},
             {"UsingSubSpeaker", "Yes"},
             {"WizardSubOutputFormat", "Mono"}});
-    EXPECT_EQ(wizard().getMainOutputCount(), 6);
+    EXPECT_EQ(wizard().outputs().getMainOutputCount(), 6);
     EXPECT_FALSE(errorRaised());
-    EXPECT_EQ(wizard().getPaOutputCount(), 1);
+    EXPECT_EQ(wizard().outputs().getPaOutputCount(), 1);
     EXPECT_EQ(wizardSv("WizardStatus"), "Error: Invalid number of outputs.");
     EXPECT_TRUE(errorRaised());
 
     wizard().SetErrorValue(CMoravexWizardState::eError::No);
     choose({{"WizardPaOutputFormat", "LCR"}});
-    EXPECT_EQ(wizard().getMainOutputCount(), 1);
+    EXPECT_EQ(wizard().outputs().getMainOutputCount(), 1);
     EXPECT_TRUE(errorRaised());
 }
 
 TEST_F(WizardLayoutTest, StageMonitorsAloneUseEveryOutputForMonitors)
 {
     choose({{"WizardItemsToSetup", "Stage Monitors"}, {"WizardPaSystemInUse", "No"}, {"UsingSubSpeaker", "Yes"}});
-    EXPECT_EQ(wizard().getMainCabinetCount(), 0);
-    EXPECT_EQ(wizard().getMainOutputCount(), 0);
-    EXPECT_EQ(wizard().getSubOutputCount(), 0);
+    EXPECT_EQ(wizard().outputs().getMainCabinetCount(), 0);
+    EXPECT_EQ(wizard().outputs().getMainOutputCount(), 0);
+    EXPECT_EQ(wizard().outputs().getSubOutputCount(), 0);
     EXPECT_EQ(roles(), std::vector<std::string>(6, "monitor"));
 }
 
 TEST_F(WizardLayoutTest, AmplifierChoiceNamesExistForSixOutputs)
 {
-    EXPECT_EQ(wizard().getAmpChoiceName(0), "Output1Amp");
-    EXPECT_EQ(wizard().getAmpChoiceName(5), "Output6Amp");
+    EXPECT_EQ(wizard().outputs().getAmpChoiceName(0), "Output1Amp");
+    EXPECT_EQ(wizard().outputs().getAmpChoiceName(5), "Output6Amp");
     EXPECT_FALSE(errorRaised());
-    EXPECT_EQ(wizard().getAmpChoiceName(6), "");
+    EXPECT_EQ(wizard().outputs().getAmpChoiceName(6), "");
     EXPECT_EQ(wizardSv("WizardStatus"), "Error: Amp Name not found.");
     EXPECT_TRUE(errorRaised());
 }
@@ -156,14 +156,14 @@ TEST_F(WizardLayoutTest, CrossoverCodesOfTheChoices)
     for (const Row& row : rows) {
         choose(row.choices);
         int code = -1;
-        wizard().choicesForBuilder(code);
+        wizard().configuration().choicesForBuilder(code);
         EXPECT_EQ(code, row.code);
     }
 
     // Without a PA system the code is 0; its sources still go to the builder.
     choose({{"WizardPaSystemInUse", "No"}, {"WizardPaChannel1Source", "In5"}, {"WizardPaChannel3Source", "In7"}});
     int code = -1;
-    const Json::Value record = wizard().choicesForBuilder(code);
+    const Json::Value record = wizard().configuration().choicesForBuilder(code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(record["crossoverCode"], 0);
     EXPECT_EQ(record["inputSource1"], 4);
@@ -180,7 +180,7 @@ TEST_F(WizardLayoutTest, MonitorsInUseGoToTheBuilderInMonitorOrder)
             {"Monitor2SpeakerMode", "Passive"},
             {"Monitor2InputProcessing", "Yes"}});
     int code = -1;
-    const Json::Value monitors = wizard().choicesForBuilder(code)["monitors"];
+    const Json::Value monitors = wizard().configuration().choicesForBuilder(code)["monitors"];
     ASSERT_EQ(monitors.size(), 2u);
     EXPECT_EQ(monitors[0]["ways"], 1);
     EXPECT_EQ(monitors[0]["useInputProcessing"], true);
@@ -201,26 +201,26 @@ TEST_F(WizardLayoutTest, TheBuilderConfigOfTheChoicesGetsItsOutputEqTypes)
             {"UsingSubSpeaker", "Yes"},
             {"WizardSubOutputFormat", "Stereo"}});
     int code = 0;
-    wizard().buildConfigFromChoices(code);
+    wizard().configuration().buildConfigFromChoices(code);
     ASSERT_EQ(code, 22222);
-    ASSERT_TRUE(wizard().builderConfig().isObject()) << MoravexConfigBuilder::instance().lastFailure();
+    ASSERT_TRUE(wizard().configuration().builderConfig().isObject()) << MoravexConfigBuilder::instance().lastFailure();
 
     const MoravexConfigBuilder& builder = MoravexConfigBuilder::instance();
-    const auto itemType = [&](int row) { return builder.itemType(wizard().builderConfig(), 9, row); };
-    wizard().setOutputPeqType(1, 1);
-    wizard().setOutputPeqType(3, 2);
+    const auto itemType = [&](int row) { return builder.itemType(wizard().configuration().builderConfig(), 9, row); };
+    wizard().configuration().setOutputPeqType(1, 1);
+    wizard().configuration().setOutputPeqType(3, 2);
     EXPECT_EQ(itemType(1), "Out_PEQ_Nd+");
     EXPECT_EQ(itemType(3), "Out_PEQ_Ormun");
-    const Json::Value before = wizard().builderConfig();
-    wizard().setOutputPeqType(0, 1);
-    wizard().setOutputPeqType(7, 1);
-    EXPECT_EQ(wizard().builderConfig(), before);
+    const Json::Value before = wizard().configuration().builderConfig();
+    wizard().configuration().setOutputPeqType(0, 1);
+    wizard().configuration().setOutputPeqType(7, 1);
+    EXPECT_EQ(wizard().configuration().builderConfig(), before);
 
     // A failed build leaves no configuration to change.
     MoravexConfigBuilder::destroyInstance();
-    wizard().buildConfigFromChoices(code);
-    EXPECT_TRUE(wizard().builderConfig().isNull());
-    EXPECT_THROW(wizard().setOutputPeqType(1, 1), std::exception);
+    wizard().configuration().buildConfigFromChoices(code);
+    EXPECT_TRUE(wizard().configuration().builderConfig().isNull());
+    EXPECT_THROW(wizard().configuration().setOutputPeqType(1, 1), std::exception);
 }
 
 TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
@@ -239,12 +239,12 @@ TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
             {"Monitor3SpeakerMode", "2Way"}});
     wizard().SetItemsToSetupValue(CMoravexWizardState::eItemsToSetup::PaSystemAndStageMonitors);
     int code = 0;
-    wizard().buildConfigFromChoices(code);
-    ASSERT_TRUE(wizard().builderConfig().isObject()) << builder.lastFailure();
-    const Json::Value loaded = wizard().builderConfig();
+    wizard().configuration().buildConfigFromChoices(code);
+    ASSERT_TRUE(wizard().configuration().builderConfig().isObject()) << builder.lastFailure();
+    const Json::Value loaded = wizard().configuration().builderConfig();
     dynamic_cast<MoravexConfig&>(config()).presetStore().record()["BuilderConfig"] = loaded;
 
-    wizard().setOutputConnectionNames();
+    wizard().outputs().setOutputConnectionNames();
     for (int output = 1; output <= 2; ++output) {
         const std::string name = builder.crossoverOutputName(builder.itemType(loaded, 8, 1),
                                                              builder.crossoverVariantAt(loaded, 8, 1), output);
@@ -258,7 +258,7 @@ TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
 
     // Monitors alone: the PA names stay empty.
     wizard().SetItemsToSetupValue(CMoravexWizardState::eItemsToSetup::StageMonitors);
-    wizard().setOutputConnectionNames();
+    wizard().outputs().setOutputConnectionNames();
     EXPECT_EQ(wizardSv("WizardXlrOutput1Name"), "");
     EXPECT_EQ(wizardSv("WizardXlrOutput3Name"), "Monitor 1");
 
@@ -268,11 +268,11 @@ TEST_F(WizardLayoutTest, ConnectionNamesFollowTheLoadedCrossovers)
     choose({{"Monitor1InUse", "No"}, {"Monitor3InUse", "No"}});
     Json::Value& stored = dynamic_cast<MoravexConfig&>(config()).presetStore().record()["BuilderConfig"];
     stored["Columns"][8][1][0] = "Out_CrossoverFIR";
-    wizard().setOutputConnectionNames();
+    wizard().outputs().setOutputConnectionNames();
     EXPECT_EQ(wizardSv("WizardXlrOutput1Name"), "");
     EXPECT_EQ(wizardSv("WizardXlrOutput2Name"), "");
     stored["Columns"][8].resize(1);
-    EXPECT_THROW(wizard().setOutputConnectionNames(), std::exception);
+    EXPECT_THROW(wizard().outputs().setOutputConnectionNames(), std::exception);
 }
 
 } // namespace

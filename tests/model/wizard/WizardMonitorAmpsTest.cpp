@@ -51,7 +51,7 @@ protected:
         addExtraTunings();
         choose({{"WizardItemsToSetup", "Stage Monitors"}});
         wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
-        wizard().setCurrentMonitor(1);
+        wizard().monitors().setCurrentMonitor(1);
         enter("SelectMonitorSpeaker");
         ASSERT_EQ(state(), "SelectMonitorSpeaker");
     }
@@ -136,7 +136,7 @@ TEST_F(WizardMonitorAmpsTest, TheStoredAmplifierKeepsItsSettingsAndAnotherStarts
     ASSERT_EQ(state(), "SelectMonitorAmplifier");
 
     // The same amplifier again: its sensitivity and level stay.
-    wizard().setupAmpLevelChoices("Output4Amp", false);
+    wizard().amplifiers().setupAmpLevelChoices("Output4Amp", false);
     const std::string level = offered("WizardGenericAmpLevel").at(3);
     choose({{"Output4AmpLevel", level}});
     event("Next");
@@ -230,7 +230,7 @@ TEST_F(WizardMonitorAmpsTest, AChannelNamingNoOutputReportsTheAmpNameError)
                 monitorsOnThreeToFive();
                 wizard().SetCurrentlySelectingFirstMonitorAmpValue(Wizard::eCurrentlySelectingFirstMonitorAmp::No);
                 wizard().UpdateError(Wizard::eError::No);
-                wizard().setWizardStatus("");
+                wizard().context().setStatus("");
                 // Entered with that channel, or with a good one that changes
                 // before the input.
                 const bool entering = *input == '\0';

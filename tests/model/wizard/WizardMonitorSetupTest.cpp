@@ -43,7 +43,7 @@ protected:
     {
         std::vector<std::string> names;
         for (int output = 0; output < 6; ++output)
-            names.push_back(wizard().monitorOutputLineName(output));
+            names.push_back(wizard().monitors().monitorOutputLineName(output));
         return names;
     }
     int outputsLeft() { return wizard().GetMonitorOutputsAvailableValue(); }
@@ -56,25 +56,25 @@ TEST_F(WizardMonitorSetupTest, MonitorOutputsFollowThePaSystemWayByWay)
     monitorInUse(1, "Passive");
     monitorInUse(2, "3Way");
 
-    EXPECT_EQ(wizard().firstMonitorOutput(), 2);
-    wizard().storeMonitorBudget(0, true);
+    EXPECT_EQ(wizard().monitors().firstMonitorOutput(), 2);
+    wizard().monitors().storeMonitorBudget(0, true);
     EXPECT_EQ(outputsLeft(), 4);
     EXPECT_EQ(rowsLeft(), 2);
-    wizard().storeMonitorBudget(1, true);
+    wizard().monitors().storeMonitorBudget(1, true);
     EXPECT_EQ(outputsLeft(), 3);
-    wizard().storeMonitorBudget(2, false);
+    wizard().monitors().storeMonitorBudget(2, false);
     EXPECT_EQ(outputsLeft(), 0);
-    EXPECT_EQ(wizard().lastMonitorOutput(), 5);
+    EXPECT_EQ(wizard().monitors().lastMonitorOutput(), 5);
     EXPECT_EQ(lineNames(),
               (std::vector<std::string>{"", "", "monitor 1", "monitor 2 high", "monitor 2 mid", "monitor 2 low"}));
 
     // A bi-amped monitor has no mid; a monitor not in use takes no output.
     monitorInUse(2, "2Way");
     choose({{monitorChoice(3, "InUse"), "No"}, {monitorChoice(3, "SpeakerMode"), "3Way"}});
-    wizard().storeMonitorBudget(3, false);
+    wizard().monitors().storeMonitorBudget(3, false);
     EXPECT_EQ(lineNames(), (std::vector<std::string>{"", "", "monitor 1", "monitor 2 high", "monitor 2 low", ""}));
-    EXPECT_EQ(wizard().monitorOutputLineName(-1), "");
-    EXPECT_EQ(wizard().monitorOutputLineName(6), "");
+    EXPECT_EQ(wizard().monitors().monitorOutputLineName(-1), "");
+    EXPECT_EQ(wizard().monitors().monitorOutputLineName(6), "");
     EXPECT_EQ(wizard().GetErrorValue(), CMoravexWizardState::eError::No);
 }
 
@@ -87,11 +87,11 @@ TEST_F(WizardMonitorSetupTest, MonitorsAloneStartAtTheFirstOutputWithEveryRow)
             {"WizardSubOutputFormat", "Mono"}});
     monitorsOnly();
     monitorInUse(1, "2Way");
-    EXPECT_EQ(wizard().firstMonitorOutput(), 0);
-    wizard().storeMonitorBudget(0, true);
+    EXPECT_EQ(wizard().monitors().firstMonitorOutput(), 0);
+    wizard().monitors().storeMonitorBudget(0, true);
     EXPECT_EQ(outputsLeft(), 6);
     EXPECT_EQ(rowsLeft(), 3);
-    wizard().storeMonitorBudget(1, false);
+    wizard().monitors().storeMonitorBudget(1, false);
     EXPECT_EQ(outputsLeft(), 4);
     EXPECT_EQ(lineNames(), (std::vector<std::string>{"monitor 1 high", "monitor 1 low", "", "", "", ""}));
 }
@@ -105,34 +105,34 @@ TEST_F(WizardMonitorSetupTest, InputProcessingIsOfferedWhileARowIsLeftOrTheSourc
               {"WizardSubOutputFormat", "Mono"},
               {"WizardSubsAuxFed", "Yes"}},
              InputFormat::Stereo);
-    wizard().storeMonitorBudget(0, true);
+    wizard().monitors().storeMonitorBudget(0, true);
     EXPECT_EQ(rowsLeft(), 0);
     EXPECT_EQ(outputsLeft(), 3);
     for (int monitor = 1; monitor <= 3; ++monitor) {
-        wizard().setCurrentMonitor(monitor);
-        EXPECT_FALSE(wizard().canOfferMonitorInputProcessing()) << monitor;
+        wizard().monitors().setCurrentMonitor(monitor);
+        EXPECT_FALSE(wizard().monitors().canOfferMonitorInputProcessing()) << monitor;
     }
 
     // One row left: the first monitor takes it, a second one on the same source shares it.
     paSystem({{"WizardSubsAuxFed", "No"}}, InputFormat::Stereo);
-    wizard().storeMonitorBudget(0, true);
+    wizard().monitors().storeMonitorBudget(0, true);
     EXPECT_EQ(rowsLeft(), 1);
     choose({{monitorChoice(1, "Source"), "In3"},
             {monitorChoice(1, "InputProcessing"), "Yes"},
             {monitorChoice(2, "Source"), "In3"},
             {monitorChoice(3, "Source"), "In4"}});
-    wizard().setCurrentMonitor(1);
-    EXPECT_TRUE(wizard().canOfferMonitorInputProcessing());
-    wizard().setCurrentMonitor(2);
-    EXPECT_TRUE(wizard().canOfferMonitorInputProcessing());
-    wizard().setCurrentMonitor(3);
-    EXPECT_FALSE(wizard().canOfferMonitorInputProcessing());
+    wizard().monitors().setCurrentMonitor(1);
+    EXPECT_TRUE(wizard().monitors().canOfferMonitorInputProcessing());
+    wizard().monitors().setCurrentMonitor(2);
+    EXPECT_TRUE(wizard().monitors().canOfferMonitorInputProcessing());
+    wizard().monitors().setCurrentMonitor(3);
+    EXPECT_FALSE(wizard().monitors().canOfferMonitorInputProcessing());
 }
 
 TEST_F(WizardMonitorSetupTest, SpeakerWaysAreItsInputsAtMostWhatIsLeft)
 {
     monitorsOnly();
-    wizard().setCurrentMonitor(2);
+    wizard().monitors().setCurrentMonitor(2);
     struct Case
     {
         std::string speaker;
@@ -150,42 +150,42 @@ TEST_F(WizardMonitorSetupTest, SpeakerWaysAreItsInputsAtMostWhatIsLeft)
     for (const Case& c : cases) {
         chooseText(monitorChoice(2, "Speaker"), c.speaker);
         wizard().SetMonitorOutputsAvailableValue(c.left);
-        EXPECT_EQ(wizard().getMonitorSpeakerWays(), c.ways) << c.speaker << " " << c.left;
+        EXPECT_EQ(wizard().monitors().getMonitorSpeakerWays(), c.ways) << c.speaker << " " << c.left;
     }
 }
 
 TEST_F(WizardMonitorSetupTest, AccessorsKeepToTheChoicesRanges)
 {
     zelMoravexWizard& w = wizard();
-    w.setMonitorSpeakerMode(4, 7);
-    EXPECT_EQ(w.getMonitorSpeakerMode(4), 2);
+    w.monitors().setMonitorSpeakerMode(4, 7);
+    EXPECT_EQ(w.monitors().getMonitorSpeakerMode(4), 2);
     EXPECT_EQ(choice(monitorChoice(4, "SpeakerMode")), "3Way");
-    w.setMonitorSource(4, 9);
-    EXPECT_EQ(w.getMonitorSource(4), 6);
-    w.setMonitorSourceMax(4, 14);
-    w.setMonitorSource(4, 9);
-    EXPECT_EQ(w.getMonitorSource(4), 9);
-    w.setMonitorInputProcessing(4, true);
-    EXPECT_TRUE(w.getMonitorInputProcessing(4));
+    w.monitors().setMonitorSource(4, 9);
+    EXPECT_EQ(w.monitors().getMonitorSource(4), 6);
+    w.monitors().setMonitorSourceMax(4, 14);
+    w.monitors().setMonitorSource(4, 9);
+    EXPECT_EQ(w.monitors().getMonitorSource(4), 9);
+    w.monitors().setMonitorInputProcessing(4, true);
+    EXPECT_TRUE(w.monitors().getMonitorInputProcessing(4));
     EXPECT_EQ(choice(monitorChoice(4, "InputProcessing")), "Yes");
-    w.setMonitorInUse(4, true);
-    EXPECT_TRUE(w.isMonitorInUse(4));
-    w.setMonitorInUse(4, false);
-    EXPECT_FALSE(w.isMonitorInUse(4));
-    w.setMonitorSpeakerUsage(4, "Floor Monitor");
+    w.monitors().setMonitorInUse(4, true);
+    EXPECT_TRUE(w.monitors().isMonitorInUse(4));
+    w.monitors().setMonitorInUse(4, false);
+    EXPECT_FALSE(w.monitors().isMonitorInUse(4));
+    w.monitors().setMonitorSpeakerUsage(4, "Floor Monitor");
     EXPECT_EQ(choice(monitorChoice(4, "SpeakerUsage")), "Floor Monitor");
     CabinetInfo speaker;
-    EXPECT_TRUE(speaker.fromXml(w.getMonitorSpeaker(4)));
+    EXPECT_TRUE(speaker.fromXml(w.monitors().getMonitorSpeaker(4)));
     EXPECT_EQ(speaker.model, "Custom");
 
-    EXPECT_TRUE(w.setCurrentMonitor(3));
-    EXPECT_EQ(w.getCurrentMonitor(), 3u);
+    EXPECT_TRUE(w.monitors().setCurrentMonitor(3));
+    EXPECT_EQ(w.monitors().getCurrentMonitor(), 3u);
     EXPECT_EQ(w.GetCurrentMonitorValue(), 3);
     EXPECT_EQ(wizardSv("CurrentMonitor"), "3");
 
     // Monitor numbers outside 1..6 name no choice.
-    EXPECT_ANY_THROW(w.isMonitorInUse(0));
-    EXPECT_ANY_THROW(w.getMonitorSpeakerMode(7));
+    EXPECT_ANY_THROW(w.monitors().isMonitorInUse(0));
+    EXPECT_ANY_THROW(w.monitors().getMonitorSpeakerMode(7));
 }
 
 TEST_F(WizardMonitorSetupTest, TheMonitorCountIsFixedOnlyAfterASpeakerScreen)
@@ -194,12 +194,12 @@ TEST_F(WizardMonitorSetupTest, TheMonitorCountIsFixedOnlyAfterASpeakerScreen)
     monitorInUse(1, "Passive");
     monitorInUse(2, "Passive");
     wizard().SetMonitorCountValue(2);
-    wizard().setCurrentMonitor(1);
+    wizard().monitors().setCurrentMonitor(1);
     // No speaker screen was shown: the count and the monitors stay.
-    wizard().commitMonitorSpeakers();
+    wizard().stageMonitors().commitMonitorSpeakers();
     EXPECT_EQ(wizard().GetMonitorCountValue(), 2);
-    EXPECT_TRUE(wizard().isMonitorInUse(2));
-    EXPECT_FALSE(wizard().monitorSpeakersPending());
+    EXPECT_TRUE(wizard().monitors().isMonitorInUse(2));
+    EXPECT_FALSE(wizard().stageMonitors().monitorSpeakersPending());
 }
 
 // The monitor screens driven as a client drives them.
@@ -220,7 +220,7 @@ protected:
         startToInputFormat("Stage Monitors");
         ASSERT_EQ(state(), "SelectMonitorSpeaker");
     }
-    int current() { return static_cast<int>(wizard().getCurrentMonitor()); }
+    int current() { return static_cast<int>(wizard().monitors().getCurrentMonitor()); }
     void pickSpeaker(const std::string& model)
     {
         ASSERT_EQ(setQuoted(monitorChoice(current(), "Speaker"), cabinetXml(model)).compare(0, 4, "setr"), 0) << model;
@@ -244,8 +244,8 @@ protected:
                 choose({{"WizardPaChannel" + std::to_string(c + 1) + "Source", paSources[c]}});
         }
         wizard().SetMonitorCountValue(monitorCount);
-        wizard().storeMonitorBudget(0, true);
-        wizard().setCurrentMonitor(0);
+        wizard().monitors().storeMonitorBudget(0, true);
+        wizard().monitors().setCurrentMonitor(0);
         enter("SelectMonitorInput");
     }
     bool errorShown(const std::string& status)
@@ -315,7 +315,7 @@ TEST_F(WizardMonitorFlowTest, TheModesOfferedFitTheOutputsLeft)
     answer("WizardGenericEnumChoice", "Bi-Amped");
     EXPECT_EQ(state(), "SelectMonitorAmplifier");
     EXPECT_EQ(outputsLeft(), 0);
-    EXPECT_EQ(wizard().lastMonitorOutput(), 5);
+    EXPECT_EQ(wizard().monitors().lastMonitorOutput(), 5);
     EXPECT_EQ(lineNames(), (Strings{"monitor 1 high", "monitor 1 low", "monitor 2 high", "monitor 2 low",
                                     "monitor 3 high", "monitor 3 low"}));
 }
@@ -332,8 +332,8 @@ TEST_F(WizardMonitorFlowTest, APoweredMonitorBringsItsOwnAmplifier)
     EXPECT_EQ(text(record(), "Output2Amp"), amplifierXml("P8"));
     EXPECT_EQ(choice("Output2AmpSensitivity"), "+4 dBu");
     EXPECT_EQ(choice("Monitor2SpeakerMode"), "Passive");
-    EXPECT_TRUE(wizard().setupWalk().outputPowered[1]);
-    EXPECT_FALSE(wizard().setupWalk().outputPowered[0]);
+    EXPECT_TRUE(wizard().ampWalk().state().outputPowered[1]);
+    EXPECT_FALSE(wizard().ampWalk().state().outputPowered[0]);
     EXPECT_EQ(wizard().GetSpeakerIsPoweredValue(), CMoravexWizardState::eSpeakerIsPowered::No);
     EXPECT_EQ(outputsLeft(), 4);
 
@@ -363,12 +363,12 @@ TEST_F(WizardMonitorFlowTest, GoingBackDropsTheMonitorsAfterTheCount)
     answer("WizardChoice", "No");
     ASSERT_EQ(state(), "SelectMonitorAmplifier");
     // Done by the amplifier screen's entry; a second call changes nothing.
-    wizard().commitMonitorSpeakers();
+    wizard().stageMonitors().commitMonitorSpeakers();
     EXPECT_EQ(wizard().GetMonitorCountValue(), 2);
     EXPECT_EQ(choice("Monitor1InUse"), "Yes");
     EXPECT_EQ(choice("Monitor2InUse"), "Yes");
     EXPECT_EQ(choice("Monitor3InUse"), "No");
-    EXPECT_FALSE(wizard().monitorSpeakersPending());
+    EXPECT_FALSE(wizard().stageMonitors().monitorSpeakersPending());
 }
 
 TEST_F(WizardMonitorFlowTest, PreviousAtTheFirstSpeakerLeavesTheMonitors)
@@ -442,8 +442,8 @@ TEST_F(WizardMonitorFlowTest, WithoutRowsTheInputScreensFollowOneAnother)
               {"WizardPaChannel3Source", "In3"}},
              InputFormat::Stereo);
     wizard().SetMonitorCountValue(2);
-    wizard().storeMonitorBudget(0, true);
-    wizard().setCurrentMonitor(0);
+    wizard().monitors().storeMonitorBudget(0, true);
+    wizard().monitors().setCurrentMonitor(0);
     enter("SelectMonitorInput");
     answer("WizardSourceSelect", "Analog3");
     ASSERT_EQ(state(), "SelectMonitorInput");
@@ -458,7 +458,7 @@ TEST_F(WizardMonitorFlowTest, PreviousAtTheFirstInputReturnsToTheLastAmplifier)
     paSystem({{"WizardPaOutputFormat", "Stereo"}, {"UsingSubSpeaker", "No"}});
     wizard().SetMonitorCountValue(1);
     wizard().SetMonitorOutputsAvailableValue(0);
-    wizard().setCurrentMonitor(0);
+    wizard().monitors().setCurrentMonitor(0);
     enter("SelectMonitorInput");
     event("Previous");
     EXPECT_EQ(state(), "SelectMonitorAmplifierLevel");
@@ -468,7 +468,7 @@ TEST_F(WizardMonitorFlowTest, PreviousAtTheFirstInputReturnsToTheLastAmplifier)
 
     // A budget no walk leaves names no output.
     wizard().SetMonitorOutputsAvailableValue(-1);
-    wizard().setCurrentMonitor(1);
+    wizard().monitors().setCurrentMonitor(1);
     enter("SelectMonitorInput");
     event("Previous");
     EXPECT_TRUE(errorShown("Error: Amp Name not found."));

@@ -59,7 +59,7 @@ protected:
                 {"UsingSubSpeaker", "No"}});
         wizard().SetItemsToSetupValue(layout.itemsValue);
         wizard().UpdateError(Wizard::eError::No);
-        wizard().setCurrentMonitor(1);
+        wizard().monitors().setCurrentMonitor(1);
         enter("SelectMonitorSpeaker");
     }
 
@@ -76,8 +76,8 @@ protected:
                 outputs += 1 + static_cast<int>(sv(record(), prefix + "SpeakerMode").getValueUnits(internal, false));
         }
         ASSERT_LE(outputs, 6 - layout.outputs) << where;
-        EXPECT_EQ(wizard().firstMonitorOutput(), layout.outputs) << where;
-        EXPECT_EQ(wizard().lastMonitorOutput(), layout.outputs + outputs - 1) << where;
+        EXPECT_EQ(wizard().monitors().firstMonitorOutput(), layout.outputs) << where;
+        EXPECT_EQ(wizard().monitors().lastMonitorOutput(), layout.outputs + outputs - 1) << where;
     }
 
     const Kst::InternalAddress internal;
@@ -159,8 +159,8 @@ TEST_F(WizardMonitorWalkTest, RandomWalksKeepTheMonitorsSideBySide)
             }
             if (!jumped && fine && isAmpScreen(shown)) {
                 const int output = static_cast<int>(wizard().GetAmpSelectChannelValue()) - 1;
-                ASSERT_GE(output, wizard().firstMonitorOutput()) << where << " in " << shown;
-                ASSERT_LE(output, wizard().lastMonitorOutput()) << where << " in " << shown;
+                ASSERT_GE(output, wizard().monitors().firstMonitorOutput()) << where << " in " << shown;
+                ASSERT_LE(output, wizard().monitors().lastMonitorOutput()) << where << " in " << shown;
             }
             if (std::find(monitorStates.begin(), monitorStates.end(), shown) == monitorStates.end()
                 && shown != "JackFormatNeedsToChange")

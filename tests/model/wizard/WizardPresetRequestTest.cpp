@@ -56,13 +56,13 @@ TEST_F(WizardPresetRequestTest, PresetRequestsRunAsCommandsOfTheConfigurationObj
         std::string result;
     };
     const std::vector<Row> rows = {
-        {[](zelMoravexWizard& w) { w.storePreset(); }, R"(Store ["0"])", "Store:Complete",
+        {[](zelMoravexWizard& w) { w.context().config().storePreset(); }, R"(Store ["0"])", "Store:Complete",
          "{`error`:null,`id`:`fwID_storeWiz`,`result`:null}"},
-        {[](zelMoravexWizard& w) { w.loadPreset(); }, R"(Load ["0"])", "Load:Complete",
+        {[](zelMoravexWizard& w) { w.context().config().loadPreset(); }, R"(Load ["0"])", "Load:Complete",
          "{`error`:null,`id`:`fwID_loadWiz`,`result`:null}"},
-        {[](zelMoravexWizard& w) { w.enableAutoSave(true); }, "EnDisAutoSave [1]", "EnDisAutoSave:Complete",
+        {[](zelMoravexWizard& w) { w.context().config().enableAutoSave(true); }, "EnDisAutoSave [1]", "EnDisAutoSave:Complete",
          "{`error`:null,`id`:`fwID_autoSaveWiz`,`result`:null}"},
-        {[](zelMoravexWizard& w) { w.enableAutoSave(false); }, "EnDisAutoSave [0]", "EnDisAutoSave:Complete",
+        {[](zelMoravexWizard& w) { w.context().config().enableAutoSave(false); }, "EnDisAutoSave [0]", "EnDisAutoSave:Complete",
          "{`error`:null,`id`:`fwID_autoSaveWiz`,`result`:null}"},
     };
     for (const char* method : {"Store", "Load", "EnDisAutoSave"})
@@ -99,7 +99,7 @@ TEST_F(WizardPresetRequestTest, AutoNamingNamesTheWorkingPresetAfterTheSystems)
     };
     for (const Row& row : rows) {
         methods.calls.clear();
-        wizard().autoNamePreset(row.groups, row.code, cabinets("A"), cabinets("B"));
+        wizard().getSpeakerSystemBuilder().autoNamePreset(row.groups, row.code, cabinets("A"), cabinets("B"));
         ASSERT_EQ(methods.calls.size(), 1u) << row.name;
         EXPECT_EQ(methods.lastParams[0].asString(), "0");
         EXPECT_EQ(methods.lastParams[1].asString(), row.name);
@@ -107,12 +107,12 @@ TEST_F(WizardPresetRequestTest, AutoNamingNamesTheWorkingPresetAfterTheSystems)
     }
 
     // A model with quotes of both kinds arrives as it is.
-    wizard().autoNamePreset(3, 22211, cabinets("Big \"12\" `X`"), cabinets("B"));
+    wizard().getSpeakerSystemBuilder().autoNamePreset(3, 22211, cabinets("Big \"12\" `X`"), cabinets("B"));
     EXPECT_EQ(methods.lastParams[1].asString(), "Stereo Big \"12\" `X` 2Way + Mono B Sub + 2 Monitors");
 
     methods.calls.clear();
     setWizardSv("SetupAutoNaming", "Off");
-    wizard().autoNamePreset(4, 22211, cabinets("A"), cabinets("B"));
+    wizard().getSpeakerSystemBuilder().autoNamePreset(4, 22211, cabinets("A"), cabinets("B"));
     EXPECT_TRUE(methods.calls.empty());
 }
 
@@ -181,8 +181,8 @@ TEST_F(PresetObjectResetTest, EverySvOfTheObjectGoesBackToItsDefault)
     set(*probe, "Channel_2_WexlinkInputAssignment", "40");
 
     testing::internal::CaptureStdout();
-    wizard().resetPresetObjectSVs("NoSuchObject");
-    wizard().resetPresetObjectSVs("Probe");
+    wizard().context().config().resetPresetObjectSVs("NoSuchObject");
+    wizard().context().config().resetPresetObjectSVs("Probe");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     Json::Value reset;
     copyObjectSvTexts(*probe, reset, Kst::InternalAddress());

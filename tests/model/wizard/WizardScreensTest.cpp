@@ -18,12 +18,12 @@ class WizardScreensTest : public WizardModelTest
 
 TEST_F(WizardScreensTest, TextsGoToTheirSvs)
 {
-    wizard().setTitleString("Select the main speaker.\\nThen press Next.");
-    wizard().setInfoString("Hwl2");
-    wizard().setWizardStatus("Error: no outputs left");
+    wizard().context().setTitle("Select the main speaker.\\nThen press Next.");
+    wizard().context().setInfo("Hwl2");
+    wizard().context().setStatus("Error: no outputs left");
     EXPECT_EQ(wizardSv("TitleString"), "Select the main speaker.\\nThen press Next.");
     EXPECT_EQ(wizardSv("InfoString"), "Hwl2");
-    EXPECT_EQ(wizard().getInfoString(), "Hwl2");
+    EXPECT_EQ(wizard().context().info(), "Hwl2");
     EXPECT_EQ(wizardSv("WizardStatus"), "Error: no outputs left");
 }
 
@@ -46,25 +46,25 @@ TEST_F(WizardScreensTest, AListOffersItsTextsAndShowsTheChoiceAmongThem)
         {58, {"Speech", "Music"}, "Music", "Music"}, // a UBYTE list
     };
     for (const Row& row : rows) {
-        wizard().fillChoiceList(row.list, row.texts, row.choice);
+        wizard().context().fillChoiceList(row.list, row.texts, row.choice);
         Kst::SVBase& list = *wizard().getSv(row.list, Kst::InternalAddress());
         EXPECT_EQ(list.getEnumList(), row.texts);
-        EXPECT_EQ(wizard().choiceListText(row.list), row.shown);
+        EXPECT_EQ(wizard().context().choiceListText(row.list), row.shown);
         EXPECT_EQ(list.getAttributeByName("Max").toString(), std::to_string(row.texts.size() - 1));
     }
     // Filling a list is no answer: the machine stays where it is.
     EXPECT_EQ(wizardSv("WizardState"), "Inactive = 0");
 
-    wizard().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {}, "x");
+    wizard().context().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {}, "x");
     EXPECT_EQ(wizard().getSvValue<Kst::ULong>(zelMoravexWizard::WizardGenericEnumChoiceId, Kst::InternalAddress()), 0u);
-    EXPECT_THROW(wizard().fillChoiceList(zelMoravexWizard::TitleStringId, {"a"}, "a"), Kst::BadSVTypeException);
+    EXPECT_THROW(wizard().context().fillChoiceList(zelMoravexWizard::TitleStringId, {"a"}, "a"), Kst::BadSVTypeException);
 }
 
 TEST_F(WizardScreensTest, TheUsersPickIsReadAsText)
 {
-    wizard().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {"Passive", "2Way", "3Way"}, "Passive");
+    wizard().context().fillChoiceList(zelMoravexWizard::WizardGenericEnumChoiceId, {"Passive", "2Way", "3Way"}, "Passive");
     setWizardSv("WizardGenericEnumChoice", "3Way");
-    EXPECT_EQ(wizard().choiceListText(zelMoravexWizard::WizardGenericEnumChoiceId), "3Way");
+    EXPECT_EQ(wizard().context().choiceListText(zelMoravexWizard::WizardGenericEnumChoiceId), "3Way");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
         chooseSpeaker("MainSpeaker", model);
         enter("SelectMainSpeaker");
     }
-    bool powered(int output) { return wizard().setupWalk().outputPowered.at(static_cast<std::size_t>(output)); }
+    bool powered(int output) { return wizard().ampWalk().state().outputPowered.at(static_cast<std::size_t>(output)); }
 };
 
 TEST_F(WizardSetupSpeakersTest, AMonoPaAsksHowManyCabinets)

@@ -67,11 +67,11 @@ TEST_F(WizardSetupStartTest, TheStartScreenShowsForJustOverASecond)
     EXPECT_EQ(title(), "Running Setup Wizard...");
     tick(20);
     EXPECT_EQ(state(), "StartSetupWizard");
-    EXPECT_EQ(wizard().setupTimerMs(), 1000u);
+    EXPECT_EQ(wizard().systemSetup().setupTimerMs(), 1000u);
     tick();
     EXPECT_EQ(state(), "StartSetupWizardWarning");
     EXPECT_EQ(title(), "Completing Setup Wizard will overwrite your current configuration.");
-    EXPECT_EQ(wizard().setupTimerMs(), 0u);
+    EXPECT_EQ(wizard().systemSetup().setupTimerMs(), 0u);
     for (int output = 1; output <= 6; ++output)
         EXPECT_EQ(choice("Output" + std::to_string(output) + "AmpBridgeMode"), "No") << output;
 
@@ -221,8 +221,8 @@ TEST_F(WizardSetupStartTest, TheOptionCardsChannelsFollowTheOwnInputs)
     for (int channel = 1; channel <= 8; ++channel)
         expected.push_back("Stage " + std::to_string(channel));
     EXPECT_EQ(offered("WizardSourceSelect"), expected);
-    EXPECT_EQ(wizard().getSourceName(14), "Stage 8");
-    EXPECT_EQ(wizard().getSourceName(15), "");
+    EXPECT_EQ(wizard().sources().getSourceName(14), "Stage 8");
+    EXPECT_EQ(wizard().sources().getSourceName(15), "");
 }
 
 TEST_F(WizardSetupStartTest, AStoredCardSourceWithoutTheCardBecomesTheLastOwnInput)
@@ -234,7 +234,7 @@ TEST_F(WizardSetupStartTest, AStoredCardSourceWithoutTheCardBecomesTheLastOwnInp
     EXPECT_EQ(source("WizardPaChannel1Source"), 6);
     EXPECT_EQ(wizardSv("WizardSourceSelect"), "AES4");
     // A card source above the names read gives no name.
-    EXPECT_EQ(wizard().getSourceName(9), "");
+    EXPECT_EQ(wizard().sources().getSourceName(9), "");
 }
 
 TEST_F(WizardSetupStartTest, ASourceOnAJackInTheOtherFormatAnnouncesTheChange)
@@ -323,27 +323,27 @@ TEST_F(WizardSetupStartTest, AListOfEverySourceReleasesTheRequests)
     wizard().SetAudioFormatForInputJack1Value(Wizard::eAudioFormatForInputJack1::Aes);
     wizard().SetAudioFormatForInputJack2Value(Wizard::eAudioFormatForInputJack2::Analog);
     wizard().SetClockRefValue(Wizard::eClockRef::OptionCard);
-    wizard().releaseJackFormats({"Analog1", "AES1", "AES3", "AES4"});
+    wizard().sources().releaseJackFormats({"Analog1", "AES1", "AES3", "AES4"});
     EXPECT_EQ(wizard().GetAudioFormatForInputJack1Value(), Wizard::eAudioFormatForInputJack1::Aes);
     EXPECT_EQ(wizard().GetAudioFormatForInputJack2Value(), Wizard::eAudioFormatForInputJack2::Analog);
-    wizard().releaseJackFormats({"Analog2", "AES3", "AES4"});
+    wizard().sources().releaseJackFormats({"Analog2", "AES3", "AES4"});
     EXPECT_EQ(wizard().GetAudioFormatForInputJack2Value(), Wizard::eAudioFormatForInputJack2::Dont_Care);
 
     // A card source at an earlier position keeps the clock.
     widen("WizardPaChannel1Source");
     choose({{"WizardItemsToSetup", "PA System"}, {"WizardPaInputFormat", "Stereo"}, {"WizardPaChannel1Source", "8"}});
-    wizard().releaseClockReference(1);
+    wizard().sources().releaseClockReference(1);
     EXPECT_EQ(wizard().GetClockRefValue(), Wizard::eClockRef::OptionCard);
-    wizard().releaseClockReference(0);
+    wizard().sources().releaseClockReference(0);
     EXPECT_EQ(wizard().GetClockRefValue(), Wizard::eClockRef::Dont_Care);
 
     // Monitors only: the positions before are the monitors'.
     widen("Monitor1Source");
     choose({{"WizardItemsToSetup", "Stage Monitors"}, {"Monitor1Source", "7"}});
     wizard().SetClockRefValue(Wizard::eClockRef::OptionCard);
-    wizard().releaseClockReference(4);
+    wizard().sources().releaseClockReference(4);
     EXPECT_EQ(wizard().GetClockRefValue(), Wizard::eClockRef::OptionCard);
-    wizard().releaseClockReference(3);
+    wizard().sources().releaseClockReference(3);
     EXPECT_EQ(wizard().GetClockRefValue(), Wizard::eClockRef::Dont_Care);
 }
 
@@ -358,7 +358,7 @@ TEST_F(WizardSetupStartTest, TheApplySetsTheJacksTheSourcesNeed)
     setSettings("AESCh12Input", "AES 1&2");
     wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::PaSystemAndStageMonitors);
     wizard().SetPaInputFormatValue(Wizard::ePaInputFormat::Stereo);
-    wizard().applyInputFormats();
+    wizard().sources().applyInputFormats();
     EXPECT_EQ(wizardSv("WizardStatus"), "Error: XLR Format Conflict.");
     EXPECT_TRUE(error());
     EXPECT_EQ(settingsSv("AESCh12Input"), "Analog 1");
@@ -369,11 +369,11 @@ TEST_F(WizardSetupStartTest, TheApplySetsTheJacksTheSourcesNeed)
     setSettings("AESCh34Input", "AES 3&4");
     choose({{"WizardPaChannel1Source", "3"}, {"WizardPaChannel2Source", "4"}, {"Monitor1InUse", "No"}});
     wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::PaSystem);
-    wizard().applyInputFormats();
+    wizard().sources().applyInputFormats();
     EXPECT_FALSE(error());
     EXPECT_EQ(settingsSv("AESCh12Input"), "AES 1&2");
     EXPECT_EQ(settingsSv("AESCh34Input"), "AES 3&4");
-    wizard().setInputConnectionNames();
+    wizard().sources().setInputConnectionNames();
     EXPECT_EQ(wizardSv("WizardXlrInput1Name"), "AES");
     EXPECT_EQ(wizardSv("WizardXlrInput2Name"), "");
     EXPECT_EQ(wizardSv("WizardXlrInput3Name"), "");
@@ -387,13 +387,13 @@ TEST_F(WizardSetupStartTest, AMonitorOnACardChannelShowsTheCardsConnections)
     widen("Monitor1Source");
     choose({{"Monitor1InUse", "Yes"}, {"Monitor1Source", "7"}, {"Monitor2InUse", "Yes"}, {"Monitor2Source", "2"}});
     wizard().SetItemsToSetupValue(Wizard::eItemsToSetup::StageMonitors);
-    wizard().setInputConnectionNames();
+    wizard().sources().setInputConnectionNames();
     EXPECT_EQ(wizardSv("WizardOptionCardName"), "Dante");
     EXPECT_EQ(wizard().GetShowOptionCardConnectionsValue(), Wizard::eShowOptionCardConnections::Yes);
     EXPECT_EQ(wizardSv("WizardXlrInput3Name"), "Analog");
     EXPECT_EQ(wizardSv("WizardXlrInput1Name"), "");
     setHardwareVersion(2);
-    wizard().setInputConnectionNames();
+    wizard().sources().setInputConnectionNames();
     EXPECT_EQ(wizardSv("WizardOptionCardName"), "Wex link");
 }
 

@@ -249,7 +249,7 @@ TEST_F(WizardWexlinkTest, DuplicateChannelsAnywhereAmongInputsAndOutputsWarn)
     };
     for (const auto& c : cases) {
         setRecordChannels(c.inputs, c.outputs);
-        wizard().checkWexlinkDuplicateChannels();
+        wizard().wexlink().checkWexlinkDuplicateChannels();
         EXPECT_EQ(wizard().GetWexlinkDuplicateChannelWarningValue(), c.warns) << c.inputs[2] << " " << c.outputs[1];
     }
 }
@@ -265,7 +265,7 @@ TEST_F(WizardWexlinkTest, OnlyTheEndOfTheOutputScreensChecksForDuplicates)
                 setRecordChannels({3, 3, 3, 3, 3, 3, 3, 3}, {40});
             else
                 setRecordChannels({1, 2, 3, 4, 5, 6, 7, 8}, {40});
-            wizard().checkWexlinkDuplicateChannels();
+            wizard().wexlink().checkWexlinkDuplicateChannels();
             setRecordChannels({5, 5, 5, 5, 5, 5, 5, 5}, {40});
             setWizardSv("WizardState", "WexlinkInputConsecutive");
             setWizardSv("WizardChoice", answer);
