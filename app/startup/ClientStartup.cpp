@@ -152,3 +152,12 @@ void ClientStartup::addValidationModeReceivers(ViewLoader& view)
     view.addValidationModeReceiver([](bool mode) { ApplicationUpdater::instance()->setValidationMode(mode); });
     view.addValidationModeReceiver([](bool mode) { FirmwareUpdater::instance()->setValidationMode(mode); });
 }
+
+std::unique_ptr<ViewLoader> ClientStartup::createMainView(const QString& platformName)
+{
+    auto view = std::make_unique<ViewLoader>();
+    addValidationModeReceivers(*view);
+    view->InitLoader(platformName, {{QStringLiteral("applicationUpdater"), ApplicationUpdater::instance()},
+                                    {QStringLiteral("firmwareUpdater"), FirmwareUpdater::instance()}});
+    return view;
+}

@@ -56,4 +56,9 @@ public:
     // The view's validation mode reaches, in this order, the tuning-file
     // manager, the application updater and the firmware updater.
     static void addValidationModeReceivers(ViewLoader& view);
+
+    // The main view wired to what sits above it (the updaters as QML's
+    // "applicationUpdater" and "firmwareUpdater", the validation mode's
+    // receivers), its window shown on the platform and its screens started.
+    static std::unique_ptr<ViewLoader> createMainView(const QString& platformName);
 };

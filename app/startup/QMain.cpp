@@ -4,6 +4,7 @@
 #include "startup/ClientStartup.h"
 #include "startup/QmlTypeRegistration.h"
 #include "tuningfiles/TuningFileManager.h"
+#include "view/ViewLoader.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -36,9 +37,12 @@ int qMain(int argc, char** argv)
     QCoreApplication::setOrganizationName(Zq8Settings::OrganizationName);
     QCoreApplication::setOrganizationDomain(ClientStartup::OrganizationDomain);
     QCoreApplication::setApplicationName(Zq8Settings::ApplicationName);
+    std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
 
     const int result = application.exec();
 
+    QObject::disconnect(view.get(), nullptr, nullptr, nullptr);
+    view.reset();
     settings.reset();
     lock.reset();
     return result;

@@ -1,23 +1,36 @@
 #pragma once
 
 #include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
-// The main view: the application window, the screen state machine, the
-// screens' commands and the application-wide flags: busy (a processor-side
-// operation is pending: the window refuses to close and "asyncget" lines are
-// not sent), offline (the link talks to the offline model) and validation.
-// One instance, made by start-up on the GUI thread; nearly every client class
-// finds it through instance().
+class QEvent;
+class QQuickView;
+class QStateMachine;
+class Zq8Settings;
+class Zq8State;
+
+// The main view: the application window (a QQuickView showing
+// "qrc:/qml/main.qml"), the screen state machine with one state per screen,
+// the screens' commands (onGuiSignal) and the application-wide flags: busy
+// (a processor-side operation is pending: the window refuses to close and
+// "asyncget" lines are not sent), offline (the link talks to the offline
+// model) and validation. One instance, made by start-up on the GUI thread;
+// nearly every client class finds it through instance().
 //
-// What sits above the view is handed to it by start-up: the receivers of the
-// validation mode and the watchdogs' connectionLost signals (to
-// onRemoteConnectionLost and onClientConnectionLost).
+// What sits above the view is handed to it by start-up: the objects QML
+// reaches by name (InitLoader), the receivers of the validation mode, and the
+// watchdogs' connectionLost signals (to onRemoteConnectionLost and
+// onClientConnectionLost).
 class ViewLoader : public QObject
 {
     Q_OBJECT
@@ -26,14 +39,27 @@ class ViewLoader : public QObject
     Q_PROPERTY(bool offlineMode READ offlineMode NOTIFY offlineModeChanged)
     Q_PROPERTY(bool validationMode READ validationMode WRITE setValidationMode NOTIFY validationModeChanged)
 public:
+    // An object QML reaches as a context property of the given name.
+    using ContextObject = QPair<QString, QObject*>;
     using ValidationModeReceiver = std::function<void(bool)>;
 
-    // Becomes the instance and listens to the application's link (made on first use).
+    static const QString MainQml;
+    static const QString WindowTitle;
+
+    // Becomes the instance; makes the window (hidden) and the state machine
+    // (stopped) and listens to the application's link (made on first use).
     explicit ViewLoader(QObject* parent = nullptr);
     ~ViewLoader() override;
 
     // The view of the application; null while there is none.
     static ViewLoader* instance();
+
+    // Builds the 22 screen states, publishes the context objects (first, in
+    // their order) and the view's own, loads the main QML (mainQml, for tests
+    // that bring their own root), sizes, shows and centres the window and
+    // starts the machine, which enters "Discovery" once the event loop runs.
+    void InitLoader(const QString& platformName, const std::vector<ContextObject>& contextObjects = {},
+                    const QString& mainQml = MainQml);
 
     // Told the validation mode, in the order added, before validationModeChanged.
     void addValidationModeReceiver(ValidationModeReceiver receiver);
@@ -46,6 +72,25 @@ public:
     // Leaving offline mode stops the offline model first.
     void setOfflineMode(bool offline);
     void setValidationMode(bool validationMode);
+
+    QQuickView* view() const { return m_view.get(); }
+    QStateMachine* stateMachine() const { return m_machine.get(); }
+    // The name of the screen shown (empty before the machine has entered one).
+    QString currentScreen() const;
+
+    // Window placement on a screen with that available area: a resizable
+    // window opens at 1024 x 768 when the area is larger, else maximised.
+    struct Placement
+    {
+        bool resizable = false;
+        bool maximised = false;
+        QSize minimumSize;
+        QSize maximumSize;
+        QSize size;
+    };
+    static Placement placementFor(bool resizable, const QRect& available);
+    // Top-left corner of a frame of that size, centred in the area.
+    static QPoint centredFramePosition(const QRect& available, const QSize& frame);
 
 signals:
     void loadPage(QVariant qmlPath, QVariant helpFileName);
@@ -88,16 +133,39 @@ signals:
     void validationModeChanged(bool validationMode);
 
 public slots:
+    void onStateEntered(QString qmlPath, QString helpFileName);
     // The link logged in: the home screen opens (or reloads).
     void onOxaNetReady();
     void onRemoteConnectionLost();
     void onClientConnectionLost();
+    void onGuiSignal(QString param, QString payload);
     void onOfflineModelStarted();
     void onOfflineModelStopped();
 
+protected:
+    // The close rule of the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct Screen;
+    static const std::vector<Screen>& screens();
+
+    void createStates();
+    void createTransitions();
+    void connectRoot();
+    void placeWindow(const QString& platformName);
+    Zq8State* state(const QString& name) const;
+    bool isCurrent(const QString& name) const;
+    // Leaves offline mode, disconnects and shows the discovery screen.
+    void disconnectDevice();
+    // The link's address and password become the offline model's.
+    static void useOfflineDevice(Zq8Settings& settings);
+
     std::atomic<bool> m_appBusyPreventClose{false};
     bool m_offlineMode = false;
     bool m_validationMode = false;
+    std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<QStateMachine> m_machine;
+    std::vector<Zq8State*> m_states;
     std::vector<ValidationModeReceiver> m_validationModeReceivers;
 };

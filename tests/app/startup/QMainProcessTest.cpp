@@ -48,9 +48,11 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
 {
     launch(first);
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The last line of start-up before the event loop.
-    ASSERT_TRUE(KstTest::waitUntil([this] { return log().contains("QT PLATFORM NAME = offscreen"); }, 60000))
+    // Start-up is through once the window shows the discovery screen.
+    ASSERT_TRUE(KstTest::waitUntil([this] { return log().contains("About to load ... Zq8Discovery.qml"); }, 60000))
         << log().toStdString() << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(log().contains("QT PLATFORM NAME = offscreen"));
+    EXPECT_TRUE(log().contains("Init View Loader: offscreen"));
 
     const QString data = sandbox.applicationDataFolder();
     for (const char* path :
@@ -75,7 +77,9 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
-    EXPECT_EQ(log(), firstLog);
+    // The first instance may go on writing; its log was not started anew.
+    EXPECT_TRUE(log().startsWith(firstLog));
+    EXPECT_FALSE(log().contains("Another instance"));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 

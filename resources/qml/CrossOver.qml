@@ -1,0 +1,7 @@
+import QtQuick 2.15
+import "components"
+
+PlaceholderPage {
+    objectName: "page.Crossover"
+    screenName: "Crossover"
+}

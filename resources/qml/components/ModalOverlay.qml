@@ -1,0 +1,87 @@
+import QtQuick 2.15
+import ".."
+
+// A decision or a failure that ends an operation: the window dimmed, a
+// panel with title, text and buttons (the last one primary). open() shows
+// it; a button closes it and reports its index (chosen).
+Rectangle {
+    id: overlay
+
+    property alias title: titleText.text
+    property alias text: bodyText.text
+    property var buttons: []
+
+    signal chosen(int index)
+
+    function open(newTitle, newText, newButtons) {
+        titleText.text = newTitle
+        bodyText.text = newText
+        buttons = newButtons && newButtons.length > 0 ? newButtons : ["OK"]
+        visible = true
+    }
+
+    visible: false
+    color: Theme.scrim
+
+    // Nothing under the scrim takes input.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+
+    Rectangle {
+        objectName: "dialog"
+        anchors.centerIn: parent
+        width: Theme.dialogWidth
+        height: content.implicitHeight + 2 * Theme.margin
+        radius: Theme.radius
+        color: Theme.surfaceRaised
+        border.width: 1 * Theme.s
+        border.color: Theme.outline
+
+        Column {
+            id: content
+            anchors.fill: parent
+            anchors.margins: Theme.margin
+            spacing: Theme.margin
+
+            Text {
+                id: titleText
+                objectName: "dialog.title"
+                width: parent.width
+                wrapMode: Text.Wrap
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleSize
+                font.bold: true
+            }
+            Text {
+                id: bodyText
+                objectName: "dialog.text"
+                width: parent.width
+                wrapMode: Text.Wrap
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySize
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: Theme.spacing
+                Repeater {
+                    model: overlay.buttons
+                    PushButton {
+                        objectName: "dialog.button." + index
+                        text: modelData
+                        kind: index === overlay.buttons.length - 1 ? "primary" : "secondary"
+                        onClicked: {
+                            overlay.visible = false
+                            overlay.chosen(index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

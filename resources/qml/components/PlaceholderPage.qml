@@ -1,0 +1,19 @@
+import QtQuick 2.15
+import ".."
+
+// A screen not built yet: its state's name in the middle of the page.
+Item {
+    id: page
+
+    property string screenName: ""
+
+    Text {
+        objectName: "placeholder.name"
+        anchors.centerIn: parent
+        text: page.screenName
+        color: Theme.textSecondary
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.headingSize
+        font.bold: true
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick 2.15
+import ".."
+
+// The bar above every page: the main screens, the processor, its loaded
+// preset, the busy spinner, the page's help and Disconnect.
+Rectangle {
+    id: bar
+
+    // The screens' buttons are off on the discovery screen.
+    property bool screensEnabled: true
+    property alias linkState: chip.linkState
+    property alias processorText: chip.processorText
+    property string presetText: ""
+    property bool busy: false
+    property bool hasHelp: false
+    property bool canDisconnect: false
+
+    signal home()
+    signal presets()
+    signal wizard()
+    signal utilities()
+    signal help()
+    signal disconnect()
+
+    implicitHeight: Theme.topBarHeight
+    color: Theme.surface
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1 * Theme.s
+        color: Theme.divider
+    }
+
+    Row {
+        id: screens
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.spacing
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.spacing
+
+        PushButton { objectName: "top.home"; text: "Home"; enabled: bar.screensEnabled; onClicked: bar.home() }
+        PushButton { objectName: "top.presets"; text: "Presets"; enabled: bar.screensEnabled; onClicked: bar.presets() }
+        PushButton { objectName: "top.wizard"; text: "Wizard"; enabled: bar.screensEnabled; onClicked: bar.wizard() }
+        PushButton {
+            objectName: "top.utilities"
+            text: "Utilities"
+            enabled: bar.screensEnabled
+            onClicked: bar.utilities()
+        }
+    }
+
+    ProcessorChip {
+        id: chip
+        objectName: "top.chip"
+        anchors.left: screens.right
+        anchors.leftMargin: 2 * Theme.spacing
+        anchors.verticalCenter: parent.verticalCenter
+    }
+
+    Text {
+        objectName: "top.preset"
+        anchors.left: chip.right
+        anchors.leftMargin: 2 * Theme.spacing
+        anchors.right: tools.left
+        anchors.rightMargin: Theme.spacing
+        anchors.verticalCenter: parent.verticalCenter
+        text: bar.presetText
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.titleSize
+        font.bold: true
+    }
+
+    Row {
+        id: tools
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.spacing
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.spacing
+
+        Spinner {
+            objectName: "top.spinner"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.busy
+        }
+        PushButton {
+            objectName: "top.help"
+            text: "Help"
+            implicitWidth: Theme.buttonMinWidth * 0.75
+            visible: bar.hasHelp
+            onClicked: bar.help()
+        }
+        PushButton {
+            objectName: "top.disconnect"
+            text: "Disconnect"
+            kind: "destructive"
+            enabled: bar.canDisconnect
+            onClicked: bar.disconnect()
+        }
+    }
+}

@@ -1,0 +1,212 @@
+import QtQuick 2.15
+import Zq8Settings 1.0
+import Zq8TextSV 1.0
+import "."
+import "components"
+
+// The window's root: the top bar, the page of the current screen, its help,
+// the banner and the busy and modal overlays. The view loader tells it which
+// page to show (pageLoadSlot); the pages ask for screens, connections and the
+// offline processor through guiSignal.
+Rectangle {
+    id: root
+    objectName: "main"
+
+    // A command to the view loader: a command word and its payload.
+    signal guiSignal(string param, string payload)
+    // The button a dialog opened with showDialog was closed with.
+    signal dialogChosen(int index)
+
+    // The page file and help image of the current screen.
+    property string pageFile: ""
+    property string helpFile: ""
+    // The processor's wizard state, as the wizard screen should show it.
+    property string currentWizardState: ""
+    // "idle", "connecting", "ready" or "lost".
+    property string linkState: "idle"
+    property string deviceAddress: ""
+
+    function pageLoadSlot(page, help) {
+        pageFile = page
+        helpFile = help
+        helpOverlay.visible = false
+        // Cleared first, so the same page is made anew.
+        pageLoader.source = ""
+        pageLoader.source = Qt.resolvedUrl(page)
+    }
+    function onTimeOutError() {
+        showBanner("warning", "The processor did not answer in time.")
+    }
+    function messageFromBackend(message) {
+        console.log(message)
+    }
+
+    function showBanner(kind, text) {
+        banner.show(kind, text)
+    }
+    function showDialog(title, text, buttons) {
+        dialog.open(title, text, buttons)
+    }
+    function showBusy(text) {
+        busyOverlay.text = text
+        busyOverlay.visible = true
+    }
+    function hideBusy() {
+        busyOverlay.visible = false
+    }
+
+    width: 1024
+    height: 768
+    color: Theme.bg
+
+    onGuiSignal: {
+        if (param === "ConnectDevice" || param === "EnterPassword" || param === "ConnectOfflineModel")
+            linkState = "connecting"
+        else if (param === "DisconnectDevice" || param === "DeviceDiscovery")
+            linkState = "idle"
+    }
+
+    Component.onCompleted: settings.setValue("isConfigMode", "false")
+
+    Zq8Settings {
+        id: settings
+    }
+
+    // The processor's name; its login and loss tell the link's state.
+    Zq8TextSV {
+        id: deviceName
+        objectName: "main.deviceName"
+        poName: "NPO"
+        svName: "Node\\SV\\DeviceName"
+        Component.onCompleted: componentCompleted()
+        onOxaNetReady: {
+            root.deviceAddress = settings.value("Data/CurrentDeviceAddress", "")
+            root.linkState = "ready"
+        }
+        onConnectionLost: root.linkState = "lost"
+    }
+    Zq8TextSV {
+        id: loadedPresetId
+        poName: "NPO"
+        svName: "Node\\Settings\\SV\\LoadedPresetID"
+        Component.onCompleted: componentCompleted()
+    }
+    Zq8TextSV {
+        id: loadedPresetName
+        poName: "NPO"
+        svName: "Node\\Settings\\SV\\LoadedPresetName"
+        Component.onCompleted: componentCompleted()
+    }
+    Zq8TextSV {
+        id: presetIsModified
+        poName: "NPO"
+        svName: "Node\\Settings\\SV\\PresetIsModified"
+        Component.onCompleted: componentCompleted()
+    }
+
+    // The processor's wizard opens the wizard screen wherever the user is.
+    Zq8TextSV {
+        id: wizardState
+        objectName: "main.wizardState"
+        poName: "NPO"
+        svName: "Node\\Wizard\\SV\\WizardState"
+        Component.onCompleted: componentCompleted()
+        onValueChanged: {
+            if (value === "")
+                return
+            if (value === "Inactive = 0") {
+                if (root.pageFile === "ScreenWizard.qml")
+                    root.currentWizardState = value
+                return
+            }
+            root.guiSignal("Wizard", "")
+            root.currentWizardState = value
+        }
+    }
+
+    Connections {
+        target: viewLoader
+        function onCloseEventIgnored() {
+            root.showBanner("warning", "Please wait until the current operation finishes.")
+        }
+    }
+
+    TopBar {
+        id: topBar
+        objectName: "top"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        screensEnabled: root.pageFile !== "" && root.pageFile !== "Zq8Discovery.qml"
+        linkState: viewLoader.offlineMode && root.linkState === "ready" ? "offline" : root.linkState
+        processorText: {
+            if (viewLoader.offlineMode)
+                return "OFFLINE - Virtual MORAVEX (" + settings.value("databaseHardwareType", "Standard") + ")"
+            return deviceName.value === "" ? root.deviceAddress : root.deviceAddress + " - " + deviceName.value
+        }
+        presetText: {
+            if (root.linkState !== "ready" || loadedPresetId.value === "")
+                return ""
+            var text = loadedPresetId.value
+            if (loadedPresetName.value !== "")
+                text += " - " + loadedPresetName.value
+            if (presetIsModified.value === "Modified")
+                text += " *"
+            return text
+        }
+        busy: viewLoader.appBusyPreventClose
+        hasHelp: root.helpFile !== ""
+        canDisconnect: root.linkState !== "idle" || viewLoader.offlineMode
+        onHome: root.guiSignal("HomeButtonPressed", "")
+        onPresets: root.guiSignal("Presets", "")
+        onWizard: root.guiSignal("Wizard", "")
+        onUtilities: root.guiSignal("Utilities", "")
+        onHelp: helpOverlay.visible = !helpOverlay.visible
+        onDisconnect: root.guiSignal("DisconnectDevice", "")
+    }
+
+    Item {
+        id: pageArea
+        objectName: "main.pageArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: topBar.bottom
+        anchors.bottom: parent.bottom
+
+        Loader {
+            id: pageLoader
+            objectName: "main.page"
+            anchors.fill: parent
+            anchors.margins: Theme.margin
+        }
+
+        HelpOverlay {
+            id: helpOverlay
+            objectName: "help.overlay"
+            anchors.fill: parent
+            helpFile: root.helpFile
+        }
+
+        Banner {
+            id: banner
+            objectName: "banner"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: Theme.margin
+        }
+    }
+
+    BusyOverlay {
+        id: busyOverlay
+        objectName: "busy"
+        anchors.fill: parent
+    }
+
+    ModalOverlay {
+        id: dialog
+        objectName: "dialog.overlay"
+        anchors.fill: parent
+        onChosen: root.dialogChosen(index)
+    }
+}

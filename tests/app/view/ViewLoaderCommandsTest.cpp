@@ -1,0 +1,203 @@
+// The screens' commands to the main view: screen changes and the settings
+// they store, connections to a processor and the offline model's requests.
+
+#include "ViewTestSupport.h"
+
+#include "appsupport/MessageRecorder.h"
+#include "appsupport/ScriptedConsoleServer.h"
+#include "settings/NetworkSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+
+#include <QHostAddress>
+
+namespace {
+
+using KstTest::ScriptedConsoleServer;
+using KstTest::waitUntil;
+
+using KstTest::ViewLoaderTest;
+
+struct Command
+{
+    const char* from;
+    const char* param;
+    const char* payload;
+    // The page loaded; empty: the screen stays.
+    const char* loaded;
+    // The setting the command writes ("" for none) and its value (nullptr: stays absent).
+    const char* key;
+    const char* value;
+};
+
+TEST_F(ViewLoaderTest, CommandsOpenTheirScreensFromWhereTheyLeadAndStoreTheirPayloads)
+{
+    const Command table[] = {
+        {"HomeScreen", "1", "Output2", "ScreenOutputMeters.qml", "Data/MixerType", nullptr},
+        {"HomeScreen", "1", "Mixer1", "ScreenMixer.qml", "Data/MixerType", "Mixer1"},
+        {"HomeScreen", "7", "Output3", "ScreenMixer.qml", "Data/MixerType", "Output3"},
+        {"HomeScreen", "A+B", "InMixer2", "ScreenMixer.qml", "Data/MixerType", "InMixer2"},
+        {"HomeScreen", "Delay", "OutputDelay", "ScreenDelay.qml", "Data/DelayType", "OutputDelay"},
+        {"HomeScreen", "DLY", "InputDelay", "ScreenDelay.qml", "Data/DelayType", nullptr},
+        {"Discovery", "PEQ", "", "", "", nullptr},
+        {"HomeScreen", "PEQ", "", "Zq8PEQ.qml", "", nullptr},
+        {"HomeScreen", "CMP", "", "Zq8Compressor.qml", "", nullptr},
+        {"HomeScreen", "LMT", "", "Zq8Limiter.qml", "", nullptr},
+        {"HomeScreen", "SUB", "", "Zq8SubHarmonic.qml", "", nullptr},
+        {"HomeScreen", "AEQ", "", "Zq8AEQ.qml", "", nullptr},
+        {"HomeScreen", "GEQ", "", "Zq8GEQ.qml", "", nullptr},
+        {"HomeScreen", "Crossover", "", "CrossOver.qml", "", nullptr},
+        {"HomeScreen", "Hwl", "", "ScreenHwl.qml", "", nullptr},
+        {"HomeScreen", "AGC", "", "ScreenAGC.qml", "", nullptr},
+        {"HomeScreen", "GAT", "", "ScreenGate.qml", "", nullptr},
+        {"HomeScreen", "RTA", "", "ScreenRTA.qml", "", nullptr},
+        {"PEQ", "Utilities", "", "ScreenUtilities.qml", "", nullptr},
+        {"PEQ", "Presets", "", "ScreenPresets.qml", "", nullptr},
+        {"PEQ", "Wizard", "", "ScreenWizard.qml", "", nullptr},
+        {"Wizard", "ManageTunings", "", "ManageTunings.qml", "", nullptr},
+        {"Presets", "ManageTunings", "", "", "", nullptr},
+        {"Wizard", "PresetChanged", "", "", "", nullptr},
+        {"Presets", "PresetChanged", "", "Zq8HomeScreen.qml", "", nullptr},
+        {"Presets", "HomeButtonPressed", "DeviceNotBusy", "", "", nullptr},
+        {"HomeScreen", "HomeButtonPressed", "DeviceNotBusy", "Zq8HomeScreen.qml", "", nullptr},
+        {"Presets", "HomeButtonPressed", "", "Zq8HomeScreen.qml", "", nullptr},
+        {"HomeScreen", "HomeButtonPressed", "Busy", "", "", nullptr},
+        {"Utilities", "ConfigButtonPressed", "", "Zq8HomeScreen.qml", "", nullptr},
+        {"HomeScreen", "ConfigMode", "{\"grid\":1}", "", "Data/ConfigData", "{\"grid\":1}"},
+        {"HomeScreen", "IR", "InputRouter", "ScreenInputRouter.qml", "", nullptr},
+        {"HomeScreen", "InputRouter", "Router", "", "", nullptr},
+        {"HomeScreen", "peq", "", "", "", nullptr},
+    };
+    for (const Command& row : table) {
+        const std::string at = std::string(row.from) + ": " + row.param + " \"" + row.payload + "\"";
+        ASSERT_TRUE(goTo(row.from)) << at;
+        settings.clear();
+        pages.clear();
+        view().onGuiSignal(row.param, row.payload);
+        ASSERT_TRUE(settle()) << at;
+        const QStringList loaded = loadedPages();
+        if (*row.loaded)
+            EXPECT_TRUE(loaded.size() == 2 && loaded.first().startsWith(QString(row.loaded) + "|"))
+                << at << ": " << loaded.join(", ").toStdString();
+        else
+            EXPECT_EQ(loaded.size(), 1) << at << ": " << loaded.join(", ").toStdString();
+        if (*row.key) {
+            EXPECT_EQ(settings.contains(row.key), row.value != nullptr) << at;
+            EXPECT_EQ(settings.value(row.key).toString(), QString(row.value)) << at;
+        }
+    }
+}
+
+TEST_F(ViewLoaderTest, AnUnknownCommandIsLoggedAndTheCommandWordInputRouterIsOne)
+{
+    ASSERT_TRUE(goTo("HomeScreen"));
+    KstTest::MessageRecorder log;
+    view().onGuiSignal("InputRouter", "Router");
+    EXPECT_TRUE(log.contains("Uncaught Parameter"));
+}
+
+TEST_F(ViewLoaderTest, ThePresetsDatabaseGoesToAndComesFromTheStoredAddress)
+{
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("192.0.2.7"));
+    QSignalSpy receive(&view(), &ViewLoader::receiveDB);
+    QSignalSpy send(&view(), &ViewLoader::sendDB);
+    view().onGuiSignal("ReceiveDB", "ignored");
+    view().onGuiSignal("SendDB", "");
+    ASSERT_EQ(receive.size(), 1);
+    ASSERT_EQ(send.size(), 1);
+    EXPECT_EQ(receive.at(0).at(0).toString(), QStringLiteral("192.0.2.7"));
+    EXPECT_EQ(send.at(0).at(0).toString(), QStringLiteral("192.0.2.7"));
+}
+
+TEST_F(ViewLoaderTest, ConnectingStoresTheLoginAndConnectsOnlyWhereTheLinkIsNot)
+{
+    ScriptedConsoleServer first;
+    pointLinkAt(first.port());
+    TCPAdaptor* link = TCPAdaptor::instance();
+
+    view().onGuiSignal("ConnectDevice", "127.0.0.1:pass:word");
+    ASSERT_TRUE(first.waitForConnections());
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDeviceAddress).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("pass:word"));
+    ASSERT_TRUE(waitUntil([link] { return link->hostAddress() == "127.0.0.1" && link->isConnected(); }));
+
+    // The same address again: only the login is stored.
+    view().onGuiSignal("ConnectDevice", "127.0.0.1:other");
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("other"));
+
+    // Another address: the first connection closes, then the link connects there.
+    ScriptedConsoleServer second(QHostAddress(QStringLiteral("127.0.0.2")), first.port());
+    view().onGuiSignal("ConnectDevice", "127.0.0.2");
+    ASSERT_TRUE(second.waitForConnections());
+    EXPECT_TRUE(first.waitForClose());
+    EXPECT_EQ(first.connectionCount(), 1);
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDeviceAddress).toString(), QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("127.0.0.2"));
+}
+
+TEST_F(ViewLoaderTest, APasswordEnteredWhileDisconnectedConnectsAndLogsIn)
+{
+    ScriptedConsoleServer console;
+    pointLinkAt(console.port());
+    view().onGuiSignal("EnterPassword", "127.0.0.1:Quiet Harbour");
+    ASSERT_TRUE(console.waitForConnections());
+    QByteArray line;
+    ASSERT_TRUE(console.waitForLine(line));
+    EXPECT_EQ(line, QByteArray("connect ") + NetworkSettings::consoleUser().toUtf8() + " \"Quiet Harbour\"");
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("Quiet Harbour"));
+}
+
+TEST_F(ViewLoaderTest, DisconnectingLeavesOfflineModeClosesTheLinkAndShowsDiscovery)
+{
+    ScriptedConsoleServer console;
+    pointLinkAt(console.port());
+    view().onGuiSignal("ConnectDevice", "127.0.0.1:x");
+    ASSERT_TRUE(console.waitForConnections());
+    ASSERT_TRUE(goTo("Presets"));
+    view().setOfflineMode(true);
+    recordOfflineRequests();
+
+    view().onGuiSignal("DeviceDiscovery", "");
+    EXPECT_EQ(told, QStringList({"stop", "offline 0"}));
+    EXPECT_TRUE(console.waitForClose());
+    EXPECT_TRUE(waitUntil([] { return view().currentScreen() == "Discovery"; }));
+}
+
+TEST_F(ViewLoaderTest, TheOfflineProcessorIsAskedForInOrderWithItsOwnLogin)
+{
+    recordOfflineRequests();
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("192.0.2.7"));
+    view().onGuiSignal("ConnectOfflineModel", "Dante");
+    EXPECT_EQ(told, QStringList({"stop", "hardware Dante", "start", "offline 1"}));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDeviceAddress).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), NetworkSettings::defaultDevicePassword());
+
+    // Once built, the model leaves a presets database behind; the password is the configured one.
+    told.clear();
+    view().setOfflineMode(false);
+    told.clear();
+    settings.setValue(SettingsKeys::DefaultDevicePassword, QStringLiteral("Night Ferry"));
+    view().onGuiSignal("StartAndStopOfflineModel", "Standard");
+    EXPECT_EQ(told, QStringList({"start", "offline 1", "stop"}));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("Night Ferry"));
+}
+
+TEST_F(ViewLoaderTest, TheOfflineModelStartedReconnectsTheLinkAndItsLossLeavesOfflineMode)
+{
+    ScriptedConsoleServer console;
+    pointLinkAt(console.port());
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
+    view().onOfflineModelStarted();
+    ASSERT_TRUE(console.waitForConnections());
+
+    view().setOfflineMode(true);
+    recordOfflineRequests();
+    view().onRemoteConnectionLost();
+    EXPECT_EQ(told, QStringList({"stop", "offline 0", "stop"}));
+    told.clear();
+    view().onRemoteConnectionLost();
+    view().onClientConnectionLost();
+    EXPECT_TRUE(told.isEmpty());
+}
+
+} // namespace

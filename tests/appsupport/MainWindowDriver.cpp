@@ -1,0 +1,169 @@
+#include "appsupport/MainWindowDriver.h"
+
+#include "startup/QmlTypeRegistration.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace KstTest {
+
+namespace {
+
+QObject* findInItems(QQuickItem* item, const QString& objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QObject* found = findInItems(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// The Loader's status that says its item is made.
+constexpr int LoaderReady = 1;
+
+} // namespace
+
+MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects)
+{
+    registerQmlTypes();
+    m_view = std::make_unique<ViewLoader>();
+    m_view->InitLoader(QGuiApplication::platformName(), contextObjects);
+    // A test that needs the window drawn waits for its page.
+    static_cast<void>(QTest::qWaitForWindowExposed(window(), EventWaitMs));
+}
+
+MainWindowDriver::~MainWindowDriver() = default;
+
+QQuickWindow* MainWindowDriver::window() const
+{
+    return m_view->view();
+}
+
+QQuickItem* MainWindowDriver::root() const
+{
+    return m_view->view()->rootObject();
+}
+
+QObject* MainWindowDriver::find(const QString& objectName) const
+{
+    if (QObject* found = findInItems(window()->contentItem(), objectName))
+        return found;
+    return root() ? root()->findChild<QObject*>(objectName) : nullptr;
+}
+
+QQuickItem* MainWindowDriver::item(const QString& objectName) const
+{
+    return qobject_cast<QQuickItem*>(find(objectName));
+}
+
+QString MainWindowDriver::pageFile() const
+{
+    return root() ? root()->property("pageFile").toString() : QString();
+}
+
+bool MainWindowDriver::waitForPage(const QString& page, int timeoutMs) const
+{
+    return waitUntil(
+        [this, &page] {
+            const QObject* loader = find(QStringLiteral("main.page"));
+            return pageFile() == page && loader && loader->property("status").toInt() == LoaderReady;
+        },
+        timeoutMs);
+}
+
+bool MainWindowDriver::waitForItem(const QString& objectName, int timeoutMs) const
+{
+    return waitUntil([this, &objectName] { return find(objectName) != nullptr; }, timeoutMs);
+}
+
+bool MainWindowDriver::waitForProperty(const QString& objectName, const char* name, const QVariant& value,
+                                       int timeoutMs) const
+{
+    return waitUntil([&] { return property(objectName, name) == value; }, timeoutMs);
+}
+
+QVariant MainWindowDriver::property(const QString& objectName, const char* name) const
+{
+    const QObject* found = find(objectName);
+    return found ? found->property(name) : QVariant();
+}
+
+void MainWindowDriver::sendGuiSignal(const QString& param, const QString& payload)
+{
+    QMetaObject::invokeMethod(root(), "guiSignal", Q_ARG(QString, param), Q_ARG(QString, payload));
+}
+
+bool MainWindowDriver::click(const QString& objectName)
+{
+    QQuickItem* target = item(objectName);
+    if (!target || !target->isVisible())
+        return false;
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+QImage MainWindowDriver::grab() const
+{
+    return window()->grabWindow();
+}
+
+QImage MainWindowDriver::grabItem(const QString& objectName) const
+{
+    const QQuickItem* target = item(objectName);
+    if (!target)
+        return QImage();
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QRectF area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    const QRect pixels(QPointF(area.topLeft() * ratio).toPoint(), QPointF(area.bottomRight() * ratio).toPoint());
+    const QImage image = grab();
+    return image.copy(pixels.intersected(image.rect()));
+}
+
+QColor MainWindowDriver::pixel(const QString& objectName, const QPointF& point) const
+{
+    QQuickItem* target = item(objectName);
+    if (!target)
+        return QColor();
+    const QImage image = grab();
+    // The grab is in device pixels.
+    const QPointF at = target->mapToScene(point) * window()->effectiveDevicePixelRatio();
+    if (!image.rect().contains(at.toPoint()))
+        return QColor();
+    return image.pixelColor(at.toPoint());
+}
+
+QColor MainWindowDriver::pixelAtCentre(const QString& objectName) const
+{
+    const QQuickItem* target = item(objectName);
+    return target ? pixel(objectName, QPointF(target->width() / 2, target->height() / 2)) : QColor();
+}
+
+QString MainWindowDriver::screenshotFolder()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = test ? QString::fromUtf8(test->test_suite_name()) + "." + QString::fromUtf8(test->name())
+                              : QStringLiteral("outside-tests");
+    return QStringLiteral(MORAVEX_SCREENSHOT_DIR) + "/" + name;
+}
+
+QString MainWindowDriver::screenshot(const QString& name) const
+{
+    const QString folder = screenshotFolder();
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name + ".png";
+    grab().save(path, "PNG");
+    return path;
+}
+
+} // namespace KstTest
