@@ -1,0 +1,178 @@
+// The application's window on a real display: where it opens, the frame it
+// draws around the pages, and what its top bar says about the processor it
+// is logged in to (the shared model host). One window for the whole program.
+
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/MainWindowDriver.h"
+#include "appsupport/QtPrinters.h"
+#include "appsupport/SharedModelHost.h"
+#include "link/TCPAdaptor.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using KstTest::MainWindowDriver;
+using KstTest::SharedModelHost;
+using KstTest::waitUntil;
+
+const QColor Background("#121212");
+const QColor OkDot("#3DBE5A");
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
+        driver = std::make_unique<MainWindowDriver>();
+    }
+    static void TearDownTestSuite()
+    {
+        TCPAdaptor::instance()->doDisconnect();
+        waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
+        driver.reset();
+        sandbox.reset();
+    }
+
+    // The top bar shows the host once the link is logged in and the home page is up.
+    static bool logInToHost()
+    {
+        if (TCPAdaptor::instance()->isReady())
+            return true;
+        driver->sendGuiSignal("ConnectDevice", "127.0.0.1:" + QString::fromStdString(SharedModelHost::user()));
+        return driver->waitForPage("Zq8HomeScreen.qml") && driver->waitForProperty("top.chip.text", "text",
+                                                                                   "127.0.0.1 - MORAVEX");
+    }
+
+    // A JSON-RPC request of a second console, its reply read.
+    static std::string request(const std::string& json)
+    {
+        auto peer = SharedModelHost::login();
+        peer->send(json + "\r\n");
+        return peer->readLine();
+    }
+
+    // A state variable's text, as a second console gets it.
+    static QString read(const std::string& path)
+    {
+        auto peer = SharedModelHost::login();
+        peer->send("get \"" + path + "\"\r\n");
+        const QString line = QString::fromStdString(peer->readLine()).trimmed();
+        const int value = line.indexOf(QStringLiteral("\" \""));
+        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
+    }
+
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    static inline std::unique_ptr<MainWindowDriver> driver;
+};
+
+TEST_F(MainWindowTest, OpensAt1024x768InTheMiddleOfTheScreenOnTheDiscoveryPage)
+{
+    ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
+    QQuickView* window = driver->view().view();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(1024, 768));
+    EXPECT_EQ(window->minimumSize(), QSize(768, 560));
+    EXPECT_EQ(window->title(), QStringLiteral("MORAVEX"));
+    const QRect frame = window->frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1) << frame.y();
+
+    EXPECT_EQ(driver->property("top.chip.text", "text").toString(), QStringLiteral("Not connected"));
+    EXPECT_FALSE(driver->property("top.home", "enabled").toBool());
+    EXPECT_FALSE(driver->property("top.help", "visible").toBool());
+    EXPECT_EQ(driver->property("placeholder.name", "text").toString(), QStringLiteral("Discovery"));
+    EXPECT_EQ(driver->pixel("main.pageArea", QPointF(4, 4)), Background);
+    driver->screenshot("discovery");
+}
+
+TEST_F(MainWindowTest, LoggedInTheTopBarNamesTheProcessorAndFollowsItsLoadedPreset)
+{
+    ASSERT_TRUE(logInToHost()) << driver->property("top.chip.text", "text").toString().toStdString();
+    // The host's own loaded preset, as a second console reads it.
+    const QString id = read(R"(\\Node\Settings\SV\LoadedPresetID)");
+    const QString name = read(R"(\\Node\Settings\SV\LoadedPresetName)");
+    const QString modified = read(R"(\\Node\Settings\SV\PresetIsModified)");
+    ASSERT_FALSE(id.isEmpty());
+    const QString loaded = (name.isEmpty() ? id : id + " - " + name) + (modified == "Modified" ? " *" : "");
+    EXPECT_TRUE(driver->waitForProperty("top.preset", "text", loaded))
+        << driver->property("top.preset", "text").toString().toStdString();
+    EXPECT_EQ(driver->pixelAtCentre("top.chip.dot"), OkDot);
+    EXPECT_TRUE(driver->property("top.home", "enabled").toBool());
+    EXPECT_TRUE(driver->property("top.help", "visible").toBool());
+    EXPECT_EQ(driver->property("placeholder.name", "text").toString(), QStringLiteral("HomeScreen"));
+    driver->screenshot("home");
+
+    const std::string reply = request(R"({"method":"Store","params":["12","Band"],"id":"bar"})");
+    EXPECT_NE(reply.find("\"bar\""), std::string::npos) << reply;
+    EXPECT_TRUE(driver->waitForProperty("top.preset", "text", QStringLiteral("12 - Band")))
+        << driver->property("top.preset", "text").toString().toStdString();
+    driver->screenshot("home-stored");
+}
+
+TEST_F(MainWindowTest, HelpCoversThePageUntilTapped)
+{
+    ASSERT_TRUE(logInToHost());
+    ASSERT_TRUE(driver->click("top.help"));
+    ASSERT_TRUE(driver->waitForProperty("help.overlay", "visible", true));
+    ASSERT_TRUE(driver->waitForProperty("help.image", "status", 1));
+    const QImage help = driver->grabItem("help.overlay");
+    ASSERT_FALSE(help.isNull());
+    bool drawn = false;
+    for (int y = 0; y < help.height() && !drawn; y += 4) {
+        for (int x = 0; x < help.width() && !drawn; x += 4)
+            drawn = help.pixelColor(x, y) != Background;
+    }
+    EXPECT_TRUE(drawn);
+    driver->screenshot("help");
+    ASSERT_TRUE(driver->click("help.overlay"));
+    EXPECT_TRUE(driver->waitForProperty("help.overlay", "visible", false));
+}
+
+TEST_F(MainWindowTest, ARefusedCloseIsExplainedAndTheOverlaysCoverTheWindow)
+{
+    ASSERT_TRUE(logInToHost());
+    driver->view().setAppBusyPreventClose(true);
+    EXPECT_TRUE(driver->property("top.spinner", "visible").toBool());
+    driver->view().view()->close();
+    ASSERT_TRUE(driver->waitForProperty("banner", "visible", true));
+    EXPECT_TRUE(driver->view().view()->isVisible());
+    driver->screenshot("close-refused");
+    driver->view().setAppBusyPreventClose(false);
+    EXPECT_FALSE(driver->property("top.spinner", "visible").toBool());
+    ASSERT_TRUE(driver->click("banner.dismiss"));
+
+    QMetaObject::invokeMethod(driver->root(), "showBusy", Q_ARG(QVariant, QStringLiteral("Storing Preset: Band")));
+    ASSERT_TRUE(driver->waitForProperty("busy", "visible", true));
+    driver->screenshot("busy");
+    QMetaObject::invokeMethod(driver->root(), "hideBusy");
+
+    QMetaObject::invokeMethod(driver->root(), "showDialog", Q_ARG(QVariant, QStringLiteral("Delete preset")),
+                              Q_ARG(QVariant, QStringLiteral("Preset 12 \"Band\" will be deleted.")),
+                              Q_ARG(QVariant, QStringList({"Cancel", "Delete"})));
+    ASSERT_TRUE(driver->waitForProperty("dialog.overlay", "visible", true));
+    driver->screenshot("dialog");
+    QSignalSpy chosen(driver->root(), SIGNAL(dialogChosen(int)));
+    ASSERT_TRUE(driver->click("dialog.button.1"));
+    ASSERT_TRUE(waitUntil([&chosen] { return !chosen.isEmpty(); }));
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+}
+
+} // namespace
