@@ -1,13 +1,17 @@
 #include "controls/Zq8Control.h"
 
+#include "controls/ControlRouter.h"
 #include "link/TCPAdaptor.h"
 #include "view/ViewLoader.h"
 
 Zq8Control::Zq8Control(QObject* parent)
     : QObject(parent)
+    , m_serial(ControlRouter::nextSerial())
+    , m_router(ControlRouter::instance())
 {
     TCPAdaptor* link = TCPAdaptor::instance();
-    connect(link, &TCPAdaptor::dataAvailable, this, &Zq8Control::onDataAvailable);
+    // Records come through the router, which hands each only to its binding's controls.
+    m_router->add(this, m_poName, m_svName);
     connect(link, &TCPAdaptor::oxaNetReady, this, &Zq8Control::onOxaNetReady);
     connect(link, &TCPAdaptor::connectionLost, this, &Zq8Control::onConnectionLost);
     if (ViewLoader* view = ViewLoader::instance())
@@ -19,6 +23,33 @@ Zq8Control::~Zq8Control()
     if (!m_poName.isEmpty() && !m_svName.isEmpty())
         unsubscribe();
     m_beingDestroyed = true;
+    if (m_router && m_takesEveryRecord)
+        m_router->removeWatcher(this);
+    else if (m_router)
+        m_router->remove(this, m_poName, m_svName);
+}
+
+void Zq8Control::rebind(const QString& oldPoName, const QString& oldSvName)
+{
+    if (!m_router)
+        return;
+    m_router->remove(this, oldPoName, oldSvName);
+    m_router->add(this, m_poName, m_svName);
+}
+
+void Zq8Control::setTakesEveryRecord(bool every)
+{
+    if (m_takesEveryRecord == every || !m_router)
+        return;
+    m_takesEveryRecord = every;
+    // A watcher leaves its binding's list, so that no record reaches it twice.
+    if (every) {
+        m_router->remove(this, m_poName, m_svName);
+        m_router->addWatcher(this);
+    } else {
+        m_router->removeWatcher(this);
+        m_router->add(this, m_poName, m_svName);
+    }
 }
 
 void Zq8Control::setConnectionAvailable(bool available)
@@ -30,7 +61,10 @@ void Zq8Control::setPoName(const QString& poName)
 {
     if (m_poName == poName)
         return;
+    const QString old = m_poName;
     m_poName = poName;
+    if (!m_takesEveryRecord)
+        rebind(old, m_svName);
     emit poNameChanged(poName);
     sendDataRequest();
 }
@@ -39,7 +73,10 @@ void Zq8Control::setSvName(const QString& svName)
 {
     if (m_svName == svName)
         return;
+    const QString old = m_svName;
     m_svName = svName;
+    if (!m_takesEveryRecord)
+        rebind(m_poName, old);
     emit svNameChanged(svName);
     sendDataRequest();
 }

@@ -3,7 +3,10 @@
 #include "link/DataFromDevice.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+class ControlRouter;
 
 // The base of every client object bound to one state variable of one
 // processing object (poName, svName), or to a node path (poName "NPO", svName
@@ -54,6 +57,9 @@ public:
     // The screen's component is complete: subscribes.
     Q_INVOKABLE virtual void componentCompleted();
 
+    // The order in which records reach the controls: the order of making.
+    quint64 serial() const { return m_serial; }
+
 signals:
     void poNameChanged(QString poName);
     void svNameChanged(QString svName);
@@ -86,9 +92,14 @@ protected:
     // A request of the binding (poName, svName) in text form.
     DataFromDevice textRequest(const QString& command, const QString& value = QString()) const;
     bool isBeingDestroyed() const { return m_beingDestroyed; }
+    // A control that watches all of the link's traffic gets every record in
+    // onDataAvailable, not only those of its binding.
+    void setTakesEveryRecord(bool every);
 
 private:
     void unsubscribe();
+    // Moves the control's place in the router to its binding as it is now.
+    void rebind(const QString& oldPoName, const QString& oldSvName);
 
     bool m_connectionAvailable = true;
     QString m_poName;
@@ -98,4 +109,8 @@ private:
     QString m_entityName;
     QString m_valueType;
     bool m_requestsInTextForm = false;
+    bool m_takesEveryRecord = false;
+    const quint64 m_serial;
+    // The router the control is registered with (gone with its link).
+    QPointer<ControlRouter> m_router;
 };
