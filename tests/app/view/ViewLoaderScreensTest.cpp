@@ -103,6 +103,26 @@ TEST_F(ViewLoaderTest, ALoginOpensTheHomeScreenAndReloadsIt)
     EXPECT_EQ(loadedPages(), QStringList({"Zq8HomeScreen.qml|HelpHomeScreen.jpg", "Zq8HomeScreen.qml|HelpHomeScreen.jpg"}));
 }
 
+TEST_F(ViewLoaderTest, TheProcessorsWizardOpensTheWizardScreen)
+{
+    const auto wizardState = [](const QString& state) {
+        emit TCPAdaptor::instance()->dataAvailable({"NPO", "Node\\Wizard\\SV\\WizardState", "", state, "set"});
+    };
+    ASSERT_TRUE(goTo("HomeScreen"));
+    wizardState("Inactive = 0");
+    wizardState("");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(driver->property("main", "currentWizardState").toString(), QString());
+
+    ASSERT_TRUE(goTo("Presets"));
+    wizardState("StartSetupWizard");
+    EXPECT_TRUE(waitUntil([] { return view().currentScreen() == "Wizard"; }));
+    EXPECT_EQ(driver->property("main", "currentWizardState").toString(), QStringLiteral("StartSetupWizard"));
+    ASSERT_TRUE(driver->waitForPage("ScreenWizard.qml"));
+    wizardState("Inactive = 0");
+    EXPECT_EQ(driver->property("main", "currentWizardState").toString(), QStringLiteral("Inactive = 0"));
+}
+
 TEST_F(ViewLoaderTest, ABusyWindowStaysOpenAndOtherwiseDisconnectsAndCloses)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
