@@ -62,7 +62,9 @@ protected:
     static void TearDownTestSuite()
     {
         link()->doDisconnect();
-        waitUntil([] { return !link()->isConnected(); });
+        // The socket thread reports the end before the GUI thread hears of
+        // it: the next suite must find the link not ready, or it never logs in.
+        waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
         view.reset();
         suiteSandbox.reset();
     }
