@@ -53,6 +53,9 @@ TEST_F(Zq8TextSVTest, ABurstOfWritesSendsItsLastTextOnceAfterTheThrottle)
     EXPECT_GE(clock.elapsed(), Zq8TextSV::ThrottleMs - 10);
     KstTest::runEvents(2 * Zq8TextSV::ThrottleMs);
     EXPECT_EQ(lines(), QByteArrayList({"set \"\\\\Node\\SV\\DeviceName\\\" \"Stage Right\"\n"}));
+    // Its unsubscription is answered before the next test binds the same state variable.
+    name.reset();
+    EXPECT_TRUE(awaitRecord("unsubr", "Node\\SV\\DeviceName"));
 }
 
 TEST_F(Zq8TextSVTest, OneReadIsOutstandingAndItsAnswerIsAnnouncedEvenWhenRepeated)
