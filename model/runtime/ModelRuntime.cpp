@@ -260,7 +260,8 @@ Kst::Device* startModelDevice()
     return model.device.get();
 }
 
-Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io, std::uint16_t port)
+Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io, std::uint16_t port,
+                          const Kst::ConsoleServerSettings& settings)
 {
     Kst::Device* device = startModelDevice();
     if (!device)
@@ -269,7 +270,8 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
     try {
         model.console =
             std::make_unique<Kst::ConsoleManager>(io, dispatcher, modelConsoleLine, *model.consoleInterface,
-                                                  boost::asio::ip::address_v4::loopback(), port, true, false);
+                                                  boost::asio::ip::address_v4::loopback(), port, true, false,
+                                                  settings);
     } catch (const Kst::SocketException&) {
         std::cout << "Console server could not open port " << port << std::endl;
         stopModelDevice();
@@ -297,6 +299,11 @@ std::uint16_t modelConsolePort()
 {
     const RunningModel& model = runningModel();
     return model.console ? model.console->getPort() : 0;
+}
+
+const Kst::ConsoleManager* modelConsoleServer()
+{
+    return runningModel().console.get();
 }
 
 void modelConsoleLine(Kst::Console& console, std::string& line)

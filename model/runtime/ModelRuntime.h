@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ConsoleServerSettings.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@ class io_context;
 
 namespace Kst {
 class Console;
+class ConsoleManager;
 class Device;
 class DeviceAbstractionFactory;
 class DispatcherBase;
@@ -58,17 +61,22 @@ Kst::Device* startModelDevice();
 void stopModelDevice();
 
 // The model with its console server on 127.0.0.1 at the port (0: a free one,
-// see modelConsolePort()), datagrams off. The server's lines run on the
-// dispatcher's thread, its sockets on the I/O service, which another thread
-// runs. Null, with the reason on standard output, when the model cannot be
+// see modelConsolePort()), datagrams off. The server's lines run where the
+// dispatcher runs them, its sockets on the I/O service: the dispatcher may post
+// onto the service the model thread itself runs (one thread for everything), or
+// the model thread may be pumped by its dispatcher while another thread runs the
+// service. Null, with the reason on standard output, when the model cannot be
 // built or the port cannot be opened; nothing is left running then.
 Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io,
-                          std::uint16_t port = DefaultConsolePort);
+                          std::uint16_t port = DefaultConsolePort,
+                          const Kst::ConsoleServerSettings& settings = Kst::ConsoleServerSettings());
 // Stores and tears down the running model, its console server first. On the
 // dispatcher's thread, while the I/O service still runs.
 void shutdownModel();
 // The port the running model's console server listens on; 0 without one.
 std::uint16_t modelConsolePort();
+// The running model's console server, null without one.
+const Kst::ConsoleManager* modelConsoleServer();
 // The console server's line callback: runs the line under the model lock and
 // answers an object-model failure with "Console Exception!".
 void modelConsoleLine(Kst::Console& console, std::string& line);

@@ -2,16 +2,22 @@
 
 #include "base/Exceptions.h"
 #include "console/Console.h"
+#include "console/ConsoleConnection.h"
 #include "console/DatagramConsole.h"
-#include "net/DispatcherBase.h"
 #include "console/SocketConsole.h"
+#include "net/DispatcherBase.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
+#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -61,14 +67,39 @@ bool isDelayLine(const std::string& line, std::vector<ConsoleToken>& tokens)
     return !tokens.empty() && tokens[0] == "delay";
 }
 
+// Descriptors the process keeps for everything but connections.
+const rlim_t ReservedDescriptors = 64;
+// How often the server looks for connections over their login or input time.
+const std::chrono::milliseconds LongestSweep(1000);
+const std::chrono::milliseconds ShortestSweep(10);
+
+// The manager whose batch runs on this thread: its connections' output is written
+// when the batch ends.
+thread_local const ConsoleManager* batchRunning = nullptr;
+
+class BatchScope
+{
+public:
+    explicit BatchScope(const ConsoleManager* manager)
+        : m_outer(batchRunning)
+    {
+        batchRunning = manager;
+    }
+    ~BatchScope() { batchRunning = m_outer; }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+
+private:
+    const ConsoleManager* m_outer;
+};
+
 } // namespace
 
 template <typename Handler>
 auto ConsoleManager::guarded(Handler handler)
 {
-    return [alive = m_alive, handler = std::move(handler)](auto&&... arguments) mutable {
-        std::lock_guard<std::mutex> lock(alive->mutex);
-        if (alive->alive)
+    return [serving = m_serving, handler = std::move(handler)](auto&&... arguments) mutable {
+        if (*serving)
             handler(std::forward<decltype(arguments)>(arguments)...);
     };
 }
@@ -133,48 +164,77 @@ private:
     bool m_last;
 };
 
+// Output that arose outside a batch (a tick, another work item) is written after the
+// work item that produced it.
+class ConsoleManager::FlushStep : public DispatchHandler
+{
+public:
+    explicit FlushStep(ConsoleManager& manager)
+        : m_manager(manager)
+    {
+    }
+
+    void dispatch(DispatcherBase&, bool cancelled) override
+    {
+        if (cancelled)
+            return;
+        m_manager.m_flushStepQueued = false;
+        m_manager.flush();
+    }
+    bool matches(const void* key) const override { return key == &m_manager; }
+
+private:
+    ConsoleManager& m_manager;
+};
+
 const std::string ConsoleManager::ExceptionReply = "Console Exception!";
 
 ConsoleManager::ConsoleManager(boost::asio::io_context& io, DispatcherBase& dispatcher, LineCallback lineCallback,
                                OxaInterface& device, const boost::asio::ip::address& address, std::uint16_t port,
-                               bool textMode, bool datagrams)
+                               bool textMode, bool datagrams, const ConsoleServerSettings& settings)
     : ConsoleManager(nullptr, &io, dispatcher, std::move(lineCallback), device, address, port, textMode, datagrams,
-                     true)
+                     true, settings)
 {
 }
 
 ConsoleManager::ConsoleManager(DispatcherBase& dispatcher, LineCallback lineCallback, OxaInterface& device,
                                const boost::asio::ip::address& address, std::uint16_t port, bool textMode,
-                               bool datagrams)
+                               bool datagrams, const ConsoleServerSettings& settings)
     : ConsoleManager(std::make_unique<boost::asio::io_context>(), nullptr, dispatcher, std::move(lineCallback), device,
-                     address, port, textMode, datagrams, false)
+                     address, port, textMode, datagrams, false, settings)
 {
 }
 
 ConsoleManager::ConsoleManager(DispatcherBase& dispatcher, OxaInterface& device,
                                const boost::asio::ip::address& address, std::uint16_t port, bool textMode,
-                               bool datagrams)
+                               bool datagrams, const ConsoleServerSettings& settings)
     : ConsoleManager(
         dispatcher, [](Console& console, std::string& line) { line = console.processCommand(line); }, device, address,
-        port, textMode, datagrams)
+        port, textMode, datagrams, settings)
 {
 }
 
 ConsoleManager::ConsoleManager(std::unique_ptr<boost::asio::io_context> ownIo, boost::asio::io_context* io,
                                DispatcherBase& dispatcher, LineCallback lineCallback, OxaInterface& device,
                                const boost::asio::ip::address& address, std::uint16_t port, bool textMode,
-                               bool datagrams, bool reuseAddress)
+                               bool datagrams, bool reuseAddress, const ConsoleServerSettings& settings)
     : m_ownIo(std::move(ownIo))
     , m_io(io ? *io : *m_ownIo)
     , m_dispatcher(dispatcher)
     , m_lineCallback(std::move(lineCallback))
     , m_device(device)
     , m_textMode(textMode)
-    , m_alive(std::make_shared<Alive>())
+    , m_settings(settings)
+    , m_maxConnections(settings.maxConnections)
+    , m_serving(std::make_shared<bool>(true))
+    , m_flushStep(std::make_unique<FlushStep>(*this))
     , m_acceptRetry(m_io)
+    , m_sweep(m_io)
 {
+    limitConnections();
     open(address, port, datagrams, reuseAddress);
     startAccept();
+    startSweep();
     if (m_datagramSocket)
         startReceive();
     if (m_ownIo) {
@@ -196,36 +256,59 @@ ConsoleManager::ConsoleManager(std::unique_ptr<boost::asio::io_context> ownIo, b
 ConsoleManager::~ConsoleManager()
 {
     m_shuttingDown = true;
-    {
-        // From here no completion on the I/O thread touches the manager.
-        std::lock_guard<std::mutex> lock(m_alive->mutex);
-        m_alive->alive = false;
-        boost::system::error_code ignored;
-        if (m_acceptor)
-            m_acceptor->close(ignored);
-        m_acceptRetry.cancel();
-        if (m_datagramSocket)
-            m_datagramSocket->close(ignored);
+    // Sockets are closed where they live; a service nobody runs any more is safe to use here.
+    if (onIoThread() || m_io.stopped()) {
+        stopServing();
+    } else {
+        std::promise<void> stopped;
+        boost::asio::post(m_io, [this, &stopped] {
+            stopServing();
+            stopped.set_value();
+        });
+        stopped.get_future().wait();
     }
-    std::vector<std::shared_ptr<SocketConsole>> connections;
+    std::unordered_map<const Console*, std::shared_ptr<SocketConsole>> connections;
     std::set<std::shared_ptr<Datagram>> datagrams;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         connections.swap(m_connections);
         datagrams.swap(m_datagrams);
     }
-    // Joined outside the mutex: an ending connection thread may still need it.
-    for (const std::shared_ptr<SocketConsole>& connection : connections)
-        connection->shutdown();
-    // Reaping requests and datagram turns still queued; a flushed turn drops its console.
+    for (const auto& entry : connections)
+        entry.second->shutdown();
+    // Batches, flushes and datagram turns still queued; a flushed turn drops its console.
     m_dispatcher.remove(this, true);
     for (const std::shared_ptr<Datagram>& datagram : datagrams)
         datagram->console.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        m_ready.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        m_replyWrites.clear();
+        m_noticeWrites.clear();
+    }
     if (m_ownIo) {
         m_ownWork.reset();
         m_ownIo->stop();
         m_runner.join();
     }
+}
+
+void ConsoleManager::stopServing()
+{
+    *m_serving = false;
+    boost::system::error_code ignored;
+    if (m_acceptor)
+        m_acceptor->close(ignored);
+    m_acceptRetry.cancel();
+    m_sweep.cancel();
+    if (m_datagramSocket)
+        m_datagramSocket->close(ignored);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_connections)
+        entry.second->getConnection().closeNow();
 }
 
 void ConsoleManager::open(const boost::asio::ip::address& address, std::uint16_t port, bool datagrams,
@@ -253,6 +336,20 @@ void ConsoleManager::open(const boost::asio::ip::address& address, std::uint16_t
     }
 }
 
+void ConsoleManager::limitConnections()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    const std::size_t fits =
+        limit.rlim_cur > ReservedDescriptors ? static_cast<std::size_t>(limit.rlim_cur - ReservedDescriptors) : 1;
+    if (m_maxConnections <= fits)
+        return;
+    m_maxConnections = fits;
+    std::cout << "Console server: the file limit of " << limit.rlim_cur << " allows " << fits << " connections"
+              << std::endl;
+}
+
 // ---- settings ----
 
 void ConsoleManager::setUserTable(UserTable* table)
@@ -271,18 +368,18 @@ void ConsoleManager::setMultiDevice(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_multiDevice = on;
-    for (const std::shared_ptr<SocketConsole>& connection : m_connections) {
-        connection->setMultiDevice(on);
+    for (const auto& entry : m_connections) {
+        entry.second->setMultiDevice(on);
         for (OxaInterface* device : m_devices)
-            connection->addDevice(*device);
+            entry.second->addDevice(*device);
     }
 }
 
 void ConsoleManager::addDevice(OxaInterface& device)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::shared_ptr<SocketConsole>& connection : m_connections)
-        connection->addDevice(device);
+    for (const auto& entry : m_connections)
+        entry.second->addDevice(device);
     if (std::find(m_devices.begin(), m_devices.end(), &device) == m_devices.end())
         m_devices.push_back(&device);
 }
@@ -290,19 +387,16 @@ void ConsoleManager::addDevice(OxaInterface& device)
 void ConsoleManager::removeDevice(OxaInterface& device)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::shared_ptr<SocketConsole>& connection : m_connections)
-        connection->removeDevice(device);
+    for (const auto& entry : m_connections)
+        entry.second->removeDevice(device);
     m_devices.erase(std::remove(m_devices.begin(), m_devices.end(), &device), m_devices.end());
 }
 
 std::shared_ptr<SocketConsole> ConsoleManager::findConsole(const Console* console) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::shared_ptr<SocketConsole>& connection : m_connections) {
-        if (static_cast<const Console*>(connection.get()) == console)
-            return connection;
-    }
-    return nullptr;
+    const auto found = m_connections.find(console);
+    return found == m_connections.end() ? nullptr : found->second;
 }
 
 std::size_t ConsoleManager::getConnectionCount() const
@@ -311,7 +405,22 @@ std::size_t ConsoleManager::getConnectionCount() const
     return m_connections.size();
 }
 
-// ---- lines and reaping ----
+std::size_t ConsoleManager::getOutputBytes() const
+{
+    return static_cast<std::size_t>(std::max(0LL, m_outputBytes.load()));
+}
+
+std::size_t ConsoleManager::getPeakOutputBytes() const
+{
+    return static_cast<std::size_t>(m_peakOutputBytes.load());
+}
+
+bool ConsoleManager::onIoThread() const
+{
+    return m_io.get_executor().running_in_this_thread();
+}
+
+// ---- lines ----
 
 void ConsoleManager::runLine(Console& console, std::string& line) noexcept
 {
@@ -326,40 +435,147 @@ void ConsoleManager::runLine(Console& console, std::string& line) noexcept
     }
 }
 
-void ConsoleManager::connectionEnded()
+void ConsoleManager::markReady(const std::shared_ptr<ConsoleConnection>& connection)
 {
-    m_dispatcher.post(*this);
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        if (!connection->queuedReady) {
+            connection->queuedReady = true;
+            m_ready.push_back(connection);
+        }
+        if (!m_batchQueued) {
+            m_batchQueued = true;
+            post = true;
+        }
+    }
+    if (post && !m_shuttingDown)
+        m_dispatcher.post(*this);
 }
 
 void ConsoleManager::dispatch(DispatcherBase&, bool cancelled)
 {
     if (cancelled)
         return;
-    try {
-        std::vector<std::shared_ptr<SocketConsole>> ended;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (const std::shared_ptr<SocketConsole>& connection : m_connections) {
-                if (connection->isStopped())
-                    ended.push_back(connection);
-            }
-        }
-        // Shut down outside the mutex, and listed until then: the count and findConsole
-        // say a connection is gone only once its "exit" has run.
-        for (const std::shared_ptr<SocketConsole>& connection : ended)
-            connection->shutdown();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const std::shared_ptr<SocketConsole>& connection : ended)
-            m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),
-                                m_connections.end());
-    } catch (...) {
-        // Reaping is tried again when the next connection ends.
+    std::vector<std::shared_ptr<ConsoleConnection>> ready;
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        ready.swap(m_ready);
+        m_batchQueued = false;
+        for (const std::shared_ptr<ConsoleConnection>& connection : ready)
+            connection->queuedReady = false;
     }
+    std::vector<std::shared_ptr<ConsoleConnection>> yielded;
+    {
+        const BatchScope batch(this);
+        for (const std::shared_ptr<ConsoleConnection>& connection : ready) {
+            const std::shared_ptr<SocketConsole> console = connection->console();
+            if (!console)
+                continue;
+            SocketConsole::Turn turn = SocketConsole::Turn::Ended;
+            try {
+                turn = console->processInput();
+            } catch (...) {
+                // No memory for its input or output: this connection ends, the others go on.
+                connection->abort();
+            }
+            if (turn == SocketConsole::Turn::Ended)
+                reap(console);
+            else if (turn == SocketConsole::Turn::Yielded)
+                yielded.push_back(connection);
+        }
+    }
+    // Their next turn comes after whatever else is due: other connections' input,
+    // timers, other work items.
+    for (const std::shared_ptr<ConsoleConnection>& connection : yielded)
+        markReady(connection);
+    flush();
+}
+
+void ConsoleManager::reap(const std::shared_ptr<SocketConsole>& console)
+{
+    console->shutdown();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connections.erase(console.get());
 }
 
 bool ConsoleManager::matches(const void* key) const
 {
     return key == this;
+}
+
+// ---- output ----
+
+void ConsoleManager::requestWrite(const std::shared_ptr<ConsoleConnection>& connection, bool reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        (reply ? m_replyWrites : m_noticeWrites).push_back(connection);
+        if (batchRunning == this)
+            return;
+    }
+    if (!m_flushStepQueued.exchange(true) && !m_shuttingDown)
+        m_dispatcher.post(*m_flushStep);
+}
+
+void ConsoleManager::flush()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        if (m_flushQueued || (m_replyWrites.empty() && m_noticeWrites.empty()))
+            return;
+        m_flushQueued = true;
+    }
+    // Where the dispatcher runs on the I/O thread the writes start right here.
+    boost::asio::dispatch(m_io, guarded([this] { writeWaiting(); }));
+}
+
+void ConsoleManager::writeWaiting()
+{
+    std::vector<std::shared_ptr<ConsoleConnection>> replies;
+    std::vector<std::shared_ptr<ConsoleConnection>> notices;
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        replies.swap(m_replyWrites);
+        notices.swap(m_noticeWrites);
+        m_flushQueued = false;
+    }
+    for (const std::shared_ptr<ConsoleConnection>& connection : replies)
+        connection->writeQueued();
+    for (const std::shared_ptr<ConsoleConnection>& connection : notices)
+        connection->writeQueued();
+}
+
+bool ConsoleManager::countOutput(long long bytes, long long servedBytes)
+{
+    m_outputBytes.fetch_add(bytes, std::memory_order_relaxed);
+    const long long served = m_servedOutputBytes.fetch_add(servedBytes, std::memory_order_relaxed) + servedBytes;
+    if (servedBytes <= 0)
+        return false;
+    long long peak = m_peakOutputBytes.load(std::memory_order_relaxed);
+    while (served > peak && !m_peakOutputBytes.compare_exchange_weak(peak, served, std::memory_order_relaxed)) {}
+    return served > static_cast<long long>(m_settings.outputBudget);
+}
+
+void ConsoleManager::enforceBudget()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Each closed connection takes its whole backlog off the count at once.
+    while (m_servedOutputBytes.load() > static_cast<long long>(m_settings.outputBudget)) {
+        ConsoleConnection* largest = nullptr;
+        std::size_t backlog = 0;
+        for (const auto& entry : m_connections) {
+            ConsoleConnection& connection = entry.second->getConnection();
+            const std::size_t bytes = connection.backlog();
+            if (bytes > backlog && !connection.hasEnded()) {
+                largest = &connection;
+                backlog = bytes;
+            }
+        }
+        if (!largest)
+            return;
+        largest->abort();
+    }
 }
 
 // ---- connections ----
@@ -387,23 +603,25 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
     peer.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_connections.size() >= MaxConnections) {
+        if (m_connections.size() >= m_maxConnections) {
             refuse(std::move(peer));
         } else {
             try {
-                auto connection = std::make_shared<SocketConsole>(
-                    *this, m_device, std::make_unique<boost::asio::ip::tcp::socket>(std::move(peer)), m_textMode);
+                auto connection = std::make_shared<ConsoleConnection>(*this, std::move(peer), m_serving);
+                auto console = std::make_shared<SocketConsole>(*this, m_device, connection, m_textMode);
+                connection->attach(console);
                 if (m_multiDevice)
-                    connection->setMultiDevice(true);
+                    console->setMultiDevice(true);
                 if (m_users)
-                    connection->setUserTable(m_users);
-                connection->setStorage(m_storage);
+                    console->setUserTable(m_users);
+                console->setStorage(m_storage);
                 for (OxaInterface* device : m_devices)
-                    connection->addDevice(*device);
-                connection->start();
-                m_connections.push_back(std::move(connection));
+                    console->addDevice(*device);
+                connection->setLoggedIn(!m_users);
+                console->start();
+                m_connections.emplace(console.get(), std::move(console));
             } catch (const std::exception&) {
-                // No threads or memory for this connection: it is closed, the others go on.
+                // No memory for this connection: it is closed, the others go on.
             }
         }
     }
@@ -422,6 +640,34 @@ void ConsoleManager::refuse(boost::asio::ip::tcp::socket peer)
         boost::asio::async_write(*socket, boost::asio::buffer(SocketConsole::Greeting), close);
     else
         close(boost::system::error_code(), 0);
+}
+
+void ConsoleManager::startSweep()
+{
+    const auto shortest = std::min(m_settings.loginTimeout, m_settings.partialInputTimeout);
+    const auto period = std::clamp<std::chrono::milliseconds>(shortest / 4, ShortestSweep, LongestSweep);
+    m_sweep.expires_after(period);
+    m_sweep.async_wait(guarded([this](const boost::system::error_code& error) {
+        if (error)
+            return;
+        sweep();
+        startSweep();
+    }));
+}
+
+void ConsoleManager::sweep()
+{
+    const auto now = ConsoleConnection::Clock::now();
+    std::vector<ConsoleConnection*> expired;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_connections) {
+        ConsoleConnection& connection = entry.second->getConnection();
+        if (connection.timedOut(now, m_settings))
+            expired.push_back(&connection);
+    }
+    // Listed until their consoles' turn, so still alive here.
+    for (ConsoleConnection* connection : expired)
+        connection->abort();
 }
 
 // ---- datagrams ----

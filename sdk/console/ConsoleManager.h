@@ -1,7 +1,9 @@
 #pragma once
 
+#include "console/ConsoleServerSettings.h"
 #include "net/DispatchHandler.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -18,22 +20,27 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Kst {
 
 class Console;
+class ConsoleConnection;
 class DataProviderRegistry;
 class DispatcherBase;
 class OxaInterface;
 class SocketConsole;
 class UserTable;
 
-// The console server: every TCP connection gets a SocketConsole, every line runs on
-// the dispatching thread through the line callback, and datagrams on the same port
-// are answered when asked for. The manager is also the work item that reaps ended
-// connections. Create it anywhere; destroy it on the dispatching thread (or once the
-// dispatcher runs nothing more) and before the I/O service stops running.
+// The console server. Every socket lives on one I/O service and is read and written
+// asynchronously; no connection has a thread. What the connections read is handed to the
+// dispatcher in batches (one work item runs everything that arrived, in arrival order per
+// connection), replies and notifications are appended to each connection's output, and
+// after each batch one flush on the I/O service writes every output that changed. The
+// dispatcher and the I/O service may share one thread or not. Datagrams on the same port
+// are answered when asked for. Create it anywhere; destroy it on the dispatching thread
+// (or once the dispatcher runs nothing more) while the I/O service still runs.
 class ConsoleManager : public DispatchHandler
 {
 public:
@@ -44,26 +51,26 @@ public:
     static const std::string ExceptionReply;
     // An input line (or a WebSocket request head) longer than this ends its connection.
     static constexpr std::size_t MaxLineBytes = 64 * 1024;
-    // Each connection's output queue and the lines its "pause" holds back; over either
+    // Each connection's unsent output and the lines its "pause" holds back; over either
     // bound the connection is closed.
     static constexpr std::size_t MaxQueuedTexts = 10000;
     static constexpr std::size_t MaxQueuedBytes = 16 * 1024 * 1024;
-    // A further connection gets the greeting and is closed.
-    static constexpr std::size_t MaxConnections = 256;
     static constexpr std::size_t MaxDatagramBytes = 2000;
 
-    // Serves on the given I/O service, which must be run by another thread. Binds
-    // address:port (port 0: a free port, see getPort()); datagrams false: no UDP socket
-    // at all. SocketException when the port cannot be opened.
+    // Serves on the given I/O service. Binds address:port (port 0: a free port, see
+    // getPort()); datagrams false: no UDP socket at all. SocketException when the port
+    // cannot be opened.
     ConsoleManager(boost::asio::io_context& io, DispatcherBase& dispatcher, LineCallback lineCallback,
                    OxaInterface& device, const boost::asio::ip::address& address, std::uint16_t port, bool textMode,
-                   bool datagrams);
+                   bool datagrams, const ConsoleServerSettings& settings = ConsoleServerSettings());
     // The same on an I/O service and thread of its own.
     ConsoleManager(DispatcherBase& dispatcher, LineCallback lineCallback, OxaInterface& device,
-                   const boost::asio::ip::address& address, std::uint16_t port, bool textMode, bool datagrams);
+                   const boost::asio::ip::address& address, std::uint16_t port, bool textMode, bool datagrams,
+                   const ConsoleServerSettings& settings = ConsoleServerSettings());
     // Own I/O service; each line is run straight through its console, with no lock.
     ConsoleManager(DispatcherBase& dispatcher, OxaInterface& device, const boost::asio::ip::address& address,
-                   std::uint16_t port, bool textMode, bool datagrams);
+                   std::uint16_t port, bool textMode, bool datagrams,
+                   const ConsoleServerSettings& settings = ConsoleServerSettings());
     ~ConsoleManager() override;
 
     ConsoleManager(const ConsoleManager&) = delete;
@@ -71,6 +78,9 @@ public:
 
     // The port the server listens on.
     std::uint16_t getPort() const { return m_port; }
+    // Connections served at once: the setting, or less when the process's file limit
+    // would not hold that many.
+    std::size_t getMaxConnections() const { return m_maxConnections; }
 
     // For consoles created from now on; none of them owned.
     void setUserTable(UserTable* table);
@@ -84,40 +94,58 @@ public:
     // it is reaped.
     std::shared_ptr<SocketConsole> findConsole(const Console* console) const;
     std::size_t getConnectionCount() const;
+    // Output not yet sent: of every connection (a closing one's until its last write
+    // ends), and the most the connections being served ever held, which the budget bounds.
+    std::size_t getOutputBytes() const;
+    std::size_t getPeakOutputBytes() const;
 
-    // Reaps the connections whose threads have both ended.
+    // Runs the input that arrived, shuts down the connections that ended and flushes.
     void dispatch(DispatcherBase& dispatcher, bool cancelled) override;
     bool matches(const void* key) const override;
 
-    // For the connections.
-    DispatcherBase& getDispatcher() const { return m_dispatcher; }
+    // ---- for the connections ----
     // Runs the line callback; never throws.
     void runLine(Console& console, std::string& line) noexcept;
-    // A connection thread has ended: reaping is due.
-    void connectionEnded();
+    // Any thread: the connection's console has input to run or an end to handle.
+    void markReady(const std::shared_ptr<ConsoleConnection>& connection);
+    // Any thread: the connection has output to write. A reply's connection is written
+    // before those that only got notifications.
+    void requestWrite(const std::shared_ptr<ConsoleConnection>& connection, bool reply);
+    // Counts output bytes in (positive) or out, of all connections and of those being
+    // served; true when the latter are over the budget.
+    bool countOutput(long long bytes, long long servedBytes);
+    // Closes the connections with the largest backlogs until the output fits the budget.
+    void enforceBudget();
+    bool onIoThread() const;
 
 private:
     struct Datagram;
     class DatagramStep;
-    // Shared with every completion on the I/O thread, so a late one finds the manager
-    // gone; the completions run holding the mutex.
-    struct Alive
-    {
-        std::mutex mutex;
-        bool alive = true;
-    };
+    class FlushStep;
 
     ConsoleManager(std::unique_ptr<boost::asio::io_context> ownIo, boost::asio::io_context* io,
                    DispatcherBase& dispatcher, LineCallback lineCallback, OxaInterface& device,
                    const boost::asio::ip::address& address, std::uint16_t port, bool textMode, bool datagrams,
-                   bool reuseAddress);
+                   bool reuseAddress, const ConsoleServerSettings& settings);
 
     template <typename Handler>
     auto guarded(Handler handler);
     void open(const boost::asio::ip::address& address, std::uint16_t port, bool datagrams, bool reuseAddress);
+    void limitConnections();
     void startAccept();
     void accepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket peer);
     void refuse(boost::asio::ip::tcp::socket peer);
+    void startSweep();
+    void sweep();
+    // On the I/O thread: the acceptor, the datagram socket and every connection close,
+    // and nothing of the server runs on the service any more.
+    void stopServing();
+    // Shuts the console down and takes it off the list.
+    void reap(const std::shared_ptr<SocketConsole>& console);
+    // After a batch (or output outside one): one turn on the I/O service writes
+    // everything waiting.
+    void flush();
+    void writeWaiting();
     void startReceive();
     void received(const boost::system::error_code& error, std::size_t bytes);
     // On the I/O thread: goes on with the datagram's lines where it stopped.
@@ -134,22 +162,43 @@ private:
     LineCallback m_lineCallback;
     OxaInterface& m_device;
     const bool m_textMode;
+    const ConsoleServerSettings m_settings;
+    std::size_t m_maxConnections;
     std::uint16_t m_port = 0;
-    std::shared_ptr<Alive> m_alive;
+    // True while the server serves; read and cleared on the I/O thread only.
+    std::shared_ptr<bool> m_serving;
     std::atomic<bool> m_shuttingDown{false};
 
     // Guards the connection list, the device list and the settings for new consoles.
     mutable std::mutex m_mutex;
-    std::vector<std::shared_ptr<SocketConsole>> m_connections;
+    std::unordered_map<const Console*, std::shared_ptr<SocketConsole>> m_connections;
     std::vector<OxaInterface*> m_devices;
     bool m_multiDevice = false;
     UserTable* m_users = nullptr;
     DataProviderRegistry* m_storage = nullptr;
     std::set<std::shared_ptr<Datagram>> m_datagrams;
 
+    // Connections whose consoles wait for their turn; the manager is queued once for all.
+    std::mutex m_readyMutex;
+    std::vector<std::shared_ptr<ConsoleConnection>> m_ready;
+    bool m_batchQueued = false;
+
+    // Connections waiting for a write, replies first; one flush is asked for at a time.
+    std::mutex m_writeMutex;
+    std::vector<std::shared_ptr<ConsoleConnection>> m_replyWrites;
+    std::vector<std::shared_ptr<ConsoleConnection>> m_noticeWrites;
+    bool m_flushQueued = false;
+    std::unique_ptr<FlushStep> m_flushStep;
+    std::atomic<bool> m_flushStepQueued{false};
+
+    std::atomic<long long> m_outputBytes{0};
+    std::atomic<long long> m_servedOutputBytes{0};
+    std::atomic<long long> m_peakOutputBytes{0};
+
     // Used on the I/O thread only.
     std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
     boost::asio::steady_timer m_acceptRetry;
+    boost::asio::steady_timer m_sweep;
     std::unique_ptr<boost::asio::ip::udp::socket> m_datagramSocket;
     std::array<char, MaxDatagramBytes> m_receiveBuffer{};
     boost::asio::ip::udp::endpoint m_sender;

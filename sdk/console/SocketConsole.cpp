@@ -1,15 +1,11 @@
 #include "console/SocketConsole.h"
 
-#include "base/Exceptions.h"
-#include "net/BoostIPC.h"
-#include "net/BoostSocket.h"
+#include "console/ConsoleConnection.h"
 #include "console/ConsoleManager.h"
-#include "net/DispatcherBase.h"
-#include "console/HandlerInfo.h"
 #include "net/WebSocketFrame.h"
-#include "values/OxaSocketStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <utility>
@@ -19,8 +15,13 @@ namespace Kst {
 namespace {
 
 const char Backspace = 8;
-// Raw input of a block write is read in pieces of this size.
+// Raw input of a block write is run in pieces of this size.
 const ULong RawChunk = 1000;
+// A block read is pumped while less than this much output waits to be sent.
+const std::size_t PumpWindow = 256 * 1024;
+const std::size_t TwoKeyBodyBytes = 8;
+// The longest a connection's input runs before the other connections get their turn.
+const std::chrono::milliseconds TurnTime(2);
 
 // Each backspace takes itself and the byte before it out.
 void editBackspaces(std::string& line)
@@ -40,123 +41,48 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+const std::uint8_t* bytesAt(const std::string& text, std::size_t offset)
+{
+    return reinterpret_cast<const std::uint8_t*>(text.data()) + offset;
+}
+
 } // namespace
 
 const std::string SocketConsole::Greeting = "Oxanet Console\r\n";
 
 SocketConsole::SocketConsole(ConsoleManager& manager, OxaInterface& device,
-                             std::unique_ptr<boost::asio::ip::tcp::socket> socket, bool textMode)
-    : SocketConsole(manager, device, std::make_unique<BoostSocket>(std::move(socket)), textMode)
-{
-}
-
-SocketConsole::SocketConsole(ConsoleManager& manager, OxaInterface& device, const std::string& channelName,
-                             bool textMode)
-    : SocketConsole(manager, device, std::make_unique<BoostIPC>(channelName, false), textMode)
-{
-}
-
-SocketConsole::SocketConsole(ConsoleManager& manager, OxaInterface& device, std::unique_ptr<BoostSocketBase> socket,
-                             bool textMode)
+                             std::shared_ptr<ConsoleConnection> connection, bool textMode)
     : Console(device, false)
     , m_manager(manager)
+    , m_connection(std::move(connection))
     , m_textMode(textMode)
-    , m_socket(std::move(socket))
-    , m_stream(std::make_unique<OxaSocketStream>(*m_socket, BoostSocket::bufferSize, BoostSocket::bufferSize))
 {
 }
 
 SocketConsole::~SocketConsole()
 {
-    // Normally shut down already; otherwise nothing of this console may stay queued.
-    if (m_reader.joinable() || m_writer.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            closeLocked();
-        }
-        m_manager.getDispatcher().remove(static_cast<const Console*>(this), true);
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_writer.joinable())
-            m_writer.join();
-    }
+    // Normally shut down already; otherwise its socket must not outlive it unserved.
+    if (!m_shutDown)
+        m_connection->abort();
 }
 
 void SocketConsole::start()
 {
-    if (m_textMode)
-        output(Greeting);
-    m_writer = std::thread(&SocketConsole::writerMain, this);
-    try {
-        m_reader = std::thread(&SocketConsole::readerMain, this);
-    } catch (...) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            closeLocked();
-        }
-        m_writer.join();
-        throw;
-    }
+    if (m_textMode && m_connection->queue(Greeting, true) == ConsoleConnection::Queued::NeedsWrite)
+        m_connection->writeQueued();
+    m_connection->startReading();
 }
 
 void SocketConsole::output(const std::string& text)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    queueLocked(Outgoing{text});
+    if (m_connection->queue(text, false) == ConsoleConnection::Queued::NeedsWrite)
+        m_manager.requestWrite(m_connection, false);
 }
 
-void SocketConsole::queueRaw(std::string text)
+void SocketConsole::queue(const std::string& text, bool raw, bool direct)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    queueLocked(Outgoing{std::move(text), 0, true});
-}
-
-void SocketConsole::queueLocked(Outgoing item)
-{
-    if (m_closing || m_readerEnded)
-        return;
-    const std::size_t size = item.text.size();
-    if (m_pendingTexts >= ConsoleManager::MaxQueuedTexts || m_pendingBytes + size > ConsoleManager::MaxQueuedBytes) {
-        closeLocked();
-        return;
-    }
-    m_queue.push_back(std::move(item));
-    ++m_pendingTexts;
-    m_pendingBytes += size;
-    m_outputReady.notify_one();
-}
-
-void SocketConsole::closeLocked()
-{
-    m_closing = true;
-    m_queue.clear();
-    m_socket->close();
-    m_lineDone.notify_all();
-    m_pumpDone.notify_all();
-    m_outputReady.notify_all();
-}
-
-void SocketConsole::shutdown()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        closeLocked();
-    }
-    // A block transfer cut off here is dropped, and "exit" is not taken for block bytes.
-    abortTransfer();
-    std::string exitLine = "exit\r\n";
-    m_manager.runLine(*this, exitLine);
-    m_manager.getDispatcher().remove(static_cast<const Console*>(this), true);
-    if (m_reader.joinable())
-        m_reader.join();
-    if (m_writer.joinable())
-        m_writer.join();
-}
-
-bool SocketConsole::isStopped() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_readerEnded && m_writerEnded;
+    if (m_connection->queue(text, raw, direct) == ConsoleConnection::Queued::NeedsWrite)
+        m_manager.requestWrite(m_connection, true);
 }
 
 void SocketConsole::delayLogin(std::chrono::milliseconds delay)
@@ -164,93 +90,122 @@ void SocketConsole::delayLogin(std::chrono::milliseconds delay)
     m_loginDelay += delay;
 }
 
-// ---- reader ----
+// ---- running input ----
 
-void SocketConsole::readerMain()
+SocketConsole::Turn SocketConsole::processInput()
 {
-    try {
-        if (m_textMode)
-            readText();
-        else
-            readWebSocket();
-    } catch (const std::exception&) {
-        // The stream failed: the peer closed, the connection broke or it was closed here.
+    if (m_shutDown)
+        return Turn::Ended;
+    const auto turnEnd = std::chrono::steady_clock::now() + TurnTime;
+    bool yielded = false;
+    if (m_connection->takeInput(m_input))
+        m_inputEnded = true;
+    if (m_holdingReply && std::chrono::steady_clock::now() >= m_heldUntil) {
+        m_holdingReply = false;
+        std::string reply;
+        reply.swap(m_heldReply);
+        deliverReply(reply, m_heldPump, m_heldRunning);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_readerEnded = true;
-        m_outputReady.notify_all();
-    }
-    m_manager.connectionEnded();
-}
-
-bool SocketConsole::readLine(std::string& line, std::size_t& used, std::size_t limit)
-{
-    line.clear();
-    for (;;) {
-        const char byte = static_cast<char>(m_stream->readUByte());
-        line.push_back(byte);
-        if (++used > limit)
-            return false;
-        if (byte == '\n')
-            return true;
-    }
-}
-
-void SocketConsole::readText()
-{
-    std::string text;
-    ULong rawExpected = 0;
-    for (;;) {
-        if (rawExpected > 0) {
-            // Block bytes of a running "write" go in unedited, whatever they hold.
-            text.resize(std::min(RawChunk, rawExpected));
-            m_stream->readBytes(&text[0], static_cast<ULong>(text.size()));
-        } else {
-            std::size_t used = 0;
-            if (!readLine(text, used, ConsoleManager::MaxLineBytes + 1))
-                return;
-            editBackspaces(text);
+    bool partial = false;
+    while (!m_finished && !m_holdingReply) {
+        if (m_pumpLeft > 0 && !pump())
+            break;
+        const Cut cut = cutInput(m_text);
+        if (cut == Cut::NeedMore) {
+            partial = unused() > 0;
+            break;
         }
-        if (!processInput(text, &rawExpected))
-            return;
+        if (cut == Cut::Consumed)
+            continue;
+        if (cut == Cut::Refused) {
+            m_finished = true;
+            m_connection->abort();
+            break;
+        }
+        if (cut == Cut::Ended) {
+            finish();
+            break;
+        }
+        runInput(m_text);
+        if (std::chrono::steady_clock::now() >= turnEnd) {
+            yielded = true;
+            break;
+        }
     }
+    if (m_used > 0) {
+        m_input.erase(0, m_used);
+        m_scanned -= std::min(m_scanned, m_used);
+        m_used = 0;
+    }
+    // Whatever the peer sent before it stopped has run: the connection ends.
+    if (m_inputEnded && !yielded && !m_finished && !m_holdingReply && m_pumpLeft == 0)
+        finish();
+    m_connection->setHeldInput(m_input.size(), partial);
+    m_connection->setLoggedIn(!getUserTable() || getAddress().getUserId() != 0);
+    if (m_connection->hasEnded())
+        return Turn::Ended;
+    return yielded ? Turn::Yielded : Turn::Done;
 }
 
-bool SocketConsole::processInput(std::string& text, ULong* rawExpected)
+void SocketConsole::runInput(std::string& text)
 {
     const std::size_t inputSize = text.size();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (!runLine(text, m_lineDone, lock))
-        return false;
-    // The line ran and signalled under this mutex: the console's state is visible here.
+    m_manager.runLine(*this, text);
     const bool running = isRunning();
-    if (rawExpected)
-        *rawExpected = getWritePending();
     const ULong readPending = m_textMode && startsWith(text, "readr") ? getReadPending() : 0;
+    if (!countPaused(inputSize)) {
+        m_finished = true;
+        m_connection->abort();
+        return;
+    }
     if (m_loginDelay.count() > 0) {
         const std::chrono::milliseconds delay = m_loginDelay;
         m_loginDelay = std::chrono::milliseconds(0);
-        m_lineDone.wait_for(lock, delay, [this] { return m_closing || m_writerEnded; });
+        m_holdingReply = true;
+        m_heldUntil = std::chrono::steady_clock::now() + delay;
+        m_heldReply.swap(text);
+        m_heldPump = readPending;
+        m_heldRunning = running;
+        m_connection->wakeAfter(delay);
+        return;
     }
-    if (!countPaused(inputSize)) {
-        closeLocked();
-        return false;
-    }
-    if (!text.empty())
-        queueLocked(Outgoing{std::move(text), readPending});
-    text.clear();
-    return running && !m_closing && !m_writerEnded;
+    deliverReply(text, readPending, running);
 }
 
-bool SocketConsole::runLine(std::string& text, std::condition_variable& wake, std::unique_lock<std::mutex>& lock)
+void SocketConsole::deliverReply(std::string& text, ULong pump, bool running)
 {
-    if (m_closing)
-        return false;
-    HandlerInfo::Completion completion;
-    m_manager.getDispatcher().post(std::make_unique<HandlerInfo>(m_manager, *this, text, m_mutex, wake, completion));
-    wake.wait(lock, [&completion] { return completion.done; });
-    return completion.ran;
+    if (!text.empty())
+        queue(text, false);
+    text.clear();
+    if (pump > 0) {
+        // Whatever else this connection is told waits until the block's bytes are out.
+        m_pumpLeft = pump;
+        m_connection->hold();
+    }
+    if (!running)
+        finish();
+}
+
+bool SocketConsole::pump()
+{
+    std::string chunk;
+    while (m_pumpLeft > 0 && isRunning()) {
+        if (m_connection->backlog() >= PumpWindow) {
+            m_connection->wakeBelowBacklog(PumpWindow / 2);
+            return false;
+        }
+        m_manager.runLine(*this, chunk);
+        // A chunk of nothing would pump for ever.
+        if (chunk.empty())
+            break;
+        queue(chunk, true, true);
+        m_pumpLeft -= std::min<ULong>(m_pumpLeft, static_cast<ULong>(chunk.size()));
+        chunk.clear();
+    }
+    m_pumpLeft = 0;
+    if (m_connection->release() == ConsoleConnection::Queued::NeedsWrite)
+        m_manager.requestWrite(m_connection, true);
+    return true;
 }
 
 bool SocketConsole::countPaused(std::size_t inputSize)
@@ -265,176 +220,208 @@ bool SocketConsole::countPaused(std::size_t inputSize)
     return m_pausedLines <= ConsoleManager::MaxQueuedTexts && m_pausedBytes <= ConsoleManager::MaxQueuedBytes;
 }
 
-// ---- WebSocket reader ----
+void SocketConsole::finish()
+{
+    m_finished = true;
+    m_connection->finish();
+}
 
-void SocketConsole::readWebSocket()
+void SocketConsole::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // A connection that finished sends what it queued ("bye"); any other closes now.
+    if (!m_finished)
+        m_connection->abort();
+    m_finished = true;
+    // A block transfer cut off here is dropped, and "exit" is not taken for block bytes.
+    abortTransfer();
+    std::string exitLine = "exit\r\n";
+    m_manager.runLine(*this, exitLine);
+}
+
+// ---- cutting input ----
+
+SocketConsole::Cut SocketConsole::cutInput(std::string& text)
+{
+    if (!m_frameLines.empty()) {
+        text.swap(m_frameLines.front());
+        m_frameLines.pop_front();
+        return Cut::Input;
+    }
+    return m_textMode ? cutText(text) : cutWebSocket(text);
+}
+
+SocketConsole::Cut SocketConsole::cutText(std::string& text)
+{
+    // Block bytes of a running "write" go in unedited, whatever they hold.
+    const ULong raw = getWritePending();
+    if (raw > 0) {
+        const std::size_t want = std::min(RawChunk, raw);
+        if (unused() < want)
+            return Cut::NeedMore;
+        text.assign(m_input, m_used, want);
+        m_used += want;
+        m_scanned = m_used;
+        return Cut::Input;
+    }
+    // A line ends at its line feed, which it keeps.
+    const std::size_t limit = ConsoleManager::MaxLineBytes + 1;
+    const std::size_t end = m_input.find('\n', std::max(m_scanned, m_used));
+    if (end == std::string::npos) {
+        m_scanned = m_input.size();
+        return unused() > limit ? Cut::Refused : Cut::NeedMore;
+    }
+    const std::size_t length = end + 1 - m_used;
+    if (length > limit)
+        return Cut::Refused;
+    text.assign(m_input, m_used, length);
+    m_used = end + 1;
+    m_scanned = m_used;
+    editBackspaces(text);
+    return Cut::Input;
+}
+
+SocketConsole::Cut SocketConsole::cutHeadLine(std::string& line)
 {
     // The whole request head shares the line bound.
-    std::size_t used = 0;
-    std::string line;
-    if (!readLine(line, used, ConsoleManager::MaxLineBytes))
-        return;
-    std::vector<ConsoleToken> words;
-    tokenize(line, words);
-    if (words.size() != 3) {
-        std::cout << "Expected 3 tokens" << std::endl;
-        return;
+    const std::size_t end = m_input.find('\n', std::max(m_scanned, m_used));
+    if (end == std::string::npos) {
+        m_scanned = m_input.size();
+        return m_headBytes + unused() > ConsoleManager::MaxLineBytes ? Cut::Refused : Cut::NeedMore;
     }
-    const std::string version(words[2].view());
-    const std::string path(words[1].view());
-    WebSocketHeaders headers;
-    std::string name;
-    std::string value;
-    for (;;) {
-        if (!readLine(line, used, ConsoleManager::MaxLineBytes))
-            return;
-        if (line == "\r\n")
-            break;
-        if (parseWebSocketHeaderLine(line, name, value))
-            headers[name] = value;
-    }
-    if (headers.count("Sec-WebSocket-Key"))
-        handshake6455(version, headers);
-    else
-        handshakeTwoKey(version, path, headers);
+    const std::size_t length = end + 1 - m_used;
+    m_headBytes += length;
+    if (m_headBytes > ConsoleManager::MaxLineBytes)
+        return Cut::Refused;
+    line.assign(m_input, m_used, length);
+    m_used = end + 1;
+    m_scanned = m_used;
+    return Cut::Input;
 }
 
-void SocketConsole::handshake6455(const std::string& version, const WebSocketHeaders& headers)
+SocketConsole::Cut SocketConsole::cutWebSocket(std::string& text)
 {
-    const std::string response = webSocketResponse(version, webSocketAcceptValue(headers.at("Sec-WebSocket-Key")));
-    std::cout << "Sending response" << std::endl << response << std::flush;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_framing6455 = true;
-    }
-    queueRaw(response);
-    std::string payload;
-    for (;;) {
-        if (readWebSocketFrame(*m_stream, payload) != WebSocketFrameStatus::Complete)
-            return;
-        for (std::string& piece : splitWebSocketLines(payload)) {
-            if (!processInput(piece, nullptr))
-                return;
+    switch (m_stage) {
+    case WebSocketStage::RequestLine: {
+        const Cut cut = cutHeadLine(text);
+        if (cut != Cut::Input)
+            return cut;
+        std::vector<ConsoleToken> words;
+        tokenize(text, words);
+        if (words.size() != 3) {
+            std::cout << "Expected 3 tokens" << std::endl;
+            m_stage = WebSocketStage::Done;
+            return Cut::Ended;
         }
+        m_requestPath = std::string(words[1].view());
+        m_requestVersion = std::string(words[2].view());
+        m_stage = WebSocketStage::Headers;
+        return Cut::Consumed;
     }
-}
-
-void SocketConsole::handshakeTwoKey(const std::string& version, const std::string& path,
-                                    const WebSocketHeaders& headers)
-{
-    std::string body(8, '\0');
-    m_stream->readBytes(&body[0], static_cast<ULong>(body.size()));
-    std::cout << "Got body data\r\n";
-    const auto header = [&headers](const char* name) {
-        const auto found = headers.find(name);
-        return found == headers.end() ? std::string() : found->second;
-    };
-    const WebSocketTwoKey key1 = readWebSocketTwoKey(header("Sec-WebSocket-Key1"));
-    const WebSocketTwoKey key2 = readWebSocketTwoKey(header("Sec-WebSocket-Key2"));
-    std::printf("Key1 = %d num spaces = %d\r\n", static_cast<int>(key1.number), static_cast<int>(key1.spaces));
-    std::printf("Key2 = %d num spaces = %d\r\n", static_cast<int>(key2.number), static_cast<int>(key2.spaces));
-    std::fflush(stdout);
-    std::string answer;
-    // A key without a space would divide by zero: such a request is refused.
-    if (!webSocketTwoKeyAnswer(key1, key2, body, answer))
-        return;
-    const std::string response = webSocketTwoKeyResponse(version, path, headers);
-    std::cout << "Sending response" << std::endl << response << std::flush;
-    queueRaw(response + answer);
-    std::string line;
-    for (;;) {
-        switch (readWebSocketTwoKeyFrame(*m_stream, line, ConsoleManager::MaxLineBytes)) {
+    case WebSocketStage::Headers: {
+        const Cut cut = cutHeadLine(text);
+        if (cut != Cut::Input)
+            return cut;
+        if (text == "\r\n")
+            return handshake();
+        std::string name;
+        std::string value;
+        if (parseWebSocketHeaderLine(text, name, value))
+            m_headers[name] = value;
+        return Cut::Consumed;
+    }
+    case WebSocketStage::TwoKeyBody: {
+        if (unused() < TwoKeyBodyBytes)
+            return Cut::NeedMore;
+        const std::string body = m_input.substr(m_used, TwoKeyBodyBytes);
+        m_used += TwoKeyBodyBytes;
+        std::cout << "Got body data\r\n";
+        const auto header = [this](const char* name) {
+            const auto found = m_headers.find(name);
+            return found == m_headers.end() ? std::string() : found->second;
+        };
+        const WebSocketTwoKey key1 = readWebSocketTwoKey(header("Sec-WebSocket-Key1"));
+        const WebSocketTwoKey key2 = readWebSocketTwoKey(header("Sec-WebSocket-Key2"));
+        std::printf("Key1 = %d num spaces = %d\r\n", static_cast<int>(key1.number), static_cast<int>(key1.spaces));
+        std::printf("Key2 = %d num spaces = %d\r\n", static_cast<int>(key2.number), static_cast<int>(key2.spaces));
+        std::fflush(stdout);
+        std::string answer;
+        // A key without a space would divide by zero: such a request is refused.
+        if (!webSocketTwoKeyAnswer(key1, key2, body, answer)) {
+            m_stage = WebSocketStage::Done;
+            return Cut::Ended;
+        }
+        const std::string response = webSocketTwoKeyResponse(m_requestVersion, m_requestPath, m_headers);
+        std::cout << "Sending response" << std::endl << response << std::flush;
+        m_connection->setFraming(ConsoleConnection::Framing::TwoKey);
+        queue(response + answer, true);
+        m_stage = WebSocketStage::FramesTwoKey;
+        return Cut::Consumed;
+    }
+    case WebSocketStage::Frames6455: {
+        std::string payload;
+        std::size_t size = 0;
+        switch (decodeWebSocketFrame(bytesAt(m_input, m_used), unused(), payload, size)) {
         case WebSocketFrameStatus::Complete:
-            if (!processInput(line, nullptr))
-                return;
-            break;
-        case WebSocketFrameStatus::Closing:
-            queueRaw(std::string(1, '\xFF'));
-            m_stream->readUByte();
-            queueRaw(std::string(1, '\0'));
-            return;
+            m_used += size;
+            for (std::string& piece : splitWebSocketLines(payload))
+                m_frameLines.push_back(std::move(piece));
+            return Cut::Consumed;
+        case WebSocketFrameStatus::Incomplete:
+            return Cut::NeedMore;
         default:
-            return;
+            m_stage = WebSocketStage::Done;
+            return Cut::Ended;
         }
     }
-}
-
-// ---- writer ----
-
-void SocketConsole::writerMain()
-{
-    try {
-        writeLoop();
-    } catch (const std::exception&) {
-        // The stream failed: the peer is gone or the socket was closed here.
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_writerEnded = true;
-        // A reader waiting for input would wait for a peer nobody answers.
-        if (!m_readerEnded)
-            m_socket->close();
-        m_lineDone.notify_all();
-    }
-    m_manager.connectionEnded();
-}
-
-void SocketConsole::writeLoop()
-{
-    std::deque<Outgoing> batch;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        // Once the reader has ended, what it queued last ("bye") still goes out.
-        m_outputReady.wait(lock, [this] { return !m_queue.empty() || m_closing || m_readerEnded; });
-        if (m_closing || m_queue.empty())
-            return;
-        batch.swap(m_queue);
-        const bool framing6455 = m_framing6455;
-        lock.unlock();
-        std::size_t sentBytes = 0;
-        for (const Outgoing& item : batch) {
-            send(item, framing6455);
-            sentBytes += item.text.size();
+    case WebSocketStage::FramesTwoKey: {
+        std::size_t size = 0;
+        switch (
+            decodeWebSocketTwoKeyFrame(bytesAt(m_input, m_used), unused(), text, size, ConsoleManager::MaxLineBytes)) {
+        case WebSocketFrameStatus::Complete:
+            m_used += size;
+            return Cut::Input;
+        case WebSocketFrameStatus::Closing:
+            // The closing handshake: 0xFF answered, one more byte read, then 0x00.
+            m_used += size;
+            queue(std::string(1, '\xFF'), true);
+            m_stage = WebSocketStage::TwoKeyClosing;
+            return Cut::Consumed;
+        case WebSocketFrameStatus::Incomplete:
+            m_used += size;
+            return Cut::NeedMore;
+        default:
+            return Cut::Refused;
         }
-        m_stream->flush();
-        lock.lock();
-        // Counted until the socket took them, so a peer that does not read fills the bound.
-        m_pendingTexts -= batch.size();
-        m_pendingBytes -= sentBytes;
-        batch.clear();
     }
+    case WebSocketStage::TwoKeyClosing:
+        if (unused() < 1)
+            return Cut::NeedMore;
+        ++m_used;
+        queue(std::string(1, '\0'), true);
+        m_stage = WebSocketStage::Done;
+        return Cut::Ended;
+    case WebSocketStage::Done:
+        break;
+    }
+    return Cut::Ended;
 }
 
-void SocketConsole::send(const Outgoing& item, bool framing6455)
+SocketConsole::Cut SocketConsole::handshake()
 {
-    if (m_textMode || item.raw) {
-        m_stream->writeBytes(item.text.data(), static_cast<ULong>(item.text.size()));
-        if (item.pump > 0) {
-            m_stream->flush();
-            pump(item.pump);
-        }
-        return;
+    const auto key = m_headers.find("Sec-WebSocket-Key");
+    if (key == m_headers.end()) {
+        m_stage = WebSocketStage::TwoKeyBody;
+        return Cut::Consumed;
     }
-    const std::string frame = framing6455 ? encodeWebSocketFrame(item.text) : encodeWebSocketTwoKeyFrame(item.text);
-    m_stream->writeBytes(frame.data(), static_cast<ULong>(frame.size()));
-}
-
-void SocketConsole::pump(ULong bytes)
-{
-    std::string chunk;
-    while (bytes > 0) {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!runLine(chunk, m_pumpDone, lock))
-                return;
-        }
-        // A chunk of nothing would pump for ever.
-        if (chunk.empty())
-            return;
-        m_stream->writeBytes(chunk.data(), static_cast<ULong>(chunk.size()));
-        bytes -= std::min<ULong>(bytes, static_cast<ULong>(chunk.size()));
-        chunk.clear();
-    }
+    const std::string response = webSocketResponse(m_requestVersion, webSocketAcceptValue(key->second));
+    std::cout << "Sending response" << std::endl << response << std::flush;
+    m_connection->setFraming(ConsoleConnection::Framing::Rfc6455);
+    queue(response, true);
+    m_stage = WebSocketStage::Frames6455;
+    return Cut::Consumed;
 }
 
 } // namespace Kst

@@ -3,118 +3,137 @@
 #include "console/Console.h"
 #include "net/WebSocketHandshake.h"
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace Kst {
 
-class BoostSocketBase;
+class ConsoleConnection;
 class ConsoleManager;
-class OxaSocketStream;
 
-// The console of one connection. Its reader thread turns input into lines, hands each
-// to the dispatching thread and queues the reply; its writer thread sends the queue.
-// Notifications are queued by the dispatching thread while a line runs, so they leave
-// before that line's reply. Every queue is bounded: a peer that overruns one loses its
-// connection, nobody else waits for it.
+// The console of one connection, on the dispatching thread: takes what its connection
+// read, cuts it into lines (or raw block pieces, or WebSocket frames), runs each through
+// the manager's line callback in order and queues the reply. Notifications are queued as
+// they happen, so a notification a line causes leaves before that line's reply. A login
+// delay, a block read being pumped and "exit" hold the connection's later input; other
+// connections never wait for it.
 class SocketConsole : public Console
 {
 public:
     // First bytes of a text connection.
     static const std::string Greeting;
 
-    // The socket is connected. textMode false: a WebSocket upgrade comes first.
-    SocketConsole(ConsoleManager& manager, OxaInterface& device, std::unique_ptr<boost::asio::ip::tcp::socket> socket,
+    // textMode false: a WebSocket upgrade comes first.
+    SocketConsole(ConsoleManager& manager, OxaInterface& device, std::shared_ptr<ConsoleConnection> connection,
                   bool textMode);
-    // Over a local channel that never opens: the connection ends as soon as it starts.
-    SocketConsole(ConsoleManager& manager, OxaInterface& device, const std::string& channelName, bool textMode);
     ~SocketConsole() override;
 
-    // Queues the greeting in text mode, then starts the writer and the reader.
+    // On the I/O thread, once listed: sends the greeting in text mode and starts reading.
     void start();
     // Any thread. Dropped once the connection is ending.
     void output(const std::string& text) override;
-    // Ends the connection on the dispatching thread: the console's "exit" runs, its
-    // queued lines are flushed unrun, the socket closes and both threads are joined.
+    enum class Turn
+    {
+        // Everything that could run ran.
+        Done,
+        // The turn's time ran out with complete input left: another turn is due.
+        Yielded,
+        // The connection has ended and is to be shut down.
+        Ended
+    };
+    // Dispatching thread: runs the complete input that arrived, in order, as far as
+    // nothing holds it, for at most a few milliseconds, so that a connection that sends
+    // in bulk takes turns with the others.
+    Turn processInput();
+    // Ends the connection on the dispatching thread: the console's "exit" runs, a
+    // transfer in progress is dropped and the socket closes (after what is queued was
+    // sent when the connection was finishing, at once otherwise).
     void shutdown();
-    // Both threads have ended; the connection waits to be reaped.
-    bool isStopped() const;
     ConsoleManager& getManager() const { return m_manager; }
+    ConsoleConnection& getConnection() const { return *m_connection; }
 
 protected:
-    // Holds this connection's answer back on its reader thread only.
+    // Holds this connection's answer back; its later input waits too.
     void delayLogin(std::chrono::milliseconds delay) override;
 
 private:
-    struct Outgoing
+    // Where the WebSocket opening is.
+    enum class WebSocketStage
     {
-        std::string text;
-        // Block bytes to pump after the text ("readr").
-        ULong pump = 0;
-        // Sent as it is, unframed (the WebSocket handshake).
-        bool raw = false;
+        RequestLine,
+        Headers,
+        TwoKeyBody,
+        Frames6455,
+        FramesTwoKey,
+        TwoKeyClosing,
+        Done
+    };
+    // What cutting the next input gave.
+    enum class Cut
+    {
+        Input,
+        // Nothing to run yet: more bytes are needed.
+        NeedMore,
+        // Consumed without running anything (a header line, a handshake).
+        Consumed,
+        // The connection ends (refused input, a closing handshake).
+        Ended,
+        // The input breaks a bound: the connection is closed.
+        Refused
     };
 
-    SocketConsole(ConsoleManager& manager, OxaInterface& device, std::unique_ptr<BoostSocketBase> socket,
-                  bool textMode);
-
-    void readerMain();
-    void writerMain();
-    void readText();
-    void readWebSocket();
-    void handshake6455(const std::string& version, const WebSocketHeaders& headers);
-    void handshakeTwoKey(const std::string& version, const std::string& path, const WebSocketHeaders& headers);
-    // Up to and including the next line feed; false when more than limit bytes come
-    // first. used counts the bytes read so far against the limit.
-    bool readLine(std::string& line, std::size_t& used, std::size_t limit);
-    // Runs one input and queues its reply; false once the connection is to end.
-    bool processInput(std::string& text, ULong* rawExpected);
-    // Hands the text to the dispatching thread and waits, with lock held, until it
-    // ran or was flushed; false when it did not run.
-    bool runLine(std::string& text, std::condition_variable& wake, std::unique_lock<std::mutex>& lock);
+    Cut cutInput(std::string& text);
+    Cut cutText(std::string& text);
+    Cut cutWebSocket(std::string& text);
+    // A line of the request head, line end included, within the head's bound.
+    Cut cutHeadLine(std::string& line);
+    Cut handshake();
+    void runInput(std::string& text);
+    void deliverReply(std::string& text, ULong pump, bool running);
+    // Pumps the pending block read while the connection's backlog allows; true when done.
+    bool pump();
     // False when the lines held back by "pause" exceed the bounds.
     bool countPaused(std::size_t inputSize);
-    void queueLocked(Outgoing item);
-    void queueRaw(std::string text);
-    // With the mutex held: drops the queue, closes the socket and wakes every wait.
-    void closeLocked();
-    void writeLoop();
-    void send(const Outgoing& item, bool framing6455);
-    void pump(ULong bytes);
+    void queue(const std::string& text, bool raw, bool direct = false);
+    void requestWrite();
+    void finish();
+    std::size_t unused() const { return m_input.size() - m_used; }
 
     ConsoleManager& m_manager;
+    std::shared_ptr<ConsoleConnection> m_connection;
     const bool m_textMode;
 
-    // Guards everything below but the socket, the stream and the threads.
-    mutable std::mutex m_mutex;
-    std::condition_variable m_lineDone;
-    std::condition_variable m_pumpDone;
-    std::condition_variable m_outputReady;
-    std::deque<Outgoing> m_queue;
-    // Queued or being sent.
-    std::size_t m_pendingTexts = 0;
-    std::size_t m_pendingBytes = 0;
-    bool m_closing = false;
-    bool m_readerEnded = false;
-    bool m_writerEnded = false;
-    bool m_framing6455 = false;
-    // Set by the dispatching thread while a line runs, read after it ran.
+    // Everything below on the dispatching thread only.
+    // Taken input; the bytes before m_used have run.
+    std::string m_input;
+    std::size_t m_used = 0;
+    // How far the search for the next line end has looked.
+    std::size_t m_scanned = 0;
+    bool m_inputEnded = false;
+    bool m_finished = false;
+    bool m_shutDown = false;
+    std::string m_text;
+    std::deque<std::string> m_frameLines;
+
     std::chrono::milliseconds m_loginDelay{0};
+    // A reply held back by a login delay until m_heldUntil.
+    bool m_holdingReply = false;
+    std::chrono::steady_clock::time_point m_heldUntil;
+    std::string m_heldReply;
+    ULong m_heldPump = 0;
+    bool m_heldRunning = true;
+    ULong m_pumpLeft = 0;
     std::size_t m_pausedLines = 0;
     std::size_t m_pausedBytes = 0;
 
-    std::unique_ptr<BoostSocketBase> m_socket;
-    std::unique_ptr<OxaSocketStream> m_stream;
-    std::thread m_reader;
-    std::thread m_writer;
+    WebSocketStage m_stage = WebSocketStage::RequestLine;
+    std::size_t m_headBytes = 0;
+    std::string m_requestVersion;
+    std::string m_requestPath;
+    WebSocketHeaders m_headers;
 };
 
 } // namespace Kst

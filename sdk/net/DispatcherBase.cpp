@@ -37,8 +37,9 @@ void DispatcherBase::enqueue(Entry entry)
         std::unique_lock<std::mutex> lock(m_mutex);
         m_state.wait(lock, [this] { return !m_postsPaused; });
         m_queue.push_back(std::move(entry));
-        m_work.notify_one();
     }
+    // Woken after the unlock, the dispatching thread does not wait for the mutex.
+    m_work.notify_one();
     posted();
 }
 

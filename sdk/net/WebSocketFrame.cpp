@@ -2,6 +2,9 @@
 
 #include "values/OxaStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Kst {
 
 namespace {
@@ -91,6 +94,35 @@ WebSocketFrameStatus readWebSocketFrame(OxaStream& in, std::string& payload)
         frame.resize(size);
         in.readBytes(&frame[have], static_cast<std::uint32_t>(size - have));
     }
+}
+
+WebSocketFrameStatus decodeWebSocketTwoKeyFrame(const std::uint8_t* bytes, std::size_t count, std::string& line,
+                                                std::size_t& size, std::size_t maxLine)
+{
+    std::size_t start = 0;
+    while (start < count && bytes[start] != twoKeyStart && bytes[start] != twoKeyEnd)
+        ++start;
+    if (start == count) {
+        size = count;
+        return WebSocketFrameStatus::Incomplete;
+    }
+    if (bytes[start] == twoKeyEnd) {
+        size = start + 1;
+        return WebSocketFrameStatus::Closing;
+    }
+    const std::uint8_t* first = bytes + start + 1;
+    const std::size_t available = count - start - 1;
+    const void* end = std::memchr(first, twoKeyEnd, std::min(available, maxLine + 1));
+    if (!end) {
+        if (available > maxLine)
+            return WebSocketFrameStatus::Refused;
+        size = start;
+        return WebSocketFrameStatus::Incomplete;
+    }
+    const std::size_t length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - first);
+    line.assign(reinterpret_cast<const char*>(first), length);
+    size = start + 1 + length + 1;
+    return WebSocketFrameStatus::Complete;
 }
 
 WebSocketFrameStatus readWebSocketTwoKeyFrame(OxaStream& in, std::string& line, std::size_t maxLine)

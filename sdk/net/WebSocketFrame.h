@@ -36,6 +36,12 @@ WebSocketFrameStatus decodeWebSocketFrame(const std::uint8_t* bytes, std::size_t
 // Reads one RFC 6455 frame: Complete or Refused. Stream failures leave as the stream's.
 WebSocketFrameStatus readWebSocketFrame(OxaStream& in, std::string& payload);
 
+// Decodes the two-key frame at the front of count bytes, skipping stray bytes before
+// it. Complete: line holds the bytes between 0x00 and 0xFF. Closing: a lone 0xFF. In
+// both size is the byte count used up. Incomplete: size is the count of stray bytes
+// that can be dropped. Refused: the line would be longer than maxLine.
+WebSocketFrameStatus decodeWebSocketTwoKeyFrame(const std::uint8_t* bytes, std::size_t count, std::string& line,
+                                                std::size_t& size, std::size_t maxLine);
 // Reads up to the next frame of the two-key form, skipping stray bytes: Complete with
 // the line between 0x00 and 0xFF, Closing at a lone 0xFF, Refused for a line longer
 // than maxLine.

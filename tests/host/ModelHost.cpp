@@ -1,6 +1,8 @@
-// Runs the processor model outside the application, the way its model thread
-// does: the start-up hooks, the model with its console server on 127.0.0.1, the
-// 50 ms device tick, and a clean shutdown on SIGINT or SIGTERM.
+// Runs the processor model outside the application: the start-up hooks, the
+// model with its console server on 127.0.0.1, the 50 ms device tick, and a clean
+// shutdown on SIGINT or SIGTERM. One thread runs everything: the I/O service
+// with every socket and timer, and the model's work items posted onto it, so a
+// request is read, run and answered with no hand-over between threads.
 //
 //   modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports]
 //
@@ -20,6 +22,7 @@
 #include "net/DispatchHandler.h"
 #include "net/DispatchTimer.h"
 #include "net/DispatcherBase.h"
+#include "net/IoServiceDispatcher.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
@@ -36,6 +39,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -89,18 +93,22 @@ std::unique_ptr<KstTest::DspDouble> scriptedDsp(Kst::Device& device)
     return std::make_unique<KstTest::DspDouble>(device, std::move(script));
 }
 
-// Ends the model thread's loop.
+// Runs the work that ends the model thread's loop.
 class QuitHandler : public Kst::DispatchHandler
 {
 public:
-    explicit QuitHandler(bool& quit)
-        : m_quit(quit)
+    explicit QuitHandler(std::function<void()> quit)
+        : m_quit(std::move(quit))
     {
     }
-    void dispatch(Kst::DispatcherBase&, bool) override { m_quit = true; }
+    void dispatch(Kst::DispatcherBase&, bool cancelled) override
+    {
+        if (!cancelled)
+            m_quit();
+    }
 
 private:
-    bool& m_quit;
+    std::function<void()> m_quit;
 };
 
 bool parsePort(const std::string& text, std::uint16_t& port)
@@ -142,19 +150,17 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    Kst::DispatcherBase dispatcher;
-    bool quit = false;
+    boost::asio::io_context io;
+    auto work = boost::asio::make_work_guard(io);
+    Kst::IoServiceDispatcher dispatcher(io);
+    std::function<void()> quit = [&work] { work.reset(); };
     std::thread signalWaiter([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        dispatcher.post(std::make_unique<QuitHandler>(quit));
+        dispatcher.post(std::make_unique<QuitHandler>([&quit] { quit(); }));
     });
 
     onModelThreadStarted();
-    boost::asio::io_context io;
-    auto work = boost::asio::make_work_guard(io);
-    std::thread ioThread([&io] { io.run(); });
-
     int status = 1;
     if (Kst::Device* device = startupModel(dispatcher, io, port)) {
         std::cout << "Console port " << modelConsolePort() << std::endl;
@@ -163,14 +169,17 @@ int main(int argc, char** argv)
         std::unique_ptr<SensorReports> reports;
         if (sensorReports)
             reports = std::make_unique<SensorReports>(dispatcher);
-        while (!quit) {
-            dispatcher.waitForWork();
-            dispatcher.dispatchOne();
-        }
-        reports.reset();
-        timer.reset();
-        dsp.reset();
-        shutdownModel();
+        // Torn down on this thread while the service still runs; the service then
+        // ends once nothing of the model is left on it.
+        quit = [&] {
+            reports.reset();
+            timer.reset();
+            dsp.reset();
+            shutdownModel();
+            work.reset();
+            io.stop();
+        };
+        io.run();
         status = 0;
     } else {
         // Wakes the waiter so it can be joined.
@@ -178,9 +187,6 @@ int main(int argc, char** argv)
     }
     signalWaiter.join();
 
-    work.reset();
-    io.stop();
-    ioThread.join();
     // Whatever is still queued (the quit item) ends unrun.
     dispatcher.clear(true);
     onModelThreadFinished();

@@ -21,13 +21,17 @@ class LoopbackPeer
 public:
     static constexpr int TimeoutMs = 10000;
 
-    // TCP when stream is true, else UDP (bound to an ephemeral loopback port).
-    explicit LoopbackPeer(std::uint16_t port, bool stream = true)
+    // TCP when stream is true, else UDP (bound to an ephemeral loopback port). A
+    // receive buffer other than 0 is set before connecting: a peer that reads nothing
+    // then holds little in its kernel.
+    explicit LoopbackPeer(std::uint16_t port, bool stream = true, int receiveBuffer = 0)
         : m_fd(::socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, 0))
     {
         if (m_fd < 0)
             throw std::runtime_error("socket");
         setTimeout(TimeoutMs);
+        if (receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         m_address.sin_family = AF_INET;
         m_address.sin_port = htons(port);
         m_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -17,6 +17,7 @@ namespace {
 
 class ConsoleServerTest : public KstTest::ServerFixture
 {};
+KST_IN_BOTH_ARRANGEMENTS(ConsoleServerTest);
 
 const char* const LevelPath = "\\\\Preset\\Gain1\\SV\\Level";
 
@@ -29,7 +30,7 @@ int firstReadable(LoopbackPeer& a, LoopbackPeer& b)
     return (fds[0].revents & POLLIN) ? 0 : 1;
 }
 
-TEST_F(ConsoleServerTest, GreetsFirstAndReportsTheFreePortItGot)
+TEST_P(ConsoleServerTest, GreetsFirstAndReportsTheFreePortItGot)
 {
     startServer();
     EXPECT_NE(0, manager->getPort());
@@ -37,7 +38,7 @@ TEST_F(ConsoleServerTest, GreetsFirstAndReportsTheFreePortItGot)
     EXPECT_EQ("Oxanet Console\r\n", peer.read(16));
 }
 
-TEST_F(ConsoleServerTest, RefusesAPortInUse)
+TEST_P(ConsoleServerTest, RefusesAPortInUse)
 {
     startServer();
     EXPECT_THROW(ConsoleManager(io.io, dispatcher, modelLine(), node.access(), boost::asio::ip::address_v4::loopback(),
@@ -45,7 +46,7 @@ TEST_F(ConsoleServerTest, RefusesAPortInUse)
                  SocketException);
 }
 
-TEST_F(ConsoleServerTest, EditsBackspacesBeforeTheLineRuns)
+TEST_P(ConsoleServerTest, EditsBackspacesBeforeTheLineRuns)
 {
     startServer(true, false, recordingLine());
     auto peer = connect();
@@ -65,7 +66,7 @@ TEST_F(ConsoleServerTest, EditsBackspacesBeforeTheLineRuns)
         EXPECT_EQ(cases[i].second, lines[i]);
 }
 
-TEST_F(ConsoleServerTest, AnEditedLineIsAnsweredLikeTheTypedOne)
+TEST_P(ConsoleServerTest, AnEditedLineIsAnsweredLikeTheTypedOne)
 {
     startServer();
     auto peer = connect();
@@ -77,7 +78,7 @@ TEST_F(ConsoleServerTest, AnEditedLineIsAnsweredLikeTheTypedOne)
     EXPECT_EQ(0u, typed.find("ls \"\\\\\"\n"));
 }
 
-TEST_F(ConsoleServerTest, RunsLinesThroughTheConsoleAndSaysByeToExit)
+TEST_P(ConsoleServerTest, RunsLinesThroughTheConsoleAndSaysByeToExit)
 {
     startServer();
     auto peer = connect();
@@ -92,7 +93,7 @@ TEST_F(ConsoleServerTest, RunsLinesThroughTheConsoleAndSaysByeToExit)
 const std::string CountPath = "\\\\Preset\\Gain1\\SV\\Count";
 const std::string QuotedCount = "\"" + CountPath + "\"";
 
-TEST_F(ConsoleServerTest, AnAsynchronousGetAnswersOnceOnTheNextSet)
+TEST_P(ConsoleServerTest, AnAsynchronousGetAnswersOnceOnTheNextSet)
 {
     startServer();
     auto waiter = connect();
@@ -108,7 +109,7 @@ TEST_F(ConsoleServerTest, AnAsynchronousGetAnswersOnceOnTheNextSet)
     EXPECT_EQ("endsubs\n", waiter->readLine());
 }
 
-TEST_F(ConsoleServerTest, ANotificationALineCausesArrivesBeforeItsReply)
+TEST_P(ConsoleServerTest, ANotificationALineCausesArrivesBeforeItsReply)
 {
     startServer();
     auto peer = connect();
@@ -119,7 +120,7 @@ TEST_F(ConsoleServerTest, ANotificationALineCausesArrivesBeforeItsReply)
     EXPECT_EQ("setr " + QuotedCount + " \"5\"\n", peer->readLine());
 }
 
-TEST_F(ConsoleServerTest, AClosedPeersSubscriptionsAreGone)
+TEST_P(ConsoleServerTest, AClosedPeersSubscriptionsAreGone)
 {
     startServer();
     const auto callbacks = [this] {
@@ -161,6 +162,7 @@ protected:
     DataProviderRegistry storage;
     std::vector<std::string> rawPieces;
 };
+KST_IN_BOTH_ARRANGEMENTS(ConsoleServerStorageTest);
 
 std::string blockBytes(std::size_t size)
 {
@@ -170,7 +172,7 @@ std::string blockBytes(std::size_t size)
     return bytes;
 }
 
-TEST_F(ConsoleServerStorageTest, TakesTheBytesOfAWriteRawInPiecesOf1000)
+TEST_P(ConsoleServerStorageTest, TakesTheBytesOfAWriteRawInPiecesOf1000)
 {
     auto peer = connect();
     const std::string bytes = blockBytes(2500);
@@ -190,7 +192,7 @@ TEST_F(ConsoleServerStorageTest, TakesTheBytesOfAWriteRawInPiecesOf1000)
     EXPECT_EQ(bytes, stored);
 }
 
-TEST_F(ConsoleServerStorageTest, PumpsTheBytesOfAReadRightAfterItsReply)
+TEST_P(ConsoleServerStorageTest, PumpsTheBytesOfAReadRightAfterItsReply)
 {
     const std::string bytes = blockBytes(2500);
     mem.putBlock("big", bytes);
@@ -202,7 +204,7 @@ TEST_F(ConsoleServerStorageTest, PumpsTheBytesOfAReadRightAfterItsReply)
     EXPECT_EQ("lc \"\\\\\"\n", peer->readLine());
 }
 
-TEST_F(ConsoleServerStorageTest, AWriteCutOffByTheClosingPeerIsDropped)
+TEST_P(ConsoleServerStorageTest, AWriteCutOffByTheClosingPeerIsDropped)
 {
     {
         auto peer = connect();
@@ -216,7 +218,7 @@ TEST_F(ConsoleServerStorageTest, AWriteCutOffByTheClosingPeerIsDropped)
     EXPECT_FALSE(stored);
 }
 
-TEST_F(ConsoleServerTest, AnEmptyReplySendsNothing)
+TEST_P(ConsoleServerTest, AnEmptyReplySendsNothing)
 {
     startServer(true, false, [](Console&, std::string& line) { line = line == "quiet\n" ? "" : "loud\n"; });
     auto peer = connect();
@@ -225,7 +227,7 @@ TEST_F(ConsoleServerTest, AnEmptyReplySendsNothing)
     EXPECT_EQ("loud\n", peer->readLine());
 }
 
-TEST_F(ConsoleServerTest, ANotificationOfALineLeavesBeforeItsReply)
+TEST_P(ConsoleServerTest, ANotificationOfALineLeavesBeforeItsReply)
 {
     startServer(true, false, [](Console& console, std::string& line) {
         console.output("note " + line);
@@ -237,7 +239,7 @@ TEST_F(ConsoleServerTest, ANotificationOfALineLeavesBeforeItsReply)
     EXPECT_EQ("reply\n", peer->readLine());
 }
 
-TEST_F(ConsoleServerTest, AnythingALineThrowsBecomesConsoleException)
+TEST_P(ConsoleServerTest, AnythingALineThrowsBecomesConsoleException)
 {
     startServer(true, false, [](Console&, std::string& line) {
         if (line == "runtime\n")
@@ -253,7 +255,7 @@ TEST_F(ConsoleServerTest, AnythingALineThrowsBecomesConsoleException)
     }
 }
 
-TEST_F(ConsoleServerTest, AClosedPeerIsReapedAndTheServerStillAccepts)
+TEST_P(ConsoleServerTest, AClosedPeerIsReapedAndTheServerStillAccepts)
 {
     startServer();
     {
@@ -267,7 +269,7 @@ TEST_F(ConsoleServerTest, AClosedPeerIsReapedAndTheServerStillAccepts)
     EXPECT_EQ("lc \"\\\\\"\n", third->readLine());
 }
 
-TEST_F(ConsoleServerTest, FindsTheConnectionOfAConsoleUntilItIsReaped)
+TEST_P(ConsoleServerTest, FindsTheConnectionOfAConsoleUntilItIsReaped)
 {
     Console* seen = nullptr;
     std::mutex seenMutex;
@@ -296,7 +298,7 @@ TEST_F(ConsoleServerTest, FindsTheConnectionOfAConsoleUntilItIsReaped)
     found->output("late\n");
 }
 
-TEST_F(ConsoleServerTest, HandsTheUserTableToEveryNewConsole)
+TEST_P(ConsoleServerTest, HandsTheUserTableToEveryNewConsole)
 {
     startServer();
     manager->setUserTable(&node.users);
@@ -310,7 +312,7 @@ TEST_F(ConsoleServerTest, HandsTheUserTableToEveryNewConsole)
     EXPECT_EQ("get \"\\\\Preset\\Gain1\\SV\\Level\" \"0.0dB\"\n", peer->readLine());
 }
 
-TEST_F(ConsoleServerTest, ALoginDelayHoldsOnlyItsOwnConnection)
+TEST_P(ConsoleServerTest, ALoginDelayHoldsOnlyItsOwnConnection)
 {
     startServer();
     manager->setUserTable(&node.users);
@@ -328,7 +330,7 @@ TEST_F(ConsoleServerTest, ALoginDelayHoldsOnlyItsOwnConnection)
     EXPECT_EQ("error could not connect as operator\n", guesser->readLine());
 }
 
-TEST_F(ConsoleServerTest, MultiDeviceModeReachesExistingAndNewConsoles)
+TEST_P(ConsoleServerTest, MultiDeviceModeReachesExistingAndNewConsoles)
 {
     startServer();
     auto before = connect();
@@ -340,7 +342,7 @@ TEST_F(ConsoleServerTest, MultiDeviceModeReachesExistingAndNewConsoles)
     }
 }
 
-TEST_F(ConsoleServerTest, ALineOverTheBoundClosesItsConnection)
+TEST_P(ConsoleServerTest, ALineOverTheBoundClosesItsConnection)
 {
     startServer(true, false, recordingLine());
     auto fits = connect();
@@ -354,7 +356,7 @@ TEST_F(ConsoleServerTest, ALineOverTheBoundClosesItsConnection)
     EXPECT_EQ("ok\n", fits->readLine());
 }
 
-TEST_F(ConsoleServerTest, APeerThatNeverReadsIsClosedByTheOutputBound)
+TEST_P(ConsoleServerTest, APeerThatNeverReadsIsClosedByTheOutputBound)
 {
     const std::string big(64 * 1024, 'n');
     startServer(true, false, [&big](Console& console, std::string& line) {
@@ -379,25 +381,29 @@ TEST_F(ConsoleServerTest, APeerThatNeverReadsIsClosedByTheOutputBound)
     EXPECT_LT(received, ConsoleManager::MaxQueuedBytes * 2);
 }
 
-TEST_F(ConsoleServerTest, AConnectionOverTheLimitIsGreetedAndClosed)
+TEST_P(ConsoleServerTest, AConnectionOverTheLimitIsGreetedAndClosed)
 {
-    startServer(true, false, recordingLine());
+    ConsoleServerSettings settings;
+    settings.maxConnections = 256;
+    startServer(true, false, recordingLine(), settings);
+    const std::size_t MaxConnections = manager->getMaxConnections();
+    ASSERT_EQ(settings.maxConnections, MaxConnections);
     std::vector<std::unique_ptr<LoopbackPeer>> peers;
-    for (std::size_t i = 0; i < ConsoleManager::MaxConnections; ++i)
+    for (std::size_t i = 0; i < MaxConnections; ++i)
         peers.push_back(connect());
-    EXPECT_TRUE(waitForConnections(ConsoleManager::MaxConnections));
+    EXPECT_TRUE(waitForConnections(MaxConnections));
     auto refused = connect();
     EXPECT_TRUE(refused->closedByServer());
     peers.back()->send("still\n");
     EXPECT_EQ("ok\n", peers.back()->readLine());
     peers.pop_back();
-    EXPECT_TRUE(waitForConnections(ConsoleManager::MaxConnections - 1));
+    EXPECT_TRUE(waitForConnections(MaxConnections - 1));
     auto admitted = connect();
     admitted->send("in\n");
     EXPECT_EQ("ok\n", admitted->readLine());
 }
 
-TEST_F(ConsoleServerTest, ShutsDownWithConnectionsOpenAndLinesWaiting)
+TEST_P(ConsoleServerTest, ShutsDownWithConnectionsOpenAndLinesWaiting)
 {
     startServer(true, false, recordingLine());
     std::vector<std::unique_ptr<LoopbackPeer>> peers;

@@ -24,6 +24,7 @@ protected:
         return reply;
     }
 };
+KST_IN_BOTH_ARRANGEMENTS(DatagramConsoleTest);
 
 const std::string GetCount = "get \\\\Preset\\Gain1\\SV\\Count";
 const std::string CountReply = "get \"\\\\Preset\\Gain1\\SV\\Count\" \"10\"\n";
@@ -40,32 +41,32 @@ bool udpPortFree(std::uint16_t port)
     return !error;
 }
 
-TEST_F(DatagramConsoleTest, WithoutTheFlagNoUdpSocketIsOpened)
+TEST_P(DatagramConsoleTest, WithoutTheFlagNoUdpSocketIsOpened)
 {
     startServer(true, false);
     EXPECT_TRUE(udpPortFree(manager->getPort()));
 }
 
-TEST_F(DatagramConsoleTest, WithTheFlagTheSamePortTakesDatagrams)
+TEST_P(DatagramConsoleTest, WithTheFlagTheSamePortTakesDatagrams)
 {
     startServer(true, true);
     EXPECT_FALSE(udpPortFree(manager->getPort()));
 }
 
-TEST_F(DatagramConsoleTest, AnswersEveryLineOfADatagramInOneDatagram)
+TEST_P(DatagramConsoleTest, AnswersEveryLineOfADatagramInOneDatagram)
 {
     startServer(true, true);
     EXPECT_EQ(CountReply + ModeReply, ask(GetCount + "\n" + GetMode + "\r\n"));
     EXPECT_EQ(CountReply, ask(GetCount));
 }
 
-TEST_F(DatagramConsoleTest, AnswersOnlyLineEndsWithAnEmptyDatagram)
+TEST_P(DatagramConsoleTest, AnswersOnlyLineEndsWithAnEmptyDatagram)
 {
     startServer(true, true);
     EXPECT_EQ("", ask("\n\n\n"));
 }
 
-TEST_F(DatagramConsoleTest, DelaysTheRestByARandomTimeBelowTheNumber)
+TEST_P(DatagramConsoleTest, DelaysTheRestByARandomTimeBelowTheNumber)
 {
     startServer(true, true);
     // The I/O thread draws from the same generator: the wait is known in advance.
@@ -79,7 +80,7 @@ TEST_F(DatagramConsoleTest, DelaysTheRestByARandomTimeBelowTheNumber)
     EXPECT_LT(waited, expected + std::chrono::seconds(5));
 }
 
-TEST_F(DatagramConsoleTest, DelaysOfZeroOrWithoutNumberDoNotWait)
+TEST_P(DatagramConsoleTest, DelaysOfZeroOrWithoutNumberDoNotWait)
 {
     startServer(true, true);
     EXPECT_EQ(CountReply, ask("delay\n" + GetCount));
@@ -87,14 +88,14 @@ TEST_F(DatagramConsoleTest, DelaysOfZeroOrWithoutNumberDoNotWait)
     EXPECT_EQ(CountReply + ModeReply, ask("delay 0\n" + GetCount + "\ndelay 0\n" + GetMode));
 }
 
-TEST_F(DatagramConsoleTest, CapsTheReplyAt2000Bytes)
+TEST_P(DatagramConsoleTest, CapsTheReplyAt2000Bytes)
 {
     startServer(true, true, [](Console&, std::string& line) { line = std::string(1500, 'r') + "\n"; });
     const std::string reply = ask("one\ntwo\nthree\n");
     EXPECT_EQ(ConsoleManager::MaxDatagramBytes, reply.size());
 }
 
-TEST_F(DatagramConsoleTest, ALoginHoldsForTheRestOfItsDatagramOnly)
+TEST_P(DatagramConsoleTest, ALoginHoldsForTheRestOfItsDatagramOnly)
 {
     startServer(true, true);
     manager->setUserTable(&node.users);
@@ -105,7 +106,7 @@ TEST_F(DatagramConsoleTest, ALoginHoldsForTheRestOfItsDatagramOnly)
     EXPECT_EQ(0u, ask(GetCount).find("error "));
 }
 
-TEST_F(DatagramConsoleTest, ALoginDelayWaitsOnTheTimerAndTheRestStillRuns)
+TEST_P(DatagramConsoleTest, ALoginDelayWaitsOnTheTimerAndTheRestStillRuns)
 {
     startServer(true, true);
     manager->setUserTable(&node.users);
@@ -117,7 +118,7 @@ TEST_F(DatagramConsoleTest, ALoginDelayWaitsOnTheTimerAndTheRestStillRuns)
               ask(guesses + "connect operator op\n"));
 }
 
-TEST_F(DatagramConsoleTest, ShutsDownWithADatagramInItsDelay)
+TEST_P(DatagramConsoleTest, ShutsDownWithADatagramInItsDelay)
 {
     startServer(true, true);
     LoopbackPeer peer(manager->getPort(), false);

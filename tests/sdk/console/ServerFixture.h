@@ -1,13 +1,13 @@
 #pragma once
 
 #include "support/IoThread.h"
+#include "support/ServerArrangement.h"
 #include "support/LockedConsoleLine.h"
 
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsoleManager.h"
-#include "net/DispatchHandler.h"
-#include "net/ThreadedDispatcher.h"
+#include "console/ConsoleServerSettings.h"
 #include "support/ConsoleTestNode.h"
 #include "support/LoopbackPeer.h"
 
@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,35 +22,6 @@
 #include <vector>
 
 namespace KstTest {
-
-// Queues the work for the dispatching thread; the future is ready once it ran.
-inline std::future<void> postToDispatcher(Kst::DispatcherBase &dispatcher,
-                                          std::function<void()> work) {
-  struct Call : Kst::DispatchHandler {
-    std::function<void()> work;
-    std::promise<void> done;
-    void dispatch(Kst::DispatcherBase &, bool cancelled) override {
-      try {
-        if (!cancelled)
-          work();
-        done.set_value();
-      } catch (...) {
-        done.set_exception(std::current_exception());
-      }
-    }
-  };
-  auto call = std::make_unique<Call>();
-  call->work = std::move(work);
-  std::future<void> done = call->done.get_future();
-  dispatcher.post(std::move(call));
-  return done;
-}
-
-// Runs the work on the dispatching thread and waits until it ran.
-inline void onDispatcher(Kst::DispatcherBase &dispatcher,
-                         std::function<void()> work) {
-  postToDispatcher(dispatcher, std::move(work)).get();
-}
 
 // Every line the callback was handed, in order.
 struct LineRecord {
@@ -70,18 +40,19 @@ struct LineRecord {
   }
 };
 
-// A console server on 127.0.0.1 and a free port over the test node, its lines
-// run on a dispatching thread of its own; torn down on that thread, as the
-// model does.
-class ServerFixture : public testing::Test {
+// A console server on 127.0.0.1 and a free port over the test node, in either
+// arrangement; torn down on the dispatching thread, as the model does.
+class ServerFixture : public testing::TestWithParam<Arrangement> {
 protected:
   ~ServerFixture() override { stopServer(); }
 
   void startServer(bool textMode = true, bool datagrams = false,
-                   Kst::ConsoleManager::LineCallback callback = {}) {
+                   Kst::ConsoleManager::LineCallback callback = {},
+                   const Kst::ConsoleServerSettings &settings = {}) {
     manager = std::make_unique<Kst::ConsoleManager>(
         io.io, dispatcher, callback ? callback : modelLine(), node.access(),
-        boost::asio::ip::address_v4::loopback(), 0, textMode, datagrams);
+        boost::asio::ip::address_v4::loopback(), 0, textMode, datagrams,
+        settings);
   }
   void stopServer() {
     if (manager)
@@ -125,7 +96,9 @@ protected:
 
   ConsoleTestNode node;
   IoThread io;
-  Kst::ThreadedDispatcher dispatcher;
+  std::unique_ptr<Kst::DispatcherBase> ownDispatcher =
+      makeDispatcher(GetParam(), io.io);
+  Kst::DispatcherBase &dispatcher = *ownDispatcher;
   std::mutex modelMutex;
   LineRecord record;
   std::unique_ptr<Kst::ConsoleManager> manager;

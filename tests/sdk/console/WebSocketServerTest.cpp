@@ -58,8 +58,9 @@ protected:
 
     std::unique_ptr<LoopbackPeer> peer;
 };
+KST_IN_BOTH_ARRANGEMENTS(WebSocketServerTest);
 
-TEST_F(WebSocketServerTest, AnswersTheSampleKeyWithoutAGreeting)
+TEST_P(WebSocketServerTest, AnswersTheSampleKeyWithoutAGreeting)
 {
     startWebSocketServer();
     EXPECT_EQ("HTTP/1.1 101 WebSocket Protocol Handshake\r\n"
@@ -70,7 +71,7 @@ TEST_F(WebSocketServerTest, AnswersTheSampleKeyWithoutAGreeting)
               handshake());
 }
 
-TEST_F(WebSocketServerTest, RunsEachLineOfAMaskedFrameAndFramesEachReply)
+TEST_P(WebSocketServerTest, RunsEachLineOfAMaskedFrameAndFramesEachReply)
 {
     startWebSocketServer(recordingLine());
     handshake();
@@ -83,7 +84,7 @@ TEST_F(WebSocketServerTest, RunsEachLineOfAMaskedFrameAndFramesEachReply)
     EXPECT_EQ((std::vector<std::string>{"ls\n", "lc"}), record.taken());
 }
 
-TEST_F(WebSocketServerTest, FramesALongReplyWithTheTwoByteLength)
+TEST_P(WebSocketServerTest, FramesALongReplyWithTheTwoByteLength)
 {
     startWebSocketServer([](Console&, std::string& line) { line = std::string(200, 'r'); });
     handshake();
@@ -93,7 +94,7 @@ TEST_F(WebSocketServerTest, FramesALongReplyWithTheTwoByteLength)
     EXPECT_EQ(std::string(200, 'r'), peer->read(200));
 }
 
-TEST_F(WebSocketServerTest, RunsTheConsoleAndEndsOnExit)
+TEST_P(WebSocketServerTest, RunsTheConsoleAndEndsOnExit)
 {
     startWebSocketServer();
     handshake();
@@ -105,7 +106,7 @@ TEST_F(WebSocketServerTest, RunsTheConsoleAndEndsOnExit)
     EXPECT_TRUE(waitForConnections(0));
 }
 
-TEST_F(WebSocketServerTest, EndsTheConnectionOnFramesItDoesNotTake)
+TEST_P(WebSocketServerTest, EndsTheConnectionOnFramesItDoesNotTake)
 {
     const std::vector<std::string> refused = {
         frame(0x89, "ping"),
@@ -125,14 +126,14 @@ TEST_F(WebSocketServerTest, EndsTheConnectionOnFramesItDoesNotTake)
     EXPECT_TRUE(waitForConnections(0));
 }
 
-TEST_F(WebSocketServerTest, EndsARequestLineThatIsNotThreeWords)
+TEST_P(WebSocketServerTest, EndsARequestLineThatIsNotThreeWords)
 {
     startWebSocketServer();
     peer->send("GET /console\r\n");
     EXPECT_TRUE(peer->closedByServer());
 }
 
-TEST_F(WebSocketServerTest, EndsARequestHeadOverTheLineBound)
+TEST_P(WebSocketServerTest, EndsARequestHeadOverTheLineBound)
 {
     startWebSocketServer();
     peer->send("GET /console HTTP/1.1\r\n");
@@ -153,7 +154,7 @@ const char* const TwoKeyRequest = "GET /demo HTTP/1.1\r\n"
                                   "\r\n"
                                   "^n:ds[4U";
 
-TEST_F(WebSocketServerTest, AnswersTheTwoKeySampleAndFramesLinesWithZeroAndFF)
+TEST_P(WebSocketServerTest, AnswersTheTwoKeySampleAndFramesLinesWithZeroAndFF)
 {
     startWebSocketServer(recordingLine());
     peer->send(TwoKeyRequest);
@@ -177,7 +178,7 @@ TEST_F(WebSocketServerTest, AnswersTheTwoKeySampleAndFramesLinesWithZeroAndFF)
     EXPECT_TRUE(peer->closedByServer());
 }
 
-TEST_F(WebSocketServerTest, RefusesATwoKeyRequestWhoseKeyHasNoSpace)
+TEST_P(WebSocketServerTest, RefusesATwoKeyRequestWhoseKeyHasNoSpace)
 {
     startWebSocketServer(recordingLine());
     peer->send("GET /demo HTTP/1.1\r\n"

@@ -1,8 +1,10 @@
 #include "net/DispatchHandler.h"
 #include "net/DispatcherBase.h"
 #include "net/EmptyDispatchHandler.h"
+#include "net/IoServiceDispatcher.h"
 #include "net/ThreadedDispatcher.h"
 
+#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -361,6 +363,47 @@ TEST(ThreadedDispatcherTest, DestructionStopsTheThreadAndEndsWaitingItems)
         dispatcher.post(recorder(events, "a"));
     }
     EXPECT_EQ((Events{"a destroyed"}), events);
+}
+
+TEST(IoServiceDispatcherTest, RunsEachItemOnTheThreadThatRunsTheService)
+{
+    boost::asio::io_context io;
+    Events events;
+    {
+        IoServiceDispatcher dispatcher(io);
+        struct Thrower : DispatchHandler
+        {
+            void dispatch(DispatcherBase&, bool) override { throw std::runtime_error("failing item"); }
+        };
+        struct Where : DispatchHandler
+        {
+            explicit Where(std::thread::id& ran)
+                : ran(ran)
+            {
+            }
+            void dispatch(DispatcherBase&, bool) override { ran = std::this_thread::get_id(); }
+            std::thread::id& ran;
+        };
+        std::thread::id ran;
+        dispatcher.post(recorder(events, "a"));
+        dispatcher.post(std::make_unique<Thrower>());
+        dispatcher.post(recorder(events, "b"));
+        dispatcher.post(std::make_unique<Where>(ran));
+        // Nothing runs until the service does; a failing item is dropped and the next runs.
+        EXPECT_TRUE(events.empty());
+        std::thread runner([&io] { io.run(); });
+        const std::thread::id runnerId = runner.get_id();
+        runner.join();
+        EXPECT_EQ((Events{"a", "a destroyed", "b", "b destroyed"}), events);
+        EXPECT_EQ(runnerId, ran);
+        events.clear();
+        dispatcher.post(recorder(events, "late"));
+    }
+    // Gone with its dispatcher, unrun; the run it queued on the service finds it gone.
+    EXPECT_EQ((Events{"late destroyed"}), events);
+    io.restart();
+    EXPECT_EQ(1u, io.run());
+    EXPECT_EQ((Events{"late destroyed"}), events);
 }
 
 } // namespace

@@ -271,4 +271,36 @@ TEST(WebSocketFrameTest, ReadsTwoKeyFramesFromAStream)
     EXPECT_THROW(readWebSocketTwoKeyFrame(unterminated, line, 6), OxaStreamReadException);
 }
 
+TEST(WebSocketFrameTest, DecodesTwoKeyFramesFromABuffer)
+{
+    struct Case
+    {
+        std::string bytes;
+        WebSocketFrameStatus status;
+        std::size_t size;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {encodeWebSocketTwoKeyFrame("ls\nlc"), WebSocketFrameStatus::Complete, 7, "ls\nlc"},
+        {"junk" + encodeWebSocketTwoKeyFrame(""), WebSocketFrameStatus::Complete, 6, ""},
+        {"xy" + hexBytes("FF") + "rest", WebSocketFrameStatus::Closing, 3, ""},
+        // Stray bytes may go; a frame begun waits for its end.
+        {"junk", WebSocketFrameStatus::Incomplete, 4, ""},
+        {"ab" + hexBytes("00") + "ls", WebSocketFrameStatus::Incomplete, 2, ""},
+        {hexBytes("00") + "sixsix", WebSocketFrameStatus::Incomplete, 0, ""},
+        {encodeWebSocketTwoKeyFrame("sixsix"), WebSocketFrameStatus::Complete, 8, "sixsix"},
+        {hexBytes("00") + "toolong", WebSocketFrameStatus::Refused, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        std::size_t size = 0;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        EXPECT_EQ(c.status, decodeWebSocketTwoKeyFrame(bytes, c.bytes.size(), line, size, 6)) << c.bytes;
+        if (c.status != WebSocketFrameStatus::Refused)
+            EXPECT_EQ(c.size, size) << c.bytes;
+        if (c.status == WebSocketFrameStatus::Complete)
+            EXPECT_EQ(c.line, line) << c.bytes;
+    }
+}
+
 } // namespace

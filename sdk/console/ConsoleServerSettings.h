@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace Kst {
+
+// What the console server allows, over and above the fixed bounds of ConsoleManager.
+struct ConsoleServerSettings
+{
+    // Connections served at once; a further one gets the greeting and is closed. The
+    // server takes fewer when the process's file limit would not hold them.
+    std::size_t maxConnections = 4096;
+    // All connections' unsent output together; over it the connection with the largest
+    // backlog is closed first.
+    std::size_t outputBudget = 256 * 1024 * 1024;
+    // A connection that needs a login and has none this long after it was accepted is
+    // closed; so is one that holds an unfinished line (or frame, or block piece) this long.
+    std::chrono::milliseconds loginTimeout{60000};
+    std::chrono::milliseconds partialInputTimeout{30000};
+};
+
+} // namespace Kst

@@ -1,0 +1,224 @@
+#include "ModelHostClient.h"
+
+#include "support/FileLimit.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace HostTest;
+using KstTest::LoopbackPeer;
+
+namespace {
+
+// The names an "ls" of the path lists, ".." left out, each with the value it shows.
+std::vector<std::pair<std::string, std::string>> listed(LoopbackPeer& peer, const std::string& path)
+{
+    peer.send("ls \"" + path + "\"\r\n");
+    const std::string listing = peer.readUntil("endls\n");
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t at = listing.find("\n\t"); at != std::string::npos; at = listing.find("\n\t", at + 1)) {
+        const std::size_t colon = listing.find(" : ", at);
+        const std::size_t end = listing.find('\n', at + 1);
+        if (colon == std::string::npos || colon > end)
+            continue;
+        const std::string name = listing.substr(at + 2, colon - at - 2);
+        if (name != "..")
+            entries.emplace_back(name, listing.substr(colon + 3, end - colon - 3));
+    }
+    return entries;
+}
+
+// Every SV of the device as a client finds it, with the value it shows.
+std::vector<std::pair<std::string, std::string>> everySv(LoopbackPeer& peer)
+{
+    std::vector<std::pair<std::string, std::string>> svs;
+    std::deque<std::string> objects;
+    for (const auto& vd : listed(peer, "\\\\"))
+        objects.push_back("\\\\" + vd.first);
+    while (!objects.empty()) {
+        const std::string object = objects.front();
+        objects.pop_front();
+        for (const auto& entry : listed(peer, object)) {
+            if (entry.first == "SV") {
+                for (const auto& sv : listed(peer, object + "\\SV"))
+                    svs.emplace_back(object + "\\SV\\" + sv.first, sv.second);
+            } else if (entry.first != "AT" && entry.first != "DA") {
+                objects.push_back(object + "\\" + entry.first);
+            }
+        }
+    }
+    return svs;
+}
+
+// Reads and drops whatever the peers are sent, on a thread of its own.
+class Drain
+{
+public:
+    explicit Drain(const std::vector<std::unique_ptr<LoopbackPeer>>& peers)
+        : m_thread([this, fds = descriptors(peers)]() mutable { run(fds); })
+    {
+    }
+    ~Drain()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    static std::vector<pollfd> descriptors(const std::vector<std::unique_ptr<LoopbackPeer>>& peers)
+    {
+        std::vector<pollfd> fds;
+        for (const auto& peer : peers)
+            fds.push_back({peer->fd(), POLLIN, 0});
+        return fds;
+    }
+    void run(std::vector<pollfd>& fds)
+    {
+        char buffer[65536];
+        while (!m_stop) {
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            for (pollfd& fd : fds) {
+                if ((fd.revents & (POLLIN | POLLHUP | POLLERR))
+                    && ::recv(fd.fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+                    fd.events = 0;
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class ModelHostAbuseTest : public ModelHostClient
+{
+protected:
+    // A get answered within this is "answered"; the point is that no client waits
+    // for seconds while others subscribe, flood or leave (the timing goal itself is
+    // measured by the console server benchmark).
+    static constexpr auto Answered = std::chrono::seconds(3);
+
+    // The time a get takes, probed.
+    std::chrono::milliseconds probe(LoopbackPeer& prober)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reply = ask(prober, "get \\\\Node\\AT\\Software_Version");
+        EXPECT_EQ(0u, reply.rfind("get ", 0)) << reply;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    }
+};
+
+} // namespace
+
+// Two hundred logged-in connections subscribe to SVs one by one, half of them never
+// read, while a client keeps bumping SVs; then all of them close at once. A probing
+// client is answered throughout and afterwards. (Scaled to stay quick in a sanitizer
+// build: a few hundred SVs each instead of every SV, 20 SVs bumped per round; the
+// benchmark runs the full figures.)
+TEST_F(ModelHostAbuseTest, SubscribersThatNeverReadAndLeaveAllAtOnceHoldUpNoOne)
+{
+    constexpr int Abusers = 200;
+    constexpr std::size_t Subscribed = 100;
+    constexpr std::size_t Bumped = 20;
+    constexpr int Rounds = 20;
+    const auto limit = KstTest::FileLimit::atLeast(1024);
+    start();
+    auto prober = login();
+    auto svs = everySv(*prober);
+    ASSERT_GT(svs.size(), 1000u);
+    // Gains first: they can be bumped.
+    const auto isGain = [](const std::pair<std::string, std::string>& sv) {
+        const std::string& value = sv.second;
+        return value.size() > 2 && value.compare(value.size() - 2, 2, "dB") == 0;
+    };
+    std::stable_partition(svs.begin(), svs.end(), isGain);
+    svs.resize(Subscribed);
+    std::string subscriptions;
+    for (const auto& sv : svs)
+        subscriptions += "sub \"" + sv.first + "\"\r\n";
+    std::vector<std::string> bumped;
+    for (const auto& sv : svs) {
+        if (bumped.size() < Bumped && isGain(sv))
+            bumped.push_back(sv.first);
+    }
+    ASSERT_EQ(Bumped, bumped.size());
+
+    std::vector<std::unique_ptr<LoopbackPeer>> readers;
+    std::vector<std::unique_ptr<LoopbackPeer>> sleepers;
+    std::chrono::milliseconds slowest(0);
+    for (int i = 0; i < Abusers; ++i) {
+        std::unique_ptr<LoopbackPeer> peer;
+        if (i % 2 == 0) {
+            peer = login();
+        } else {
+            // A sleeper's kernel takes little of what it is never going to read.
+            peer = std::make_unique<LoopbackPeer>(host->port(), true, 4096);
+            peer->read(16);
+            peer->send("connect " + User + " " + DesignPassword + "\r\n");
+            ASSERT_EQ("connect logged in as " + User + "\n", peer->readLine());
+        }
+        peer->send(subscriptions);
+        if (i % 2 == 0) {
+            // Read back the subscription replies, so the readers start level.
+            for (std::size_t n = 0; n < svs.size(); ++n)
+                ASSERT_EQ(0u, peer->readLine().rfind("subr", 0)) << n;
+            readers.push_back(std::move(peer));
+        } else {
+            sleepers.push_back(std::move(peer));
+        }
+        slowest = std::max(slowest, probe(*prober));
+    }
+    auto drain = std::make_unique<Drain>(readers);
+
+    auto bumper = login();
+    for (int round = 0; round < Rounds; ++round) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        std::string lines;
+        for (const std::string& path : bumped)
+            lines += "bump \"" + path + "\" " + (round % 2 == 0 ? "1" : "-1") + "\r\n";
+        bumper->send(lines);
+        slowest = std::max(slowest, probe(*prober));
+        for (std::size_t n = 0; n < bumped.size(); ++n)
+            ASSERT_EQ(0u, bumper->readLine().rfind("bumpr", 0));
+        std::this_thread::sleep_until(next);
+    }
+
+    // All of them leave at once.
+    drain.reset();
+    readers.clear();
+    sleepers.clear();
+    const auto leaving = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - leaving < std::chrono::seconds(1))
+        slowest = std::max(slowest, probe(*prober));
+    std::cout << "slowest probe " << slowest.count() << " ms" << std::endl;
+    EXPECT_LT(slowest, Answered);
+
+    // Their subscriptions went with them: a bump is answered with nobody to tell.
+    bumper->send("bump \"" + bumped.front() + "\" 1\r\n");
+    EXPECT_EQ(0u, bumper->readLine().rfind("bumpr", 0));
+}
+
+// Connections that send nothing, or a byte now and then, do not keep a client out.
+TEST_F(ModelHostAbuseTest, IdleConnectionsDoNotKeepANewClientFromLoggingIn)
+{
+    constexpr int Idle = 256;
+    const auto limit = KstTest::FileLimit::atLeast(1024);
+    start();
+    std::vector<std::unique_ptr<LoopbackPeer>> idle;
+    for (int i = 0; i < Idle; ++i) {
+        idle.push_back(std::make_unique<LoopbackPeer>(host->port()));
+        if (i % 2 == 1)
+            idle.back()->send("l");
+    }
+    auto client = login();
+    EXPECT_EQ(got("\\\\Node\\AT\\Software_Version", "2.0.2.0"), ask(*client, "get \\\\Node\\AT\\Software_Version"));
+}

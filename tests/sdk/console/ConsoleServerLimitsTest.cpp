@@ -1,0 +1,181 @@
+#include "ServerFixture.h"
+
+#include "console/ConsoleServerSettings.h"
+#include "console/SocketConsole.h"
+#include "support/FileLimit.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Kst;
+using KstTest::LoopbackPeer;
+
+namespace {
+
+class ConsoleServerLimitsTest : public KstTest::ServerFixture
+{
+protected:
+    // Answers "flood N" with N bytes of notifications in pieces of 64 KiB, anything
+    // else with "ok".
+    static ConsoleManager::LineCallback floodingLine()
+    {
+        return [](Console& console, std::string& line) {
+            if (line.compare(0, 6, "flood ") == 0) {
+                const std::string piece(64 * 1024, 'n');
+                for (std::size_t sent = 0, total = std::stoul(line.substr(6)); sent < total; sent += piece.size())
+                    console.output(piece);
+            }
+            line = "ok\n";
+        };
+    }
+
+    // Logs the peer in as the test node's operator.
+    static void login(LoopbackPeer& peer)
+    {
+        peer.send("connect operator op\r\n");
+        ASSERT_EQ("connect logged in as operator\n", peer.readLine());
+    }
+
+    // A connection admitted and logged in; none while every slot is taken.
+    std::unique_ptr<LoopbackPeer> tryLogin()
+    {
+        auto peer = std::make_unique<LoopbackPeer>(manager->getPort());
+        peer->setTimeout(2000);
+        if (peer->read(16) != SocketConsole::Greeting)
+            return nullptr;
+        peer->send("connect operator op\r\n");
+        if (peer->readLine() != "connect logged in as operator\n")
+            return nullptr;
+        peer->setTimeout(LoopbackPeer::TimeoutMs);
+        return peer;
+    }
+};
+KST_IN_BOTH_ARRANGEMENTS(ConsoleServerLimitsTest);
+
+TEST_P(ConsoleServerLimitsTest, TheConnectionCapIsASettingCheckedAgainstTheFileLimit)
+{
+    struct Case
+    {
+        std::size_t setting;
+        rlim_t fileLimit;
+        std::size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {4096, 8192, 4096},
+        {300, 8192, 300},
+        // The server keeps descriptors free for everything else of the process.
+        {4096, 1024, 1024 - 64},
+    };
+    for (const Case& c : cases) {
+        const KstTest::FileLimit limit(c.fileLimit);
+        if (KstTest::FileLimit::current() < c.fileLimit)
+            continue; // the hard limit is lower here
+        ConsoleServerSettings settings;
+        settings.maxConnections = c.setting;
+        testing::internal::CaptureStdout();
+        startServer(true, false, {}, settings);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.expected, manager->getMaxConnections()) << c.setting << " at " << c.fileLimit;
+        EXPECT_EQ(c.expected < c.setting, said.find("file limit") != std::string::npos) << said;
+        stopServer();
+    }
+}
+
+TEST_P(ConsoleServerLimitsTest, SilentAndDribblingConnectionsDoNotKeepANewClientOut)
+{
+    constexpr std::size_t Hoarders = 256;
+    const auto limit = KstTest::FileLimit::atLeast(4 * Hoarders + 256);
+    ConsoleServerSettings settings;
+    settings.maxConnections = Hoarders + 1;
+    // Long enough for a loaded machine to open and log in every hoarder first.
+    settings.loginTimeout = std::chrono::seconds(3);
+    settings.partialInputTimeout = std::chrono::seconds(3);
+    startServer(true, false, {}, settings);
+    manager->setUserTable(&node.users);
+
+    // Logged in and quiet, as a client sitting subscribed: it stays.
+    auto sitter = connect();
+    login(*sitter);
+    // Half never log in; half log in, then send a line one byte at a time.
+    std::vector<std::unique_ptr<LoopbackPeer>> silent;
+    std::vector<std::unique_ptr<LoopbackPeer>> dribbling;
+    for (std::size_t i = 0; i < Hoarders / 2; ++i) {
+        silent.push_back(connect());
+        dribbling.push_back(connect());
+        login(*dribbling.back());
+    }
+    ASSERT_TRUE(waitForConnections(Hoarders + 1));
+
+    std::unique_ptr<LoopbackPeer> newcomer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!newcomer && std::chrono::steady_clock::now() < deadline) {
+        for (auto& peer : dribbling) {
+            try {
+                peer->send("l");
+            } catch (const std::exception&) {
+                // Closed already.
+            }
+        }
+        newcomer = tryLogin();
+        if (!newcomer)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(newcomer) << "no slot came free";
+    newcomer->send("cd \\\\\r\n");
+    EXPECT_EQ("cd \"\\\\\"\n", newcomer->readLine());
+    for (auto& peer : silent)
+        EXPECT_TRUE(peer->closedByServer());
+    for (auto& peer : dribbling)
+        EXPECT_TRUE(peer->closedByServer());
+    sitter->send("cd \\\\\r\n");
+    EXPECT_EQ("cd \"\\\\\"\n", sitter->readLine());
+}
+
+TEST_P(ConsoleServerLimitsTest, WithTheDefaultCapSilentConnectionsLeaveRoomForLogins)
+{
+    constexpr std::size_t Silent = 256;
+    const auto limit = KstTest::FileLimit::atLeast(4 * Silent + 256);
+    startServer();
+    manager->setUserTable(&node.users);
+    std::vector<std::unique_ptr<LoopbackPeer>> silent;
+    for (std::size_t i = 0; i < Silent; ++i)
+        silent.push_back(std::make_unique<LoopbackPeer>(manager->getPort()));
+    ASSERT_TRUE(waitForConnections(Silent));
+    auto newcomer = tryLogin();
+    ASSERT_TRUE(newcomer);
+}
+
+TEST_P(ConsoleServerLimitsTest, TheOutputBudgetClosesTheLargestBacklogFirst)
+{
+    // A peer that reads nothing still takes a few megabytes into its kernel.
+    constexpr std::size_t Budget = 8 * 1024 * 1024;
+    constexpr std::size_t LargerFlood = 10 * 1024 * 1024;
+    constexpr std::size_t SmallerFlood = 7 * 1024 * 1024;
+    ConsoleServerSettings settings;
+    settings.outputBudget = Budget;
+    startServer(true, false, floodingLine(), settings);
+    LoopbackPeer larger(manager->getPort());
+    LoopbackPeer smaller(manager->getPort());
+    auto reader = connect();
+    larger.read(16);
+    smaller.read(16);
+    larger.send("flood " + std::to_string(LargerFlood) + "\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (manager->getOutputBytes() < LargerFlood / 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    smaller.send("flood " + std::to_string(SmallerFlood) + "\n");
+    // The larger backlog goes; the smaller one fits the budget once it went.
+    EXPECT_TRUE(larger.closedByServer());
+    EXPECT_TRUE(waitForConnections(2));
+    reader->send("still\n");
+    EXPECT_EQ("ok\n", reader->readLine());
+    EXPECT_EQ(SmallerFlood + 3, smaller.read(SmallerFlood + 3).size());
+    EXPECT_LE(manager->getPeakOutputBytes(), Budget + 64 * 1024);
+    smaller.send("more\n");
+    EXPECT_EQ("ok\n", smaller.readLine());
+}
+
+} // namespace
