@@ -49,8 +49,9 @@ public:
     using LineCallback = std::function<void(Console& console, std::string& line)>;
 
     static const std::string ExceptionReply;
-    // An input line (or a WebSocket request head) longer than this ends its connection.
-    static constexpr std::size_t MaxLineBytes = 64 * 1024;
+    // An input line (or a WebSocket request head) longer than this ends its connection;
+    // whole configurations and preset records arrive as one line.
+    static constexpr std::size_t MaxLineBytes = 1024 * 1024;
     // Each connection's unsent output and the lines its "pause" holds back; over either
     // bound the connection is closed.
     static constexpr std::size_t MaxQueuedTexts = 10000;

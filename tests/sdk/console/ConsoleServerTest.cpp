@@ -8,6 +8,8 @@
 
 #include <poll.h>
 
+#include <memory>
+
 #include <stdexcept>
 
 using namespace Kst;
@@ -354,6 +356,22 @@ TEST_P(ConsoleServerTest, ALineOverTheBoundClosesItsConnection)
     EXPECT_EQ(1u, record.taken().size());
     fits->send("more\n");
     EXPECT_EQ("ok\n", fits->readLine());
+}
+
+TEST_P(ConsoleServerTest, ALineAsLongAsAWholeConfigurationRuns)
+{
+    // Shared: the server's shutdown still runs its consoles' "exit" through the callback.
+    auto seen = std::make_shared<std::string>();
+    startServer(true, false, [seen](Console&, std::string& line) {
+        *seen = line;
+        line = "ok\n";
+    });
+    auto peer = connect();
+    // Several times a preset record, as the client sends built configurations.
+    const std::string record = "{\"method\":\"Reconfig\",\"params\":[\"" + std::string(300 * 1024, 'c') + "\"]}\n";
+    peer->send(record);
+    EXPECT_EQ("ok\n", peer->readLine());
+    EXPECT_EQ(record, *seen);
 }
 
 TEST_P(ConsoleServerTest, APeerThatNeverReadsIsClosedByTheOutputBound)
