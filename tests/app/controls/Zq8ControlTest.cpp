@@ -6,6 +6,8 @@
 #include "controls/Zq8EnumSV.h"
 #include "controls/Zq8TextSV.h"
 
+#include <algorithm>
+
 namespace {
 
 using KstTest::RecordingControl;
@@ -61,6 +63,14 @@ TEST_F(Zq8ControlTest, WhenOneOfTwoControlsGoesTheOtherSubscribesAgain)
     ASSERT_EQ(lines(), QByteArrayList({"unsub \"\\\\Preset\\ZoneGains\\SV\\Channel_4_Gain\\\"\n"}));
     ASSERT_TRUE(waitUntil([&staying] { return staying.handledCommand("unsubr"); }));
     EXPECT_EQ(lines().mid(1), QByteArrayList({sub}));
+    // Subscribed again before another console sets, or that set would only be the "subr"'s value.
+    ASSERT_TRUE(waitUntil([&staying] {
+        const auto isCommand = [](const char* command) {
+            return [command](const DataFromDevice& record) { return record.command == QLatin1String(command); };
+        };
+        const auto unsubscribed = std::find_if(staying.handled.begin(), staying.handled.end(), isCommand("unsubr"));
+        return std::find_if(unsubscribed, staying.handled.end(), isCommand("subr")) != staying.handled.end();
+    }));
 
     // The subscription holds: another console's set arrives.
     setFromAnotherConsole(ZoneGains + "Channel_4_Gain", "-7");
