@@ -2,6 +2,8 @@
 
 #include "controls/Zq8EnumSV.h"
 #include "controls/Zq8TextSV.h"
+#include "screens/ButtonImageResolver.h"
+#include "settings/ConfigDataProvider.h"
 #include "settings/Zq8Settings.h"
 #include "tuningfiles/TuningFileListModel.h"
 #include "updates/ApplicationUpdater.h"
@@ -35,7 +37,9 @@ void registerQmlTypes()
     registerType<Zq8EnumSV>("Zq8EnumSV");
     registerType<Zq8Settings>("Zq8Settings");
     registerType<FwUpdateUploader>("FwUpdateUploader");
+    registerType<ConfigDataProvider>("ConfigDataProvider");
     registerType<WizardDialProvider>("WizardDialProvider");
+    registerType<ButtonImageResolver>("ButtonImageResolver");
     registerType<WizardScreensLoader>("WizardScreensLoader");
     registerType<WizardDialogProvider>("WizardDialogProvider");
     registerType<WizardBrandModelsModel>("WizardBrandModelsModel");
