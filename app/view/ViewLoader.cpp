@@ -80,6 +80,14 @@ const std::vector<ViewLoader::Screen>& ViewLoader::screens()
     return table;
 }
 
+QStringList ViewLoader::helpFileNames()
+{
+    QStringList names;
+    for (const Screen& screen : screens())
+        names << QString::fromLatin1(screen.helpFileName);
+    return names;
+}
+
 ViewLoader::ViewLoader(QObject* parent)
     : QObject(parent)
     , m_view(std::make_unique<QQuickView>())

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -53,6 +54,9 @@ public:
 
     // The view of the application; null while there is none.
     static ViewLoader* instance();
+
+    // The help image each screen names (under ":/images/Help/"), in screen order.
+    static QStringList helpFileNames();
 
     // Builds the 22 screen states, publishes the context objects (first, in
     // their order) and the view's own, loads the main QML (mainQml, for tests

@@ -1,3 +1,7 @@
+#include "screens/ButtonImageResolver.h"
+#include "settings/ConfigDataProvider.h"
+#include "view/ViewLoader.h"
+
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -138,6 +142,25 @@ TEST(ClientImages, EveryPathTheClientAsksForOpensAsAnImage)
     paths << blockIcons() << buttonBackgrounds() << mixerPictures() << wizardPictures();
     ASSERT_EQ(paths.size(), 106);
     for (const QString& path : paths)
+        openResource(path);
+}
+
+// The audit: every image the button resolver, the mixer pictures of the block
+// data and the screens' help names can answer is one of the resources.
+TEST(ClientImages, EveryPathTheClientsTablesAnswerOpensAsAnImage)
+{
+    const QStringList buttonImages = ButtonImageResolver::imagePaths();
+    const QStringList routerImages = ConfigDataProvider::routerImages();
+    QStringList helpImages;
+    for (const QString& help : ViewLoader::helpFileNames()) {
+        // The discovery screen names a help image that is left out on purpose.
+        if (help != QLatin1String("HelpDiscovery.jpg"))
+            helpImages << ":/images/Help/" + help;
+    }
+    EXPECT_EQ(buttonImages.size(), 32);
+    EXPECT_EQ(routerImages.size(), 26);
+    EXPECT_EQ(helpImages.size(), 21);
+    for (const QString& path : buttonImages + routerImages + helpImages)
         openResource(path);
 }
 
