@@ -1,8 +1,11 @@
 #include "controls/Zq8Control.h"
 
 #include "controls/ControlRouter.h"
+#include "controls/QtPaceTimer.h"
 #include "link/TCPAdaptor.h"
 #include "view/ViewLoader.h"
+
+#include <QDebug>
 
 Zq8Control::Zq8Control(QObject* parent)
     : QObject(parent)
@@ -20,6 +23,8 @@ Zq8Control::Zq8Control(QObject* parent)
 
 Zq8Control::~Zq8Control()
 {
+    if (m_paceTimer)
+        m_paceTimer->stop();
     if (!m_poName.isEmpty() && !m_svName.isEmpty())
         unsubscribe();
     m_beingDestroyed = true;
@@ -103,6 +108,28 @@ void Zq8Control::setIsMeter(bool isMeter)
     emit isMeterChanged(isMeter);
 }
 
+void Zq8Control::usePaceTimer(std::function<void()> handler)
+{
+    m_paceHandler = std::move(handler);
+    setPaceTimer(std::make_unique<QtPaceTimer>());
+}
+
+void Zq8Control::setPaceTimer(std::unique_ptr<PaceTimer> timer)
+{
+    if (!timer)
+        return;
+    if (m_paceTimer)
+        m_paceTimer->stop();
+    m_paceTimer = std::move(timer);
+    m_paceTimer->setTimeoutHandler(m_paceHandler);
+}
+
+void Zq8Control::startThrottle(int intervalMs)
+{
+    if (!m_paceTimer->isActive())
+        m_paceTimer->start(intervalMs);
+}
+
 void Zq8Control::componentCompleted()
 {
     sendDataRequest();
@@ -127,7 +154,7 @@ void Zq8Control::unsubscribe()
         return;
     // The console keeps a subscription per value form: the "unsub" names the
     // form the "sub" did, or the percent subscription would stay.
-    const QString form = m_requestsInTextForm ? QString() : m_valueType;
+    const QString form = m_requestForm.value_or(m_valueType);
     TCPAdaptor::instance()->sendRequest(DataFromDevice(m_poName, m_svName, form, QString(), QStringLiteral("unsub")));
 }
 
@@ -140,6 +167,11 @@ void Zq8Control::onDataAvailable(DataFromDevice data)
 {
     if (!isOwnRecord(data) || data.command == QLatin1String("setr"))
         return;
+    takeRecord(data);
+}
+
+void Zq8Control::takeRecord(const DataFromDevice& data)
+{
     if (data.command == QLatin1String("unsubr") && !m_beingDestroyed)
         sendDataRequest();
     handleDataAvailable(data);
@@ -154,6 +186,14 @@ void Zq8Control::onOxaNetReady()
 }
 
 void Zq8Control::onResendDataRequest(bool) {}
+
+void Zq8Control::requestAgainAfterBusy(bool send)
+{
+    if (!send || !TCPAdaptor::instance()->isReady() || m_poName.isEmpty() || m_svName.isEmpty())
+        return;
+    qDebug().noquote() << "resubscribing to " + m_poName + ":" + m_svName;
+    sendDataRequest();
+}
 
 void Zq8Control::onConnectionLost()
 {

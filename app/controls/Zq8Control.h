@@ -1,10 +1,15 @@
 #pragma once
 
+#include "controls/PaceTimer.h"
 #include "link/DataFromDevice.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class ControlRouter;
 
@@ -60,6 +65,10 @@ public:
     // The order in which records reach the controls: the order of making.
     quint64 serial() const { return m_serial; }
 
+    // Puts a timer in place of the one that paces the control's writes or
+    // polls (a test's clock drives it); the replaced one is dropped unfired.
+    void setPaceTimer(std::unique_ptr<PaceTimer> timer);
+
 signals:
     void poNameChanged(QString poName);
     void svNameChanged(QString svName);
@@ -86,9 +95,21 @@ public slots:
 protected:
     // Whether the record belongs to this control's binding.
     bool isOwnRecord(const DataFromDevice& data) const;
-    // Subclasses whose requests all go in text form, whatever valueType
-    // holds, have their subscription ended in text form too.
-    void setRequestsInTextForm(bool textForm) { m_requestsInTextForm = textForm; }
+    // The end of a busy spell (send true): requests again while logged in and
+    // named, for the controls that read rather than subscribe.
+    void requestAgainAfterBusy(bool send);
+    // A record of the binding: an "unsubr" subscribes again (unless the control
+    // is going), then handleDataAvailable.
+    void takeRecord(const DataFromDevice& data);
+    // Subclasses whose requests all go in one form ("%" or text, whatever
+    // valueType holds) have their subscription ended in that form too.
+    void setRequestForm(const QString& form) { m_requestForm = form; }
+    // The timer that paces the control, running handler when it runs out.
+    void usePaceTimer(std::function<void()> handler);
+    PaceTimer& paceTimer() { return *m_paceTimer; }
+    // Starts the pace timer unless it runs: the writes of a burst go out as
+    // one, the latest, when it runs out.
+    void startThrottle(int intervalMs);
     // A request of the binding (poName, svName) in text form.
     DataFromDevice textRequest(const QString& command, const QString& value = QString()) const;
     bool isBeingDestroyed() const { return m_beingDestroyed; }
@@ -108,9 +129,11 @@ private:
     bool m_beingDestroyed = false;
     QString m_entityName;
     QString m_valueType;
-    bool m_requestsInTextForm = false;
+    std::optional<QString> m_requestForm;
     bool m_takesEveryRecord = false;
     const quint64 m_serial;
     // The router the control is registered with (gone with its link).
     QPointer<ControlRouter> m_router;
+    std::function<void()> m_paceHandler;
+    std::unique_ptr<PaceTimer> m_paceTimer;
 };

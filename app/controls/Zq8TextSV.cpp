@@ -2,21 +2,19 @@
 
 #include "link/TCPAdaptor.h"
 
-#include <QDebug>
 
 Zq8TextSV::Zq8TextSV(QObject* parent)
     : Zq8Control(parent)
 {
     setEntityName(QStringLiteral("TSV"));
-    setRequestsInTextForm(true);
-    m_throttle.setSingleShot(true);
+    setRequestForm(QString());
+    usePaceTimer([this] { onThrottleTimeOut(); });
     connect(this, &Zq8TextSV::valueChanged, this, &Zq8TextSV::onValueChanged);
-    connect(&m_throttle, &QTimer::timeout, this, &Zq8TextSV::onThrottleTimeOut);
 }
 
 Zq8TextSV::~Zq8TextSV()
 {
-    m_throttle.stop();
+    paceTimer().stop();
 }
 
 void Zq8TextSV::setValue(const QString& value)
@@ -65,8 +63,7 @@ void Zq8TextSV::onValueChanged(QString data)
 
 void Zq8TextSV::setValueWithoutFeedback(QString a)
 {
-    if (!m_throttle.isActive())
-        m_throttle.start(ThrottleMs);
+    startThrottle(ThrottleMs);
     m_pendingValue = a;
 }
 
@@ -87,8 +84,5 @@ void Zq8TextSV::requestValue()
 
 void Zq8TextSV::onResendDataRequest(bool send)
 {
-    if (!send || !TCPAdaptor::instance()->isReady() || poName().isEmpty() || svName().isEmpty())
-        return;
-    qDebug().noquote() << "resubscribing to " + poName() + ":" + svName();
-    sendDataRequest();
+    requestAgainAfterBusy(send);
 }

@@ -3,7 +3,6 @@
 #include "controls/Zq8Control.h"
 
 #include <QString>
-#include <QTimer>
 
 // A state variable (or node path) in text form, its value a string: names,
 // status texts, command and result state variables. It subscribes, or with
@@ -51,6 +50,5 @@ private:
     QString m_value;
     QString m_lastDeviceValue;
     QString m_pendingValue;
-    QTimer m_throttle;
     bool m_readAllowed = true;
 };

@@ -4,21 +4,11 @@
 
 namespace {
 
-// Characters that would end or cut a console line, or close its quotes.
-bool breaksLine(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
-            return true;
-    }
-    return false;
-}
-
 // A value the caller quoted itself: one quoted string with no quote inside.
 bool isQuotedValue(const QString& value)
 {
     return value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))
-           && !breaksLine(value.mid(1, value.size() - 2));
+           && !RequestLine::breaksLine(value.mid(1, value.size() - 2));
 }
 
 bool withinLimit(const QByteArray& line)
@@ -79,6 +69,15 @@ bool RequestLine::login(const QString& user, const QString& password, QByteArray
     }
     line = std::move(built);
     return true;
+}
+
+bool RequestLine::breaksLine(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+            return true;
+    }
+    return false;
 }
 
 bool RequestLine::fits(const QByteArray& message)

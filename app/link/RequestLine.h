@@ -22,4 +22,7 @@ public:
     static bool login(const QString& user, const QString& password, QByteArray& line);
     // Whether every line of a ready-made message fits the console's limit.
     static bool fits(const QByteArray& message);
+    // Whether the text holds what would end or cut a line or close its quotes
+    // (a double quote, CR, LF or NUL).
+    static bool breaksLine(const QString& text);
 };

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace KstTest {
 
 namespace {
+
+const std::vector<std::string> SensorReportsOption = {"--sensor-reports"};
 
 // Read before any test points TMPDIR into its sandbox.
 const std::filesystem::path ProgramTempFolder = std::filesystem::temp_directory_path();
@@ -48,7 +52,8 @@ ModelHostProcess& SharedModelHost::get()
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("no folder for the shared model host");
         holder.folder = pattern;
-        holder.host = std::make_unique<ModelHostProcess>(holder.folder);
+        holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0,
+                                                         SensorReportsOption);
         requireStarted(*holder.host);
     }
     return *holder.host;
@@ -59,7 +64,8 @@ ModelHostProcess& SharedModelHost::restart()
     HostHolder& holder = KstTest::holder();
     const std::uint16_t port = get().port();
     holder.host.reset();
-    holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", port);
+    holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", port,
+                                                     SensorReportsOption);
     requireStarted(*holder.host);
     return *holder.host;
 }

@@ -11,7 +11,9 @@ namespace KstTest {
 // One model host for every test of a program that needs one (starting it is
 // the slow part): started on first use over the shipped resources and a data
 // folder of its own outside any sandbox, stopped at the program's end. Tests
-// that share it must not count on values other tests may have set.
+// that share it must not count on values other tests may have set. It takes
+// sensor readings on its standard input (ModelHostProcess::tell), as the DSP
+// would give them.
 class SharedModelHost
 {
 public:

@@ -5,6 +5,7 @@
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/ManualPaceClock.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
 #include "controls/Zq8Control.h"
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KstTest {
@@ -75,6 +77,22 @@ protected:
         }
         sent.clear();
         records.clear();
+        timedLines.clear();
+    }
+
+    // A record of the binding as the link hands it on.
+    static void deliver(const QString& poName, const QString& svName, const QString& value,
+                        const QString& command = QStringLiteral("set"), const QString& valueType = QString())
+    {
+        emit link()->dataAvailable(DataFromDevice(poName, svName, valueType, value, command));
+    }
+
+    // The control's timers run on the test's clock.
+    template <typename Control>
+    Control& paced(Control& control)
+    {
+        control.setPaceTimer(clock.makeTimer());
+        return control;
     }
 
     // The application's link to the shared host, logged in as its built-in user.
@@ -126,6 +144,34 @@ protected:
     static inline std::unique_ptr<ViewLoader> view;
     QSignalSpy sent{link(), &TCPAdaptor::sendMessage};
     QSignalSpy records{link(), &TCPAdaptor::dataAvailable};
+    // A clock of the test's own (a fake event pace) and every line sent, with its time.
+    ManualPaceClock clock;
+    std::vector<std::pair<long, QByteArray>> timedLines;
+
+private:
+    // Stamps every line sent; a context object of the fixture's own ends it with the fixture.
+    QObject m_timing;
+    QMetaObject::Connection m_stamp = QObject::connect(
+        link(), &TCPAdaptor::sendMessage, &m_timing,
+        [this](const QByteArray& line) { timedLines.emplace_back(clock.now(), line); });
+};
+
+// Controls fed with records the test makes up. The link is logged out, so
+// what it is handed is only what the controls send.
+class ControlUnitTest : public ControlHostTest
+{
+protected:
+    void SetUp() override
+    {
+        // Logged out only once the link has heard of the disconnection.
+        if (link()->isConnected() || link()->isReady()) {
+            link()->doDisconnect();
+            ASSERT_TRUE(waitUntil([] { return !link()->isConnected() && !link()->isReady(); }));
+        }
+        sent.clear();
+        records.clear();
+        timedLines.clear();
+    }
 };
 
 } // namespace KstTest
