@@ -1,0 +1,172 @@
+// Labels, text fields, combo boxes and exclusive groups: what each shows of
+// the processor's texts, what it writes, and what it sends when it goes; then
+// against the model host.
+
+#include "ControlTestSupport.h"
+
+#include "controls/CustomComboBox.h"
+#include "controls/Zq8EnumSV.h"
+#include "controls/Zq8ExclusiveGroup.h"
+#include "controls/Zq8Label.h"
+#include "controls/Zq8TextField.h"
+
+namespace {
+
+using KstTest::waitUntil;
+
+template <typename Control>
+std::unique_ptr<Control> bound(const QString& poName, const QString& svName)
+{
+    auto control = std::make_unique<Control>();
+    control->setPoName(poName);
+    control->setSvName(svName);
+    return control;
+}
+
+std::unique_ptr<Zq8TextField> field(const QString& poName, const QString& svName, const QString& unit)
+{
+    auto made = bound<Zq8TextField>(poName, svName);
+    made->setUnit(unit);
+    return made;
+}
+
+QByteArray delayLine(const QByteArray& command, const QByteArray& value = QByteArray())
+{
+    QByteArray line = command + " \"\\\\Preset\\DelayOut1\\SV\\Amount\\\"";
+    if (!value.isEmpty())
+        line += " \"" + value + "\"";
+    return line + "\n";
+}
+
+class TextControlUnitTest : public KstTest::ControlUnitTest
+{};
+
+TEST_F(TextControlUnitTest, ATextFieldShowsThePartInItsUnitAndWritesTypedTextWithIt)
+{
+    auto feet = field("DelayOut1", "Amount", "ft");
+    deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+    EXPECT_EQ(feet->labelValue(), QStringLiteral("1.13ft"));
+    EXPECT_TRUE(lines().isEmpty());
+
+    feet->setLabelValue("2");
+    feet->setLabelValue("2.5ft");
+    EXPECT_EQ(lines(), QByteArrayList({delayLine("set", "2ft"), delayLine("set", "2.5ft")}));
+
+    // The processor's answer to the write shows; nothing goes back.
+    sent.clear();
+    deliver("DelayOut1", "Amount", "2.22ms/2.5ft/0.76m", "setr");
+    EXPECT_EQ(feet->labelValue(), QStringLiteral("2.5ft"));
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(TextControlUnitTest, ATextFieldKeepsItsTextWhenNoPartIsInItsUnit)
+{
+    auto millis = field("DelayOut1", "Amount", "ms");
+    deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+    deliver("DelayOut1", "Amount", "1.13ft/0.34m");
+    EXPECT_EQ(millis->labelValue(), QStringLiteral("1.00ms"));
+    auto plain = field("DelayOut1", "Amount", "");
+    deliver("DelayOut1", "Amount", "3.00ms/3.38ft/1.03m");
+    EXPECT_EQ(plain->labelValue(), QStringLiteral("3.00ms"));
+}
+
+TEST_F(TextControlUnitTest, ATextFieldRefusesTextThatWouldBreakTheLine)
+{
+    auto feet = field("DelayOut1", "Amount", "ft");
+    QSignalSpy refused(feet.get(), &Zq8TextField::entryRefused);
+    const QString entries[] = {"2\"", "2\r", "2\nset x", QString("2") + QChar(0) + "3"};
+    for (const QString& entry : entries)
+        feet->setLabelValue(entry);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(refused.size(), 4);
+}
+
+TEST_F(TextControlUnitTest, ALabelShowsTheTextButNotTheAnswerToAWrite)
+{
+    auto label = bound<Zq8Label>("DelayOut1", "Amount");
+    deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+    deliver("DelayOut1", "Amount", "2.00ms/2.25ft/0.69m", "setr");
+    deliver("DelayOut1", "Amount", "", "unsubr");
+    EXPECT_EQ(label->labelValue(), QStringLiteral("1.00ms/1.13ft/0.34m"));
+    label->setLabelValue("typed");
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(TextControlUnitTest, AComboBoxAnnouncesEveryTextAndWritesOnlyAnotherChoice)
+{
+    auto combo = bound<CustomComboBox>("CrossoverIIR1", "Band_1_HPType");
+    QSignalSpy announced(combo.get(), &CustomComboBox::deviceSvValueChanged);
+    deliver("CrossoverIIR1", "Band_1_HPType", "LR 48");
+    deliver("CrossoverIIR1", "Band_1_HPType", "LR 48");
+    deliver("CrossoverIIR1", "Band_1_HPType", "BW 6", "get");
+    EXPECT_EQ(announced.size(), 2);
+    EXPECT_EQ(combo->deviceSvValue(), QStringLiteral("LR 48"));
+
+    combo->setValueWithoutFeedback("LR 48");
+    combo->setValueWithoutFeedback("BW 24");
+    EXPECT_EQ(combo->deviceSvValue(), QStringLiteral("LR 48"));
+    EXPECT_EQ(lines(), QByteArrayList({"set \"\\\\Preset\\CrossoverIIR1\\SV\\Band_1_HPType\\\" \"BW 24\"\n"}));
+}
+
+TEST_F(TextControlUnitTest, AnExclusiveGroupWritesASelectionOnlyOnceTheProcessorHasSpoken)
+{
+    auto group = bound<Zq8ExclusiveGroup>("RTA", "Rate");
+    group->setSelectedValue("Fast");
+    EXPECT_TRUE(lines().isEmpty());
+    deliver("RTA", "Rate", "Slow");
+    EXPECT_EQ(group->selectedValue(), QStringLiteral("Slow"));
+    EXPECT_TRUE(lines().isEmpty());
+    group->setSelectedValue("Fast");
+    EXPECT_EQ(lines(), QByteArrayList({"set \"\\\\Preset\\RTA\\SV\\Rate\\\" \"Fast\"\n"}));
+}
+
+TEST_F(TextControlUnitTest, TheWritingTextControlsEndTheirSubscriptionTwice)
+{
+    auto feet = field("DelayOut1", "Amount", "ft");
+    auto label = bound<Zq8Label>("DelayOut1", "Amount");
+    auto combo = bound<CustomComboBox>("DelayOut1", "Amount");
+    auto group = bound<Zq8ExclusiveGroup>("DelayOut1", "Amount");
+    const QByteArray unsub = delayLine("unsub");
+    feet.reset();
+    EXPECT_EQ(countLines(unsub), 2);
+    label.reset();
+    EXPECT_EQ(countLines(unsub), 3);
+    combo.reset();
+    group.reset();
+    EXPECT_EQ(countLines(unsub), 7);
+}
+
+class TextControlHostTest : public KstTest::ControlHostTest
+{};
+
+TEST_F(TextControlHostTest, AComboBoxFedByAnEnumBindingWritesTheChosenText)
+{
+    Zq8EnumSV slopes;
+    slopes.setPoName("CrossoverIIR2");
+    slopes.setSvName("Band_1_HPType");
+    auto combo = bound<CustomComboBox>("CrossoverIIR2", "Band_1_HPType");
+    ASSERT_TRUE(waitUntil([&] { return slopes.enums().size() == 12 && !combo->deviceSvValue().isEmpty(); }));
+    const QString choice = combo->deviceSvValue() == "BW 24" ? QStringLiteral("LR 12") : QStringLiteral("BW 24");
+    ASSERT_TRUE(slopes.enums().contains(choice));
+
+    combo->setValueWithoutFeedback(choice);
+    ASSERT_TRUE(waitUntil([&] { return combo->deviceSvValue() == choice; }));
+    auto console = KstTest::SharedModelHost::login();
+    console->send("get \"\\\\Preset\\CrossoverIIR2\\SV\\Band_1_HPType\"\r\n");
+    EXPECT_EQ(console->readLine(), "get \"\\\\Preset\\CrossoverIIR2\\SV\\Band_1_HPType\" \"" + choice.toStdString() + "\"\n");
+}
+
+TEST_F(TextControlHostTest, ATextFieldOnADelayWritesInItsUnit)
+{
+    auto feet = field("DelayOut2", "Amount", "ft");
+    ASSERT_TRUE(waitUntil([&] { return !feet->labelValue().isEmpty(); }));
+    const QString typed = feet->labelValue() == "2ft" ? QStringLiteral("3") : QStringLiteral("2");
+    feet->setLabelValue(typed);
+    ASSERT_TRUE(waitUntil([&] { return feet->labelValue() == typed + "ft"; }));
+    auto console = KstTest::SharedModelHost::login();
+    console->send("get \"\\\\Preset\\DelayOut2\\SV\\Amount\"\r\n");
+    const std::string reply = console->readLine();
+    EXPECT_NE(reply.find("/" + typed.toStdString() + "ft/"), std::string::npos) << reply;
+}
+
+} // namespace
