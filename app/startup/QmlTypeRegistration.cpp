@@ -1,6 +1,16 @@
 #include "startup/QmlTypeRegistration.h"
 
+#include "controls/CustomComboBox.h"
+#include "controls/Fader.h"
+#include "controls/Zq8Button.h"
 #include "controls/Zq8EnumSV.h"
+#include "controls/Zq8ExclusiveGroup.h"
+#include "controls/Zq8LED.h"
+#include "controls/Zq8Label.h"
+#include "controls/Zq8Meter.h"
+#include "controls/Zq8NumericalSV.h"
+#include "controls/Zq8Slider.h"
+#include "controls/Zq8TextField.h"
 #include "controls/Zq8TextSV.h"
 #include "screens/ButtonImageResolver.h"
 #include "settings/ConfigDataProvider.h"
@@ -33,10 +43,22 @@ void registerType(const char* name)
 void registerQmlTypes()
 {
     // In this order; a type's place in the list is kept when others join it.
+    registerType<Zq8LED>("Zq8LED");
+    registerType<Zq8Label>("Zq8Label");
+    registerType<Zq8Meter>("Zq8Meter");
+    registerType<Zq8Slider>("Zq8Slider");
+    registerType<Zq8Button>("Zq8Button");
+    // The kinds of button as ButtonType.SV, ButtonType.Nudge, ... beside the button.
+    qmlRegisterUncreatableMetaObject(Zq8Button::staticMetaObject, "Zq8Button", 1, 0, "ButtonType",
+                                     QStringLiteral("ButtonType holds the kinds of button only"));
     registerType<Zq8TextSV>("Zq8TextSV");
     registerType<Zq8EnumSV>("Zq8EnumSV");
     registerType<Zq8Settings>("Zq8Settings");
+    registerType<Zq8TextField>("Zq8TextField");
+    registerType<CustomComboBox>("CustomComboBox");
+    registerType<Zq8NumericalSV>("Zq8NumericalSV");
     registerType<FwUpdateUploader>("FwUpdateUploader");
+    registerType<Zq8ExclusiveGroup>("Zq8ExclusiveGroup");
     registerType<ConfigDataProvider>("ConfigDataProvider");
     registerType<WizardDialProvider>("WizardDialProvider");
     registerType<ButtonImageResolver>("ButtonImageResolver");
@@ -46,6 +68,7 @@ void registerQmlTypes()
     registerType<WizardListViewProvider>("WizardListViewProvider");
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
+    registerType<Fader>("Fader");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
     registerType<ApplicationUpdater>("ApplicationUpdater");
