@@ -63,10 +63,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        link()->doDisconnect();
-        // The socket thread reports the end before the GUI thread hears of
-        // it: the next suite must find the link not ready, or it never logs in.
-        waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
+        logOut();
         view.reset();
         suiteSandbox.reset();
     }
@@ -105,6 +102,16 @@ protected:
         QSignalSpy ready(link(), &TCPAdaptor::oxaNetReady);
         link()->doConnect();
         return waitUntil([&ready] { return !ready.isEmpty(); }) && link()->isReady();
+    }
+
+    // Logged out only once the link has heard of the disconnection: until
+    // then it still counts itself logged in.
+    static bool logOut()
+    {
+        if (!link()->isConnected() && !link()->isReady())
+            return true;
+        link()->doDisconnect();
+        return waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
     }
 
     // The lines the client sent since the test began (or the last clear).
@@ -163,11 +170,7 @@ class ControlUnitTest : public ControlHostTest
 protected:
     void SetUp() override
     {
-        // Logged out only once the link has heard of the disconnection.
-        if (link()->isConnected() || link()->isReady()) {
-            link()->doDisconnect();
-            ASSERT_TRUE(waitUntil([] { return !link()->isConnected() && !link()->isReady(); }));
-        }
+        ASSERT_TRUE(logOut());
         sent.clear();
         records.clear();
         timedLines.clear();
