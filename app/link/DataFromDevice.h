@@ -13,6 +13,9 @@ public:
     DataFromDevice() = default;
     DataFromDevice(QString poName, QString svName, QString valueType, QString value, QString command);
 
+    // The processing object of a node path.
+    static QString nodeObject() { return QStringLiteral("NPO"); }
+
     bool operator==(const DataFromDevice& other) const;
     bool operator!=(const DataFromDevice& other) const { return !(*this == other); }
 

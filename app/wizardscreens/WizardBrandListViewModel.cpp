@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString Npo = QStringLiteral("NPO");
 const QString ChoicesPath = QStringLiteral("Node\\SetupWizardCurrentChoices\\SV\\");
 
 QPointer<WizardBrandListViewModel>& latestModel()
@@ -47,7 +46,7 @@ WizardBrandListViewModel::WizardBrandListViewModel(QObject* parent)
     connect(m_monitor.get(), &Zq8TextSV::valueChanged, this, &WizardBrandListViewModel::updateOtherSvValues);
     for (const auto& [control, name] : {std::pair{m_channel.get(), QStringLiteral("AmpSelectChannel")},
                                         std::pair{m_monitor.get(), QStringLiteral("CurrentMonitor")}}) {
-        control->setPoName(Npo);
+        control->setPoName(DataFromDevice::nodeObject());
         control->setSvName(QStringLiteral("Node\\Wizard\\SV\\") + name);
         control->requestValue();
     }
@@ -103,7 +102,7 @@ void WizardBrandListViewModel::updateOtherSvValues(QString value)
     if (path.isEmpty())
         return;
     // Naming the state variable asks for its list and subscribes.
-    m_choice->setPoName(Npo);
+    m_choice->setPoName(DataFromDevice::nodeObject());
     m_choice->setSvName(path);
 }
 

@@ -11,7 +11,6 @@ const QString WizardListViewProvider::MenuState = QStringLiteral("Inactive = 0")
 
 namespace {
 
-const QString Npo = QStringLiteral("NPO");
 const QString OutputFormatPath = QStringLiteral("Node\\SetupWizardCurrentChoices\\SV\\WizardPaOutputFormat");
 const QString SpeakerModePath = QStringLiteral("Node\\SetupWizardCurrentChoices\\SV\\MainSpeakerMode");
 const QString SubPromptState = QStringLiteral("PromptUsingSubs");
@@ -22,7 +21,7 @@ const QString SubsAuxFedState = QStringLiteral("PromptSubsAuxFed");
 // one for its list).
 void bind(Zq8TextSV& control, const QString& path)
 {
-    control.setPoName(Npo);
+    control.setPoName(DataFromDevice::nodeObject());
     control.setSvName(path);
 }
 
