@@ -7,11 +7,10 @@
 //    the socket.
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HostLogin.h"
 #include "appsupport/SharedModelHost.h"
 #include "controls/Zq8Meter.h"
 #include "link/TCPAdaptor.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "support/SensorFeeder.h"
 
 #include <QCoreApplication>
@@ -109,17 +108,9 @@ struct MeteredLink
 {
     MeteredLink()
     {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(KstTest::SharedModelHost::get().port()));
-        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-        settings.setValue(SettingsKeys::CurrentDevicePassword,
-                          QString::fromStdString(KstTest::SharedModelHost::user()));
         TCPAdaptor* link = TCPAdaptor::instance();
-        if (!link->isReady()) {
-            link->doConnect();
-            if (!KstTest::waitUntil([link] { return link->isReady(); }))
-                throw std::runtime_error("the link did not log in");
-        }
+        if (!link->isReady() && !KstTest::logInToSharedHost(*link))
+            throw std::runtime_error("the link did not log in");
         bindings = meterBindings();
         meters = outputMeters(bindings);
         updates.assign(bindings.size(), 0);

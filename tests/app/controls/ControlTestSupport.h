@@ -5,6 +5,7 @@
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HostLogin.h"
 #include "appsupport/ManualPaceClock.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
@@ -93,16 +94,7 @@ protected:
     }
 
     // The application's link to the shared host, logged in as its built-in user.
-    static bool logIn()
-    {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
-        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-        settings.setValue(SettingsKeys::CurrentDevicePassword, QString::fromStdString(SharedModelHost::user()));
-        QSignalSpy ready(link(), &TCPAdaptor::oxaNetReady);
-        link()->doConnect();
-        return waitUntil([&ready] { return !ready.isEmpty(); }) && link()->isReady();
-    }
+    static bool logIn() { return logInToSharedHost(*link()); }
 
     // Logged out only once the link has heard of the disconnection: until
     // then it still counts itself logged in.
