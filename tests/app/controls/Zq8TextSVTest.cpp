@@ -63,27 +63,32 @@ TEST_F(Zq8TextSVTest, OneReadIsOutstandingAndItsAnswerIsAnnouncedEvenWhenRepeate
     // The console answers a read at the state variable's next set.
     const std::string deviceName = R"(\\Node\SV\DeviceName)";
     const QByteArray read = "asyncget \"\\\\Node\\SV\\DeviceName\\\"\n";
+    // The read may reach the console after a set made at once: set until it is answered.
+    const auto setUntil = [&deviceName](const auto& answered) {
+        for (int attempt = 0; attempt < 20 && !answered(); ++attempt) {
+            setFromAnotherConsole(deviceName, "MORAVEX");
+            waitUntil(answered, 500);
+        }
+        return answered();
+    };
     Zq8TextSV name;
     name.setIsMeter(true);
     name.setPoName("NPO");
     name.setSvName("Node\\SV\\DeviceName");
     EXPECT_EQ(lines(), QByteArrayList({read}));
-    setFromAnotherConsole(deviceName, "MORAVEX");
-    ASSERT_TRUE(waitUntil([&name] { return name.value() == "MORAVEX"; }));
+    ASSERT_TRUE(setUntil([&name] { return name.value() == "MORAVEX"; }));
     QSignalSpy changed(&name, &Zq8TextSV::valueChanged);
     sent.clear();
 
     name.requestValue();
     name.requestValue();
     EXPECT_EQ(lines(), QByteArrayList({read}));
-    setFromAnotherConsole(deviceName, "MORAVEX");
-    ASSERT_TRUE(waitUntil([&changed] { return changed.size() == 1; }));
+    ASSERT_TRUE(setUntil([&changed] { return changed.size() == 1; }));
     EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("MORAVEX"));
 
     name.requestValue();
     EXPECT_EQ(countLines(read), 2);
-    setFromAnotherConsole(deviceName, "MORAVEX");
-    ASSERT_TRUE(waitUntil([&changed] { return changed.size() == 2; }));
+    ASSERT_TRUE(setUntil([&changed] { return changed.size() == 2; }));
     EXPECT_EQ(changed.at(1).at(0).toString(), QStringLiteral("MORAVEX"));
 }
 
