@@ -1,0 +1,82 @@
+import QtQuick 2.15
+import Zq8Button 1.0
+import ".."
+
+// "-" [value unit] "+": a press steps the value once; holding a side steps
+// again each time the processor answers, with an accent ring while held.
+LinkAware {
+    id: field
+
+    property alias poName: button.poName
+    property alias svName: button.svName
+    // The nudge classes of the parameter ("EQ", "Frequency").
+    property string poClass: ""
+    property string svClass: ""
+    // Its ranges as the data store gives them, "[]" when it has none.
+    property string ranges: "[]"
+    property string unit: ""
+    property int decimals: 1
+    // +1 or -1 while a side is held, else 0.
+    property int held: 0
+
+    backend: button
+    implicitHeight: Theme.hitSize
+    implicitWidth: 2 * Theme.hitSize + valueBox.width + 2 * Theme.spacing
+
+    function nudge(direction) {
+        button.setNudgeJsonData(ranges)
+        button.onNudged(direction, svClass, poClass)
+    }
+
+    Zq8Button {
+        id: button
+        buttonType: ButtonType.Nudge
+        onValueToNudgeChanged: if (field.held !== 0) field.nudge(field.held)
+        Component.onCompleted: componentCompleted()
+    }
+
+    Repeater {
+        model: [-1, 1]
+        delegate: Rectangle {
+            objectName: field.objectName + (modelData < 0 ? ".down" : ".up")
+            x: modelData < 0 ? 0 : valueBox.x + valueBox.width + Theme.spacing
+            width: Theme.hitSize
+            height: Theme.hitSize
+            radius: Theme.radius
+            color: press.pressed ? Theme.outline : Theme.surfaceHigh
+            border.width: field.held === modelData ? 2 * Theme.s : 0
+            border.color: Theme.accent
+            Text {
+                anchors.centerIn: parent
+                text: modelData < 0 ? "-" : "+"
+                color: field.enabled ? Theme.text : Theme.textDisabled
+                font.family: Theme.monoFamily
+                font.pixelSize: Theme.valueSize
+            }
+            MouseArea {
+                id: press
+                anchors.fill: parent
+                onPressed: { field.held = modelData; field.nudge(modelData) }
+                onReleased: field.held = 0
+                onCanceled: field.held = 0
+            }
+        }
+    }
+    Rectangle {
+        id: valueBox
+        x: Theme.hitSize + Theme.spacing
+        width: 96 * Theme.s
+        height: Theme.hitSize
+        radius: Theme.radius
+        color: Theme.surfaceRaised
+        border.width: 1 * Theme.s
+        border.color: Theme.outline
+        Text {
+            anchors.centerIn: parent
+            text: button.valueToNudge.toFixed(field.decimals) + field.unit
+            color: field.enabled ? Theme.text : Theme.textDisabled
+            font.family: Theme.monoFamily
+            font.pixelSize: Theme.valueSize
+        }
+    }
+}

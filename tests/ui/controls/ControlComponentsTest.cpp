@@ -1,0 +1,205 @@
+// The controls' components on a page of their own, bound to the model host's
+// objects and drawn in a real window: what they show of the processor's
+// values, checked by pixel, and their look once the link is lost.
+
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/HostLogin.h"
+#include "appsupport/MainWindowDriver.h"
+#include "appsupport/SharedModelHost.h"
+#include "link/TCPAdaptor.h"
+#include "startup/QmlTypeRegistration.h"
+#include "support/SensorFeeder.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KstTest::SharedModelHost;
+using KstTest::waitUntil;
+
+const QColor MeterMid("#F2C12E");
+const QColor Clip("#FF2D2D");
+
+// Relative imports resolve against the views' folder of the resources.
+const QUrl PageUrl(QStringLiteral("qrc:/qml/ControlComponentsTestPage.qml"));
+const QByteArray Page = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import "."
+import "components"
+
+Window {
+    width: 900
+    height: 420
+    visible: true
+    color: Theme.bg
+
+    Row {
+        x: Theme.margin
+        y: Theme.margin
+        spacing: 2 * Theme.margin
+
+        Column {
+            spacing: Theme.spacing
+            SvToggle { objectName: "controls.toggle"; poName: "Limiter4"; svName: "Limiter"; text: "Limiter" }
+            SvSlider { objectName: "controls.slider"; poName: "ZoneGains"; svName: "Channel_4_Gain" }
+            NudgeField {
+                objectName: "controls.nudge"; poName: "PEQOut4"; svName: "Band_1_Frequency"
+                poClass: "EQ"; svClass: "Frequency"; unit: "Hz"
+            }
+            SvLabel { objectName: "controls.label"; poName: "DelayOut4"; svName: "Amount"; caption: "Delay" }
+            SvTextField { objectName: "controls.field"; poName: "DelayOut4"; svName: "Amount"; unit: "ft" }
+            SvCombo { objectName: "controls.combo"; poName: "CrossoverIIR4"; svName: "Band_1_HPType" }
+            Segmented { objectName: "controls.segmented"; poName: "RTA"; svName: "Rate"; choices: ["Slow", "Fast"] }
+            ValueText { objectName: "controls.value"; poName: "PEQOut4"; svName: "Band_1_Gain"; unit: " dB" }
+        }
+        LevelMeter { objectName: "controls.meter"; poName: "MidMeters"; svName: "Channel_4_Level" }
+        StatusLed { objectName: "controls.led"; poName: "MidMeters"; svName: "Channel_4_Clip"; caption: "CLIP" }
+        GainFader { objectName: "controls.fader"; poName: "OutputGains"; svName: "Channel_4_Gain" }
+    }
+}
+)";
+
+const char* const Components[] = {"controls.toggle", "controls.slider",    "controls.nudge", "controls.label",
+                                  "controls.field",  "controls.combo",     "controls.segmented",
+                                  "controls.value",  "controls.meter",     "controls.led",   "controls.fader"};
+
+class ControlComponentsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        static const bool registered = [] {
+            registerQmlTypes();
+            return true;
+        }();
+        (void)registered;
+    }
+    static void TearDownTestSuite()
+    {
+        TCPAdaptor::instance()->doDisconnect();
+        waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
+        sandbox.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!TCPAdaptor::instance()->isReady())
+            ASSERT_TRUE(KstTest::logInToSharedHost(*TCPAdaptor::instance()));
+    }
+
+    // The page in a window of its own.
+    ::testing::AssertionResult showPage()
+    {
+        QQmlComponent component(&engine);
+        component.setData(Page, PageUrl);
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (!window)
+            return ::testing::AssertionFailure() << component.errorString().toStdString();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return ::testing::AssertionFailure() << "the window was not shown";
+        return ::testing::AssertionSuccess();
+    }
+    QQuickItem* item(const char* objectName) const { return window->findChild<QQuickItem*>(objectName); }
+    QVariant property(const char* objectName, const char* name) const
+    {
+        QQuickItem* found = item(objectName);
+        return found ? found->property(name) : QVariant();
+    }
+    // The colour drawn at a point of the item.
+    QColor pixel(const char* objectName, const QPointF& point) const
+    {
+        QQuickItem* found = item(objectName);
+        if (!found)
+            return QColor();
+        const QImage image = window->grabWindow();
+        const QPointF at = found->mapToScene(point) * window->devicePixelRatio();
+        return image.pixelColor(at.toPoint());
+    }
+    void screenshot(const QString& name) const
+    {
+        const QString folder = KstTest::MainWindowDriver::screenshotFolder();
+        QDir().mkpath(folder);
+        window->grabWindow().save(folder + "/" + name + ".png", "PNG");
+    }
+
+    static void set(const std::string& path, const std::string& value)
+    {
+        auto console = SharedModelHost::login();
+        console->send("set \"" + path + "\" \"" + value + "\"\r\n");
+        console->readLine();
+    }
+
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(ControlComponentsTest, TheComponentsShowTheProcessorsValuesAndGoFadedWhenTheLinkIsLost)
+{
+    set(R"(\\Preset\Limiter4\SV\Limiter)", "On");
+    set(R"(\\Preset\ZoneGains\SV\Channel_4_Gain\%)", "75");
+    set(R"(\\Preset\OutputGains\SV\Channel_4_Gain)", "0");
+    auto level = std::make_unique<KstTest::SensorFeeder>(
+        SharedModelHost::get(), std::vector<std::string>{"MidMeters Channel_4_da_Level p_Level"},
+        std::vector<double>{-12}, 10);
+    auto clip = std::make_unique<KstTest::SensorFeeder>(
+        SharedModelHost::get(), std::vector<std::string>{"MidMeters Channel_4_da_ClipMeter p_Level"},
+        std::vector<double>{0}, 10);
+    ASSERT_TRUE(showPage());
+
+    EXPECT_TRUE(waitUntil([&] { return property("controls.toggle", "on").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return property("controls.slider", "position").toDouble() == 75; }));
+    // -12 dB on the output meters' scale.
+    EXPECT_TRUE(waitUntil([&] { return std::abs(property("controls.meter", "position").toDouble() - 64.704) < 1e-3; }));
+    EXPECT_TRUE(waitUntil([&] { return property("controls.led", "lit").toBool(); }));
+    // 0 dB on the gain scale.
+    EXPECT_TRUE(waitUntil([&] { return std::abs(property("controls.fader", "shown").toDouble() - 85) < 1e-6; }));
+    EXPECT_TRUE(waitUntil([&] { return property("controls.field", "value").toString().endsWith("ft"); }));
+    EXPECT_TRUE(waitUntil([&] { return !property("controls.combo", "value").toString().isEmpty(); }));
+    KstTest::runEvents(100);
+
+    QQuickItem* bar = item("controls.meter.bar");
+    ASSERT_NE(bar, nullptr);
+    const double barTop = bar->height() * (1 - 64.704 / 100);
+    EXPECT_EQ(pixel("controls.meter.bar", {bar->width() / 2, barTop + 2}), MeterMid);
+    QQuickItem* lamp = item("controls.led.lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(pixel("controls.led.lamp", {lamp->width() / 2, lamp->height() / 2}), Clip);
+    for (const char* name : Components)
+        EXPECT_EQ(property(name, "opacity").toDouble(), 1.0) << name;
+    screenshot("linked");
+
+    // The feeders write to the host that goes.
+    level.reset();
+    clip.reset();
+    SharedModelHost::restart();
+    for (const char* name : Components)
+        EXPECT_TRUE(waitUntil([&] { return !property(name, "linked").toBool(); })) << name;
+    for (const char* name : Components) {
+        EXPECT_DOUBLE_EQ(property(name, "opacity").toDouble(), 0.4) << name;
+        EXPECT_FALSE(property(name, "enabled").toBool()) << name;
+    }
+    screenshot("link-down");
+
+    // The next login brings them back.
+    ASSERT_TRUE(KstTest::logInToSharedHost(*TCPAdaptor::instance()));
+    for (const char* name : Components)
+        EXPECT_TRUE(waitUntil([&] { return property(name, "linked").toBool(); })) << name;
+}
+
+} // namespace
