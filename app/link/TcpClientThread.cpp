@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 
+#include <utility>
+
 TcpClientThread::TcpClientThread(const QString& user, const LinkLimits& limits)
     : m_limits(limits)
     , m_parser(user)
@@ -56,7 +58,11 @@ void TcpClientThread::onStarted()
     m_parser.reset();
     QTcpSocket* socket = m_socket.get();
     connect(socket, &QAbstractSocket::stateChanged, this,
-            [this](QAbstractSocket::SocketState state) { m_socketState.store(state); });
+            [this](QAbstractSocket::SocketState state) {
+                m_socketState.store(state);
+                if (state == QAbstractSocket::UnconnectedState)
+                    dropHeldMessages();
+            });
     connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::onConnected, Qt::UniqueConnection);
     connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::connected, Qt::UniqueConnection);
     connect(socket, &QAbstractSocket::disconnected, this, &TcpClientThread::disconnected, Qt::UniqueConnection);
@@ -73,6 +79,7 @@ void TcpClientThread::onFinished()
     m_socket->abort();
     m_socket.reset();
     m_socketState.store(QAbstractSocket::UnconnectedState);
+    dropHeldMessages();
 }
 
 void TcpClientThread::connectToHost(QString hostAddress, quint16 messagePort)
@@ -117,6 +124,13 @@ void TcpClientThread::onConnected()
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     const QString host = hostAddress();
     qDebug().noquote() << QStringLiteral("Connected to %1: %2").arg(host).arg(port());
+    m_refusalLogged = false;
+    const QList<QByteArray> held = std::exchange(m_held, {});
+    for (const QByteArray& message : held) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            break;
+        write(message);
+    }
 }
 
 void TcpClientThread::onDisconnected()
@@ -128,13 +142,29 @@ void TcpClientThread::sendMessage(QByteArray message)
 {
     if (m_appBusy.load() && message.startsWith("asyncget"))
         return;
-    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState
-        || m_socket->state() == QAbstractSocket::ClosingState)
-        return;
     if (!RequestLine::fits(message)) {
         qWarning() << "A message of" << message.size() << "bytes holds a line over the console's limit and is not sent";
         return;
     }
+    const QAbstractSocket::SocketState state = m_socket ? m_socket->state() : QAbstractSocket::UnconnectedState;
+    // Before the connection is made the socket engine takes no bytes: writing
+    // then would lose the message and abort the connection.
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
+        m_held.append(message);
+        return;
+    }
+    if (state != QAbstractSocket::ConnectedState) {
+        // Once per loss of the connection: pollers keep asking meanwhile.
+        if (!m_refusalLogged)
+            qWarning() << "Messages are not sent while the link is not connected";
+        m_refusalLogged = true;
+        return;
+    }
+    write(message);
+}
+
+void TcpClientThread::write(const QByteArray& message)
+{
     qint64 done = 0;
     while (done < message.size()) {
         const qint64 written = m_socket->write(message.constData() + done, message.size() - done);
@@ -147,6 +177,14 @@ void TcpClientThread::sendMessage(QByteArray message)
     // Out now rather than on the next pass of the event loop.
     m_socket->flush();
     emit messageSent(message);
+}
+
+void TcpClientThread::dropHeldMessages()
+{
+    if (m_held.isEmpty())
+        return;
+    qWarning() << m_held.size() << "message(s) held for a connection that was not made are not sent";
+    m_held.clear();
 }
 
 void TcpClientThread::onMessageReceived()

@@ -6,6 +6,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -17,9 +18,10 @@
 class QTcpSocket;
 
 // The console link's socket thread: owns the TCP socket, writes lines and
-// turns every received line into a signal. It moves itself into the thread it
-// runs, so its slots run there and every signal to or from the GUI thread is
-// queued, in emission order.
+// turns every received line into a signal. Messages asked for while it
+// connects go out once connected; while unconnected they are refused
+// (logged). It moves itself into the thread it runs, so its slots run there
+// and every signal to or from the GUI thread is queued, in emission order.
 class TcpClientThread : public QThread
 {
     Q_OBJECT
@@ -64,6 +66,8 @@ public slots:
 
 private:
     void handleLine(const QByteArray& bytes);
+    void write(const QByteArray& message);
+    void dropHeldMessages();
     void closeForLongLine();
     void waitForDisconnection();
 
@@ -76,6 +80,10 @@ private:
     quint16 m_port = 0;
     ReplyParser m_parser;
     QByteArray m_received;
+    // Messages asked for while the connection is being made: they go out, in
+    // order, once it is made, and are dropped (logged) when it fails.
+    QList<QByteArray> m_held;
+    bool m_refusalLogged = false;
     // Counts connection requests: parsing stops when one arrives mid-burst.
     quint64 m_connection = 0;
     bool m_reading = false;

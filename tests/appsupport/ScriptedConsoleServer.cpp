@@ -20,6 +20,13 @@ ScriptedConsoleServer::ScriptedConsoleServer(const QHostAddress& address, quint1
     connect(&m_server, &QTcpServer::newConnection, this, &ScriptedConsoleServer::accept);
 }
 
+ScriptedConsoleServer::ScriptedConsoleServer(qintptr listeningSocket)
+{
+    if (!m_server.setSocketDescriptor(listeningSocket))
+        throw std::runtime_error("the scripted console cannot take over the listening socket");
+    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedConsoleServer::accept);
+}
+
 ScriptedConsoleServer::~ScriptedConsoleServer()
 {
     for (auto& connection : m_connections) {

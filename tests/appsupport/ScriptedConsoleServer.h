@@ -26,6 +26,8 @@ public:
 
     // Listens on the address and port (0: a free one).
     explicit ScriptedConsoleServer(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
+    // Takes over a socket already listening (on loopback).
+    explicit ScriptedConsoleServer(qintptr listeningSocket);
     ~ScriptedConsoleServer() override;
 
     quint16 port() const { return m_server.serverPort(); }

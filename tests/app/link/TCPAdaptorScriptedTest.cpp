@@ -12,7 +12,17 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <utility>
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -26,6 +36,65 @@ LinkLimits timeOutAfter(int milliseconds)
     limits.connectTimeoutMs = milliseconds;
     return limits;
 }
+
+// A loopback listener whose accept queue is full, so that a connection to it
+// stays in progress (its opening segment is dropped) until release() empties
+// the queue; the client's retry then connects.
+class FullQueueListener
+{
+public:
+    FullQueueListener()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 16 && !m_full; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (filler < 0)
+                break;
+            if (::connect(filler, reinterpret_cast<sockaddr*>(&address), length) != 0 && errno == EINPROGRESS) {
+                // This one waits in vain: the queue is full.
+                m_full = true;
+                ::close(filler);
+            } else {
+                m_fillers.push_back(filler);
+            }
+        }
+    }
+    ~FullQueueListener()
+    {
+        release();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    bool full() const { return m_full; }
+    quint16 port() const { return m_port; }
+    // Empties the queue and hands the listening socket over.
+    int release()
+    {
+        for (const int filler : m_fillers) {
+            const int accepted = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
+            if (accepted >= 0)
+                ::close(accepted);
+            ::close(filler);
+        }
+        m_fillers.clear();
+        return std::exchange(m_listener, -1);
+    }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    bool m_full = false;
+    std::vector<int> m_fillers;
+};
 
 class TCPAdaptorScriptedTest : public KstTest::LinkTest
 {
@@ -143,6 +212,38 @@ TEST_F(TCPAdaptorScriptedTest, AsyncGetWaitsOutABusyApplication)
     link->sendRequest({"Meters123", "Channel_1_Level", "%", "", "asyncget"});
     ASSERT_TRUE(server.waitForLine(line));
     EXPECT_EQ(line, R"(asyncget "\\Preset\Meters123\SV\Channel_1_Level\%")");
+}
+
+TEST_F(TCPAdaptorScriptedTest, ARequestMadeWhileConnectingGoesOutOnceConnected)
+{
+    FullQueueListener slow;
+    if (!slow.full())
+        GTEST_SKIP() << "the kernel completed every loopback connection at once";
+    connectLink(slow.port());
+    link->sendRequest({"Gain1", "Level", "", "", "get"});
+    link->sendRequest({"Gain2", "Level", "", "", "get"});
+    ScriptedConsoleServer console(slow.release());
+    ASSERT_TRUE(console.waitForConnections());
+    QByteArray line;
+    ASSERT_TRUE(console.waitForLine(line));
+    EXPECT_EQ(line, R"(get "\\Preset\Gain1\SV\Level\")");
+    ASSERT_TRUE(console.waitForLine(line));
+    EXPECT_EQ(line, R"(get "\\Preset\Gain2\SV\Level\")");
+}
+
+TEST_F(TCPAdaptorScriptedTest, RequestsWhileUnconnectedAreRefusedAndLogged)
+{
+    KstTest::MessageRecorder log;
+    link->sendRequest({"Gain1", "Level", "", "", "get"});
+    link->sendRequest({"Gain2", "Level", "", "", "get"});
+    EXPECT_TRUE(waitUntil([&log] { return log.contains(QStringLiteral("not connected")); }));
+    runEvents(100);
+    EXPECT_EQ(log.messages().filter(QStringLiteral("not connected")).size(), 1);
+    connectToServer();
+    link->sendRequest({"Gain3", "Level", "", "", "get"});
+    QByteArray line;
+    ASSERT_TRUE(server.waitForLine(line));
+    EXPECT_EQ(line, R"(get "\\Preset\Gain3\SV\Level\")");
 }
 
 TEST_F(TCPAdaptorScriptedTest, RefusedLinesSendNothingAndLogNoSecret)
