@@ -223,11 +223,19 @@ TEST_F(TCPAdaptorScriptedTest, ARequestMadeWhileConnectingGoesOutOnceConnected)
     link->sendRequest({"Gain1", "Level", "", "", "get"});
     link->sendRequest({"Gain2", "Level", "", "", "get"});
     ScriptedConsoleServer console(slow.release());
-    ASSERT_TRUE(console.waitForConnections());
+    // A filler's late retry may arrive too: the link's connection is the one that speaks.
+    int spoken = -1;
+    ASSERT_TRUE(waitUntil([&console, &spoken] {
+        for (int i = 0; i < console.connectionCount() && spoken < 0; ++i) {
+            if (console.pending(i).count('\n') >= 2)
+                spoken = i;
+        }
+        return spoken >= 0;
+    }));
     QByteArray line;
-    ASSERT_TRUE(console.waitForLine(line));
+    ASSERT_TRUE(console.waitForLine(line, spoken));
     EXPECT_EQ(line, R"(get "\\Preset\Gain1\SV\Level\")");
-    ASSERT_TRUE(console.waitForLine(line));
+    ASSERT_TRUE(console.waitForLine(line, spoken));
     EXPECT_EQ(line, R"(get "\\Preset\Gain2\SV\Level\")");
 }
 
