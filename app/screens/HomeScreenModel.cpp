@@ -5,6 +5,7 @@
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "view/ViewLoader.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -110,8 +111,9 @@ void HomeScreenModel::onHomeScreenData(QByteArray message)
         return;
     }
     // A pending "Reconfig" keeps the application busy until its own reply.
-    if (!m_reconfigurator.busy())
-        m_link->setAppBusy(false);
+    ViewLoader* view = ViewLoader::instance();
+    if (view && !m_reconfigurator.busy())
+        view->setAppBusyPreventClose(false);
     Zq8Settings settings;
     settings.setValue(SettingsKeys::IsConfigMode, QStringLiteral("false"));
     m_configText = QString::fromUtf8(message);

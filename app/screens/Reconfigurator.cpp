@@ -6,6 +6,7 @@
 #include "config/MoravexConfigBuilder.h"
 #include "link/RequestLine.h"
 #include "link/TCPAdaptor.h"
+#include "view/ViewLoader.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -559,8 +560,8 @@ void Reconfigurator::setBusy(bool busy)
     if (m_busy == busy)
         return;
     m_busy = busy;
-    // While busy the link holds back its "asyncget" polls.
-    m_link->setAppBusy(busy);
+    if (ViewLoader* view = ViewLoader::instance())
+        view->setAppBusyPreventClose(busy);
     emit busyChanged(busy);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/Zq8TextField.h"
 #include "controls/Zq8TextSV.h"
 #include "screens/ButtonImageResolver.h"
+#include "screens/EditModeCopyPaste.h"
 #include "screens/HomeScreenModel.h"
 #include "settings/ConfigDataProvider.h"
 #include "settings/Zq8Settings.h"
@@ -71,6 +72,7 @@ void registerQmlTypes()
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
     registerType<Fader>("Fader");
+    registerType<EditModeCopyPaste>("EditModeCopyPaste");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
     registerType<ApplicationUpdater>("ApplicationUpdater");

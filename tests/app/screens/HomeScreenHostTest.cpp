@@ -35,13 +35,31 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return model.ready(); }));
     }
 
-    // A host of the test's own, for the tests that change or stop it.
+    // A host of the test's own, for the test that stops it.
     void startOwnHost()
     {
         ASSERT_TRUE(dataFolder.isValid());
         ownHost = std::make_unique<ModelHostProcess>(dataFolder.path().toStdString());
         ASSERT_TRUE(ownHost->started()) << ownHost->startupOutput();
         loginAndAwaitDocument(ownHost->port());
+    }
+
+    void TearDown() override
+    {
+        AppLinkTest::TearDown();
+        if (!restoreDefaultChain)
+            return;
+        // The other tests of the shared host count on the default build.
+        Json::Value request(Json::objectValue);
+        request["id"] = "restore";
+        request["method"] = "Reconfig";
+        request["params"].append("Builder");
+        request["params"].append(KstTest::defaultBuilderConfig());
+        std::string text;
+        writeJsonText(request, text, false);
+        auto console = SharedModelHost::login();
+        console->send(text + "\r\n");
+        EXPECT_EQ(console->readLine().find(R"({"error":null,"id":"restore")"), 0u);
     }
 
     int reconfigLines() const
@@ -57,6 +75,7 @@ protected:
     QSignalSpy linkLines{appLink(), &TCPAdaptor::sendMessage};
     QTemporaryDir dataFolder;
     std::unique_ptr<ModelHostProcess> ownHost;
+    bool restoreDefaultChain = false;
 };
 
 TEST_F(HomeScreenHostTest, EveryCellOfTheDefaultBuildIsDescribed)
@@ -115,10 +134,12 @@ TEST_F(HomeScreenHostTest, TheSourceNamesArriveAsFifteenTexts)
 
 TEST_F(HomeScreenHostTest, AppliedEditsComeBackAsTheProcessorsNewDocument)
 {
-    startOwnHost();
+    loginAndAwaitDocument(SharedModelHost::get().port());
+    restoreDefaultChain = true;
     QList<bool> busyAtDocuments;
-    QObject::connect(appLink(), &TCPAdaptor::homeScreenData, &model,
-                     [&](const QByteArray&) { busyAtDocuments << model.reconfigBusy(); });
+    QObject::connect(appLink(), &TCPAdaptor::homeScreenData, &model, [&](const QByteArray&) {
+        busyAtDocuments << (model.reconfigBusy() && view.appBusyPreventClose());
+    });
     Zq8Settings().setValue(SettingsKeys::IsConfigMode, "true");
     model.enteringConfigMode();
     EXPECT_FALSE(model.enCfgApply());
@@ -143,10 +164,12 @@ TEST_F(HomeScreenHostTest, AppliedEditsComeBackAsTheProcessorsNewDocument)
     model.applyAllChanges();
     EXPECT_EQ(reconfigLines(), 1);
     EXPECT_TRUE(model.reconfigBusy());
+    EXPECT_TRUE(view.appBusyPreventClose());
     EXPECT_FALSE(model.enCfgApply());
     ASSERT_TRUE(waitUntil([&] { return documents.size() > before && !model.reconfigBusy(); }));
     EXPECT_EQ(reconfigLines(), 1);
     EXPECT_TRUE(busyAtDocuments.last()) << "the document comes before the final reply";
+    EXPECT_FALSE(view.appBusyPreventClose());
     EXPECT_TRUE(model.ready());
     EXPECT_FALSE(model.enCfgApply());
     EXPECT_EQ(model.workingConfiguration().value(".builderConfig").toObject(), sent);
@@ -203,6 +226,7 @@ TEST_F(HomeScreenHostTest, AHostThatStopsDuringTheReconfigEndsTheBusyState)
     ASSERT_EQ(documents.size(), before) << "the Reconfig waits behind the other command";
     ownHost->stop();
     ASSERT_TRUE(waitUntil([this] { return !model.reconfigBusy(); }));
+    EXPECT_FALSE(view.appBusyPreventClose());
     EXPECT_TRUE(failed.isEmpty());
 }
 

@@ -36,6 +36,7 @@ protected:
         ASSERT_TRUE(server.waitForLine(line));
         ASSERT_EQ(line + '\n', Reconfigurator::reconfigCommand(config.value(".builderConfig").toObject()).toUtf8());
         EXPECT_TRUE(reconfigurator.busy());
+        EXPECT_TRUE(view.appBusyPreventClose());
     }
 
     // The next line the console receives is the marker: nothing went out before it.
@@ -64,9 +65,11 @@ TEST_F(ReconfigReplyTest, InterimRepliesKeepTheApplicationBusyAndTheFinalOneEnds
     server.send(InterimTwo + '\n');
     ASSERT_TRUE(waitUntil([&] { return reconfigurator.busyText() == QStringLiteral("0.5"); }));
     EXPECT_TRUE(reconfigurator.busy());
+    EXPECT_TRUE(view.appBusyPreventClose());
 
     server.send(FinalReply + '\n');
     ASSERT_TRUE(waitUntil([&] { return !reconfigurator.busy(); }));
+    EXPECT_FALSE(view.appBusyPreventClose());
     EXPECT_EQ(reconfigurator.busyText(), QString());
     EXPECT_EQ(busy.size(), 2);
     EXPECT_TRUE(failed.isEmpty());
@@ -100,6 +103,7 @@ TEST_F(ReconfigReplyTest, WithoutAFinalReplyTheBusyStateEndsWithTheBanner)
     ASSERT_TRUE(waitUntil([&] { return !timedOut.isEmpty(); }));
     EXPECT_EQ(timedOut.first().at(0).toString(), QStringLiteral("The processor did not finish the reconfiguration."));
     EXPECT_FALSE(reconfigurator.busy());
+    EXPECT_FALSE(view.appBusyPreventClose());
 
     // A reply after the banner changes nothing more.
     server.send(R"({"error":"late","id":"builder config reconfig","result":null})"

@@ -16,6 +16,7 @@
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "view/ViewLoader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -60,7 +61,7 @@ inline QJsonObject localBuild(const QJsonObject& builderConfig)
     return Reconfigurator::toQt(builtDocument(Reconfigurator::toBuilder(builderConfig)));
 }
 
-// A screen-model test whose models talk through the application's link.
+// A screen-model test whose models talk through the application's link, with the view they report busy to.
 class AppLinkTest : public ClientTest
 {
 protected:
@@ -76,6 +77,9 @@ protected:
     }
 
     static TCPAdaptor* appLink() { return TCPAdaptor::instance(); }
+
+    // The application's flags, which the controls and the models reach through ViewLoader::instance().
+    ViewLoader view;
 
     // Points the link at 127.0.0.1:port with the password and waits for the login.
     static bool loginTo(quint16 port, const QString& password)
