@@ -13,6 +13,7 @@ namespace {
 using KstTest::MessageRecorder;
 using KstTest::runEvents;
 using KstTest::SharedModelHost;
+using KstTest::sentLines;
 using KstTest::waitUntil;
 
 // A reply of the processor as the result control announces it: back quotes for quotes.

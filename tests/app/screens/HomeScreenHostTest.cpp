@@ -19,6 +19,7 @@ namespace {
 using KstTest::localBuild;
 using KstTest::ModelHostProcess;
 using KstTest::SharedModelHost;
+using KstTest::sentLines;
 using KstTest::waitUntil;
 
 const QByteArray ReconfigLineStart = R"({"id":"builder config reconfig","method":"Reconfig",)";

@@ -16,6 +16,7 @@ using KstTest::documentMessage;
 using KstTest::localBuild;
 using KstTest::MessageRecorder;
 using KstTest::ScriptedConsoleServer;
+using KstTest::sentLines;
 using KstTest::waitUntil;
 
 QByteArray defaultDocument()

@@ -6,6 +6,7 @@
 
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
 #include "builder/ClientConfigBuilder.h"
@@ -84,12 +85,8 @@ protected:
     // Points the link at 127.0.0.1:port with the password and waits for the login.
     static bool loginTo(quint16 port, const QString& password)
     {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-        settings.setValue(SettingsKeys::CurrentDevicePassword, password);
         QSignalSpy ready(appLink(), &TCPAdaptor::oxaNetReady);
-        appLink()->doConnect();
+        connectLink(*appLink(), port, password);
         return waitUntil([&ready] { return !ready.isEmpty(); }) && appLink()->isReady();
     }
 
@@ -101,20 +98,11 @@ protected:
     // Greets, takes the login line and accepts it.
     static bool loginToScripted(ScriptedConsoleServer& server)
     {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(server.port()));
-        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-        settings.setValue(SettingsKeys::CurrentDevicePassword, QStringLiteral("pass"));
         QSignalSpy ready(appLink(), &TCPAdaptor::oxaNetReady);
         const int before = server.connectionCount();
-        appLink()->doConnect();
-        if (!server.waitForConnections(before + 1))
+        connectLink(*appLink(), server.port(), QStringLiteral("pass"));
+        if (!server.waitForConnections(before + 1) || !acceptLogin(server))
             return false;
-        server.greet();
-        QByteArray login;
-        if (!server.waitForLine(login))
-            return false;
-        server.send("connect logged in as " + NetworkSettings::consoleUser().toUtf8() + "\n");
         return waitUntil([&ready] { return !ready.isEmpty(); });
     }
 
@@ -126,15 +114,6 @@ protected:
                 return true;
         }
         return false;
-    }
-
-    // The lines the spy saw the link send, in order.
-    static QByteArrayList sentLines(const QSignalSpy& sent)
-    {
-        QByteArrayList lines;
-        for (const QList<QVariant>& arguments : sent)
-            lines.append(arguments.at(0).toByteArray());
-        return lines;
     }
 };
 
