@@ -14,13 +14,12 @@
 
 namespace {
 
-const QString NodeObject = QStringLiteral("NPO");
 const QString PresetDevice = QStringLiteral("Preset");
 
 Zq8TextSV* boundControl(const QString& svName, QObject* parent)
 {
     auto* control = new Zq8TextSV(parent);
-    control->setPoName(NodeObject);
+    control->setPoName(DataFromDevice::nodeObject());
     control->setSvName(svName);
     return control;
 }
@@ -114,7 +113,7 @@ void EditModeCopyPaste::pastePO(QString poName, QString poType)
         QLatin1Char('"') + createCommandJSON(QStringLiteral("PasteObjectSVs"), PasteSuffix, params) + QLatin1Char('"');
     // The console refuses longer lines: refused here, before anything goes out.
     QByteArray line;
-    if (!RequestLine::build(DataFromDevice(NodeObject, CommandSV, QString(), value, QStringLiteral("set")), line)) {
+    if (!RequestLine::build(DataFromDevice(DataFromDevice::nodeObject(), CommandSV, QString(), value, QStringLiteral("set")), line)) {
         emit pasteFailed(
             QStringLiteral("The settings of %1 were not pasted: they are longer than the processor accepts.")
                 .arg(m_copiedPO));

@@ -11,7 +11,9 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <exception>
 #include <string>
