@@ -13,6 +13,8 @@
 #include "controls/Zq8TextField.h"
 #include "controls/Zq8TextSV.h"
 #include "screens/ButtonImageResolver.h"
+#include "screens/EditModeCopyPaste.h"
+#include "screens/HomeScreenModel.h"
 #include "settings/ConfigDataProvider.h"
 #include "settings/Zq8Settings.h"
 #include "tuningfiles/TuningFileListModel.h"
@@ -57,6 +59,7 @@ void registerQmlTypes()
     registerType<Zq8TextField>("Zq8TextField");
     registerType<CustomComboBox>("CustomComboBox");
     registerType<Zq8NumericalSV>("Zq8NumericalSV");
+    registerType<HomeScreenModel>("HomeScreenModel");
     registerType<FwUpdateUploader>("FwUpdateUploader");
     registerType<Zq8ExclusiveGroup>("Zq8ExclusiveGroup");
     registerType<ConfigDataProvider>("ConfigDataProvider");
@@ -69,6 +72,7 @@ void registerQmlTypes()
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
     registerType<Fader>("Fader");
+    registerType<EditModeCopyPaste>("EditModeCopyPaste");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
     registerType<ApplicationUpdater>("ApplicationUpdater");

@@ -7,10 +7,9 @@
 //    and through a blocking socket.
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "support/LoopbackPeer.h"
 
 #include <QCoreApplication>
@@ -67,13 +66,9 @@ struct LoggedInLink
 {
     LoggedInLink()
     {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(KstTest::SharedModelHost::get().port()));
-        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-        settings.setValue(SettingsKeys::CurrentDevicePassword,
-                          QString::fromStdString(KstTest::SharedModelHost::user()));
         link = std::make_unique<TCPAdaptor>();
-        link->doConnect();
+        KstTest::connectLink(*link, KstTest::SharedModelHost::get().port(),
+                             QString::fromStdString(KstTest::SharedModelHost::user()));
         if (!KstTest::waitUntil([this] { return link->isReady(); }))
             throw std::runtime_error("the link did not log in");
     }

@@ -1,7 +1,9 @@
 #include "appsupport/LinkTest.h"
 
 #include "appsupport/EventWait.h"
+#include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
+#include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 
@@ -9,13 +11,36 @@
 
 namespace KstTest {
 
-void LinkTest::connectLink(quint16 port, const QString& address, const QString& password)
+void connectLink(TCPAdaptor& link, quint16 port, const QString& password, const QString& address)
 {
     Zq8Settings settings;
     settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
     settings.setValue(SettingsKeys::CurrentDeviceAddress, address);
     settings.setValue(SettingsKeys::CurrentDevicePassword, password);
-    link->doConnect();
+    link.doConnect();
+}
+
+bool acceptLogin(ScriptedConsoleServer& server)
+{
+    server.greet();
+    QByteArray login;
+    if (!server.waitForLine(login))
+        return false;
+    server.send("connect logged in as " + NetworkSettings::consoleUser().toUtf8() + "\r\n");
+    return true;
+}
+
+QByteArrayList sentLines(const QSignalSpy& sent)
+{
+    QByteArrayList lines;
+    for (const QList<QVariant>& arguments : sent)
+        lines.append(arguments.at(0).toByteArray());
+    return lines;
+}
+
+void LinkTest::connectLink(quint16 port, const QString& address, const QString& password)
+{
+    KstTest::connectLink(*link, port, password, address);
 }
 
 bool LinkTest::loginToHost()

@@ -3,11 +3,25 @@
 #include "appsupport/ClientTest.h"
 #include "link/TCPAdaptor.h"
 
+#include <QByteArrayList>
 #include <QString>
 
 #include <memory>
 
+class QSignalSpy;
+
 namespace KstTest {
+
+class ScriptedConsoleServer;
+
+// The link's address, port and password settings; then the link's doConnect.
+void connectLink(TCPAdaptor& link, quint16 port, const QString& password = QString(),
+                 const QString& address = QStringLiteral("127.0.0.1"));
+// Answers the login on the console's latest connection: greets, takes the
+// login line and accepts it. Whether the login line came.
+bool acceptLogin(ScriptedConsoleServer& server);
+// The lines a spy on a link's sendMessage saw, in order.
+QByteArrayList sentLines(const QSignalSpy& sent);
 
 // A client test with a console link of its own (made after the sandbox, so it
 // reads the sandbox's settings) and the steps that point it at a console.

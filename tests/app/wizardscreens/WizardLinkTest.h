@@ -6,6 +6,7 @@
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/ScriptedConsoleServer.h"
 #include "link/TCPAdaptor.h"
@@ -47,23 +48,10 @@ protected:
         waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
     }
     // Points the link at a console on 127.0.0.1 and connects.
-    static void connectLink(quint16 port, const QString& password)
-    {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-        settings.setValue(SettingsKeys::CurrentDevicePassword, password);
-        link()->doConnect();
-    }
+    static void connectLink(quint16 port, const QString& password) { KstTest::connectLink(*link(), port, password); }
 
     // The lines the client sent since the test began (or the last clear).
-    QByteArrayList lines() const
-    {
-        QByteArrayList all;
-        for (const QList<QVariant>& arguments : sent)
-            all << arguments.at(0).toByteArray();
-        return all;
-    }
+    QByteArrayList lines() const { return sentLines(sent); }
 
     static inline std::unique_ptr<ClientSandbox> suiteSandbox;
     static inline std::unique_ptr<ViewLoader> view;
@@ -80,10 +68,7 @@ protected:
         QSignalSpy ready(link(), &TCPAdaptor::oxaNetReady);
         connectLink(server->port(), QStringLiteral("secret"));
         ASSERT_TRUE(server->waitForConnections());
-        server->greet();
-        QByteArray login;
-        ASSERT_TRUE(server->waitForLine(login));
-        server->send("connect logged in as " + NetworkSettings::consoleUser().toUtf8() + "\r\n");
+        ASSERT_TRUE(acceptLogin(*server));
         ASSERT_TRUE(waitUntil([&ready] { return !ready.isEmpty(); }));
         sent.clear();
     }

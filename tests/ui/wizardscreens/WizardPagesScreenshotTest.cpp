@@ -3,6 +3,7 @@
 // shows what its model holds, and its picture is kept for a look by eye.
 
 #include "app/wizardscreens/WizardHostTest.h"
+#include "appsupport/MainWindowDriver.h"
 #include "startup/QmlTypeRegistration.h"
 
 #include <QDir>
@@ -83,14 +84,15 @@ protected:
         return window;
     }
 
-    // Saves the window's picture as <name>.png; whether it shows more than its background.
+    // Saves the window's picture as <name>.png in the test's screenshot folder; whether it shows more than its background.
     static bool keepPicture(QQuickWindow& window, const QString& name)
     {
         if (!waitUntil([&window] { return window.isExposed(); }))
             return false;
         const QImage picture = window.grabWindow();
-        QDir().mkpath(QStringLiteral("screenshots"));
-        picture.save(QStringLiteral("screenshots/%1.png").arg(name));
+        const QString folder = KstTest::MainWindowDriver::screenshotFolder();
+        QDir().mkpath(folder);
+        picture.save(folder + "/" + name + ".png", "PNG");
         const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
