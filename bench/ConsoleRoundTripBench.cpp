@@ -2,6 +2,7 @@
 // against the console server over the small test device, against the model
 // host, and, for scale, redis-benchmark's GET with one client and no pipelining
 // against a redis-server started here on a free loopback port.
+#include "RedisBenchmark.h"
 #include "base/Exceptions.h"
 #include "console/Console.h"
 #include "console/ConsoleManager.h"
@@ -90,25 +91,13 @@ double measure(KstTest::LoopbackPeer &peer, const std::string &line,
   return count / took.count();
 }
 
-std::uint16_t freeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 // redis-benchmark's GET rate against a redis-server of its own; 0 when either
 // program is missing or fails.
 double redisGetRate(int requests) {
   if (std::system("command -v redis-server >/dev/null && command -v "
                   "redis-benchmark >/dev/null") != 0)
     return 0;
-  const std::string port = std::to_string(freeLoopbackPort());
+  const std::string port = std::to_string(BenchSupport::freeLoopbackPort());
   const pid_t server = ::fork();
   if (server == 0) {
     ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind",
@@ -126,20 +115,8 @@ double redisGetRate(int requests) {
     } catch (const std::exception &) {
     }
   }
-  double rate = 0;
-  const std::string command = "redis-benchmark -h 127.0.0.1 -p " + port +
-                              " -c 1 -P 1 -n " + std::to_string(requests) +
-                              " -t get --csv 2>/dev/null </dev/null";
-  FILE *output = listening ? ::popen(command.c_str(), "r") : nullptr;
-  if (output) {
-    char line[512];
-    while (std::fgets(line, sizeof line, output)) {
-      double value = 0;
-      if (std::sscanf(line, "\"GET\",\"%lf\"", &value) == 1)
-        rate = value;
-    }
-    ::pclose(output);
-  }
+  const double rate =
+      listening ? BenchSupport::redisBenchmarkGetRate(port, 1, 1, requests) : 0;
   ::kill(server, SIGTERM);
   ::waitpid(server, nullptr, 0);
   return rate;

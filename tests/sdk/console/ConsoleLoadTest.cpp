@@ -27,7 +27,21 @@ int notifiedValue(const std::string& line)
 }
 
 class ConsoleLoadTest : public ServerFixture
-{};
+{
+protected:
+    // Connections subscribed to Count, each "subr" read.
+    std::vector<std::unique_ptr<LoopbackPeer>> subscribeToCount(int count)
+    {
+        std::vector<std::unique_ptr<LoopbackPeer>> subscribers;
+        for (int i = 0; i < count; ++i) {
+            subscribers.push_back(connect());
+            subscribers.back()->send("sub " + Count + "\r\n");
+        }
+        for (auto& subscriber : subscribers)
+            EXPECT_EQ("subr \"" + Count + "\" \"10\"\n", subscriber->readLine());
+        return subscribers;
+    }
+};
 KST_IN_BOTH_ARRANGEMENTS(ConsoleLoadTest);
 
 } // namespace
@@ -40,13 +54,8 @@ TEST_P(ConsoleLoadTest, EverySubscriberFollowsEverySetInOrder)
     constexpr int Subscribers = 100;
     constexpr int Sets = 1000;
     startServer();
-    std::vector<std::unique_ptr<LoopbackPeer>> subscribers;
-    for (int i = 0; i < Subscribers; ++i) {
-        subscribers.push_back(connect());
-        subscribers.back()->send("sub " + Count + "\r\n");
-    }
-    for (auto& subscriber : subscribers)
-        ASSERT_EQ("subr \"" + Count + "\" \"10\"\n", subscriber->readLine());
+    auto subscribers = subscribeToCount(Subscribers);
+    ASSERT_FALSE(HasFailure());
 
     // Neighbours always differ; the last value is set only once.
     std::vector<int> values;
@@ -125,13 +134,8 @@ TEST_P(ConsoleLoadTest, AThousandConnectionsAreServedAndANonReaderIsClosedByItsB
     startServer();
     const int threadsBefore = threadCount();
 
-    std::vector<std::unique_ptr<LoopbackPeer>> subscribers;
-    for (int i = 0; i < Subscribers; ++i) {
-        subscribers.push_back(connect());
-        subscribers.back()->send("sub " + Count + "\r\n");
-    }
-    for (auto& subscriber : subscribers)
-        ASSERT_EQ("subr \"" + Count + "\" \"10\"\n", subscriber->readLine());
+    auto subscribers = subscribeToCount(Subscribers);
+    ASSERT_FALSE(HasFailure());
     auto nonReader = std::make_unique<LoopbackPeer>(manager->getPort(), true, 4096);
     nonReader->send("sub " + Label + "\r\n");
     auto setter = connect();
