@@ -23,6 +23,7 @@ struct HostHolder
             std::filesystem::remove_all(folder, error);
     }
     std::filesystem::path folder;
+    std::vector<std::string> options;
     std::unique_ptr<ModelHostProcess> host;
 };
 
@@ -40,6 +41,11 @@ void requireStarted(const ModelHostProcess& host)
 
 } // namespace
 
+void SharedModelHost::setOptions(std::vector<std::string> options)
+{
+    holder().options = std::move(options);
+}
+
 ModelHostProcess& SharedModelHost::get()
 {
     HostHolder& holder = KstTest::holder();
@@ -48,7 +54,8 @@ ModelHostProcess& SharedModelHost::get()
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("no folder for the shared model host");
         holder.folder = pattern;
-        holder.host = std::make_unique<ModelHostProcess>(holder.folder);
+        holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0,
+                                                         holder.options);
         requireStarted(*holder.host);
     }
     return *holder.host;
@@ -59,7 +66,8 @@ ModelHostProcess& SharedModelHost::restart()
     HostHolder& holder = KstTest::holder();
     const std::uint16_t port = get().port();
     holder.host.reset();
-    holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", port);
+    holder.host =
+        std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", port, holder.options);
     requireStarted(*holder.host);
     return *holder.host;
 }

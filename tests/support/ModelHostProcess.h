@@ -80,6 +80,7 @@ public:
     ModelHostProcess& operator=(const ModelHostProcess&) = delete;
 
     bool started() const { return m_port != 0; }
+    pid_t pid() const { return m_pid; }
     std::uint16_t port() const { return m_port; }
     // Standard output up to the port line (or to the host's end when it did not start).
     const std::string& startupOutput() const { return m_output; }
