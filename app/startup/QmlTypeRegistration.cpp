@@ -2,9 +2,11 @@
 
 #include "controls/Zq8EnumSV.h"
 #include "controls/Zq8TextSV.h"
+#include "discovery/DiscoveredDevicesModel.h"
 #include "screens/ButtonImageResolver.h"
 #include "settings/ConfigDataProvider.h"
 #include "settings/Zq8Settings.h"
+#include "store/AppDataStore.h"
 #include "tuningfiles/TuningFileListModel.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
@@ -45,7 +47,9 @@ void registerQmlTypes()
     registerType<WizardBrandModelsModel>("WizardBrandModelsModel");
     registerType<WizardListViewProvider>("WizardListViewProvider");
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
+    registerType<DiscoveredDevicesModel>("DiscoveredDevicesModel");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
+    registerType<AppDataStore>("AppDataStore");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
     registerType<ApplicationUpdater>("ApplicationUpdater");
