@@ -35,6 +35,8 @@ RemoteConnectionWatchDog::RemoteConnectionWatchDog(int repollMs, ClientConnectio
                 &RemoteConnectionWatchDog::onClientConnectionLost);
     setEntityName(QStringLiteral("Kerberos"));
     setValueType(QString());
+    // Any record of the link shows the processor answers.
+    setTakesEveryRecord(true);
 }
 
 RemoteConnectionWatchDog::~RemoteConnectionWatchDog()
