@@ -35,6 +35,10 @@ inline const QString WizardCurrentState = QStringLiteral("Wizard/CurrentState");
 inline const QString ConsolePort = QStringLiteral("Network/ConsolePort");
 // Password written for a listed processor and the offline model (sealed).
 inline const QString DefaultDevicePassword = QStringLiteral("Network/DefaultDevicePassword");
+// Where discovery sends its query: "bind>target" address pairs separated by ";"
+// (sent to the console port); absent: every broadcast-capable IPv4 interface
+// address to its broadcast address.
+inline const QString DiscoveryTargets = QStringLiteral("Network/DiscoveryTargets");
 // Base address of the update server (https; plain http only to this machine); empty: no update checks.
 inline const QString UpdateBaseUrl = QStringLiteral("Network/UpdateBaseUrl");
 // TCP port of the processor's FTP server (the tuning store).

@@ -5,6 +5,7 @@
 #include "settings/Zq8Settings.h"
 #include "startup/CopyRecursively.h"
 #include "startup/LogMessageHandler.h"
+#include "startup/WatchdogWiring.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
@@ -157,7 +158,10 @@ std::unique_ptr<ViewLoader> ClientStartup::createMainView(const QString& platfor
 {
     auto view = std::make_unique<ViewLoader>();
     addValidationModeReceivers(*view);
-    view->InitLoader(platformName, {{QStringLiteral("applicationUpdater"), ApplicationUpdater::instance()},
-                                    {QStringLiteral("firmwareUpdater"), FirmwareUpdater::instance()}});
+    connectWatchdogs(*view);
+    std::vector<ViewLoader::ContextObject> contextObjects = watchdogContextObjects();
+    contextObjects.push_back({QStringLiteral("applicationUpdater"), ApplicationUpdater::instance()});
+    contextObjects.push_back({QStringLiteral("firmwareUpdater"), FirmwareUpdater::instance()});
+    view->InitLoader(platformName, contextObjects);
     return view;
 }

@@ -57,8 +57,9 @@ public:
     // manager, the application updater and the firmware updater.
     static void addValidationModeReceivers(ViewLoader& view);
 
-    // The main view wired to what sits above it (the updaters as QML's
-    // "applicationUpdater" and "firmwareUpdater", the validation mode's
-    // receivers), its window shown on the platform and its screens started.
+    // The main view wired to what sits above it (the watchdogs' losses and
+    // the watchdogs and updaters as QML's "clientConnectionWatchdog",
+    // "remoteConnectionWatchdog", "applicationUpdater" and "firmwareUpdater",
+    // the validation mode's receivers), its window shown on the platform and its screens started.
     static std::unique_ptr<ViewLoader> createMainView(const QString& platformName);
 };

@@ -12,11 +12,13 @@
 #include "controls/Zq8Slider.h"
 #include "controls/Zq8TextField.h"
 #include "controls/Zq8TextSV.h"
+#include "discovery/DiscoveredDevicesModel.h"
 #include "screens/ButtonImageResolver.h"
 #include "screens/EditModeCopyPaste.h"
 #include "screens/HomeScreenModel.h"
 #include "settings/ConfigDataProvider.h"
 #include "settings/Zq8Settings.h"
+#include "store/AppDataStore.h"
 #include "tuningfiles/TuningFileListModel.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
@@ -70,7 +72,9 @@ void registerQmlTypes()
     registerType<WizardBrandModelsModel>("WizardBrandModelsModel");
     registerType<WizardListViewProvider>("WizardListViewProvider");
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
+    registerType<DiscoveredDevicesModel>("DiscoveredDevicesModel");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
+    registerType<AppDataStore>("AppDataStore");
     registerType<Fader>("Fader");
     registerType<EditModeCopyPaste>("EditModeCopyPaste");
     registerType<TuningFileListModel>("TuningFileListModel");

@@ -261,7 +261,7 @@ Kst::Device* startModelDevice()
 }
 
 Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io, std::uint16_t port,
-                          const Kst::ConsoleServerSettings& settings)
+                          const ModelConsoleOptions& options)
 {
     Kst::Device* device = startModelDevice();
     if (!device)
@@ -270,14 +270,18 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
     try {
         model.console =
             std::make_unique<Kst::ConsoleManager>(io, dispatcher, modelConsoleLine, *model.consoleInterface,
-                                                  boost::asio::ip::address_v4::loopback(), port, true, false,
-                                                  settings);
+                                                  boost::asio::ip::address_v4::loopback(), port, true,
+                                                  options.datagrams, options.server);
     } catch (const Kst::SocketException&) {
         std::cout << "Console server could not open port " << port << std::endl;
         stopModelDevice();
         return nullptr;
     }
     model.console->setUserTable(model.users.get());
+    // A discovery query reads who the processor is without a login.
+    if (options.datagrams)
+        model.console->setDatagramPublicReads({"\\\\Node\\AT\\Class_Name", "\\\\Node\\AT\\Instance_Name",
+                                               "\\\\Node\\AT\\Software_Version", "\\\\Node\\SV\\HardwareVersion"});
     // JSON-RPC replies find their way back to the connection of the request.
     MoravexCommand::instance().setConsoleResolver(
         [server = model.console.get()](Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/ConsoleServerSettings.h"
+#include "runtime/ModelConsoleOptions.h"
 
 #include <cstdint>
 #include <mutex>
@@ -61,7 +61,7 @@ Kst::Device* startModelDevice();
 void stopModelDevice();
 
 // The model with its console server on 127.0.0.1 at the port (0: a free one,
-// see modelConsolePort()), datagrams off. The server's lines run where the
+// see modelConsolePort()), datagrams and limits as the options say. The server's lines run where the
 // dispatcher runs them, its sockets on the I/O service: the dispatcher may post
 // onto the service the model thread itself runs (one thread for everything), or
 // the model thread may be pumped by its dispatcher while another thread runs the
@@ -69,7 +69,7 @@ void stopModelDevice();
 // built or the port cannot be opened; nothing is left running then.
 Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io,
                           std::uint16_t port = DefaultConsolePort,
-                          const Kst::ConsoleServerSettings& settings = Kst::ConsoleServerSettings());
+                          const ModelConsoleOptions& options = ModelConsoleOptions());
 // Stores and tears down the running model, its console server first. On the
 // dispatcher's thread, while the I/O service still runs.
 void shutdownModel();

@@ -122,6 +122,8 @@ struct ConsoleManager::Datagram
     // Lives from the datagram's first line to its last, so a login holds for the
     // datagram's later lines only.
     std::unique_ptr<DatagramConsole> console;
+    // Runs the public reads, with no user table.
+    std::unique_ptr<DatagramConsole> reader;
     std::chrono::milliseconds loginDelay{0};
 };
 
@@ -755,6 +757,36 @@ void ConsoleManager::wait(const std::shared_ptr<Datagram>& datagram, unsigned mi
         guarded([this, datagram](const boost::system::error_code&) { processDatagram(datagram); }));
 }
 
+void ConsoleManager::setDatagramPublicReads(std::vector<std::string> paths)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_datagramPublicReads = std::move(paths);
+}
+
+bool ConsoleManager::isPublicRead(const std::string& line) const
+{
+    std::vector<ConsoleToken> tokens;
+    Console::tokenize(line, tokens);
+    if (tokens.size() != 2 || tokens[0] != "get")
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::find(m_datagramPublicReads.begin(), m_datagramPublicReads.end(), tokens[1].view())
+           != m_datagramPublicReads.end();
+}
+
+DatagramConsole& ConsoleManager::datagramReader(Datagram& datagram)
+{
+    if (!datagram.reader) {
+        datagram.reader = std::make_unique<DatagramConsole>(m_device);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_multiDevice)
+            datagram.reader->setMultiDevice(true);
+        for (OxaInterface* device : m_devices)
+            datagram.reader->addDevice(*device);
+    }
+    return *datagram.reader;
+}
+
 void ConsoleManager::runDatagramLines(Datagram& datagram, std::size_t end, bool last)
 {
     if (!datagram.console) {
@@ -777,7 +809,7 @@ void ConsoleManager::runDatagramLines(Datagram& datagram, std::size_t end, bool 
         datagram.position = afterLine(input, lineStop);
         if (line.empty())
             continue;
-        runLine(*datagram.console, line);
+        runLine(isPublicRead(line) ? datagramReader(datagram) : *datagram.console, line);
         datagram.reply.append(line, 0, MaxDatagramBytes - std::min(MaxDatagramBytes, datagram.reply.size()));
         const std::chrono::milliseconds delay = datagram.console->takeLoginDelay();
         if (delay.count() > 0) {
@@ -786,8 +818,10 @@ void ConsoleManager::runDatagramLines(Datagram& datagram, std::size_t end, bool 
             break;
         }
     }
-    if (last)
+    if (last) {
         datagram.console.reset();
+        datagram.reader.reset();
+    }
 }
 
 void ConsoleManager::sendReply(const std::shared_ptr<Datagram>& datagram)

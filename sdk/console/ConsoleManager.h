@@ -28,6 +28,7 @@ namespace Kst {
 class Console;
 class ConsoleConnection;
 class DataProviderRegistry;
+class DatagramConsole;
 class DispatcherBase;
 class OxaInterface;
 class SocketConsole;
@@ -86,6 +87,10 @@ public:
     // For consoles created from now on; none of them owned.
     void setUserTable(UserTable* table);
     void setStorage(DataProviderRegistry* storage);
+    // Paths that a datagram may "get" without a login (with a user table every
+    // other line of a datagram needs one): what a device tells anyone who asks
+    // who it is. Set before datagrams arrive.
+    void setDatagramPublicReads(std::vector<std::string> paths);
     // On the dispatching thread: they change every console.
     void setMultiDevice(bool on);
     void addDevice(OxaInterface& device);
@@ -155,6 +160,8 @@ private:
     void sendReply(const std::shared_ptr<Datagram>& datagram);
     // On the dispatching thread.
     void runDatagramLines(Datagram& datagram, std::size_t end, bool last);
+    bool isPublicRead(const std::string& line) const;
+    DatagramConsole& datagramReader(Datagram& datagram);
 
     // Declared first so it is destroyed last: every socket lives on it.
     std::unique_ptr<boost::asio::io_context> m_ownIo;
@@ -177,6 +184,7 @@ private:
     bool m_multiDevice = false;
     UserTable* m_users = nullptr;
     DataProviderRegistry* m_storage = nullptr;
+    std::vector<std::string> m_datagramPublicReads;
     std::set<std::shared_ptr<Datagram>> m_datagrams;
 
     // Connections whose consoles wait for their turn; the manager is queued once for all.

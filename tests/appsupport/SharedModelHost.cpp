@@ -27,6 +27,7 @@ struct HostHolder
             std::filesystem::remove_all(folder, error);
     }
     std::filesystem::path folder;
+    std::vector<std::string> options;
     std::unique_ptr<ModelHostProcess> host;
 };
 
@@ -34,6 +35,14 @@ HostHolder& holder()
 {
     static HostHolder held;
     return held;
+}
+
+// Sensor reports feed the meters; a suite's own options come on top.
+std::vector<std::string> hostOptions(const HostHolder& held)
+{
+    std::vector<std::string> options = SensorReportsOption;
+    options.insert(options.end(), held.options.begin(), held.options.end());
+    return options;
 }
 
 void requireStarted(const ModelHostProcess& host)
@@ -44,6 +53,11 @@ void requireStarted(const ModelHostProcess& host)
 
 } // namespace
 
+void SharedModelHost::setOptions(std::vector<std::string> options)
+{
+    holder().options = std::move(options);
+}
+
 ModelHostProcess& SharedModelHost::get()
 {
     HostHolder& holder = KstTest::holder();
@@ -53,7 +67,7 @@ ModelHostProcess& SharedModelHost::get()
             throw std::runtime_error("no folder for the shared model host");
         holder.folder = pattern;
         holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0,
-                                                         SensorReportsOption);
+                                                         hostOptions(holder));
         requireStarted(*holder.host);
     }
     return *holder.host;
@@ -65,7 +79,7 @@ ModelHostProcess& SharedModelHost::restart()
     const std::uint16_t port = get().port();
     holder.host.reset();
     holder.host = std::make_unique<ModelHostProcess>(holder.folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", port,
-                                                     SensorReportsOption);
+                                                     hostOptions(holder));
     requireStarted(*holder.host);
     return *holder.host;
 }

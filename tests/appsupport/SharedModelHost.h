@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace KstTest {
 
@@ -17,6 +18,8 @@ namespace KstTest {
 class SharedModelHost
 {
 public:
+    // Options the host starts with (ModelHostProcess); before the first get().
+    static void setOptions(std::vector<std::string> options);
     // std::runtime_error when the host does not start.
     static ModelHostProcess& get();
     // Stops the host and starts it again on the same port and data folder

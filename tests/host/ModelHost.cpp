@@ -4,12 +4,13 @@
 // with every socket and timer, and the model's work items posted onto it, so a
 // request is read, run and answered with no hand-over between threads.
 //
-//   modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports]
+//   modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports] [--datagrams]
 //
 // The presets database is DATA_FOLDER/Presets.db; a data folder without factory
 // presets gets the shipped ones. PORT 0 takes a free port. Once the console
 // server listens, "Console port N" is written to standard output.
 // --sensor-reports (tests only): sensor readings come from standard input (see SensorReports.h).
+// --datagrams (tests only): the console also answers datagrams from this machine on its port.
 // MODELHOST_DSP_SCRIPT (tests only) naming a JSON file: the measuring objects are
 // answered by a DSP stand-in playing that script (advanced before every tick)
 // and the wizard's measuring waits return at once.
@@ -128,10 +129,19 @@ int main(int argc, char** argv)
 {
     std::uint16_t port = 0;
     bool sensorReports = false;
-    for (int option = 4; option < argc; ++option)
-        sensorReports = sensorReports || std::string(argv[option]) == "--sensor-reports";
-    if (argc < 4 || !parsePort(argv[3], port) || argc > 4 + (sensorReports ? 1 : 0)) {
-        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports]" << std::endl;
+    ModelConsoleOptions consoleOptions;
+    bool usable = argc >= 4 && parsePort(argv[3], port);
+    for (int option = 4; usable && option < argc; ++option) {
+        const std::string name = argv[option];
+        if (name == "--sensor-reports")
+            sensorReports = true;
+        else if (name == "--datagrams")
+            consoleOptions.datagrams = true;
+        else
+            usable = false;
+    }
+    if (!usable) {
+        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports] [--datagrams]" << std::endl;
         return 2;
     }
     std::string xmlFolder = argv[1];
@@ -162,7 +172,7 @@ int main(int argc, char** argv)
 
     onModelThreadStarted();
     int status = 1;
-    if (Kst::Device* device = startupModel(dispatcher, io, port)) {
+    if (Kst::Device* device = startupModel(dispatcher, io, port, consoleOptions)) {
         std::cout << "Console port " << modelConsolePort() << std::endl;
         std::unique_ptr<KstTest::DspDouble> dsp = scriptedDsp(*device);
         auto timer = std::make_unique<DeviceTimer>(io, dispatcher, *device, dsp.get());

@@ -1,8 +1,11 @@
-// The main view as start-up makes it: the updaters reach QML by name and
+// The main view as start-up makes it: the watchdogs and updaters reach QML by name and
 // learn the validation mode after the tunings, before the view announces it.
 
 #include "startup/ClientStartup.h"
 #include "appsupport/ClientTest.h"
+#include "appsupport/FakeNetworkInterfaces.h"
+#include "discovery/ClientConnectionWatchDog.h"
+#include "discovery/RemoteConnectionWatchDog.h"
 #include "startup/QmlTypeRegistration.h"
 #include "updates/ApplicationUpdater.h"
 #include "tuningfiles/TuningFileManager.h"
@@ -18,7 +21,11 @@
 namespace {
 
 class MainViewStartupTest : public KstTest::ClientTest
-{};
+{
+protected:
+    // The application's client watchdog reads made-up interfaces.
+    MainViewStartupTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
+};
 
 TEST_F(MainViewStartupTest, TheUpdatersAreNamedForQmlAndToldTheValidationModeFirst)
 {
@@ -28,6 +35,10 @@ TEST_F(MainViewStartupTest, TheUpdatersAreNamedForQmlAndToldTheValidationModeFir
     QQmlContext* context = view->view()->rootContext();
     EXPECT_EQ(context->contextProperty("applicationUpdater").value<QObject*>(), ApplicationUpdater::instance());
     EXPECT_EQ(context->contextProperty("firmwareUpdater").value<QObject*>(), FirmwareUpdater::instance());
+    EXPECT_EQ(context->contextProperty("clientConnectionWatchdog").value<QObject*>(),
+              ClientConnectionWatchDog::instance());
+    EXPECT_EQ(context->contextProperty("remoteConnectionWatchdog").value<QObject*>(),
+              RemoteConnectionWatchDog::instance());
     EXPECT_EQ(context->contextProperty("viewLoader").value<QObject*>(), view.get());
     EXPECT_TRUE(context->contextProperty("offlineModeSupported").toBool());
     EXPECT_GE(context->contextProperty("screenDpiX").toDouble(), 0.5);

@@ -1,9 +1,10 @@
 // The client's QML types, each in a module of its own name: a page creates
 // its own settings object, reads the device password plain and makes the
-// state-variable bindings and the uploader.
+// state-variable bindings, the uploader, the data store and the discovery list.
 
 #include "startup/QmlTypeRegistration.h"
 #include "appsupport/ClientTest.h"
+#include "appsupport/FakeNetworkInterfaces.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 
@@ -18,7 +19,11 @@
 namespace {
 
 class QmlTypeRegistrationTest : public KstTest::ClientTest
-{};
+{
+protected:
+    // The discovery list's watchdog reads made-up interfaces, with nowhere to broadcast.
+    QmlTypeRegistrationTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
+};
 
 TEST_F(QmlTypeRegistrationTest, APageMakesTheClientsObjectsAndSeesThePasswordPlain)
 {
@@ -33,6 +38,8 @@ TEST_F(QmlTypeRegistrationTest, APageMakesTheClientsObjectsAndSeesThePasswordPla
                  "import FwUpdateUploader 1.0\n"
                  "import Zq8TextSV 1.0\n"
                  "import Zq8EnumSV 1.0\n"
+                 "import AppDataStore 1.0\n"
+                 "import DiscoveredDevicesModel 1.0\n"
                  "QtObject {\n"
                  "  property Zq8Settings settings: Zq8Settings {}\n"
                  "  property string password: settings.value(\"Data/CurrentDevicePassword\")\n"
@@ -40,6 +47,9 @@ TEST_F(QmlTypeRegistrationTest, APageMakesTheClientsObjectsAndSeesThePasswordPla
                  "  property Zq8TextSV name: Zq8TextSV { poName: \"NPO\"; svName: \"Node\\\\SV\\\\DeviceName\" }\n"
                  "  property Zq8EnumSV mute: Zq8EnumSV { poName: \"ZoneGains\"; svName: \"Channel_1_Mute\" }\n"
                  "  property FwUpdateUploader uploader: FwUpdateUploader {}\n"
+                 "  property AppDataStore store: AppDataStore { wizardActive: true }\n"
+                 "  property string liftTimes: store.getJsonArray(\"Hwl\", \"LiftTime\")\n"
+                 "  property DiscoveredDevicesModel devices: DiscoveredDevicesModel {}\n"
                  "  Component.onCompleted: settings.setValue(\"Data/MixerType\", \"InMixer2\")\n"
                  "}\n",
                  QUrl());
@@ -56,6 +66,12 @@ TEST_F(QmlTypeRegistrationTest, APageMakesTheClientsObjectsAndSeesThePasswordPla
     ASSERT_TRUE(mute);
     EXPECT_EQ(mute->property("enums").toStringList(), QStringList());
     EXPECT_TRUE(root->property("uploader").value<QObject*>());
+    const auto* devices = qobject_cast<QAbstractItemModel*>(root->property("devices").value<QObject*>());
+    ASSERT_TRUE(devices);
+    EXPECT_EQ(devices->roleNames().value(261), "hardwareVersion");
+    EXPECT_EQ(root->property("liftTimes").toString(),
+              QStringLiteral(R"([{"high":60,"low":5,"range":"0"},{"high":300,"low":60,"range":"1"},)"
+                             R"({"high":3600,"low":300,"range":"2"}])"));
 }
 
 TEST_F(QmlTypeRegistrationTest, TheTuningPageFindsItsModels)

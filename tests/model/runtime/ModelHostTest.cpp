@@ -32,9 +32,10 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    KstTest::ModelHostProcess& start()
+    KstTest::ModelHostProcess& start(const std::vector<std::string>& options = {})
     {
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
+        host = std::make_unique<KstTest::ModelHostProcess>(
+            folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0, options);
         if (!host->started())
             throw std::runtime_error("the model host did not start: " + host->startupOutput());
         return *host;
@@ -74,6 +75,19 @@ TEST_F(ModelHostTest, AnswersTheNodesAttributesToALoggedInClient)
     peer->send("exit\r\n");
     EXPECT_TRUE(peer->closedByServer());
     EXPECT_EQ("bye", peer->readUntil("\n"));
+}
+
+TEST_F(ModelHostTest, WithDatagramsOnAnswersAQueryDatagramInOneDatagram)
+{
+    start({"--datagrams"});
+    KstTest::LoopbackPeer peer(host->port(), false);
+    peer.sendDatagram("delay 100\nget " + ClassName + "\nget " + InstanceName + "\nget " + SoftwareVersion + "\nget " +
+                      HardwareVersion + "\n");
+    std::string reply;
+    ASSERT_TRUE(peer.receiveDatagram(reply));
+    EXPECT_EQ(got(ClassName, "zelSonabrickMORAVEX") + got(InstanceName, "MORAVEX") + got(SoftwareVersion, "2.0.2.0") +
+                  got(HardwareVersion, "Standard"),
+              reply);
 }
 
 TEST_F(ModelHostTest, AnswersJsonRpcRequestsOnTheirConnection)

@@ -106,6 +106,22 @@ TEST_P(DatagramConsoleTest, ALoginHoldsForTheRestOfItsDatagramOnly)
     EXPECT_EQ(0u, ask(GetCount).find("error "));
 }
 
+TEST_P(DatagramConsoleTest, OnlyThePublicReadsNeedNoLogin)
+{
+    startServer(true, true);
+    manager->setUserTable(&node.users);
+    manager->setDatagramPublicReads({"\\\\Preset\\Gain1\\SV\\Count"});
+    const std::string reply = ask(GetCount + "\n" + GetMode + "\nset \\\\Preset\\Gain1\\SV\\Count 20\n" + GetCount);
+    // The mode and the write need a login; the count is read, and stays.
+    const std::size_t second = CountReply.size();
+    const std::size_t third = reply.find('\n', second) + 1;
+    const std::size_t fourth = reply.find('\n', third) + 1;
+    EXPECT_EQ(CountReply, reply.substr(0, second)) << reply;
+    EXPECT_EQ("error ", reply.substr(second, 6)) << reply;
+    EXPECT_EQ("error ", reply.substr(third, 6)) << reply;
+    EXPECT_EQ(CountReply, reply.substr(fourth)) << reply;
+}
+
 TEST_P(DatagramConsoleTest, ALoginDelayWaitsOnTheTimerAndTheRestStillRuns)
 {
     startServer(true, true);

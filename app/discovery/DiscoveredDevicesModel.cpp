@@ -1,0 +1,36 @@
+#include "discovery/DiscoveredDevicesModel.h"
+
+#include "discovery/ClientConnectionWatchDog.h"
+#include "discovery/DiscoveredDevicesProvider.h"
+
+DiscoveredDevicesModel::DiscoveredDevicesModel(QObject* parent)
+    : DiscoveredDevicesModel(ClientConnectionWatchDog::instance(), DiscoveredDevicesProvider::ReplyWindowMs,
+                             NetworkInterfaces::application(), parent)
+{
+}
+
+DiscoveredDevicesModel::DiscoveredDevicesModel(ClientConnectionWatchDog* watchdog, int replyWindowMs,
+                                               std::shared_ptr<const NetworkInterfaces> interfaces, QObject* parent)
+    : DiscoveryListModel(watchdog, true, parent)
+    , m_provider(new DiscoveredDevicesProvider(this, replyWindowMs, std::move(interfaces)))
+{
+    attach(m_provider);
+    connect(m_provider, &DiscoveredDevicesProvider::moravexConfirmed, this, &DiscoveredDevicesModel::moravexConfirmed);
+    connect(m_provider, &DiscoveredDevicesProvider::invalidIPForMoravex, this,
+            &DiscoveredDevicesModel::invalidIPForMoravex);
+}
+
+void DiscoveredDevicesModel::getDeviceDetailsForIP(QString ipAddress)
+{
+    m_provider->getDeviceDetailsForIP(ipAddress);
+}
+
+void DiscoveredDevicesModel::ignoreDeviceDetailsResponse()
+{
+    m_provider->ignoreDeviceDetailsResponse();
+}
+
+void DiscoveredDevicesModel::waitForPassword()
+{
+    m_provider->waitForPassword();
+}
