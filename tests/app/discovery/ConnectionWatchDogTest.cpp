@@ -157,7 +157,8 @@ TEST_F(RemoteConnectionWatchDogTest, ALogoutBeforeTheFirstPollSendsNone)
     logOut();
     ASSERT_TRUE(logIn());
     logOut();
-    EXPECT_FALSE(watchdog.isPolling());
+    // The link's thread drops the connection first; the watchdog hears of it through the event loop.
+    EXPECT_TRUE(waitUntil([this] { return !watchdog.isPolling(); }));
     KstTest::runEvents(3 * RepollMs);
     EXPECT_EQ(polls(), 0);
     EXPECT_TRUE(lost.isEmpty());
