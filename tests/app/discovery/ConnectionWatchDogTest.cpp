@@ -75,7 +75,8 @@ TEST_F(ClientConnectionWatchDogTest, TheFirstPollComesOneIntervalAfterCreation)
     ClientConnectionWatchDog watchdog(interfaces, 300);
     QSignalSpy lost(&watchdog, &ClientConnectionWatchDog::connectionLost);
     ASSERT_TRUE(waitUntil([&lost] { return !lost.isEmpty(); }));
-    EXPECT_GE(clock.elapsed(), 290);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 280);
 }
 
 // The application's link logged in to the model host, a watchdog polling it.
