@@ -38,6 +38,14 @@ QByteArrayList sentLines(const QSignalSpy& sent)
     return lines;
 }
 
+bool disconnectLink(TCPAdaptor& link)
+{
+    if (!link.isConnected() && !link.isReady())
+        return true;
+    link.doDisconnect();
+    return waitUntil([&link] { return !link.isConnected() && !link.isReady(); });
+}
+
 void LinkTest::connectLink(quint16 port, const QString& address, const QString& password)
 {
     KstTest::connectLink(*link, port, password, address);

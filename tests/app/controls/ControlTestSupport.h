@@ -6,6 +6,7 @@
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/HostLogin.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/ManualPaceClock.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
@@ -96,24 +97,10 @@ protected:
     // The application's link to the shared host, logged in as its built-in user.
     static bool logIn() { return logInToSharedHost(*link()); }
 
-    // Logged out only once the link has heard of the disconnection: until
-    // then it still counts itself logged in.
-    static bool logOut()
-    {
-        if (!link()->isConnected() && !link()->isReady())
-            return true;
-        link()->doDisconnect();
-        return waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
-    }
+    static bool logOut() { return disconnectLink(*link()); }
 
     // The lines the client sent since the test began (or the last clear).
-    QByteArrayList lines() const
-    {
-        QByteArrayList all;
-        for (const QList<QVariant>& arguments : sent)
-            all << arguments.at(0).toByteArray();
-        return all;
-    }
+    QByteArrayList lines() const { return sentLines(sent); }
     int countLines(const QByteArray& line) const { return static_cast<int>(lines().count(line)); }
 
     // Waits for a record of the link with that verb and state variable (and form).

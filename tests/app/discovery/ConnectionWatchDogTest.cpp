@@ -4,6 +4,7 @@
 #include "DiscoveryTestSupport.h"
 
 #include "appsupport/FakeNetworkInterfaces.h"
+#include "appsupport/LinkTest.h"
 #include "discovery/ClientConnectionWatchDog.h"
 #include "discovery/RemoteConnectionWatchDog.h"
 #include "link/TCPAdaptor.h"
@@ -89,8 +90,7 @@ protected:
     static void SetUpTestSuite() { sandbox = std::make_unique<KstTest::ClientSandbox>(); }
     static void TearDownTestSuite()
     {
-        link()->doDisconnect();
-        waitUntil([] { return !link()->isConnected(); });
+        KstTest::disconnectLink(*link());
         sandbox.reset();
     }
     void SetUp() override { sent.clear(); }
@@ -105,11 +105,7 @@ protected:
         link()->doConnect();
         return waitUntil([&ready] { return !ready.isEmpty(); }) && link()->isReady();
     }
-    static void logOut()
-    {
-        link()->doDisconnect();
-        waitUntil([] { return !link()->isConnected(); });
-    }
+    static void logOut() { KstTest::disconnectLink(*link()); }
     int polls() const
     {
         int count = 0;

@@ -3,6 +3,7 @@
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/MessageRecorder.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
@@ -41,8 +42,7 @@ protected:
     static void TearDownTestSuite()
     {
         TCPAdaptor* link = TCPAdaptor::instance();
-        link->doDisconnect();
-        waitUntil([link] { return !link->isConnected(); });
+        KstTest::disconnectLink(*link);
         view.reset();
         sandbox.reset();
     }

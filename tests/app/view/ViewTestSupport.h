@@ -6,6 +6,7 @@
 
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/QtPrinters.h"
 #include "link/TCPAdaptor.h"
@@ -34,8 +35,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        TCPAdaptor::instance()->doDisconnect();
-        waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
+        disconnectLink(*TCPAdaptor::instance());
         driver.reset();
         suiteSandbox.reset();
     }
@@ -48,8 +48,7 @@ protected:
     {
         view().setAppBusyPreventClose(false);
         view().setOfflineMode(false);
-        TCPAdaptor::instance()->doDisconnect();
-        waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
+        disconnectLink(*TCPAdaptor::instance());
     }
 
     static ViewLoader& view() { return driver->view(); }

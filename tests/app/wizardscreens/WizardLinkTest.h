@@ -41,12 +41,7 @@ protected:
         suiteSandbox.reset();
     }
 
-    // Until the link has heard of the disconnection it still counts itself logged in.
-    static void disconnectLink()
-    {
-        link()->doDisconnect();
-        waitUntil([] { return !link()->isConnected() && !link()->isReady(); });
-    }
+    static void disconnectLink() { KstTest::disconnectLink(*link()); }
     // Points the link at a console on 127.0.0.1 and connects.
     static void connectLink(quint16 port, const QString& password) { KstTest::connectLink(*link(), port, password); }
 
