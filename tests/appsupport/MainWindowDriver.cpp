@@ -28,8 +28,20 @@ QObject* findInItems(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
+void namesUnder(QQuickItem* item, const QString& prefix, QStringList& names)
+{
+    if (!item)
+        return;
+    if (item->objectName().startsWith(prefix) && !names.contains(item->objectName()))
+        names.append(item->objectName());
+    for (QQuickItem* child : item->childItems())
+        namesUnder(child, prefix, names);
+}
+
 // The Loader's status that says its item is made.
 constexpr int LoaderReady = 1;
+// ListView.Contain: the least scrolling that shows the whole row.
+constexpr int PositionContain = 4;
 
 } // namespace
 
@@ -38,8 +50,10 @@ MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>&
     registerQmlTypes();
     m_view = std::make_unique<ViewLoader>();
     m_view->InitLoader(QGuiApplication::platformName(), contextObjects);
-    // A test that needs the window drawn waits for its page.
+    // A test that needs the window drawn waits for its page; typed keys go to the active window.
     static_cast<void>(QTest::qWaitForWindowExposed(window(), EventWaitMs));
+    window()->requestActivate();
+    static_cast<void>(QTest::qWaitForWindowActive(window(), EventWaitMs));
 }
 
 MainWindowDriver::~MainWindowDriver() = default;
@@ -110,6 +124,89 @@ bool MainWindowDriver::click(const QString& objectName)
         return false;
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+bool MainWindowDriver::clickWhenReady(const QString& objectName, int timeoutMs)
+{
+    const bool ready = waitUntil(
+        [this, &objectName] {
+            const QQuickItem* target = item(objectName);
+            return target && target->isVisible() && target->isEnabled();
+        },
+        timeoutMs);
+    return ready && click(objectName);
+}
+
+bool MainWindowDriver::typeText(const QString& objectName, const QString& text, bool replace)
+{
+    if (!clickWhenReady(objectName))
+        return false;
+    const bool focused = waitUntil([this, &objectName] {
+        const QQuickItem* target = item(objectName);
+        return target && target->hasActiveFocus();
+    });
+    if (!focused)
+        return false;
+    if (replace)
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    // Qt 5 types strings into widgets only: one key at a time into the window.
+    for (const QChar c : text)
+        QTest::keyClick(window(), c.toLatin1());
+    return true;
+}
+
+void MainWindowDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window(), key, modifiers);
+}
+
+bool MainWindowDriver::waitForVisible(const QString& objectName, bool visible, int timeoutMs) const
+{
+    return waitUntil(
+        [&] {
+            const QQuickItem* target = item(objectName);
+            return target && target->isVisible() == visible;
+        },
+        timeoutMs);
+}
+
+bool MainWindowDriver::waitForEnabled(const QString& objectName, bool enabled, int timeoutMs) const
+{
+    return waitUntil(
+        [&] {
+            const QQuickItem* target = item(objectName);
+            return target && target->isEnabled() == enabled;
+        },
+        timeoutMs);
+}
+
+bool MainWindowDriver::waitForText(const QString& objectName, const QString& text, int timeoutMs) const
+{
+    return waitForProperty(objectName, "text", text, timeoutMs);
+}
+
+bool MainWindowDriver::waitForPixel(const QString& objectName, const QPointF& point, const QColor& colour,
+                                    int timeoutMs) const
+{
+    return waitUntil([&] { return pixel(objectName, point) == colour; }, timeoutMs);
+}
+
+QStringList MainWindowDriver::objectNames(const QString& prefix) const
+{
+    QStringList names;
+    namesUnder(window()->contentItem(), prefix, names);
+    return names;
+}
+
+bool MainWindowDriver::showRow(const QString& listName, int index)
+{
+    QObject* list = find(listName);
+    if (!list)
+        return false;
+    if (!QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, PositionContain)))
+        return false;
+    QCoreApplication::processEvents();
     return true;
 }
 

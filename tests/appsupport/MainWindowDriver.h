@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -55,6 +56,29 @@ public:
     void sendGuiSignal(const QString& param, const QString& payload = QString());
     // A left click in the middle of the named item; false when it is not there or not visible.
     bool click(const QString& objectName);
+    // Waits until the named item is there, visible and enabled, then clicks it as click() does;
+    // false when it does not get there in time.
+    bool clickWhenReady(const QString& objectName, int timeoutMs = EventWaitMs);
+    // Clicks the named item (a text field) to focus it, waits for its focus, selects what it
+    // holds (Ctrl+A) when replace is true and types the text as key presses; false when the
+    // item is not there or does not take the focus.
+    bool typeText(const QString& objectName, const QString& text, bool replace = true);
+    // One key press and release on the window (to the item with the focus).
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // Until the named item is there and is (not) visible, or enabled.
+    bool waitForVisible(const QString& objectName, bool visible = true, int timeoutMs = EventWaitMs) const;
+    bool waitForEnabled(const QString& objectName, bool enabled = true, int timeoutMs = EventWaitMs) const;
+    // Until the named item's "text" is the text.
+    bool waitForText(const QString& objectName, const QString& text, int timeoutMs = EventWaitMs) const;
+    // Until the colour at a point of the named item (item coordinates) is the colour.
+    bool waitForPixel(const QString& objectName, const QPointF& point, const QColor& colour,
+                      int timeoutMs = EventWaitMs) const;
+    // The objectNames of the visual items that start with the prefix, in tree order (each once).
+    QStringList objectNames(const QString& prefix) const;
+    // Scrolls the named list view (ListView, GridView) until its row index is in view and
+    // made; false when there is no such view.
+    bool showRow(const QString& listName, int index);
 
     // The window as it is drawn now.
     QImage grab() const;
