@@ -30,6 +30,8 @@
 #include "runtime/DatabaseReloader.h"
 #include "runtime/ModelObjectCreators.h"
 #include "runtime/SocketConsoleChannel.h"
+#include "storage/DataProviderRegistry.h"
+#include "storage/FileDataBlockProvider.h"
 #include "storage/SQLiteDataBlockProvider.h"
 #include "users/UserTable.h"
 #include "values/ObjectOutputHandler.h"
@@ -55,6 +57,9 @@ struct RunningModel
     std::unique_ptr<Kst::Device> device;
     std::unique_ptr<Kst::UserTable> users;
     std::unique_ptr<Kst::OxaInterface> consoleInterface;
+    // The console's data blocks, when served; they outlive the console.
+    std::unique_ptr<Kst::FileDataBlockProvider> files;
+    std::unique_ptr<Kst::DataProviderRegistry> storage;
     std::unique_ptr<Kst::ConsoleManager> console;
     // Listens to the configuration object's presets store; outlives the device.
     std::unique_ptr<DatabaseReloader> reloader;
@@ -64,6 +69,26 @@ RunningModel& runningModel()
 {
     static RunningModel model;
     return model;
+}
+
+// The presets store's database and the data folder's "Storage" files as the
+// console's "data" and "file" blocks.
+void serveStorage(RunningModel& model)
+{
+    model.storage = std::make_unique<Kst::DataProviderRegistry>();
+    try {
+        auto* config = dynamic_cast<MoravexConfig*>(getConfigObject(model.device.get()));
+        if (config && config->presetStore().dataBlocks())
+            model.storage->registerProvider("data", config->presetStore().dataBlocks());
+    } catch (const Kst::KstException&) {
+        // A design without a configuration object has no presets database to serve.
+    }
+    const std::string storageFolder = getModelPaths().presetsFolder() + "/Storage";
+    std::error_code error;
+    std::filesystem::create_directories(storageFolder, error);
+    model.files = std::make_unique<Kst::FileDataBlockProvider>(storageFolder);
+    model.storage->registerProvider("file", model.files.get());
+    model.console->setStorage(model.storage.get());
 }
 
 std::unique_ptr<ModelObjectCreators>& creators()
@@ -278,6 +303,8 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
         return nullptr;
     }
     model.console->setUserTable(model.users.get());
+    if (options.storage)
+        serveStorage(model);
     // A discovery query reads who the processor is without a login.
     if (options.datagrams)
         model.console->setDatagramPublicReads({"\\\\Node\\AT\\Class_Name", "\\\\Node\\AT\\Instance_Name",
@@ -333,6 +360,8 @@ void stopModelDevice()
     MoravexCommand::instance().setConsoleResolver(nullptr);
     // Closes every connection (each runs its "exit") while the device still exists.
     model.console.reset();
+    model.storage.reset();
+    model.files.reset();
     model.consoleInterface.reset();
     model.users.reset();
     model.device.reset();

@@ -4,13 +4,15 @@
 // with every socket and timer, and the model's work items posted onto it, so a
 // request is read, run and answered with no hand-over between threads.
 //
-//   modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports] [--datagrams]
+//   modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports] [--datagrams] [--storage]
 //
 // The presets database is DATA_FOLDER/Presets.db; a data folder without factory
 // presets gets the shipped ones. PORT 0 takes a free port. Once the console
 // server listens, "Console port N" is written to standard output.
 // --sensor-reports (tests only): sensor readings come from standard input (see SensorReports.h).
 // --datagrams (tests only): the console also answers datagrams from this machine on its port.
+// --storage (tests only): "read" and "write" reach the presets database ("data") and the
+// files of DATA_FOLDER/Storage ("file").
 // MODELHOST_DSP_SCRIPT (tests only) naming a JSON file: the measuring objects are
 // answered by a DSP stand-in playing that script (advanced before every tick)
 // and the wizard's measuring waits return at once.
@@ -137,11 +139,14 @@ int main(int argc, char** argv)
             sensorReports = true;
         else if (name == "--datagrams")
             consoleOptions.datagrams = true;
+        else if (name == "--storage")
+            consoleOptions.storage = true;
         else
             usable = false;
     }
     if (!usable) {
-        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports] [--datagrams]" << std::endl;
+        std::cerr << "usage: modelhost XML_FOLDER DATA_FOLDER PORT [--sensor-reports] [--datagrams] [--storage]"
+                  << std::endl;
         return 2;
     }
     std::string xmlFolder = argv[1];

@@ -8,15 +8,20 @@
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "support/ModelHostProcess.h"
 #include "support/TempFolder.h"
 #include "updates/Ed25519Verifier.h"
 #include "updates/UpdaterBase.h"
+#include "users/UserTable.h"
 
 #include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -298,6 +303,35 @@ TEST_F(FwUpdateUploaderTest, ASecondUploadCountsFromZero)
     const QList<float> expected = {0.0f, 8192.0f / 9000 * 100, 100.0f};
     for (int i = 0; i < log.progress.size(); ++i)
         EXPECT_FLOAT_EQ(log.progress.at(i), expected.at(i % 3)) << i;
+}
+
+TEST_F(FwUpdateUploaderTest, TheModelHostKeepsTheImageInItsStorage)
+{
+    const std::filesystem::path hostFolder = KstTest::makeTempFolder("firmware-host");
+    {
+        KstTest::ModelHostProcess host(hostFolder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0, {"--storage"});
+        ASSERT_TRUE(host.started()) << host.startupOutput();
+        const QByteArray firmware = image(20000);
+        signer.writeSigned(cache + "/1.0.8", firmware);
+        const QString user = QString::fromStdString(Kst::UserTable::getBuiltInCredential());
+        FwUpdateUploader::Setup setup;
+        setup.folder = cache;
+        setup.target = [&host, user] {
+            return FwUpdateUploader::Target{QStringLiteral("127.0.0.1"), host.port(), user,
+                                            ("connect " + user + " \"" + user + "\"\n").toUtf8()};
+        };
+        setup.verifier = std::make_unique<Ed25519Verifier>(signer.publicKeyPem());
+        FwUpdateUploader uploader(std::move(setup));
+        UploadLog log(uploader);
+        uploader.upload("1.0.8");
+        ASSERT_TRUE(waitUntil([&log] { return log.done > 0 || !log.errors.isEmpty(); }, 30000));
+        EXPECT_EQ(log.done, 1);
+        EXPECT_TRUE(log.errors.isEmpty()) << log.errors.join(", ").toStdString();
+        std::ifstream stored(hostFolder / "Storage" / "updMoraTar", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(QByteArray::fromStdString(bytes), firmware);
+    }
+    std::filesystem::remove_all(hostFolder);
 }
 
 class FwUpdateUploaderSettingsTest : public KstTest::ClientTest
