@@ -1,10 +1,12 @@
 #include "startup/ClientStartup.h"
 
 #include "common/ModelPaths.h"
+#include "offline/ModelThreadObject.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/CopyRecursively.h"
 #include "startup/LogMessageHandler.h"
+#include "startup/ModelThreadWiring.h"
 #include "startup/WatchdogWiring.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "updates/ApplicationUpdater.h"
@@ -164,4 +166,19 @@ std::unique_ptr<ViewLoader> ClientStartup::createMainView(const QString& platfor
     contextObjects.push_back({QStringLiteral("firmwareUpdater"), FirmwareUpdater::instance()});
     view->InitLoader(platformName, contextObjects);
     return view;
+}
+
+std::unique_ptr<ModelThreadObject> ClientStartup::startModelThread(ViewLoader& view)
+{
+    auto modelThread = std::make_unique<ModelThreadObject>();
+    connectModelThread(view, *modelThread);
+    modelThread->start(QThread::InheritPriority);
+    return modelThread;
+}
+
+void ClientStartup::finishModelThread(ModelThreadObject& modelThread)
+{
+    modelThread.quit();
+    modelThread.wait();
+    QObject::disconnect(&modelThread, nullptr, nullptr, nullptr);
 }

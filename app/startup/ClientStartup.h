@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class ModelThreadObject;
 class ViewLoader;
 class Zq8Settings;
 
@@ -62,4 +63,11 @@ public:
     // "remoteConnectionWatchdog", "applicationUpdater" and "firmwareUpdater",
     // the validation mode's receivers), its window shown on the platform and its screens started.
     static std::unique_ptr<ViewLoader> createMainView(const QString& platformName);
+
+    // The offline processor's thread, wired to the main view (its requests
+    // in, the model's and the transfers' answers out) and started.
+    static std::unique_ptr<ModelThreadObject> startModelThread(ViewLoader& view);
+    // Ends the thread and waits for it without a limit (a running model
+    // stores its state on the way out), then cuts its connections.
+    static void finishModelThread(ModelThreadObject& modelThread);
 };

@@ -1,5 +1,6 @@
 #include "startup/QMain.h"
 
+#include "offline/ModelThreadObject.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "startup/QmlTypeRegistration.h"
@@ -38,10 +39,13 @@ int qMain(int argc, char** argv)
     QCoreApplication::setOrganizationDomain(ClientStartup::OrganizationDomain);
     QCoreApplication::setApplicationName(Zq8Settings::ApplicationName);
     std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
+    std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
 
     const int result = application.exec();
 
+    ClientStartup::finishModelThread(*modelThread);
     QObject::disconnect(view.get(), nullptr, nullptr, nullptr);
+    modelThread.reset();
     view.reset();
     settings.reset();
     lock.reset();

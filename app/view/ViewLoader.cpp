@@ -382,6 +382,13 @@ void ViewLoader::onOfflineModelStopped()
     qDebug() << "Offline model stopped.";
 }
 
+void ViewLoader::onOfflineModelFailed(QString reason)
+{
+    qWarning().noquote() << "Offline model failed:" << reason;
+    disconnectDevice();
+    emit messageToGUI(reason);
+}
+
 void ViewLoader::disconnectDevice()
 {
     setOfflineMode(false);

@@ -145,6 +145,8 @@ public slots:
     void onGuiSignal(QString param, QString payload);
     void onOfflineModelStarted();
     void onOfflineModelStopped();
+    // The offline model could not start: back to discovery with the reason shown.
+    void onOfflineModelFailed(QString reason);
 
 protected:
     // The close rule of the window.

@@ -1,0 +1,206 @@
+#include "offline/ModelThreadObject.h"
+
+#include "common/ModelPaths.h"
+#include "common/SQLiteKeyedTable.h"
+#include "offline/DeviceTimer.h"
+#include "offline/OfflineModelConsole.h"
+#include "offline/OfflineModelConsoleHandler.h"
+#include "offline/OfflineModelDispatcher.h"
+#include "objects/Device.h"
+#include "runtime/ModelRuntime.h"
+#include "offline/PresetsDatabaseTransfer.h"
+#include "settings/NetworkSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+
+
+#include <QDebug>
+
+#include <exception>
+#include <sstream>
+
+namespace {
+
+std::string storedPassword()
+{
+    return Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString().toStdString();
+}
+
+} // namespace
+
+ModelThreadObject::ModelThreadObject(QObject* parent)
+    : QThread(parent)
+{
+    moveToThread(this);
+    connect(this, &QThread::started, this, &ModelThreadObject::onThreadStarted);
+    connect(this, &QThread::finished, this, &ModelThreadObject::onThreadFinished);
+    connect(this, &ModelThreadObject::PostDispatcher, this, &ModelThreadObject::RunDispatcher, Qt::QueuedConnection);
+}
+
+ModelThreadObject::~ModelThreadObject()
+{
+    // The thread's finish stopped the model; a thread never started has none.
+    stopModel();
+}
+
+void ModelThreadObject::onThreadStarted()
+{
+    onModelThreadStarted();
+}
+
+void ModelThreadObject::onThreadFinished()
+{
+    stopModel();
+    onModelThreadFinished();
+}
+
+bool ModelThreadObject::startModel()
+{
+    stopModel();
+    m_dispatcher = std::make_unique<OfflineModelDispatcher>(*this);
+    m_work = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
+        m_io.get_executor());
+    m_io.restart();
+    std::ostringstream thread;
+    thread << std::this_thread::get_id();
+    qDebug().noquote() << "Model thread:" << QString::fromStdString(thread.str());
+    m_ioThread = std::make_unique<std::thread>([this] { m_io.run(); });
+    qDebug() << "RunModelStart";
+    Kst::Device* device = startupModel(*m_dispatcher, m_io, NetworkSettings::consolePort());
+    if (!device) {
+        stopModel();
+        return false;
+    }
+    m_timer = std::make_unique<DeviceTimer>(m_io, *m_dispatcher, *device);
+    qDebug() << "RunModelEnd";
+    m_console = std::make_unique<OfflineModelConsole>(device->getInterface(), *this);
+    return true;
+}
+
+void ModelThreadObject::stopModel()
+{
+    m_timer.reset();
+    m_console.reset();
+    shutdownModel();
+    m_work.reset();
+    m_io.stop();
+    if (m_ioThread) {
+        m_ioThread->join();
+        m_ioThread.reset();
+    }
+    m_dispatcher.reset();
+}
+
+void ModelThreadObject::onStartOfflineModel()
+{
+    if (startModel()) {
+        emit offlineModelStarted();
+        return;
+    }
+    emit offlineModelFailed(tr("The offline processor could not start on port %1.")
+                                .arg(NetworkSettings::consolePort()));
+}
+
+void ModelThreadObject::onStopOfflineModel()
+{
+    stopModel();
+    emit offlinedModelStopped();
+}
+
+void ModelThreadObject::EnableOfflineModel(bool enable)
+{
+    if (enable)
+        startModel();
+    else
+        stopModel();
+}
+
+void ModelThreadObject::RunDispatcher()
+{
+    if (!m_dispatcher)
+        return;
+    try {
+        m_dispatcher->dispatchOne();
+    } catch (const std::exception& error) {
+        // One failed item must not end the model thread.
+        qWarning() << "Offline model work failed:" << error.what();
+    }
+}
+
+void ModelThreadObject::SendLine(QString text)
+{
+    if (m_dispatcher && m_console)
+        m_dispatcher->post(std::make_unique<OfflineModelConsoleHandler>(*m_console, text.toUtf8().toStdString()));
+}
+
+void ModelThreadObject::OnConnectionChange(QString ipaddress, bool connected)
+{
+    if (!connected)
+        receiveDatabase(ipaddress.toStdString());
+}
+
+bool ModelThreadObject::receiveDatabase(const std::string& ipAddress)
+{
+    PresetsDatabaseTransfer transfer(ipAddress, NetworkSettings::consolePort(),
+                                     NetworkSettings::consoleUser().toStdString(), storedPassword(),
+                                     [this](float progress) { emit syncProgess(progress); });
+    return transfer.receive(getModelPaths().presetsDatabase);
+}
+
+bool ModelThreadObject::sendDatabase(const std::string& ipAddress)
+{
+    PresetsDatabaseTransfer transfer(ipAddress, NetworkSettings::consolePort(),
+                                     NetworkSettings::consoleUser().toStdString(), storedPassword(),
+                                     [this](float progress) { emit syncProgess(progress); });
+    return transfer.send(getModelPaths().presetsDatabase);
+}
+
+void ModelThreadObject::onReceiveDB(QString ipAddress)
+{
+    reportTransfer(receiveDatabase(ipAddress.toStdString()),
+                   QStringLiteral("Failed to transfer settings to Virtual MORAVEX"));
+}
+
+void ModelThreadObject::onSendDB(QString ipAddress)
+{
+    reportTransfer(sendDatabase(ipAddress.toStdString()),
+                   QStringLiteral("Failed to transfer settings from Virtual MORAVEX"));
+}
+
+void ModelThreadObject::reportTransfer(bool succeeded, const QString& failure)
+{
+    if (succeeded) {
+        emit syncProgess(100.0f);
+        qDebug() << "Database sync succeeded.";
+        emit syncFinished();
+        return;
+    }
+    qDebug() << "Database sync failed.";
+    emit syncError(failure);
+}
+
+void ModelThreadObject::onUpdateHarwareVersionInPresetsDB(QString strHardwareVersion)
+{
+    writeHardwareVersion(getModelPaths().presetsDatabase, strHardwareVersion);
+}
+
+bool ModelThreadObject::writeHardwareVersion(const std::string& databasePath, const QString& hardwareVersion)
+{
+    SQLiteKeyedTable table(databasePath, "Presets", "NameID");
+    if (!table.open())
+        return false;
+    bool written = false;
+    if (table.tableExists()) {
+        Json::Value document;
+        document["globals"]["Settings"] = Json::Value(Json::objectValue);
+        if (table.loadRecord(document)) {
+            Json::Value& settings = document["globals"]["Settings"];
+            if (!settings.isObject())
+                settings = Json::Value(Json::objectValue);
+            settings["Node"][".rootSVs"]["HardwareVersion"] = hardwareVersion.toStdString();
+            written = table.storeRecord(document);
+        }
+    }
+    table.close();
+    return written;
+}

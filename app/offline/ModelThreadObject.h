@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+class DeviceTimer;
+class OfflineModelConsole;
+class OfflineModelDispatcher;
+
+// The thread that hosts the offline processor: the object lives in the thread
+// it manages, so its slots run there. When the thread starts the model's
+// classes and definitions are registered; on request it starts a complete
+// model (dispatcher, I/O service with a thread of its own, the device with its
+// console server on 127.0.0.1 at the console port of the settings, a 50 ms
+// device tick) and stops it again, storing its state. Every piece of model
+// work runs on this thread: each post to the dispatcher wakes it through
+// PostDispatcher, and each wake-up runs one work item. When the thread ends a
+// running model is stopped first.
+class ModelThreadObject : public QThread
+{
+    Q_OBJECT
+public:
+    explicit ModelThreadObject(QObject* parent = nullptr);
+    ~ModelThreadObject() override;
+
+    // The offline model's presets database: "Settings" / "Node" / ".rootSVs" /
+    // "HardwareVersion" of its row "globals" becomes the text, every other
+    // member staying; the row is made when absent. A database without the
+    // presets table is left alone. Whether it was written.
+    static bool writeHardwareVersion(const std::string& databasePath, const QString& hardwareVersion);
+
+    // The processor's presets database into the offline model's, and back
+    // (PresetsDatabaseTransfer), on the console port with the stored
+    // password; progress as syncProgess. Whether it worked.
+    bool receiveDatabase(const std::string& ipAddress);
+    bool sendDatabase(const std::string& ipAddress);
+
+signals:
+    void LineReceived(QString line);
+    void PostDispatcher();
+    void offlineModelStarted();
+    void offlinedModelStopped();
+    // The model could not start (the reason is on standard output); the thread goes on.
+    void offlineModelFailed(QString reason);
+    void syncProgess(float progress);
+    void syncFinished();
+    void syncError(QString errorString);
+
+public slots:
+    // A line for the thread's own console; its reply comes back as LineReceived.
+    void SendLine(QString text);
+    void RunDispatcher();
+    // Start or Stop without telling.
+    void EnableOfflineModel(bool enable);
+    // A lost connection downloads that processor's presets database, untold.
+    void OnConnectionChange(QString ipaddress, bool connected);
+    void onUpdateHarwareVersionInPresetsDB(QString strHardwareVersion);
+    void onStartOfflineModel();
+    void onStopOfflineModel();
+    void onThreadStarted();
+    void onThreadFinished();
+    void onReceiveDB(QString ipAddress);
+    void onSendDB(QString ipAddress);
+
+private:
+    // Whether a model runs afterwards; a running one is stopped first.
+    bool startModel();
+    void stopModel();
+    void reportTransfer(bool succeeded, const QString& failure);
+
+    boost::asio::io_context m_io;
+    std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_work;
+    std::unique_ptr<std::thread> m_ioThread;
+    std::unique_ptr<OfflineModelDispatcher> m_dispatcher;
+    std::unique_ptr<OfflineModelConsole> m_console;
+    std::unique_ptr<DeviceTimer> m_timer;
+};

@@ -1,0 +1,244 @@
+// The offline processor in the application's own model thread, run from the
+// copied-out files of a sandboxed application-data folder: starts and stops,
+// the console on 127.0.0.1 at the settings' port, the hardware version
+// written into its presets database, a busy port and the store on quitting.
+
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/QtPrinters.h"
+#include "common/ModelPaths.h"
+#include "common/SQLiteKeyedTable.h"
+#include "offline/ModelThreadObject.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "startup/ClientStartup.h"
+#include "support/LoopbackPeer.h"
+#include "users/UserTable.h"
+
+#include <QDir>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using KstTest::waitUntil;
+
+// The thread's signals as texts, received on the test's thread.
+class ThreadEvents : public QObject
+{
+public:
+    explicit ThreadEvents(ModelThreadObject& thread)
+    {
+        connect(&thread, &ModelThreadObject::offlineModelStarted, this, [this] { events << "started"; });
+        connect(&thread, &ModelThreadObject::offlinedModelStopped, this, [this] { events << "stopped"; });
+        connect(&thread, &ModelThreadObject::offlineModelFailed, this, [this](QString) { events << "failed"; });
+        connect(&thread, &ModelThreadObject::LineReceived, this, [this](QString line) { lines << line; });
+    }
+    QStringList events;
+    QStringList lines;
+};
+
+bool listening(quint16 port)
+{
+    try {
+        KstTest::LoopbackPeer probe(port);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+class ModelThreadObjectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        dataFolder = sandbox->applicationDataFolder();
+        QDir().mkpath(dataFolder);
+        ClientStartup::copyEmbeddedFiles(dataFolder, true);
+        ClientStartup::setModelPaths(dataFolder);
+        usePort(freePort());
+        modelThread = std::make_unique<ModelThreadObject>();
+        modelThread->start();
+    }
+    static void TearDownTestSuite()
+    {
+        quit();
+        sandbox.reset();
+    }
+    static void quit()
+    {
+        if (!modelThread)
+            return;
+        modelThread->quit();
+        modelThread->wait();
+        modelThread.reset();
+    }
+    static void usePort(quint16 port)
+    {
+        Zq8Settings().setValue(SettingsKeys::ConsolePort, QString::number(port));
+        consolePort = port;
+    }
+    static std::string database() { return getModelPaths().presetsDatabase; }
+
+    // Runs the request on the model thread and waits for the answer.
+    bool request(void (ModelThreadObject::*slot)(), const QString& answer)
+    {
+        const int seen = static_cast<int>(events.events.count(answer));
+        QMetaObject::invokeMethod(modelThread.get(), slot, Qt::QueuedConnection);
+        return waitUntil([this, answer, seen] { return events.events.count(answer) > seen; }, 60000);
+    }
+    // A console connection logged in as the offline link does.
+    static std::unique_ptr<KstTest::LoopbackPeer> logIn()
+    {
+        auto peer = std::make_unique<KstTest::LoopbackPeer>(consolePort);
+        peer->setTimeout(20000);
+        if (peer->readLine() != "Oxanet Console\r\n")
+            return nullptr;
+        const std::string user = Kst::UserTable::getBuiltInCredential();
+        peer->send("connect " + user + " \"" + user + "\"\r\n");
+        if (peer->readLine() != "connect logged in as " + user + "\n")
+            return nullptr;
+        return peer;
+    }
+
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    static inline QString dataFolder;
+    static inline quint16 consolePort = 0;
+    static inline std::unique_ptr<ModelThreadObject> modelThread;
+    ThreadEvents events{*modelThread};
+};
+
+TEST_F(ModelThreadObjectTest, AStopWithoutAModelOnlySaysSo)
+{
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    EXPECT_EQ(events.events, QStringList{"stopped"});
+    EXPECT_FALSE(listening(consolePort));
+}
+
+TEST_F(ModelThreadObjectTest, EveryStartBringsUpAModelThatGreetsAndTakesTheLogin)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped")) << round;
+        ASSERT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "started")) << round;
+        auto console = logIn();
+        ASSERT_TRUE(console) << round;
+        console->send("get \\\\Node\\AT\\Class_Name\r\n");
+        EXPECT_EQ(console->readLine(), "get \"\\\\Node\\AT\\Class_Name\" \"zelSonabrickMORAVEX\"\n") << round;
+    }
+    EXPECT_FALSE(events.events.contains("failed"));
+}
+
+TEST_F(ModelThreadObjectTest, TheHardwareVersionWrittenBetweenStopAndStartIsTheModels)
+{
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    QMetaObject::invokeMethod(modelThread.get(), "onUpdateHarwareVersionInPresetsDB", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("Dante")));
+    ASSERT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "started"));
+    auto console = logIn();
+    ASSERT_TRUE(console);
+    console->send("get \\\\Node\\SV\\HardwareVersion\r\n");
+    EXPECT_EQ(console->readLine(), "get \"\\\\Node\\SV\\HardwareVersion\" \"Dante\"\n");
+}
+
+TEST_F(ModelThreadObjectTest, ALineOfItsOwnConsoleComesBackAsALineReceived)
+{
+    if (!listening(consolePort)) {
+        ASSERT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "started"));
+    }
+    QMetaObject::invokeMethod(modelThread.get(), "SendLine", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("get \\\\Node\\AT\\Instance_Name")));
+    ASSERT_TRUE(waitUntil([this] { return !events.lines.isEmpty(); }));
+    EXPECT_EQ(events.lines.first(), "get \"\\\\Node\\AT\\Instance_Name\" \"MORAVEX\"\n");
+}
+
+TEST_F(ModelThreadObjectTest, ABusyPortFailsTheStartAndTheThreadStartsOnceItIsFree)
+{
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    const quint16 previous = consolePort;
+    auto blocker = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(blocker->listen(QHostAddress::LocalHost, 0));
+    usePort(blocker->serverPort());
+    EXPECT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "failed"));
+    EXPECT_FALSE(events.events.contains("started"));
+    blocker.reset();
+    const bool started = request(&ModelThreadObject::onStartOfflineModel, "started");
+    EXPECT_TRUE(started);
+    if (started) {
+        EXPECT_TRUE(logIn());
+    }
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    usePort(previous);
+}
+
+TEST(ModelThreadHardwareVersionTest, TheWriteKeepsTheOtherSettingsAndMakesAMissingRow)
+{
+    KstTest::ClientSandbox sandbox;
+    const std::string path = QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
+    QDir().mkpath(sandbox.tempFolder());
+    // Before the model made its table nothing is written.
+    EXPECT_FALSE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+    {
+        SQLiteKeyedTable table(path, "Presets", "NameID");
+        Json::Value layout;
+        layout["keyID"] = "NameID";
+        layout["Settings"] = "";
+        ASSERT_TRUE(table.createTable(layout));
+    }
+    const auto globals = [&path] {
+        SQLiteKeyedTable table(path, "Presets", "NameID");
+        Json::Value document;
+        document["globals"]["Settings"] = Json::Value(Json::objectValue);
+        table.loadRecord(document);
+        return document["globals"]["Settings"];
+    };
+    ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "WexLink"));
+    Json::Value settings = globals();
+    EXPECT_EQ(settings["Node"][".rootSVs"]["HardwareVersion"].asString(), "WexLink");
+    EXPECT_EQ(settings.getMemberNames(), std::vector<std::string>{"Node"});
+
+    {
+        SQLiteKeyedTable table(path, "Presets", "NameID");
+        Json::Value document;
+        document["globals"]["Settings"]["Node"][".rootSVs"]["DeviceName"] = "Stage Left";
+        document["globals"]["Settings"]["Node"][".rootSVs"]["HardwareVersion"] = "Standard";
+        document["globals"]["Settings"]["Input"]["Gain"] = 3;
+        ASSERT_TRUE(table.storeRecord(document));
+    }
+    ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+    settings = globals();
+    EXPECT_EQ(settings["Node"][".rootSVs"]["HardwareVersion"].asString(), "Dante");
+    EXPECT_EQ(settings["Node"][".rootSVs"]["DeviceName"].asString(), "Stage Left");
+    EXPECT_EQ(settings["Input"]["Gain"].asInt(), 3);
+}
+
+// Last: the application quits with the model running.
+TEST_F(ModelThreadObjectTest, QuittingWithTheModelRunningStoresItsStateFirst)
+{
+    if (!listening(consolePort)) {
+        ASSERT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "started"));
+    }
+    {
+        SQLiteKeyedTable table(database(), "Presets", "NameID");
+        ASSERT_TRUE(table.deleteRow("0"));
+        ASSERT_FALSE(table.hasRow("0"));
+    }
+    quit();
+    SQLiteKeyedTable table(database(), "Presets", "NameID");
+    EXPECT_TRUE(table.hasRow("0"));
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The offline processor as start-up brings it up: the model thread wired to
+// the main view serves "ConnectOfflineModel", the link logs in to it on
+// 127.0.0.1 at the settings' console port, and finishing the thread stores
+// the model's state.
+
+#include "startup/ClientStartup.h"
+#include "appsupport/ClientTest.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/FakeNetworkInterfaces.h"
+#include "appsupport/LinkTest.h"
+#include "common/ModelPaths.h"
+#include "common/SQLiteKeyedTable.h"
+#include "link/TCPAdaptor.h"
+#include "offline/ModelThreadObject.h"
+#include "runtime/ModelRuntime.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "startup/QmlTypeRegistration.h"
+#include "tuningfiles/TuningFileManager.h"
+#include "view/ViewLoader.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using KstTest::waitUntil;
+
+class OfflineModelStartupTest : public KstTest::ClientTest
+{
+protected:
+    OfflineModelStartupTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+};
+
+TEST_F(OfflineModelStartupTest, ConnectOfflineModelReachesTheApplicationsOwnProcessorAndQuittingStoresIt)
+{
+    const QString data = sandbox.applicationDataFolder();
+    QDir().mkpath(data);
+    {
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(freePort()));
+        ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
+    }
+    registerQmlTypes();
+    std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
+    std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
+
+    TCPAdaptor* link = TCPAdaptor::instance();
+    QSignalSpy ready(link, &TCPAdaptor::oxaNetReady);
+    QSignalSpy records(link, &TCPAdaptor::dataAvailable);
+    // An earlier run of the model made its presets database, which then takes
+    // the hardware version (started and stopped untold, so the link stays put).
+    for (const bool enable : {true, false})
+        QMetaObject::invokeMethod(modelThread.get(), "EnableOfflineModel", Qt::QueuedConnection,
+                                  Q_ARG(bool, enable));
+    view->onGuiSignal(QStringLiteral("ConnectOfflineModel"), QStringLiteral("Dante"));
+    ASSERT_TRUE(waitUntil([&ready] { return !ready.isEmpty(); }, 60000));
+    EXPECT_TRUE(view->offlineMode());
+    EXPECT_EQ(link->hostAddress(), QStringLiteral("127.0.0.1"));
+
+    const auto value = [&records](const QString& svName) {
+        for (const QList<QVariant>& arguments : records) {
+            const DataFromDevice record = arguments.at(0).value<DataFromDevice>();
+            if (record.command == QLatin1String("get") && record.svName == svName)
+                return record.value;
+        }
+        return QString();
+    };
+    emit link->sendMessage("get \"\\\\Node\\AT\\Software_Version\"\n");
+    emit link->sendMessage("get \"\\\\Node\\SV\\HardwareVersion\"\n");
+    ASSERT_TRUE(waitUntil([&value] { return !value("Node\\SV\\HardwareVersion").isEmpty(); }));
+    EXPECT_EQ(value("Node\\AT\\Software_Version"), QString::fromStdString(modelVersion()));
+    EXPECT_EQ(value("Node\\SV\\HardwareVersion"), QStringLiteral("Dante"));
+
+    const std::string database = getModelPaths().presetsDatabase;
+    {
+        SQLiteKeyedTable table(database, "Presets", "NameID");
+        ASSERT_TRUE(table.deleteRow("0"));
+    }
+    ASSERT_TRUE(KstTest::disconnectLink(*link));
+    ClientStartup::finishModelThread(*modelThread);
+    EXPECT_TRUE(modelThread->isFinished());
+    SQLiteKeyedTable table(database, "Presets", "NameID");
+    EXPECT_TRUE(table.hasRow("0"));
+
+    modelThread.reset();
+    view.reset();
+    TuningFileManager::instance()->shutdown();
+}
+
+} // namespace
