@@ -11,6 +11,7 @@
 Zq8GEQGraphItem::Zq8GEQGraphItem(QQuickItem* parent)
     : QQuickPaintedItem(parent)
     , m_bands(new Zq8GEQBands(this))
+    , m_repaintTimer(this)
 {
     setPerformanceHint(QQuickPaintedItem::FastFBOResizing);
     setRenderTarget(QQuickPaintedItem::FramebufferObject);

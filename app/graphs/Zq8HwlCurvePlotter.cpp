@@ -3,6 +3,7 @@
 #include "controls/Zq8NumericalSV.h"
 #include "graphs/FilterDesign.h"
 #include "graphs/FilterMagnitude.h"
+#include "graphs/PixelColumns.h"
 
 #include <QDebug>
 
@@ -105,18 +106,16 @@ void Zq8HwlCurvePlotter::computeBandCurve(int band)
     const float h = static_cast<float>(m_boundRectangle.height());
     const bool flat = m_bank.band(band)->gain == 0.0f;
     m_samplingStep = 1;
-    QMap<float, float> curve;
-    for (int x = 0; x < width; x += m_samplingStep) {
+    sampleColumns(m_curves[band], pixelColumns(width), [this, width, h, flat](int x) {
         float c = 0.0f;
         if (!flat) {
             const float frequency = 20.0f * std::pow(10.0f, 3.0f * static_cast<float>(x) / static_cast<float>(width));
             const float level = std::clamp(bandMagnitudeDb(m_bank, frequency), -20.0f, 20.0f);
             c = h * level / 10.0f;
         }
-        curve.insert(static_cast<float>(x), h + c);
-    }
+        return h + c;
+    });
     m_samplingStep = 1;
-    m_curves[band] = curve;
     emit curvesChanged(m_curves);
 }
 

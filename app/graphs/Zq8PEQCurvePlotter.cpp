@@ -4,11 +4,13 @@
 #include "controls/Zq8TextSV.h"
 #include "graphs/FilterDesign.h"
 #include "graphs/FilterMagnitude.h"
+#include "graphs/PixelColumns.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -151,31 +153,34 @@ void Zq8PEQCurvePlotter::updateBandCurve(int band)
     if (m_startupHold.isActive() || m_curves.isEmpty())
         return;
     designBand(m_bank, band);
-    const double width = m_boundRectangle.width();
+    const int columns = pixelColumns(m_boundRectangle.width());
     const bool flat = m_bank.band(band)->gain == 0.0f;
-    QMap<float, float> curve;
-    for (int x = 0; x < width; ++x)
-        curve.insert(static_cast<float>(x), flat ? 0.0f : bandPixelValue(x));
-    m_curves[band] = curve;
+    sampleColumns(m_curves[band], columns, [this, flat](int x) { return flat ? 0.0f : bandPixelValue(x); });
 
-    // Each band adds the mean of its two samples around a column.
-    QMap<float, float> combined;
-    for (int x = 0; x < width; ++x) {
+    // Each band adds the mean of its two samples around a column. The columns
+    // only grow, so each band's sample is found by walking its curve once.
+    QMap<float, float>& combined = m_curves[m_bandCount];
+    std::vector<QMap<float, float>::const_iterator> at;
+    at.reserve(static_cast<std::size_t>(m_bandCount));
+    for (int b = 0; b < m_bandCount; ++b)
+        at.push_back(m_curves.at(b).constBegin());
+    sampleColumns(combined, columns, [this, &at](int x) {
         const float column = static_cast<float>(x);
         float sum = 0.0f;
         for (int b = 0; b < m_bandCount; ++b) {
             const QMap<float, float>& bandCurve = m_curves.at(b);
-            const auto at = bandCurve.lowerBound(column);
-            if (at == bandCurve.constEnd())
+            auto& sample = at[static_cast<std::size_t>(b)];
+            while (sample != bandCurve.constEnd() && sample.key() < column)
+                ++sample;
+            if (sample == bandCurve.constEnd())
                 continue; // still on an older, narrower width
-            const auto next = std::next(at);
-            sum += (at.value() + (next != bandCurve.constEnd() ? next.value() : at.value())) / 2.0f;
+            const auto next = std::next(sample);
+            sum += (sample.value() + (next != bandCurve.constEnd() ? next.value() : sample.value())) / 2.0f;
         }
-        combined.insert(column, sum);
-    }
+        return sum;
+    });
     if (!combined.isEmpty())
         combined.last() = 0.0f;
-    m_curves[m_bandCount] = combined;
     emit curvesChanged(m_curves);
 }
 
