@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,19 @@ TEST_F(EqGraphsTest, GraphicEqBarsRunFromRedOrangeToYellow)
     // 0 dB: a 2-pixel bar just below the middle.
     EXPECT_EQ(image.pixelColor(static_cast<int>(15 * step + step / 2), 242), QColor(255, 25 + 7 * 15, 0));
     EXPECT_EQ(image.pixelColor(static_cast<int>(15 * step + step / 2), 238), QColor(Qt::black));
+}
+
+TEST_F(EqGraphsTest, EachGraphicEqValueRestartsTheRepaintWait)
+{
+    Zq8GEQGraphItem item;
+    QTimer* repaint = item.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(repaint, nullptr);
+    QMap<QString, float> values;
+    item.onCurvesChanged(values);
+    // Without the restart about 10 ms would be left.
+    QThread::msleep(40);
+    item.onCurvesChanged(values);
+    EXPECT_GT(repaint->remainingTime(), Zq8GEQGraphItem::RepaintMs / 2);
 }
 
 class HwlPlotterTest : public EqGraphsTest
