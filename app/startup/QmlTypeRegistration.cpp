@@ -13,6 +13,9 @@
 #include "controls/Zq8TextField.h"
 #include "controls/Zq8TextSV.h"
 #include "discovery/DiscoveredDevicesModel.h"
+#include "graphs/CrossoverBandInfoProvider.h"
+#include "graphs/CrossoverCurvePlotter.h"
+#include "graphs/CrossoverGraphItem.h"
 #include "graphs/Zq8GEQBands.h"
 #include "graphs/Zq8GEQGraphItem.h"
 #include "graphs/Zq8HwlCurvePlotter.h"
@@ -73,12 +76,14 @@ void registerQmlTypes()
     registerType<HomeScreenModel>("HomeScreenModel");
     registerType<FwUpdateUploader>("FwUpdateUploader");
     registerType<Zq8ExclusiveGroup>("Zq8ExclusiveGroup");
+    registerType<CrossoverGraphItem>("CrossoverGraphItem");
     registerType<Zq8PEQCurvePlotter>("Zq8PEQCurvePlotter");
     registerType<ConfigDataProvider>("ConfigDataProvider");
     registerType<WizardDialProvider>("WizardDialProvider");
     registerType<ButtonImageResolver>("ButtonImageResolver");
     registerType<WizardScreensLoader>("WizardScreensLoader");
     registerType<WizardDialogProvider>("WizardDialogProvider");
+    registerType<CrossoverCurvePlotter>("CrossoverCurvePlotter");
     registerType<WizardBrandModelsModel>("WizardBrandModelsModel");
     registerType<WizardListViewProvider>("WizardListViewProvider");
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
@@ -91,6 +96,7 @@ void registerQmlTypes()
     registerType<EditModeCopyPaste>("EditModeCopyPaste");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
+    registerType<CrossoverBandInfoProvider>("CrossoverBandInfoProvider");
     registerType<ApplicationUpdater>("ApplicationUpdater");
     registerType<FirmwareUpdater>("FirmwareUpdater");
 }
