@@ -98,6 +98,15 @@ TEST_F(CrossoverGraphScreenshotTest, EachBandsColourLiesOnItsSideOfTheCrossover)
     const QColor right = picture.pixelColor(crossover + (picture.width() - crossover) * 3 / 4, y);
     EXPECT_NEAR(left.hue(), QColor("#E341B5").hue(), 4) << left.name().toStdString();
     EXPECT_NEAR(right.hue(), QColor("#4FA3F7").hue(), 4) << right.name().toStdString();
+
+    // Several values within one repaint period: one repaint.
+    repaints = 0;
+    fromProcessor("Band_1_Gain", "-3.0dB");
+    fromProcessor("Band_2_Gain", "-3.0dB");
+    fromProcessor("Band_1_LPFrequency", "1.20kHz");
+    ASSERT_TRUE(waitUntil([&repaints] { return repaints > 0; }));
+    KstTest::runEvents(3 * CrossoverGraphItem::RepaintMs);
+    EXPECT_EQ(repaints, 1);
 }
 
 } // namespace

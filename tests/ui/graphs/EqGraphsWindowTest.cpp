@@ -137,8 +137,9 @@ protected:
     // One page for the suite: logged in first, so the items subscribe at once.
     void SetUp() override
     {
-        if (!TCPAdaptor::instance()->isReady())
+        if (!TCPAdaptor::instance()->isReady()) {
             ASSERT_TRUE(KstTest::logInToSharedHost(*TCPAdaptor::instance()));
+        }
         if (window)
             return;
         QQmlComponent component(engine.get());
