@@ -29,13 +29,7 @@ Zq8HwlCurvePlotter::Zq8HwlCurvePlotter(QObject* parent, int samplingStep)
 void Zq8HwlCurvePlotter::initialise(const QString& poName, int bandCount)
 {
     m_poName = poName;
-    if (bandCount > FilterBank::MaxBands) {
-        qWarning().noquote() << "Zq8HwlCurvePlotter: " + poName + " has " + QString::number(bandCount)
-                                    + " filters; only the first " + QString::number(FilterBank::MaxBands) + " are drawn";
-        bandCount = FilterBank::MaxBands;
-    }
-    m_bandCount = std::max(0, bandCount);
-    m_bank.setBandCount(m_bandCount);
+    m_bandCount = m_bank.startBands(bandCount, poName);
     m_startupHold.start(StartupHoldMs);
     createNumSV();
 }
@@ -54,11 +48,6 @@ void Zq8HwlCurvePlotter::createNumSV()
             connect(control, &Zq8NumericalSV::valueChanged, this,
                     static_cast<void (Zq8HwlCurvePlotter::*)(float)>(&Zq8HwlCurvePlotter::onSVChanged));
         }
-        FilterBand& record = *m_bank.band(band);
-        record.gain = 0.0f;
-        record.frequency = 22000.0f;
-        record.Q = 1.0f;
-        record.type = FilterBand::Bell;
         m_curves.append(QMap<float, float>());
     }
     m_curves.append(QMap<float, float>());

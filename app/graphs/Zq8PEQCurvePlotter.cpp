@@ -53,13 +53,7 @@ Zq8PEQCurvePlotter::Zq8PEQCurvePlotter(QObject* parent)
 void Zq8PEQCurvePlotter::configure(const QString& poName, int bandCount)
 {
     m_poName = poName;
-    if (bandCount > FilterBank::MaxBands) {
-        qWarning().noquote() << "Zq8PEQCurvePlotter: " + poName + " has " + QString::number(bandCount)
-                                    + " bands; only the first " + QString::number(FilterBank::MaxBands) + " are drawn";
-        bandCount = FilterBank::MaxBands;
-    }
-    m_bandCount = std::max(0, bandCount);
-    m_bank.setBandCount(m_bandCount);
+    m_bandCount = m_bank.startBands(bandCount, poName);
     m_startupHold.start(StartupHoldMs);
     m_decadeSpan = 3.0413923f;
     m_lowerEnd = 1.30103f;
@@ -93,11 +87,6 @@ void Zq8PEQCurvePlotter::createNumSV()
         connect(type, &Zq8TextSV::valueChanged, this,
                 static_cast<void (Zq8PEQCurvePlotter::*)(QString)>(&Zq8PEQCurvePlotter::onSVChanged));
 
-        FilterBand& record = *m_bank.band(band);
-        record.gain = 0.0f;
-        record.frequency = 22000.0f;
-        record.Q = 1.0f;
-        record.type = FilterBand::Bell;
         m_curves.append(QMap<float, float>());
     }
     m_curves.append(QMap<float, float>());
