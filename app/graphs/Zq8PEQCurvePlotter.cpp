@@ -90,6 +90,7 @@ void Zq8PEQCurvePlotter::createNumSV()
         m_curves.append(QMap<float, float>());
     }
     m_curves.append(QMap<float, float>());
+    m_samples.assign(static_cast<std::size_t>(m_bandCount), std::vector<float>());
 }
 
 void Zq8PEQCurvePlotter::setBoundRectangle(const QRectF& rectangle)
@@ -144,27 +145,23 @@ void Zq8PEQCurvePlotter::updateBandCurve(int band)
     designBand(m_bank, band);
     const int columns = pixelColumns(m_boundRectangle.width());
     const bool flat = m_bank.band(band)->gain == 0.0f;
-    sampleColumns(m_curves[band], columns, [this, flat](int x) { return flat ? 0.0f : bandPixelValue(x); });
+    std::vector<float>& samples = m_samples[static_cast<std::size_t>(band)];
+    samples.resize(static_cast<std::size_t>(columns));
+    for (int x = 0; x < columns; ++x)
+        samples[static_cast<std::size_t>(x)] = flat ? 0.0f : bandPixelValue(x);
+    sampleColumns(m_curves[band], columns, [&samples](int x) { return samples[static_cast<std::size_t>(x)]; });
 
-    // Each band adds the mean of its two samples around a column. The columns
-    // only grow, so each band's sample is found by walking its curve once.
+    // Each band adds the mean of its samples at the column and the next one
+    // (the band curves' points, kept as plain arrays). A band still sampled
+    // at an older, narrower width adds nothing past its last column.
     QMap<float, float>& combined = m_curves[m_bandCount];
-    std::vector<QMap<float, float>::const_iterator> at;
-    at.reserve(static_cast<std::size_t>(m_bandCount));
-    for (int b = 0; b < m_bandCount; ++b)
-        at.push_back(m_curves.at(b).constBegin());
-    sampleColumns(combined, columns, [this, &at](int x) {
-        const float column = static_cast<float>(x);
+    sampleColumns(combined, columns, [this](int x) {
+        const auto column = static_cast<std::size_t>(x);
         float sum = 0.0f;
-        for (int b = 0; b < m_bandCount; ++b) {
-            const QMap<float, float>& bandCurve = m_curves.at(b);
-            auto& sample = at[static_cast<std::size_t>(b)];
-            while (sample != bandCurve.constEnd() && sample.key() < column)
-                ++sample;
-            if (sample == bandCurve.constEnd())
-                continue; // still on an older, narrower width
-            const auto next = std::next(sample);
-            sum += (sample.value() + (next != bandCurve.constEnd() ? next.value() : sample.value())) / 2.0f;
+        for (const std::vector<float>& bandSamples : m_samples) {
+            if (column >= bandSamples.size())
+                continue;
+            sum += (bandSamples[column] + bandSamples[std::min(column + 1, bandSamples.size() - 1)]) / 2.0f;
         }
         return sum;
     });

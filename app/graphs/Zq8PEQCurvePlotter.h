@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <vector>
+
 class Zq8Control;
 
 // The non-visual half of the parametric-EQ graph. For one parametric-EQ object
@@ -75,6 +77,8 @@ private:
     Control* control(int band, const QString& parameter) const;
 
     QList<QMap<float, float>> m_curves;
+    // Each band curve's values by column, for summing the combined curve.
+    std::vector<std::vector<float>> m_samples;
     FilterBank m_bank;
     QRectF m_boundRectangle;
     QHash<QString, Zq8Control*> m_controls;

@@ -110,6 +110,32 @@ TEST_F(EqGraphsTest, EightBandsGiveNineCurvesOnlyAfterTheStartupHold)
     EXPECT_NEAR(all.at(1).lowerBound(std::round(peakX)).value(), -30, 1.0);
 }
 
+TEST_F(EqGraphsTest, TheCombinedCurveSumsEachBandsMeanOfTwoNeighbouringColumnsAtAnyWidth)
+{
+    Zq8PEQCurvePlotter plotter;
+    QSignalSpy curves(&plotter, &Zq8PEQCurvePlotter::curvesChanged);
+    plotter.configure("PEQOut2", 3);
+    plotter.setBoundRectangle(QRectF(0, 0, 400, 100));
+    deliver("PEQOut2", "Band_1_Frequency", "200Hz");
+    deliver("PEQOut2", "Band_1_Gain", "6.0dB");
+    deliver("PEQOut2", "Band_3_Frequency", "5.00kHz");
+    deliver("PEQOut2", "Band_3_Gain", "-9.0dB");
+    ASSERT_TRUE(pastStartupHold(curves));
+    for (const double width : {400.0, 250.0, 600.5}) {
+        plotter.setBoundRectangle(QRectF(0, 0, width, 100));
+        const QList<QMap<float, float>>& all = plotter.curves();
+        const QMap<float, float>& combined = all.at(3);
+        ASSERT_EQ(combined.size(), static_cast<int>(std::ceil(width))) << width;
+        for (float x = 0; x < combined.lastKey(); x += 7) {
+            float sum = 0;
+            for (int band = 0; band < 3; ++band)
+                sum += (all.at(band).value(x) + all.at(band).value(std::min(x + 1, all.at(band).lastKey()))) / 2;
+            ASSERT_FLOAT_EQ(combined.value(x), sum) << width << " " << x;
+        }
+        EXPECT_EQ(combined.last(), 0.0f);
+    }
+}
+
 TEST_F(EqGraphsTest, ADraggedPointWritesTheBandsFrequencyAndGain)
 {
     Zq8PEQCurvePlotter plotter;
