@@ -13,6 +13,15 @@
 #include "controls/Zq8TextField.h"
 #include "controls/Zq8TextSV.h"
 #include "discovery/DiscoveredDevicesModel.h"
+#include "graphs/CrossoverBandInfoProvider.h"
+#include "graphs/CrossoverCurvePlotter.h"
+#include "graphs/CrossoverGraphItem.h"
+#include "graphs/Zq8GEQBands.h"
+#include "graphs/Zq8GEQGraphItem.h"
+#include "graphs/Zq8HwlCurvePlotter.h"
+#include "graphs/Zq8HwlGraphItem.h"
+#include "graphs/Zq8PEQCurvePlotter.h"
+#include "graphs/Zq8PEQGraphItem.h"
 #include "screens/ButtonImageResolver.h"
 #include "screens/EditModeCopyPaste.h"
 #include "screens/HomeScreenModel.h"
@@ -57,28 +66,37 @@ void registerQmlTypes()
                                      QStringLiteral("ButtonType holds the kinds of button only"));
     registerType<Zq8TextSV>("Zq8TextSV");
     registerType<Zq8EnumSV>("Zq8EnumSV");
+    registerType<Zq8GEQBands>("Zq8GEQBands");
     registerType<Zq8Settings>("Zq8Settings");
     registerType<Zq8TextField>("Zq8TextField");
     registerType<CustomComboBox>("CustomComboBox");
     registerType<Zq8NumericalSV>("Zq8NumericalSV");
+    registerType<Zq8PEQGraphItem>("Zq8PEQGraphItem");
+    registerType<Zq8GEQGraphItem>("Zq8GEQGraphItem");
     registerType<HomeScreenModel>("HomeScreenModel");
     registerType<FwUpdateUploader>("FwUpdateUploader");
     registerType<Zq8ExclusiveGroup>("Zq8ExclusiveGroup");
+    registerType<CrossoverGraphItem>("CrossoverGraphItem");
+    registerType<Zq8PEQCurvePlotter>("Zq8PEQCurvePlotter");
     registerType<ConfigDataProvider>("ConfigDataProvider");
     registerType<WizardDialProvider>("WizardDialProvider");
     registerType<ButtonImageResolver>("ButtonImageResolver");
     registerType<WizardScreensLoader>("WizardScreensLoader");
     registerType<WizardDialogProvider>("WizardDialogProvider");
+    registerType<CrossoverCurvePlotter>("CrossoverCurvePlotter");
     registerType<WizardBrandModelsModel>("WizardBrandModelsModel");
     registerType<WizardListViewProvider>("WizardListViewProvider");
     registerType<WizardBrandListViewModel>("WizardBrandListViewModel");
     registerType<DiscoveredDevicesModel>("DiscoveredDevicesModel");
+    registerType<Zq8HwlCurvePlotter>("Zq8HwlCurvePlotter");
+    registerType<Zq8HwlGraphItem>("Zq8HwlGraphItem");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
     registerType<AppDataStore>("AppDataStore");
     registerType<Fader>("Fader");
     registerType<EditModeCopyPaste>("EditModeCopyPaste");
     registerType<TuningFileListModel>("TuningFileListModel");
     registerType<BrandListModel>("BrandListModel");
+    registerType<CrossoverBandInfoProvider>("CrossoverBandInfoProvider");
     registerType<ApplicationUpdater>("ApplicationUpdater");
     registerType<FirmwareUpdater>("FirmwareUpdater");
 }

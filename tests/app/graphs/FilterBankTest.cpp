@@ -128,3 +128,27 @@ TEST(FilterBank, RefusesCountsAndIndexesPastTwentyBandsAndSaysSoOnce)
     designBand(other, 20);
     EXPECT_EQ(WarningCapture::messages().size(), 2);
 }
+
+TEST(FilterBank, APlottersBandsStartFlatAndPastTwentyAreCut)
+{
+    const struct
+    {
+        int asked;
+        int kept;
+        bool warned;
+    } rows[] = {{3, 3, false}, {20, 20, false}, {25, 20, true}, {-1, 0, false}};
+    for (const auto& row : rows) {
+        WarningCapture warnings;
+        FilterBank bank;
+        EXPECT_EQ(bank.startBands(row.asked, QStringLiteral("PEQOut1")), row.kept) << row.asked;
+        EXPECT_EQ(bank.bandCount(), row.kept);
+        EXPECT_EQ(!warnings.messages().isEmpty(), row.warned) << row.asked;
+        for (int i = 0; i < row.kept; ++i) {
+            const FilterBand& band = *bank.band(i);
+            ASSERT_EQ(band.gain, 0.0f);
+            ASSERT_EQ(band.frequency, 22000.0f);
+            ASSERT_EQ(band.Q, 1.0f);
+            ASSERT_EQ(band.type, FilterBand::Bell);
+        }
+    }
+}
