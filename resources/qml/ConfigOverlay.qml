@@ -10,8 +10,6 @@ Rectangle {
     id: overlay
     objectName: "config.overlay"
 
-    // Apply was confirmed; the processor's new configuration ends the mode.
-    property bool applying: false
     readonly property var cell: page.selectedCell
     readonly property bool editable: cell !== null && cell.colId >= 0
     readonly property bool isBlock: cell !== null && cell.info.name !== undefined
@@ -40,25 +38,6 @@ Rectangle {
         else
             homeScreenModel.setCrossoverConfig(cell.row, choice.text)
     }
-    function confirmApply() {
-        root.ask("Apply configuration", "The processor is reconfigured with the changes made here.",
-                 ["Cancel", "Apply"], function(index) {
-                     if (index !== 1)
-                         return
-                     overlay.applying = true
-                     homeScreenModel.applyAllChanges()
-                 })
-    }
-    function confirmDiscard() {
-        root.ask("Discard changes", "The changes made in configuration mode are dropped.", ["Cancel", "Discard"],
-                 function(index) {
-                     if (index !== 1)
-                         return
-                     homeScreenModel.discardAllChanges()
-                     page.leaveConfigMode()
-                 })
-    }
-
     color: Theme.surface
     radius: Theme.radius
     onCellChanged: refreshChoices()
@@ -66,13 +45,9 @@ Rectangle {
     Connections {
         target: homeScreenModel
         function onReadyChanged(ready) {
-            if (ready && overlay.applying && !homeScreenModel.reconfigBusy)
-                page.leaveConfigMode()
-            else if (ready)
+            if (ready)
                 overlay.refreshChoices()
         }
-        function onReconfigFailed(error) { overlay.applying = false }
-        function onReconfigTimedOut(message) { overlay.applying = false }
     }
 
     Column {
@@ -83,19 +58,13 @@ Rectangle {
         Row {
             width: parent.width
             spacing: Theme.spacing
-            PushButton {
-                objectName: "config.apply"
-                text: "Apply"
-                kind: "primary"
-                enabled: homeScreenModel.enCfgApply && !overlay.applying
-                onClicked: overlay.confirmApply()
-            }
-            PushButton {
-                objectName: "config.discard"
-                text: "Discard"
-                kind: "destructive"
-                enabled: !overlay.applying
-                onClicked: overlay.confirmDiscard()
+            ApplyDiscardBar {
+                // Named "config": its buttons are "config.apply" and "config.discard".
+                objectName: "config"
+                model: homeScreenModel
+                dialogs: root
+                onApplied: page.leaveConfigMode()
+                onDiscarded: page.leaveConfigMode()
             }
             PushButton {
                 objectName: "config.link"

@@ -201,24 +201,6 @@ Item {
         target: homeScreenModel
         function onReadyChanged() { page.rebuild() }
         function onEnCfgApplyChanged() { page.rebuild() }
-        function onReconfigBusyChanged(busy) {
-            if (busy)
-                root.showBusy(homeScreenModel.busyText !== "" ? homeScreenModel.busyText : "Applying configuration...")
-            else
-                root.hideBusy()
-        }
-        function onBusyTextChanged(text) {
-            if (homeScreenModel.reconfigBusy && text !== "")
-                root.showBusy(text)
-        }
-        function onReconfigFailed(error) {
-            root.hideBusy()
-            root.ask("Configuration not applied", error, ["OK"], null)
-        }
-        function onReconfigTimedOut(message) {
-            root.hideBusy()
-            root.showBanner("warning", message)
-        }
     }
     Connections {
         target: appDataStore

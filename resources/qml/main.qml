@@ -20,6 +20,8 @@ Rectangle {
     signal guiSignal(string param, string payload)
     // The button a dialog opened with showDialog was closed with.
     signal dialogChosen(int index)
+    // Cancel of the bottom strip.
+    signal progressCancelled()
 
     // The page file and help image of the current screen.
     property string pageFile: ""
@@ -77,6 +79,13 @@ Rectangle {
     function hideBusy() {
         busyOverlay.visible = false
     }
+    // The bottom strip of determinate work ("Applying Changes..." and its percent).
+    function showProgress(text, percent, cancellable) {
+        progressStrip.show(text, percent, cancellable)
+    }
+    function hideProgress() {
+        progressStrip.visible = false
+    }
 
     width: 1024
     height: 768
@@ -99,6 +108,29 @@ Rectangle {
         id: homeScreenModel
         objectName: "main.homeScreenModel"
         onLimiterListChanged: appDataStore.setLimiterList(list)
+    }
+    // A reconfiguration, from whichever page applied it: busy while it runs,
+    // its refusal as a dialog, no answer in time as a banner.
+    Connections {
+        target: homeScreenModel
+        function onReconfigBusyChanged(busy) {
+            if (busy)
+                root.showBusy(homeScreenModel.busyText !== "" ? homeScreenModel.busyText : "Applying configuration...")
+            else
+                root.hideBusy()
+        }
+        function onBusyTextChanged(text) {
+            if (homeScreenModel.reconfigBusy && text !== "")
+                root.showBusy(text)
+        }
+        function onReconfigFailed(error) {
+            root.hideBusy()
+            root.ask("Configuration not applied", error, ["OK"], null)
+        }
+        function onReconfigTimedOut(message) {
+            root.hideBusy()
+            root.showBanner("warning", message)
+        }
     }
     AppDataStore {
         id: appDataStore
@@ -204,7 +236,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: topBar.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: progressStrip.visible ? progressStrip.top : parent.bottom
 
         Loader {
             id: pageLoader
@@ -228,6 +260,16 @@ Rectangle {
             anchors.top: parent.top
             anchors.margins: Theme.margin
         }
+    }
+
+    ProgressStrip {
+        id: progressStrip
+        objectName: "strip"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        // The page that showed it listens for cancel (root.progressCancelled).
+        onCancel: root.progressCancelled()
     }
 
     BusyOverlay {

@@ -13,6 +13,8 @@
 #include "link/TCPAdaptor.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "updates/ApplicationUpdater.h"
+#include "updates/FirmwareUpdater.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,7 +48,8 @@ protected:
         settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
         settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        driver = std::make_unique<MainWindowDriver>();
+        driver = std::make_unique<MainWindowDriver>(std::vector<ViewLoader::ContextObject>{
+            {"applicationUpdater", ApplicationUpdater::instance()}, {"firmwareUpdater", FirmwareUpdater::instance()}});
     }
     static void TearDownTestSuite()
     {
@@ -88,7 +91,7 @@ protected:
 
     static void expectBindingsAnswered()
     {
-        const auto bindings = BindingAudit::collect(driver->item("main.page"));
+        const auto bindings = BindingAudit::collect(driver->page());
         EXPECT_FALSE(bindings.empty());
         auto console = SharedModelHost::login();
         const auto failures = BindingAudit::check(bindings, *console);
@@ -213,6 +216,46 @@ TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
     EXPECT_TRUE(waitUntil([&] { return hostCell("out", column, row + 1) == "LINKED"; }, 30000));
     EXPECT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000));
     driver->screenshot("config-applied");
+}
+
+TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndTheSlots)
+{
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.in.0.0.button"));
+    ASSERT_TRUE(driver->waitForPage("ScreenInputRouter.qml"));
+    ASSERT_TRUE(driver->waitForItem("router.source.14"));
+    for (int source = 0; source < 15; ++source) {
+        const QString name = "router.source." + QString::number(source);
+        EXPECT_TRUE(waitUntil([&] { return !driver->property(name, "text").toString().isEmpty(); })) << source;
+    }
+    EXPECT_FALSE(driver->property("router.slot.1.source", "text").toString().isEmpty());
+    EXPECT_EQ(driver->pixel("router.slot.1", QPointF(4, 4)), Accent);
+    EXPECT_TRUE(driver->waitForItem("router.option.0"));
+    EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+    driver->screenshot("input-router");
+    EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
+    ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+TEST_F(HomeScreensTest, UtilitiesShowTheFirmwareAndKeepTheValidationSwitchInTheAdvancedGroup)
+{
+    ASSERT_TRUE(toHostHome());
+    driver->sendGuiSignal("Utilities");
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    const QString version = read(R"(\\Node\AT\Software_Version)");
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_TRUE(driver->waitForText("utilities.firmware.versions", "Installed: " + version));
+    EXPECT_TRUE(driver->property("utilities.receive", "enabled").toBool());
+    EXPECT_FALSE(driver->property("utilities.validationMode", "visible").toBool());
+    ASSERT_TRUE(driver->clickWhenReady("utilities.advanced.show"));
+    ASSERT_TRUE(driver->clickWhenReady("utilities.validationMode"));
+    EXPECT_TRUE(driver->view().validationMode());
+    EXPECT_EQ(driver->pixelAtCentre("utilities.validationMode.box"), Accent);
+    driver->screenshot("utilities");
+    ASSERT_TRUE(driver->clickWhenReady("utilities.validationMode"));
+    EXPECT_FALSE(driver->view().validationMode());
+    expectBindingsAnswered();
 }
 
 } // namespace
