@@ -402,6 +402,15 @@ void ViewLoader::useOfflineDevice(Zq8Settings& settings)
     settings.setValue(SettingsKeys::CurrentDevicePassword, NetworkSettings::defaultDevicePassword());
 }
 
+void ViewLoader::connectToListedDevice(const QString& address)
+{
+    Zq8Settings settings;
+    if (settings.value(SettingsKeys::CurrentDeviceAddress).toString() != address)
+        settings.setValue(SettingsKeys::CurrentDevicePassword, NetworkSettings::defaultDevicePassword());
+    onGuiSignal(QStringLiteral("ConnectDevice"),
+                address + QLatin1Char(':') + settings.value(SettingsKeys::CurrentDevicePassword).toString());
+}
+
 void ViewLoader::onGuiSignal(QString param, QString payload)
 {
     Zq8Settings settings;

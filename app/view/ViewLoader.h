@@ -77,6 +77,12 @@ public:
     void setOfflineMode(bool offline);
     void setValidationMode(bool validationMode);
 
+    // A processor picked from the discovery list: the default device password
+    // is stored only when the address differs from the stored one (a password
+    // the user entered for it stays), then "ConnectDevice" with the address
+    // and the stored password. The page so never reads the password.
+    Q_INVOKABLE void connectToListedDevice(const QString& address);
+
     QQuickView* view() const { return m_view.get(); }
     QStateMachine* stateMachine() const { return m_machine.get(); }
     // The name of the screen shown (empty before the machine has entered one).

@@ -1,7 +1,118 @@
 import QtQuick 2.15
+import "."
 import "components"
 
-PlaceholderPage {
-    objectName: "page.ConfigMode"
-    screenName: "ConfigMode"
+// Configuration mode, a layer of the home page: the edits of the chosen
+// cell (lengthen or shorten the block, another block type, the crossover
+// variant, the output's name) and Apply or Discard of all changes, each
+// confirmed. The home page's grids show the working configuration.
+Rectangle {
+    id: overlay
+    objectName: "config.overlay"
+
+    readonly property var cell: page.selectedCell
+    readonly property bool editable: cell !== null && cell.colId >= 0
+    readonly property bool isBlock: cell !== null && cell.info.name !== undefined
+    // The choices offered for the cell: { text, kind ("type" or "xover"), index }.
+    property var choices: []
+
+    function refreshChoices() {
+        var list = []
+        if (cell !== null && cell !== undefined && cell.colId >= 0) {
+            var types = homeScreenModel.poListCnt(cell.colId, cell.row)
+            for (var i = 0; i < types; ++i)
+                list.push({ text: homeScreenModel.getPoName(i), kind: "type", index: i })
+            if (cell.colId === 8) {
+                var offered = homeScreenModel.cfgXoverListCnt(cell.row)
+                for (var x = 0; x < (offered.count || 0); ++x) {
+                    var variant = homeScreenModel.getCfgXoverInfo(x)
+                    list.push({ text: variant.cfgName, kind: "xover", index: x })
+                }
+            }
+        }
+        choices = list
+    }
+    function choose(choice) {
+        if (choice.kind === "type")
+            homeScreenModel.changePO(cell.colId, cell.row, choice.index)
+        else
+            homeScreenModel.setCrossoverConfig(cell.row, choice.text)
+    }
+    color: Theme.surface
+    radius: Theme.radius
+    onCellChanged: refreshChoices()
+
+    Connections {
+        target: homeScreenModel
+        function onReadyChanged(ready) {
+            if (ready)
+                overlay.refreshChoices()
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: Theme.spacing
+        spacing: Theme.spacing
+
+        Row {
+            width: parent.width
+            spacing: Theme.spacing
+            ApplyDiscardBar {
+                // Named "config": its buttons are "config.apply" and "config.discard".
+                objectName: "config"
+                model: homeScreenModel
+                dialogs: root
+                onApplied: page.leaveConfigMode()
+                onDiscarded: page.leaveConfigMode()
+            }
+            PushButton {
+                objectName: "config.link"
+                text: "Longer"
+                enabled: overlay.isBlock && overlay.editable
+                         && homeScreenModel.linkTest(overlay.cell.colId, overlay.cell.row, 1)
+                onClicked: homeScreenModel.link(overlay.cell.colId, overlay.cell.row)
+            }
+            PushButton {
+                objectName: "config.unlink"
+                text: "Shorter"
+                enabled: overlay.isBlock && overlay.editable && overlay.cell.span > 1
+                onClicked: homeScreenModel.unlink(overlay.cell.colId, overlay.cell.row)
+            }
+            TextBox {
+                id: outputName
+                objectName: "config.outputName"
+                width: 2 * Theme.buttonMinWidth
+                visible: overlay.editable && overlay.cell.colId === 14
+                placeholder: "Output name"
+                validator: RegularExpressionValidator { regularExpression: /[^"\r\n]*/ }
+                onAccepted: homeScreenModel.setOutputName(overlay.cell.row, text)
+            }
+            Text {
+                objectName: "config.state"
+                anchors.verticalCenter: parent.verticalCenter
+                text: overlay.cell === null ? "Choose a block or an empty place."
+                      : homeScreenModel.enCfgApply ? "Changes pending" : "No changes"
+                color: homeScreenModel.enCfgApply ? Theme.warning : Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySize
+            }
+        }
+
+        ListView {
+            id: choiceList
+            objectName: "config.choices"
+            width: parent.width
+            height: Theme.hitSize
+            orientation: ListView.Horizontal
+            spacing: Theme.spacing
+            clip: true
+            model: overlay.choices
+            delegate: PushButton {
+                objectName: "config.choice." + index
+                text: modelData.text
+                onClicked: overlay.choose(modelData)
+            }
+        }
+    }
 }

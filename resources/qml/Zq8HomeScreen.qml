@@ -1,7 +1,482 @@
 import QtQuick 2.15
+import ButtonImageResolver 1.0
+import Zq8Settings 1.0
+import Zq8TextSV 1.0
+import "."
 import "components"
 
-PlaceholderPage {
+// The processor's signal chain: the grids "in", "rta" and "out" of the
+// configuration document, one button per block (a block spanning rows is one
+// tall button), the row labels and output names, and the blocks' on/off
+// toggles. A click opens the block's screen. Configuration mode is the layer
+// of ConfigOverlay.qml over the same grids.
+Item {
+    id: page
     objectName: "page.HomeScreen"
-    screenName: "HomeScreen"
+
+    property string screenName: "HomeScreen"
+    property bool configMode: false
+    // The cell chosen in configuration mode: { grid, col, row, colId, info, span }.
+    property var selectedCell: null
+    // The grids' cells, made again whenever the model is ready.
+    property var inCells: []
+    property var rtaCells: []
+    property var outCells: []
+    property var outputNames: ["", "", "", "", "", ""]
+
+    readonly property int inColumns: 5
+    readonly property int inRows: 3
+    readonly property int rtaRows: 3
+    readonly property int outColumns: 8
+    readonly property int outRows: 6
+    // The builder's column of each grid column (the rta grid has none).
+    readonly property var inColumnIds: [0, 1, 2, 3, 4]
+    readonly property var outColumnIds: [5, 6, 7, 8, 9, 12, 13, 14]
+    readonly property real labelWidth: 72 * Theme.s
+    readonly property real cellGap: 4 * Theme.s
+    readonly property real cellWidth: Math.floor((width - 2 * labelWidth - 2 * Theme.margin
+                                                  - (inColumns + outColumns + 1 - 3) * cellGap)
+                                                 / (inColumns + outColumns + 1))
+    readonly property real cellHeight: 72 * Theme.s
+
+    function gridPrefix(grid, col) {
+        if (grid === "out")
+            return col < 3 ? "mid" : "out"
+        return grid
+    }
+    function buildCells(grid, columns, rows, columnIds) {
+        var cells = []
+        if (!homeScreenModel.ready)
+            return cells
+        var covered = {}
+        for (var c = 0; c < columns; ++c) {
+            for (var r = 0; r < rows; ++r) {
+                if (covered[c + "." + r])
+                    continue
+                var info = homeScreenModel.cellInfo(grid, c, r)
+                var span = 1
+                if (info.name !== undefined && info.channelSpan !== undefined)
+                    span = Math.max(1, Math.min(info.channelSpan, rows - r))
+                for (var k = 1; k < span; ++k)
+                    covered[c + "." + (r + k)] = true
+                cells.push({ grid: grid, col: c, row: r, span: span, info: info,
+                             colId: columnIds ? columnIds[c] : -1 })
+            }
+        }
+        return cells
+    }
+    // The delay blocks' names by row, as the block screens read them.
+    function collectDelays() {
+        var delays = {}
+        var all = inCells.concat(outCells)
+        for (var i = 0; i < all.length; ++i) {
+            var cell = all[i]
+            if (cell.info.info !== "DLY")
+                continue
+            var offset = cell.grid === "in" ? 0 : (cell.col < 3 ? 3 : 9)
+            delays[String(cell.row + offset)] = cell.info.name
+        }
+        settings.setValue("Data/DelayPOJson", JSON.stringify(delays))
+    }
+    function collectOutputNames() {
+        var names = ["", "", "", "", "", ""]
+        for (var i = 0; i < outCells.length; ++i) {
+            var cell = outCells[i]
+            if (cell.col === outColumns - 1 && cell.info.data !== undefined && cell.row < 6)
+                names[cell.row] = resolver.outputName(cell.info.data)
+        }
+        outputNames = names
+        for (var row = 0; row < 6; ++row)
+            appDataStore.setOutputName(String(row + 1), names[row])
+    }
+    function rebuild() {
+        // Between a document and its parse the grids stay as they were.
+        if (!homeScreenModel.ready)
+            return
+        inCells = buildCells("in", inColumns, inRows, inColumnIds)
+        rtaCells = buildCells("rta", 1, rtaRows, null)
+        outCells = buildCells("out", outColumns, outRows, outColumnIds)
+        // The chosen cell as the grid is now (an edit may have changed its span).
+        if (selectedCell !== null) {
+            var all = inCells.concat(rtaCells, outCells)
+            var found = null
+            for (var i = 0; i < all.length; ++i) {
+                if (all[i].grid === selectedCell.grid && all[i].col === selectedCell.col && all[i].row === selectedCell.row)
+                    found = all[i]
+            }
+            selectedCell = found
+        }
+        if (!configMode) {
+            collectDelays()
+            collectOutputNames()
+        }
+    }
+    function caption(cell) {
+        var info = cell.info
+        if (info.name === undefined)
+            return ""
+        if (cell.grid === "out" && cell.col === outColumns - 1)
+            return resolver.buttonText("out:" + (cell.row + 1))
+        if (info.info === "Crossover")
+            return resolver.buttonText("out:" + info.className)
+        var text = resolver.buttonText(gridPrefix(cell.grid, cell.col) + ":" + info.info)
+        if (text === "" && info.className === "zelMoravexFixedRouter")
+            text = resolver.routerName(info.data)
+        return text !== "" ? text : info.info
+    }
+    // What a click on a block sends: its code and its object's name.
+    function openBlock(cell) {
+        var info = cell.info
+        if (info.name === undefined)
+            return
+        settings.setValue("Data/CurrentPOData", info.data)
+        appDataStore.setPOName(info.name)
+        var rowName = cell.grid === "in" ? "Input " + "ABC".charAt(cell.row) : "Output " + (cell.row + 1)
+        appDataStore.setChannelName(rowName)
+        appDataStore.setChannelIndex(cell.row)
+        if (info.className === "zelMoravexInputRouter") {
+            root.guiSignal(info.info, "InputRouter")
+            return
+        }
+        if (cell.grid === "out" && cell.col === outColumns - 1) {
+            root.guiSignal(String(cell.row + 1), info.name)
+            return
+        }
+        root.guiSignal(info.info, info.name)
+    }
+    function enterConfigMode() {
+        homeScreenModel.enteringConfigMode()
+        settings.setValue("isConfigMode", "true")
+        selectedCell = null
+        configMode = true
+    }
+    function leaveConfigMode() {
+        selectedCell = null
+        configMode = false
+    }
+
+    Zq8Settings {
+        id: settings
+    }
+    ButtonImageResolver {
+        id: resolver
+    }
+
+    // The processor's firmware version, for the update prompt.
+    Zq8TextSV {
+        id: firmwareVersion
+        objectName: "home.firmwareVersion"
+        poName: "NPO"
+        svName: "Node\\AT\\Software_Version"
+        Component.onCompleted: componentCompleted()
+        onValueChanged: page.checkFirmware()
+    }
+    property bool firmwareChecked: false
+    function checkFirmware() {
+        if (firmwareChecked || viewLoader.offlineMode || firmwareVersion.value === ""
+                || typeof firmwareUpdater === "undefined" || settings.value("Data/checkOnStart", "true") !== "true")
+            return
+        firmwareChecked = true
+        firmwareUpdater.firmwareVersion = firmwareVersion.value
+        firmwareUpdater.checkForUpdate()
+    }
+    Connections {
+        target: typeof firmwareUpdater === "undefined" ? null : firmwareUpdater
+        ignoreUnknownSignals: true
+        function onLatestVersionChanged(version) {
+            if (!page.firmwareChecked || version === ""
+                    || !firmwareUpdater.isFirstGreaterThanSecond(version, firmwareVersion.value))
+                return
+            root.ask("Firmware update",
+                     "Firmware " + version + " is available for this processor (it runs " + firmwareVersion.value
+                     + "). Update it now?", ["Later", "Update"], function(index) {
+                         settings.setValue("AutoCheckNaviation", index === 1 ? "true" : "false")
+                         if (index === 1)
+                             root.guiSignal("Utilities", "")
+                     })
+        }
+    }
+
+    Connections {
+        target: homeScreenModel
+        function onReadyChanged() { page.rebuild() }
+        function onEnCfgApplyChanged() { page.rebuild() }
+    }
+    Connections {
+        target: appDataStore
+        // Every status reading reports; only a change counts.
+        function onDeviceBusyStateChanged(busy) {
+            if (busy === root.deviceBusy)
+                return
+            root.deviceBusy = busy
+            if (busy) {
+                root.showBusy("The processor is busy...")
+            } else {
+                root.hideBusy()
+                root.guiSignal("HomeButtonPressed", "DeviceNotBusy")
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        settings.setValue("isConfigMode", "false")
+        homeScreenModel.deviceIP = settings.value("Data/CurrentDeviceAddress", "")
+        appDataStore.listenForBusyEvents()
+        rebuild()
+    }
+    Component.onDestruction: appDataStore.stopListeningForBusyEvents()
+
+    // Header: the page's title and configure.
+    Item {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Theme.screenHeaderHeight
+
+        Text {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: page.configMode ? "Configuration" : "Signal chain"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.headingSize
+            font.bold: true
+        }
+        PushButton {
+            objectName: "home.configure"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Configure"
+            visible: !page.configMode && settings.value("ExtraFeaturesReady", "") === "true"
+            enabled: homeScreenModel.ready && !homeScreenModel.configEmpty
+            onClicked: page.enterConfigMode()
+        }
+    }
+
+    // No configuration yet.
+    Column {
+        anchors.centerIn: parent
+        spacing: Theme.margin
+        visible: homeScreenModel.ready && homeScreenModel.configEmpty
+        Text {
+            objectName: "home.empty"
+            text: "No configuration. Run the setup wizard."
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.titleSize
+        }
+        PushButton {
+            objectName: "home.wizard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Wizard"
+            kind: "primary"
+            onClicked: root.guiSignal("Wizard", "")
+        }
+    }
+
+    // One block, or an empty place of a grid.
+    Component {
+        id: cellComponent
+        Item {
+            id: cellItem
+            property var cell: modelData
+            readonly property var info: cell.info
+            readonly property bool isBlock: info.name !== undefined
+            readonly property string toggleName: isBlock ? resolver.toggleSVName(info.info) : ""
+            readonly property bool selected: page.selectedCell !== null && page.selectedCell.grid === cell.grid
+                                             && page.selectedCell.col === cell.col && page.selectedCell.row === cell.row
+            objectName: "home.cell." + cell.grid + "." + cell.col + "." + cell.row
+            x: cell.col * (page.cellWidth + page.cellGap)
+            y: cell.row * (page.cellHeight + page.cellGap)
+            width: page.cellWidth
+            height: cell.span * page.cellHeight + (cell.span - 1) * page.cellGap
+
+            // An empty place: a dashed outline.
+            Canvas {
+                anchors.fill: parent
+                visible: !cellItem.isBlock
+                onPaint: {
+                    var ctx = getContext("2d")
+                    ctx.clearRect(0, 0, width, height)
+                    ctx.strokeStyle = Theme.outline
+                    ctx.lineWidth = 1
+                    ctx.setLineDash([4, 4])
+                    ctx.strokeRect(0.5, 0.5, width - 1, height - 1)
+                }
+            }
+            Rectangle {
+                objectName: cellItem.objectName + ".button"
+                anchors.fill: parent
+                visible: cellItem.isBlock
+                radius: Theme.radius
+                color: {
+                    var named = resolver.color(cellItem.info.className)
+                    if (named !== "")
+                        return named
+                    return cellItem.info.info === "MIX" ? "#1A1A1A" : "#222222"
+                }
+                border.width: (cellItem.selected ? 2 : 1) * Theme.s
+                border.color: cellItem.selected ? Theme.accent : Theme.outline
+
+                Image {
+                    id: icon
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    anchors.topMargin: Theme.spacing / 2
+                    width: 24 * Theme.s
+                    height: 24 * Theme.s
+                    fillMode: Image.PreserveAspectFit
+                    source: {
+                        var path = cellItem.isBlock ? resolver.imagePath(cellItem.info.className) : ""
+                        return path === "" ? "" : "qrc:" + path
+                    }
+                }
+                Text {
+                    objectName: cellItem.objectName + ".text"
+                    anchors.top: icon.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: toggle.visible ? toggle.top : parent.bottom
+                    anchors.margins: 2 * Theme.s
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    text: page.caption(cellItem.cell)
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        if (page.configMode)
+                            page.selectedCell = cellItem.cell
+                        else
+                            page.openBlock(cellItem.cell)
+                    }
+                }
+                // The block's on/off state.
+                SvToggle {
+                    id: toggle
+                    objectName: cellItem.objectName + ".toggle"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 2 * Theme.s
+                    height: 20 * Theme.s
+                    visible: cellItem.toggleName !== "" && !page.configMode
+                    poName: cellItem.toggleName !== "" ? cellItem.info.name : ""
+                    svName: cellItem.toggleName
+                    text: on ? "On" : "Off"
+                }
+            }
+        }
+    }
+
+    // The grids and their row labels.
+    Row {
+        id: grids
+        objectName: "home.grids"
+        anchors.top: header.bottom
+        anchors.topMargin: Theme.spacing
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 0
+        visible: homeScreenModel.ready && !homeScreenModel.configEmpty
+
+        Column {
+            width: page.labelWidth
+            spacing: page.cellGap
+            Repeater {
+                model: page.inRows
+                Text {
+                    objectName: "home.inLabel." + index
+                    width: page.labelWidth
+                    height: page.cellHeight
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Input " + "ABC".charAt(index)
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.labelSize
+                }
+            }
+        }
+        Rectangle {
+            objectName: "home.grid.in"
+            width: page.inColumns * page.cellWidth + (page.inColumns - 1) * page.cellGap
+            height: page.inRows * page.cellHeight + (page.inRows - 1) * page.cellGap
+            color: Theme.surface
+            Repeater {
+                model: page.inCells
+                delegate: cellComponent
+            }
+        }
+        Item { width: Theme.margin; height: 1 }
+        Rectangle {
+            objectName: "home.grid.rta"
+            width: page.cellWidth
+            height: page.rtaRows * page.cellHeight + (page.rtaRows - 1) * page.cellGap
+            color: Theme.surface
+            Repeater {
+                model: page.rtaCells
+                delegate: cellComponent
+            }
+        }
+        Item { width: Theme.margin; height: 1 }
+        Rectangle {
+            objectName: "home.grid.out"
+            width: page.outColumns * page.cellWidth + (page.outColumns - 1) * page.cellGap
+            height: page.outRows * page.cellHeight + (page.outRows - 1) * page.cellGap
+            color: Theme.surface
+            Repeater {
+                model: page.outCells
+                delegate: cellComponent
+            }
+        }
+        Column {
+            width: page.labelWidth
+            spacing: page.cellGap
+            Repeater {
+                model: page.outRows
+                Column {
+                    width: page.labelWidth
+                    height: page.cellHeight
+                    Item { width: 1; height: (page.cellHeight - 2 * Theme.bodySize * 1.3) / 2 }
+                    Text {
+                        objectName: "home.outLabel." + index
+                        x: Theme.spacing
+                        text: "Output " + (index + 1)
+                        color: Theme.textSecondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.labelSize
+                    }
+                    Text {
+                        objectName: "home.outName." + index
+                        x: Theme.spacing
+                        width: page.labelWidth - Theme.spacing
+                        text: page.outputNames[index]
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                    }
+                }
+            }
+        }
+    }
+
+    // Configuration mode over the grids.
+    Loader {
+        id: configLayer
+        objectName: "home.configLayer"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: grids.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: Theme.margin
+        active: page.configMode
+        source: "ConfigOverlay.qml"
+    }
 }

@@ -1,4 +1,6 @@
 import QtQuick 2.15
+import AppDataStore 1.0
+import HomeScreenModel 1.0
 import Zq8Settings 1.0
 import Zq8TextSV 1.0
 import "."
@@ -7,7 +9,9 @@ import "components"
 // The window's root: the top bar, the page of the current screen, its help,
 // the banner and the busy and modal overlays. The view loader tells it which
 // page to show (pageLoadSlot); the pages ask for screens, connections and the
-// offline processor through guiSignal.
+// offline processor through guiSignal. The pages share the home-screen model
+// (homeScreenModel) and the application data store (appDataStore) made here,
+// and ask through ask() with a callback.
 Rectangle {
     id: root
     objectName: "main"
@@ -16,6 +20,8 @@ Rectangle {
     signal guiSignal(string param, string payload)
     // The button a dialog opened with showDialog was closed with.
     signal dialogChosen(int index)
+    // Cancel of the bottom strip.
+    signal progressCancelled()
 
     // The page file and help image of the current screen.
     property string pageFile: ""
@@ -25,6 +31,12 @@ Rectangle {
     // "idle", "connecting", "ready" or "lost".
     property string linkState: "idle"
     property string deviceAddress: ""
+    // The offline processor is started by itself once per run only.
+    property bool offlineStartDone: false
+    // The processor reports a preset load or a reconfiguration running.
+    property bool deviceBusy: false
+    // What to call with the button chosen in the dialog of ask().
+    property var dialogCallback: null
 
     function pageLoadSlot(page, help) {
         pageFile = page
@@ -45,7 +57,20 @@ Rectangle {
         banner.show(kind, text)
     }
     function showDialog(title, text, buttons) {
+        dialogCallback = null
         dialog.open(title, text, buttons)
+    }
+    // The dialog; callback(index, fieldText) gets the button chosen. field
+    // ({ text, password, placeholder }) asks for a text as well.
+    function ask(title, text, buttons, callback, field) {
+        dialogCallback = callback
+        dialog.open(title, text, buttons, field)
+    }
+    // A processor picked from the list: the view writes the default password
+    // only for an address other than the stored one.
+    function connectListed(address) {
+        linkState = "connecting"
+        viewLoader.connectToListedDevice(address)
     }
     function showBusy(text) {
         busyOverlay.text = text
@@ -53,6 +78,13 @@ Rectangle {
     }
     function hideBusy() {
         busyOverlay.visible = false
+    }
+    // The bottom strip of determinate work ("Applying Changes..." and its percent).
+    function showProgress(text, percent, cancellable) {
+        progressStrip.show(text, percent, cancellable)
+    }
+    function hideProgress() {
+        progressStrip.visible = false
     }
 
     width: 1024
@@ -70,6 +102,39 @@ Rectangle {
 
     Zq8Settings {
         id: settings
+    }
+
+    HomeScreenModel {
+        id: homeScreenModel
+        objectName: "main.homeScreenModel"
+        onLimiterListChanged: appDataStore.setLimiterList(list)
+    }
+    // A reconfiguration, from whichever page applied it: busy while it runs,
+    // its refusal as a dialog, no answer in time as a banner.
+    Connections {
+        target: homeScreenModel
+        function onReconfigBusyChanged(busy) {
+            if (busy)
+                root.showBusy(homeScreenModel.busyText !== "" ? homeScreenModel.busyText : "Applying configuration...")
+            else
+                root.hideBusy()
+        }
+        function onBusyTextChanged(text) {
+            if (homeScreenModel.reconfigBusy && text !== "")
+                root.showBusy(text)
+        }
+        function onReconfigFailed(error) {
+            root.hideBusy()
+            root.ask("Configuration not applied", error, ["OK"], null)
+        }
+        function onReconfigTimedOut(message) {
+            root.hideBusy()
+            root.showBanner("warning", message)
+        }
+    }
+    AppDataStore {
+        id: appDataStore
+        objectName: "main.appDataStore"
     }
 
     // The processor's name; its login and loss tell the link's state.
@@ -171,7 +236,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: topBar.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: progressStrip.visible ? progressStrip.top : parent.bottom
 
         Loader {
             id: pageLoader
@@ -197,6 +262,16 @@ Rectangle {
         }
     }
 
+    ProgressStrip {
+        id: progressStrip
+        objectName: "strip"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        // The page that showed it listens for cancel (root.progressCancelled).
+        onCancel: root.progressCancelled()
+    }
+
     BusyOverlay {
         id: busyOverlay
         objectName: "busy"
@@ -207,6 +282,12 @@ Rectangle {
         id: dialog
         objectName: "dialog.overlay"
         anchors.fill: parent
-        onChosen: root.dialogChosen(index)
+        onChosen: {
+            var callback = root.dialogCallback
+            root.dialogCallback = null
+            root.dialogChosen(index)
+            if (callback)
+                callback(index, dialog.fieldText)
+        }
     }
 }

@@ -80,6 +80,12 @@ QQuickItem* MainWindowDriver::item(const QString& objectName) const
     return qobject_cast<QQuickItem*>(find(objectName));
 }
 
+QQuickItem* MainWindowDriver::page() const
+{
+    const QObject* loader = find(QStringLiteral("main.page"));
+    return loader ? qvariant_cast<QQuickItem*>(loader->property("item")) : nullptr;
+}
+
 QString MainWindowDriver::pageFile() const
 {
     return root() ? root()->property("pageFile").toString() : QString();

@@ -41,6 +41,9 @@ public:
     QObject* find(const QString& objectName) const;
     QQuickItem* item(const QString& objectName) const;
 
+    // The page the root shows (the page loader's item; null while none). A page
+    // replaced goes later, so look at this one rather than the loader's children.
+    QQuickItem* page() const;
     // The page file the root shows ("" before the first).
     QString pageFile() const;
     // Until the root shows that page and it is loaded.

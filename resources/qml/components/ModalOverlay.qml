@@ -3,21 +3,35 @@ import ".."
 
 // A decision or a failure that ends an operation: the window dimmed, a
 // panel with title, text and buttons (the last one primary). open() shows
-// it; a button closes it and reports its index (chosen).
+// it; a button closes it and reports its index (chosen). With a field
+// ({ text, password, placeholder }) it also asks for a text (fieldText);
+// Enter in the field chooses the last button.
 Rectangle {
     id: overlay
 
     property alias title: titleText.text
     property alias text: bodyText.text
     property var buttons: []
+    property bool hasField: false
+    readonly property string fieldText: field.text
 
     signal chosen(int index)
 
-    function open(newTitle, newText, newButtons) {
+    function open(newTitle, newText, newButtons, newField) {
         titleText.text = newTitle
         bodyText.text = newText
         buttons = newButtons && newButtons.length > 0 ? newButtons : ["OK"]
+        hasField = newField !== undefined && newField !== null
+        field.text = hasField && newField.text !== undefined ? newField.text : ""
+        field.echoMode = hasField && newField.password ? TextInput.Password : TextInput.Normal
+        field.placeholder = hasField && newField.placeholder !== undefined ? newField.placeholder : ""
         visible = true
+        if (hasField)
+            field.input.forceActiveFocus()
+    }
+    function choose(index) {
+        visible = false
+        chosen(index)
     }
 
     visible: false
@@ -66,6 +80,13 @@ Rectangle {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySize
             }
+            TextBox {
+                id: field
+                objectName: "dialog.field"
+                width: parent.width
+                visible: overlay.hasField
+                onAccepted: overlay.choose(overlay.buttons.length - 1)
+            }
             Row {
                 anchors.right: parent.right
                 spacing: Theme.spacing
@@ -75,10 +96,7 @@ Rectangle {
                         objectName: "dialog.button." + index
                         text: modelData
                         kind: index === overlay.buttons.length - 1 ? "primary" : "secondary"
-                        onClicked: {
-                            overlay.visible = false
-                            overlay.chosen(index)
-                        }
+                        onClicked: overlay.choose(index)
                     }
                 }
             }

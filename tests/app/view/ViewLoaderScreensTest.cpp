@@ -85,7 +85,7 @@ TEST_F(ViewLoaderTest, TheRootShowsThePageAndItsHelp)
     ASSERT_TRUE(goTo("HomeScreen"));
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     EXPECT_EQ(driver->property("main", "helpFile").toString(), QStringLiteral("HelpHomeScreen.jpg"));
-    EXPECT_EQ(driver->property("placeholder.name", "text").toString(), QStringLiteral("HomeScreen"));
+    EXPECT_EQ(driver->property("page.HomeScreen", "screenName").toString(), QStringLiteral("HomeScreen"));
     EXPECT_TRUE(driver->property("top.help", "visible").toBool());
     EXPECT_TRUE(driver->property("top.presets", "enabled").toBool());
     ASSERT_TRUE(goTo("Discovery"));

@@ -41,6 +41,8 @@ protected:
     }
     void SetUp() override
     {
+        // The discovery page starts no offline processor by itself.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         ASSERT_TRUE(goTo(QStringLiteral("Discovery")));
         pages.clear();
     }

@@ -39,6 +39,8 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
+        // The list stays: no offline processor is started by itself.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
         driver = std::make_unique<MainWindowDriver>();
     }
@@ -97,7 +99,7 @@ TEST_F(MainWindowTest, OpensAt1024x768InTheMiddleOfTheScreenOnTheDiscoveryPage)
     EXPECT_EQ(driver->property("top.chip.text", "text").toString(), QStringLiteral("Not connected"));
     EXPECT_FALSE(driver->property("top.home", "enabled").toBool());
     EXPECT_FALSE(driver->property("top.help", "visible").toBool());
-    EXPECT_EQ(driver->property("placeholder.name", "text").toString(), QStringLiteral("Discovery"));
+    EXPECT_EQ(driver->property("page.Discovery", "screenName").toString(), QStringLiteral("Discovery"));
     EXPECT_EQ(driver->pixel("main.pageArea", QPointF(4, 4)), Background);
     driver->screenshot("discovery");
 }
@@ -116,7 +118,7 @@ TEST_F(MainWindowTest, LoggedInTheTopBarNamesTheProcessorAndFollowsItsLoadedPres
     EXPECT_EQ(driver->pixelAtCentre("top.chip.dot"), OkDot);
     EXPECT_TRUE(driver->property("top.home", "enabled").toBool());
     EXPECT_TRUE(driver->property("top.help", "visible").toBool());
-    EXPECT_EQ(driver->property("placeholder.name", "text").toString(), QStringLiteral("HomeScreen"));
+    EXPECT_EQ(driver->property("page.HomeScreen", "screenName").toString(), QStringLiteral("HomeScreen"));
     driver->screenshot("home");
 
     const std::string reply = request(R"({"method":"Store","params":["12","Band"],"id":"bar"})");

@@ -1,0 +1,59 @@
+import QtQuick 2.15
+import ".."
+
+// Apply and Discard of the configuration edits of the home-screen model
+// (model), each confirmed through the window's dialog (dialogs: the root,
+// with ask()). applying stays set from a confirmed Apply until the
+// processor's new configuration arrives or the apply fails.
+Row {
+    id: bar
+
+    property var model: null
+    property var dialogs: null
+    property bool applying: false
+
+    signal discarded()
+    signal applied()
+
+    spacing: Theme.spacing
+
+    Connections {
+        target: bar.model
+        function onReadyChanged(ready) {
+            if (ready && bar.applying && !bar.model.reconfigBusy) {
+                bar.applying = false
+                bar.applied()
+            }
+        }
+        function onReconfigFailed(error) { bar.applying = false }
+        function onReconfigTimedOut(message) { bar.applying = false }
+    }
+
+    PushButton {
+        objectName: bar.objectName + ".apply"
+        text: "Apply"
+        kind: "primary"
+        enabled: bar.model !== null && bar.model.enCfgApply && !bar.applying
+        onClicked: bar.dialogs.ask("Apply configuration",
+                                   "The processor is reconfigured with the changes made here.",
+                                   ["Cancel", "Apply"], function(index) {
+                                       if (index !== 1)
+                                           return
+                                       bar.applying = true
+                                       bar.model.applyAllChanges()
+                                   })
+    }
+    PushButton {
+        objectName: bar.objectName + ".discard"
+        text: "Discard"
+        kind: "destructive"
+        enabled: !bar.applying
+        onClicked: bar.dialogs.ask("Discard changes", "The changes made in configuration mode are dropped.",
+                                   ["Cancel", "Discard"], function(index) {
+                                       if (index !== 1)
+                                           return
+                                       bar.model.discardAllChanges()
+                                       bar.discarded()
+                                   })
+    }
+}

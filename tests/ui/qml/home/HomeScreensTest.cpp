@@ -1,0 +1,261 @@
+// The first pages an operator meets, in the real window against the model
+// host (listed through its datagram answers): the discovery list, the
+// password dialog after a refusal, the home screen's grids and configuration
+// mode, each checked by the driver, its screenshot kept and its bindings
+// audited against the processor.
+
+#include "appsupport/BindingAudit.h"
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/MainWindowDriver.h"
+#include "appsupport/QtPrinters.h"
+#include "appsupport/SharedModelHost.h"
+#include "link/TCPAdaptor.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "updates/ApplicationUpdater.h"
+#include "updates/FirmwareUpdater.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using KstTest::BindingAudit;
+using KstTest::MainWindowDriver;
+using KstTest::SharedModelHost;
+using KstTest::waitUntil;
+
+const QColor Accent("#2D9CDB");
+
+class HomeScreensTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SharedModelHost::setOptions({"--datagrams"});
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
+        settings.setValue(SettingsKeys::ExtraFeaturesReady, QStringLiteral("true"));
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
+        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
+        driver = std::make_unique<MainWindowDriver>(std::vector<ViewLoader::ContextObject>{
+            {"applicationUpdater", ApplicationUpdater::instance()}, {"firmwareUpdater", FirmwareUpdater::instance()}});
+    }
+    static void TearDownTestSuite()
+    {
+        TCPAdaptor::instance()->doDisconnect();
+        waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
+        driver.reset();
+        sandbox.reset();
+    }
+
+    // A text of the host, as a second console reads it.
+    static QString read(const std::string& path)
+    {
+        auto peer = SharedModelHost::login();
+        peer->send("get \"" + path + "\"\r\n");
+        const QString line = QString::fromStdString(peer->readLine()).trimmed();
+        const int value = line.indexOf(QStringLiteral("\" \""));
+        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
+    }
+
+    // Back on the discovery page, logged out.
+    static bool toDiscovery()
+    {
+        driver->sendGuiSignal("DisconnectDevice");
+        return driver->waitForPage("Zq8Discovery.qml");
+    }
+
+    // Logged in to the host from its row of the list.
+    static bool toHostHome()
+    {
+        if (TCPAdaptor::instance()->isReady() && driver->pageFile() == "Zq8HomeScreen.qml")
+            return true;
+        if (!toDiscovery())
+            return false;
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::CurrentDeviceAddress, QString());
+        return driver->clickWhenReady("discovery.row.0") && driver->waitForPage("Zq8HomeScreen.qml")
+               && driver->waitForItem("home.cell.in.0.0");
+    }
+
+    static void expectBindingsAnswered()
+    {
+        const auto bindings = BindingAudit::collect(driver->page());
+        EXPECT_FALSE(bindings.empty());
+        auto console = SharedModelHost::login();
+        const auto failures = BindingAudit::check(bindings, *console);
+        EXPECT_TRUE(failures.empty()) << BindingAudit::describe(failures);
+    }
+
+    // In configuration mode with the first block of the out grid that can be
+    // lengthened chosen; its name ("home.cell.out.c.r"), empty when none.
+    static QString chooseLinkableBlock()
+    {
+        if (!driver->clickWhenReady("home.configure") || !driver->waitForItem("config.overlay"))
+            return QString();
+        for (const QString& name : driver->objectNames("home.cell.out.")) {
+            if (!name.endsWith(".button") || !driver->property(name, "visible").toBool())
+                continue;
+            driver->click(name);
+            if (driver->property("config.link", "enabled").toBool())
+                return name.left(name.size() - int(sizeof(".button")) + 1);
+        }
+        return QString();
+    }
+
+    // The cell of the host's own configuration document, as a second console reads it.
+    static QString hostCell(const QString& grid, int column, int row)
+    {
+        QString text = read(R"(\\Node\Config\SV\Config)");
+        text.replace('`', '"');
+        const QJsonArray grids = QJsonDocument::fromJson(text.toUtf8()).object().value("gridsDisplay").toArray();
+        for (const QJsonValue& each : grids) {
+            if (each.toObject().value("Name").toString() == grid)
+                return each.toObject().value("Map").toArray().at(column).toArray().at(row).toString();
+        }
+        return QString();
+    }
+
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    static inline std::unique_ptr<MainWindowDriver> driver;
+};
+
+TEST_F(HomeScreensTest, DiscoveryListsTheHostBesideTheOfflineCard)
+{
+    ASSERT_TRUE(toDiscovery());
+    ASSERT_TRUE(driver->waitForItem("discovery.row.0.name"));
+    EXPECT_TRUE(driver->waitForText("discovery.row.0.name", read(R"(\\Node\AT\Instance_Name)")));
+    EXPECT_TRUE(driver->waitForText("discovery.row.0.address", "127.0.0.1"));
+    EXPECT_TRUE(driver->property("discovery.offline", "visible").toBool());
+    EXPECT_EQ(driver->pixel("discovery.hardware.0", QPointF(4, 4)), Accent);
+    driver->screenshot("discovery-listed");
+}
+
+TEST_F(HomeScreensTest, DiscoveryWithNothingAnsweringSaysWhatToDo)
+{
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.3"));
+    ASSERT_TRUE(toDiscovery());
+    EXPECT_TRUE(driver->waitForText("discovery.empty", "No processor found. Check the network or work offline."));
+    EXPECT_EQ(driver->find("discovery.row.0"), nullptr);
+    driver->screenshot("discovery-nothing-found");
+    settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
+}
+
+TEST_F(HomeScreensTest, ARefusedPasswordIsAskedForAndTheRightOneReachesHome)
+{
+    ASSERT_TRUE(toDiscovery());
+    Zq8Settings settings;
+    // The stored address is the host's: picking it keeps the stored (wrong) password.
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
+    settings.setValue(SettingsKeys::CurrentDevicePassword, QStringLiteral("not-the-password"));
+    ASSERT_TRUE(driver->clickWhenReady("discovery.row.0"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    EXPECT_TRUE(driver->property("dialog.field", "visible").toBool());
+    driver->screenshot("password-dialog");
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(SharedModelHost::user())));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    EXPECT_TRUE(driver->waitForItem("home.cell.in.0.0"));
+}
+
+TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
+{
+    ASSERT_TRUE(toHostHome());
+    EXPECT_TRUE(driver->waitForText("home.inLabel.0", "Input A"));
+    EXPECT_TRUE(driver->waitForText("home.outLabel.5", "Output 6"));
+    EXPECT_FALSE(driver->objectNames("home.cell.out.").isEmpty());
+    driver->screenshot("home");
+    expectBindingsAnswered();
+}
+
+TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)
+{
+    ASSERT_TRUE(toHostHome());
+    const QString cell = chooseLinkableBlock();
+    ASSERT_FALSE(cell.isEmpty());
+    const qreal height = driver->property(cell, "height").toReal();
+    EXPECT_FALSE(driver->property("config.apply", "enabled").toBool());
+    ASSERT_TRUE(driver->clickWhenReady("config.link"));
+    ASSERT_TRUE(driver->waitForEnabled("config.apply"));
+    EXPECT_GT(driver->property(cell, "height").toReal(), height);
+    EXPECT_EQ(driver->pixel("config.apply", QPointF(4, 4)), Accent);
+    driver->screenshot("config-pending");
+
+    ASSERT_TRUE(driver->clickWhenReady("config.discard"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    EXPECT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }));
+    EXPECT_TRUE(driver->waitForProperty(cell, "height", height));
+}
+
+TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
+{
+    ASSERT_TRUE(toHostHome());
+    const QString cell = chooseLinkableBlock();
+    ASSERT_FALSE(cell.isEmpty());
+    const QStringList place = cell.split('.');
+    const int column = place.at(3).toInt();
+    const int row = place.at(4).toInt();
+    ASSERT_NE(hostCell("out", column, row + 1), QStringLiteral("LINKED"));
+    ASSERT_TRUE(driver->clickWhenReady("config.link"));
+    ASSERT_TRUE(driver->clickWhenReady("config.apply"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    EXPECT_TRUE(waitUntil([&] { return hostCell("out", column, row + 1) == "LINKED"; }, 30000));
+    EXPECT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000));
+    driver->screenshot("config-applied");
+}
+
+TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndTheSlots)
+{
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.in.0.0.button"));
+    ASSERT_TRUE(driver->waitForPage("ScreenInputRouter.qml"));
+    ASSERT_TRUE(driver->waitForItem("router.source.14"));
+    for (int source = 0; source < 15; ++source) {
+        const QString name = "router.source." + QString::number(source);
+        EXPECT_TRUE(waitUntil([&] { return !driver->property(name, "text").toString().isEmpty(); })) << source;
+    }
+    EXPECT_FALSE(driver->property("router.slot.1.source", "text").toString().isEmpty());
+    EXPECT_EQ(driver->pixel("router.slot.1", QPointF(4, 4)), Accent);
+    EXPECT_TRUE(driver->waitForItem("router.option.0"));
+    EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+    driver->screenshot("input-router");
+    EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
+    ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+TEST_F(HomeScreensTest, UtilitiesShowTheFirmwareAndKeepTheValidationSwitchInTheAdvancedGroup)
+{
+    ASSERT_TRUE(toHostHome());
+    driver->sendGuiSignal("Utilities");
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    const QString version = read(R"(\\Node\AT\Software_Version)");
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_TRUE(driver->waitForText("utilities.firmware.versions", "Installed: " + version));
+    EXPECT_TRUE(driver->property("utilities.receive", "enabled").toBool());
+    EXPECT_FALSE(driver->property("utilities.validationMode", "visible").toBool());
+    ASSERT_TRUE(driver->clickWhenReady("utilities.advanced.show"));
+    ASSERT_TRUE(driver->clickWhenReady("utilities.validationMode"));
+    EXPECT_TRUE(driver->view().validationMode());
+    EXPECT_EQ(driver->pixelAtCentre("utilities.validationMode.box"), Accent);
+    driver->screenshot("utilities");
+    ASSERT_TRUE(driver->clickWhenReady("utilities.validationMode"));
+    EXPECT_FALSE(driver->view().validationMode());
+    expectBindingsAnswered();
+}
+
+} // namespace
