@@ -50,7 +50,8 @@ bool setWorkArea(const QRect& area)
                                     std::uint32_t(area.height())};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_CARDINAL, 32, 4, value);
     std::free(atom);
-    xcb_flush(connection);
+    // A round trip: the server has taken the change before this connection goes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return waitUntil([&area] { return QGuiApplication::primaryScreen()->availableGeometry() == area; });
 }
