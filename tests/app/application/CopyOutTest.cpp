@@ -8,14 +8,13 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "support/OutputLines.h"
+#include "support/PresetsDatabaseRows.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <cctype>
 #include <iostream>
@@ -41,26 +40,6 @@ QByteArray fileContent(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Rows of the presets table with that key.
-int presetRows(const QString& database, const char* key)
-{
-    sqlite3* handle = nullptr;
-    int rows = -1;
-    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM Presets WHERE NameID = ?", -1, &statement, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(statement) == SQLITE_ROW)
-                rows = sqlite3_column_int(statement, 0);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(handle);
-    return rows;
 }
 
 bool isWarning(const std::string& line)
@@ -137,7 +116,7 @@ TEST_F(CopyOutTest, AFirstStartCopiesOutWhatTheModelReadsAndTheModelStartsFromIt
     }
     EXPECT_EQ(warnings, "") << printed;
     // Stopping stored the model's state in the copy's database.
-    EXPECT_EQ(presetRows(data + "/Presets.db", "0"), 1);
+    EXPECT_TRUE(KstTest::storedPresetSettings(QFile::encodeName(data + "/Presets.db").toStdString(), "0"));
 }
 
 } // namespace

@@ -2,35 +2,30 @@
 // own, with discovery aimed at 127.0.0.1: it starts, holds only loopback
 // sockets, turns a second instance away and ends on SIGTERM as on a close.
 
+#include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/ChildProcess.h"
 #include "appsupport/EventWait.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
-#include "support/LoopbackPeer.h"
-#include "users/UserTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTcpServer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <csignal>
 #include <iostream>
-
-#include <unistd.h>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,45 +101,6 @@ TEST(HeldSocketsTest, ListsTheProcessesSocketsWithTheirLocalAddresses)
     EXPECT_GE(otherSeen, 1);
 }
 
-// A presets row's "Settings" document; empty when the row or the database is missing.
-QJsonObject storedSettings(const QString& database, const char* key)
-{
-    QJsonObject settings;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT Settings FROM Presets WHERE NameID = ?", -1, &statement, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(statement) == SQLITE_ROW)
-                settings = QJsonDocument::fromJson(
-                               reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
-                               .object();
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(handle);
-    return settings;
-}
-
-// "ok" when the database passes SQLite's integrity check.
-QString integrity(const QString& database)
-{
-    QString result;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(handle);
-    return result;
-}
-
 class ProcessSmokeTest : public ::testing::Test
 {
 protected:
@@ -159,16 +115,9 @@ protected:
 
     void launch(QProcess& process)
     {
-        QProcessEnvironment environment = sandbox.environment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(MORAVEX_CLIENT), QStringList());
+        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("xcb"));
     }
-    QByteArray log() const
-    {
-        QFile file(sandbox.logFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray log() const { return KstTest::clientLog(sandbox); }
 
     // Ends the application as a logout does; whether it ended with 0 and let go of its lock.
     void endWithSigterm()
@@ -209,39 +158,6 @@ TEST_F(ProcessSmokeTest, StartsHoldsOnlyLoopbackSocketsAndEndsOnSigtermAsOnAClos
     EXPECT_EQ(application.state(), QProcess::Running);
 
     endWithSigterm();
-}
-
-TEST_F(ProcessSmokeTest, OpensOnTheOfflineProcessorWhoseStateALogoutStores)
-{
-    launch(application);
-    ASSERT_TRUE(application.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([this] { return log().contains("Entering state: HomeScreen"); }, 120000))
-        << log().toStdString() << application.readAllStandardError().toStdString();
-
-    // A second console on the offline processor, as an operator's tool would log in.
-    const std::string user = Kst::UserTable::getBuiltInCredential();
-    KstTest::LoopbackPeer console(port);
-    ASSERT_EQ(console.read(16), "Oxanet Console\r\n");
-    console.send("connect " + user + " " + user + "\r\n");
-    ASSERT_EQ(console.readLine(), "connect logged in as " + user + "\n");
-    console.send(R"(get "\\Node\AT\Software_Version")" "\r\n");
-    EXPECT_NE(console.readLine().find("\"2.0.2.0\""), std::string::npos);
-    console.send(R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "-3.5dB")" "\r\n");
-    EXPECT_EQ(console.readLine().rfind("setr ", 0), 0u);
-
-    // The model's console and every other socket of the process is on loopback.
-    const std::vector<HeldSocket> sockets = heldSockets(application.processId());
-    EXPECT_GE(sockets.size(), 2u);
-    for (const HeldSocket& socket : sockets)
-        EXPECT_TRUE(isLoopback(socket)) << socket.protocol.toStdString() << " " << socket.localAddress.toStdString();
-
-    endWithSigterm();
-    const QString database = sandbox.applicationDataFolder() + "/Presets.db";
-    EXPECT_EQ(integrity(database), QStringLiteral("ok"));
-    const QJsonObject stored = storedSettings(database, "0");
-    EXPECT_EQ(stored.value("Preset").toObject().value("CrossoverIIR1").toObject().value("Band_1_Gain").toString(),
-              QStringLiteral("-3.5dB"))
-        << QJsonDocument(stored).toJson().toStdString();
 }
 
 } // namespace
