@@ -15,7 +15,7 @@ PACKAGES=(
   libjsoncpp-dev libtinyxml-dev
   liblua5.1-0-dev lua-bitop-dev lua5.1
   libsqlite3-dev sqlite3 libssl-dev
-  xvfb xauth python3-pyftpdlib fonts-dejavu-core
+  xvfb xauth libxcb1-dev python3-pyftpdlib fonts-dejavu-core
   clang-14 libclang-rt-14-dev lld redis-server redis-tools
 )
 

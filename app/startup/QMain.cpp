@@ -4,6 +4,7 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "startup/QmlTypeRegistration.h"
+#include "startup/ShutdownSignals.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "view/ViewLoader.h"
 
@@ -40,6 +41,8 @@ int qMain(int argc, char** argv)
     QCoreApplication::setApplicationName(Zq8Settings::ApplicationName);
     std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
+    // A logout or Ctrl-C ends the application as closing its window does.
+    ShutdownSignals shutdownSignals([&view](int) { ShutdownSignals::closeMainWindow(*view); });
 
     const int result = application.exec();
 

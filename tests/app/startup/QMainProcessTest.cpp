@@ -1,6 +1,7 @@
 // The client as a program: a first start on a clean account, and a second
 // instance that leaves at once without touching the first one's log.
 
+#include "appsupport/ClientProcess.h"
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
 #include "settings/SettingsKeys.h"
@@ -30,16 +31,9 @@ protected:
     }
     void launch(QProcess& process)
     {
-        QProcessEnvironment environment = sandbox.environment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(MORAVEX_CLIENT), QStringList());
+        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("offscreen"));
     }
-    QByteArray log() const
-    {
-        QFile file(sandbox.logFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray log() const { return KstTest::clientLog(sandbox); }
 
     QProcess first;
 };

@@ -1,0 +1,163 @@
+// The built application as a process on the test's display, in a home of its
+// own, with discovery aimed at 127.0.0.1: it starts, holds only loopback
+// sockets, turns a second instance away and ends on SIGTERM as on a close.
+
+#include "appsupport/ClientProcess.h"
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/ChildProcess.h"
+#include "appsupport/EventWait.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "startup/ClientStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using KstTest::waitUntil;
+
+// A port nothing listens on now.
+quint16 unusedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+struct HeldSocket
+{
+    QString protocol;
+    QString localAddress;
+};
+
+// The IP sockets a process holds, with their local addresses as the kernel
+// lists them (hex, as in /proc/net/tcp).
+std::vector<HeldSocket> heldSockets(qint64 pid)
+{
+    QSet<QString> inodes;
+    const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fdFolder).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fdFolder + "/" + fd);
+        if (target.startsWith(QLatin1String("/proc/")) || target.isEmpty()) {
+            const QByteArray link = QFile::encodeName(fdFolder + "/" + fd);
+            char buffer[128] = {};
+            const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer - 1);
+            const QString text = QString::fromLatin1(buffer, length > 0 ? int(length) : 0);
+            if (text.startsWith(QLatin1String("socket:[")))
+                inodes.insert(text.mid(8, text.size() - 9));
+        }
+    }
+    std::vector<HeldSocket> sockets;
+    for (const char* protocol : {"tcp", "tcp6", "udp", "udp6"}) {
+        QFile table(QStringLiteral("/proc/%1/net/%2").arg(pid).arg(QLatin1String(protocol)));
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine();
+        while (!table.atEnd()) {
+            const QStringList fields = QString::fromLatin1(table.readLine()).simplified().split(' ');
+            if (fields.size() > 9 && inodes.contains(fields.at(9)))
+                sockets.push_back({QLatin1String(protocol), fields.at(1).section(':', 0, 0)});
+        }
+    }
+    return sockets;
+}
+
+bool isLoopback(const HeldSocket& socket)
+{
+    // 127.0.0.0/8 in the kernel's byte order, ::1, or 127/8 mapped into IPv6.
+    if (socket.protocol.endsWith('6'))
+        return socket.localAddress == QLatin1String("00000000000000000000000001000000") ||
+               (socket.localAddress.startsWith(QLatin1String("0000000000000000FFFF0000")) &&
+                socket.localAddress.endsWith(QLatin1String("7F")));
+    return socket.localAddress.endsWith(QLatin1String("7F"));
+}
+
+// The socket listing itself, on this process's own sockets.
+TEST(HeldSocketsTest, ListsTheProcessesSocketsWithTheirLocalAddresses)
+{
+    QTcpServer loopback;
+    ASSERT_TRUE(loopback.listen(QHostAddress::LocalHost, 0));
+    QUdpSocket everywhere;
+    ASSERT_TRUE(everywhere.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    int loopbackSeen = 0;
+    int otherSeen = 0;
+    for (const HeldSocket& socket : heldSockets(QCoreApplication::applicationPid()))
+        (isLoopback(socket) ? loopbackSeen : otherSeen) += 1;
+    EXPECT_GE(loopbackSeen, 1);
+    EXPECT_GE(otherSeen, 1);
+}
+
+class ProcessSmokeTest : public ::testing::Test
+{
+protected:
+    ProcessSmokeTest()
+        : port(unusedPort())
+    {
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
+    }
+    ~ProcessSmokeTest() override { KstTest::stopChildProcess(application); }
+
+    void launch(QProcess& process)
+    {
+        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("xcb"));
+    }
+    QByteArray log() const { return KstTest::clientLog(sandbox); }
+
+    // Ends the application as a logout does; whether it ended with 0 and let go of its lock.
+    void endWithSigterm()
+    {
+        ::kill(pid_t(application.processId()), SIGTERM);
+        ASSERT_TRUE(application.waitForFinished(60000));
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.exitCode(), 0) << application.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
+        EXPECT_TRUE(log().contains("Signal 15 received: the application closes.")) << log().toStdString();
+    }
+
+    KstTest::ClientSandbox sandbox;
+    quint16 port;
+    QProcess application;
+};
+
+TEST_F(ProcessSmokeTest, StartsHoldsOnlyLoopbackSocketsAndEndsOnSigtermAsOnAClose)
+{
+    launch(application);
+    ASSERT_TRUE(application.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([this] { return log().contains("Entering state: Discovery"); }, 60000))
+        << log().toStdString() << application.readAllStandardError().toStdString();
+    EXPECT_TRUE(log().contains("QT PLATFORM NAME = xcb"));
+    const QString lockFile = sandbox.tempFolder() + "/" + ClientStartup::LockFileName;
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+
+    const std::vector<HeldSocket> sockets = heldSockets(application.processId());
+    for (const HeldSocket& socket : sockets)
+        EXPECT_TRUE(isLoopback(socket)) << socket.protocol.toStdString() << " " << socket.localAddress.toStdString();
+    std::cout << sockets.size() << " IP sockets held" << std::endl;
+
+    QProcess second;
+    launch(second);
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(application.state(), QProcess::Running);
+
+    endWithSigterm();
+}
+
+} // namespace
