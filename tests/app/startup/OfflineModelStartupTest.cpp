@@ -49,6 +49,8 @@ TEST_F(OfflineModelStartupTest, ConnectOfflineModelReachesTheApplicationsOwnProc
     QDir().mkpath(data);
     {
         Zq8Settings settings;
+        // The test drives the connection itself: the discovery page must not start the offline processor.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         settings.setValue(SettingsKeys::ConsolePort, QString::number(freePort()));
         ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
     }
