@@ -22,6 +22,8 @@
 #include "graphs/Zq8HwlGraphItem.h"
 #include "graphs/Zq8PEQCurvePlotter.h"
 #include "graphs/Zq8PEQGraphItem.h"
+#include "presets/DevicePresetModel.h"
+#include "presets/FileSystemModel.h"
 #include "screens/ButtonImageResolver.h"
 #include "screens/EditModeCopyPaste.h"
 #include "screens/HomeScreenModel.h"
@@ -71,10 +73,12 @@ void registerQmlTypes()
     registerType<Zq8TextField>("Zq8TextField");
     registerType<CustomComboBox>("CustomComboBox");
     registerType<Zq8NumericalSV>("Zq8NumericalSV");
+    registerType<FileSystemModel>("FileSystemModel");
     registerType<Zq8PEQGraphItem>("Zq8PEQGraphItem");
     registerType<Zq8GEQGraphItem>("Zq8GEQGraphItem");
     registerType<HomeScreenModel>("HomeScreenModel");
     registerType<FwUpdateUploader>("FwUpdateUploader");
+    registerType<DevicePresetModel>("DevicePresetModel");
     registerType<Zq8ExclusiveGroup>("Zq8ExclusiveGroup");
     registerType<CrossoverGraphItem>("CrossoverGraphItem");
     registerType<Zq8PEQCurvePlotter>("Zq8PEQCurvePlotter");

@@ -13,6 +13,8 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "support/LoopbackPeer.h"
+#include "support/ModelHostProcess.h"
+#include "support/TempFolder.h"
 #include "users/UserTable.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +41,8 @@ public:
         connect(&thread, &ModelThreadObject::offlinedModelStopped, this, [this] { events << "stopped"; });
         connect(&thread, &ModelThreadObject::offlineModelFailed, this, [this](QString) { events << "failed"; });
         connect(&thread, &ModelThreadObject::LineReceived, this, [this](QString line) { lines << line; });
+        connect(&thread, &ModelThreadObject::syncFinished, this, [this] { events << "synced"; });
+        connect(&thread, &ModelThreadObject::syncError, this, [this](QString text) { events << text; });
     }
     QStringList events;
     QStringList lines;
@@ -223,6 +228,45 @@ TEST(ModelThreadHardwareVersionTest, TheWriteKeepsTheOtherSettingsAndMakesAMissi
     EXPECT_EQ(settings["Node"][".rootSVs"]["HardwareVersion"].asString(), "Dante");
     EXPECT_EQ(settings["Node"][".rootSVs"]["DeviceName"].asString(), "Stage Left");
     EXPECT_EQ(settings["Input"]["Gain"].asInt(), 3);
+}
+
+TEST_F(ModelThreadObjectTest, ADownloadBringsTheProcessorsPresetsIntoTheOfflineModel)
+{
+    const std::filesystem::path hostFolder = KstTest::makeTempFolder("offline-download-host");
+    auto host = std::make_unique<KstTest::ModelHostProcess>(hostFolder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0,
+                                                            std::vector<std::string>{"--storage"});
+    ASSERT_TRUE(host->started()) << host->startupOutput();
+    const std::string user = Kst::UserTable::getBuiltInCredential();
+    {
+        auto processor = host->connectAs(user, user);
+        processor->send(R"({"id":"s","method":"Store","params":["8","Band"]})" "\n");
+        ASSERT_NE(processor->readLine().find("\"result\""), std::string::npos);
+    }
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    const quint16 offlinePort = consolePort;
+    Zq8Settings().setValue(SettingsKeys::CurrentDevicePassword, QString::fromStdString(user));
+    const auto transfer = [this](const char* slot, quint16 port) {
+        usePort(port);
+        const int seen = static_cast<int>(events.events.size());
+        QMetaObject::invokeMethod(modelThread.get(), slot, Qt::QueuedConnection,
+                                  Q_ARG(QString, QStringLiteral("127.0.0.1")));
+        waitUntil([this, seen] { return events.events.size() > seen; }, 60000);
+        return events.events.mid(seen);
+    };
+    EXPECT_EQ(transfer("onReceiveDB", host->port()), QStringList{"synced"});
+    // Nobody at the port: each direction names its failure.
+    host.reset();
+    std::filesystem::remove_all(hostFolder);
+    const quint16 nobody = freePort();
+    EXPECT_EQ(transfer("onReceiveDB", nobody), QStringList{"Failed to transfer settings to Virtual MORAVEX"});
+    EXPECT_EQ(transfer("onSendDB", nobody), QStringList{"Failed to transfer settings from Virtual MORAVEX"});
+
+    usePort(offlinePort);
+    ASSERT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "started"));
+    auto console = logIn();
+    ASSERT_TRUE(console);
+    console->send(R"({"id":"g","method":"Get","params":["8","8","presetName"]})" "\n");
+    EXPECT_NE(console->readLine().find(R"("8":"Band")"), std::string::npos);
 }
 
 // Last: the application quits with the model running.

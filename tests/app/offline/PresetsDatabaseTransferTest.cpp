@@ -242,22 +242,29 @@ TEST_F(PresetsDatabaseHostTest, TheHostsDatabaseComesDownAndGoesBackUp)
     ASSERT_FALSE(hostKeys.empty());
     EXPECT_EQ(presetKeys(local), hostKeys);
 
-    // A preset of the offline model's own goes up with the rest.
+    // A preset renamed on the offline side goes up with the rest, and the
+    // processor answers with it at once.
     {
         SQLiteKeyedTable table(local.string(), "Presets", "NameID");
-        ASSERT_TRUE(table.copyRow(hostKeys.front(), "Band"));
+        Json::Value row;
+        row["BuilderConfig"] = Json::Value();
+        row["PresetName"] = Json::Value();
+        row["Settings"] = Json::Value();
+        ASSERT_TRUE(table.selectColumns("1", row));
+        row["PresetName"] = "Uploaded";
+        ASSERT_TRUE(table.insertOrReplace("9", row));
     }
     progress.clear();
     ASSERT_TRUE(transfer(false));
     EXPECT_EQ(progress.back(), 100.0f);
-    ASSERT_TRUE(waitUntil([this] {
-        const std::vector<std::string> keys = presetKeys(hostFolder / "Presets.db");
-        return std::find(keys.begin(), keys.end(), "Band") != keys.end();
-    }));
-    // The host still answers its console after taking the database.
+    EXPECT_EQ(presetKeys(hostFolder / "Presets.db"), presetKeys(local));
     auto console = host->connectAs(user, user);
-    console->send("get \\\\Node\\AT\\Class_Name\r\n");
-    EXPECT_EQ(console->readLine(), "get \"\\\\Node\\AT\\Class_Name\" \"zelSonabrickMORAVEX\"\n");
+    std::string reply;
+    ASSERT_TRUE(waitUntil([&console, &reply] {
+        console->send(R"({"id":"names","method":"Get","params":["9","9","presetName"]})" "\n");
+        reply = console->readLine();
+        return reply.find(R"("9":"Uploaded")") != std::string::npos;
+    })) << reply;
 }
 
 } // namespace

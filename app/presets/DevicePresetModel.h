@@ -1,0 +1,62 @@
+#pragma once
+
+#include "presets/PresetInfo.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class PresetProvider;
+
+// The presets screen's list of the device's preset slots, one row per slot
+// in the order the device reports them, filled over a presets connection of
+// its own (PresetProvider) that opens with the model. The operations go to
+// the device; a store, recall or transfer it acknowledged empties the list
+// and fills it anew, a rename reaches it through updatePresetName.
+class DevicePresetModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Roles
+    {
+        ModelPresetNameRole = Qt::UserRole + 1,
+        ModelPresetIdRole
+    };
+
+    explicit DevicePresetModel(QObject* parent = nullptr);
+    // With a provider made elsewhere (tests shorten its waits).
+    explicit DevicePresetModel(std::unique_ptr<PresetProvider> provider, QObject* parent = nullptr);
+    ~DevicePresetModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The ids are preset numbers as decimal text.
+    Q_INVOKABLE void presetFetch(QString id);
+    Q_INVOKABLE void store(QString id, QString name);
+    Q_INVOKABLE void recall(QString id, QString name);
+    Q_INVOKABLE void rename(QString id, QString name);
+    // presetName is not used: the preset's own "PresetName" goes with it.
+    Q_INVOKABLE void transfer(QString id, QString presetName, QString presetConfig);
+    Q_INVOKABLE void deletePreset(QString id, QString name);
+    // A value of the node Settings' "PresetNameChange": {`name`:...,`presetID`:...}.
+    Q_INVOKABLE void updatePresetName(QString presetNameChange);
+
+    // The row of the preset number; -1 when none.
+    int rowOfPreset(int id) const;
+
+signals:
+    void presetAvailable(QString presetData);
+    void busy(bool state, QString msg);
+
+public slots:
+    void refreshModel();
+    void addPreset(const PresetInfo& preset);
+
+private:
+    std::unique_ptr<PresetProvider> m_provider;
+    QList<PresetInfo> m_presets;
+};

@@ -1,0 +1,294 @@
+#include "presets/PresetProvider.h"
+
+#include "common/MoravexCommand.h"
+#include "link/RequestLine.h"
+#include "settings/NetworkSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "view/ViewLoader.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QUuid>
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+const QString PresetProvider::LoginRefusedMessage = QStringLiteral("Login refused");
+const QString PresetProvider::NoGreetingMessage = QStringLiteral("The device did not answer in time.");
+const QString PresetProvider::NotConnectedMessage = QStringLiteral("Not connected to the device.");
+const QString PresetProvider::NotAPresetMessage = QStringLiteral("The preset is not a JSON object.");
+
+namespace {
+
+const QString Greeting = QStringLiteral("Oxanet Console");
+
+const QString NamesTag = QStringLiteral("fwID_getNames");
+const QString FetchTag = QStringLiteral("someIDget");
+const QString StoreTag = QStringLiteral("store1 and rename");
+const QString LoadTag = QStringLiteral("load1");
+const QString DeleteTag = QStringLiteral("delete_id");
+const QString RenameTag = QStringLiteral("setName_id");
+const QString TransferTag = QStringLiteral("someIDset");
+
+// The braced form is 38 characters; the tag follows after "_".
+constexpr int UuidLength = 38;
+
+QByteArray requestLine(const QString& tag, const QString& method, const Json::Value& params)
+{
+    Json::Value request(Json::objectValue);
+    request["id"] = (PresetProvider::clientUuid() + QLatin1Char('_') + tag).toStdString();
+    request["method"] = method.toStdString();
+    request["params"] = params;
+    std::string text;
+    writeJsonText(request, text, false);
+    text += '\n';
+    return QByteArray::fromStdString(text);
+}
+
+// A reply cut inside a value: the next line continues it.
+bool truncated(QJsonParseError::ParseError error)
+{
+    return error == QJsonParseError::UnterminatedObject || error == QJsonParseError::UnterminatedString
+        || error == QJsonParseError::UnterminatedArray;
+}
+
+} // namespace
+
+PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs)
+    : QObject(parent)
+    , m_socket(new QTcpSocket)
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, &PresetProvider::onReadyRead);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { fail(m_socket->errorString()); });
+    m_greetingTimer.setSingleShot(true);
+    connect(&m_greetingTimer, &QTimer::timeout, this, [this] { fail(NoGreetingMessage); });
+
+    const QString address = Zq8Settings().value(SettingsKeys::CurrentDeviceAddress, QString()).toString();
+    if (address.isEmpty())
+        return;
+    m_greetingTimer.start(greetingTimeoutMs);
+    m_socket->connectToHost(address, NetworkSettings::consolePort(), QIODevice::ReadWrite);
+}
+
+PresetProvider::~PresetProvider()
+{
+    disconnect(this, nullptr, nullptr, nullptr);
+    m_socket->disconnect();
+    m_socket->abort();
+    delete m_socket;
+}
+
+QString PresetProvider::clientUuid()
+{
+    static const QString uuid = QUuid::createUuid().toString(QUuid::WithBraces);
+    return uuid;
+}
+
+QByteArray PresetProvider::makeRequest(const QString& method, const QString& tag, const QStringList& params)
+{
+    Json::Value array(Json::arrayValue);
+    for (const QString& param : params)
+        array.append(param.toStdString());
+    return requestLine(tag, method, array);
+}
+
+void PresetProvider::fail(const QString& message)
+{
+    m_greetingTimer.stop();
+    m_loggedIn = false;
+    m_replyBuffer.clear();
+    m_socket->disconnect(this);
+    m_socket->abort();
+    qWarning().noquote() << "Presets connection:" << message;
+    emit busy(false, message);
+}
+
+void PresetProvider::send(const QByteArray& line)
+{
+    if (!m_loggedIn) {
+        qWarning() << "A preset request is not sent: not logged in";
+        emit busy(false, NotConnectedMessage);
+        return;
+    }
+    m_socket->write(line);
+}
+
+void PresetProvider::store(const QString& id, const QString& name)
+{
+    m_lastPresetName = name;
+    send(makeRequest(QStringLiteral("Store"), StoreTag, {id, name}));
+}
+
+void PresetProvider::recall(const QString& id, const QString& name)
+{
+    m_lastPresetName = name;
+    send(makeRequest(QStringLiteral("Load"), LoadTag, {id}));
+}
+
+void PresetProvider::rename(const QString& id, const QString& name)
+{
+    m_lastPresetName = name;
+    send(makeRequest(QStringLiteral("SetPresetName"), RenameTag, {id, name}));
+}
+
+void PresetProvider::deletePreset(const QString& id, const QString& name)
+{
+    m_lastPresetName = name;
+    send(makeRequest(QStringLiteral("Delete"), DeleteTag, {id}));
+}
+
+void PresetProvider::fetchPreset(const QString& id)
+{
+    send(makeRequest(QStringLiteral("Get"), FetchTag, {id, id, QStringLiteral("preset")}));
+}
+
+void PresetProvider::transfer(const QString& id, const QString& presetConfig)
+{
+    Json::Value preset;
+    if (!parseJsonText(presetConfig.toStdString(), preset, false) || !preset.isObject()) {
+        qWarning() << "A preset transfer is not sent: the preset is not a JSON object";
+        emit busy(false, NotAPresetMessage);
+        return;
+    }
+    Json::Value params(Json::arrayValue);
+    params.append(id.toStdString());
+    params.append(preset);
+    const QByteArray line = requestLine(TransferTag, QStringLiteral("SetPreset"), params);
+    if (!RequestLine::fits(line)) {
+        qWarning() << "A preset transfer is not sent: the preset is over the console's line limit";
+        emit busy(false, NotAPresetMessage);
+        return;
+    }
+    send(line);
+}
+
+void PresetProvider::requestPresetNames()
+{
+    send(makeRequest(QStringLiteral("Get"), NamesTag, {QStringLiteral("1"), QStringLiteral("100"),
+                                                       QStringLiteral("presetName")}));
+}
+
+void PresetProvider::onReadyRead()
+{
+    while (m_socket->canReadLine()) {
+        QByteArray bytes = m_socket->readLine();
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString line = QString::fromUtf8(bytes);
+        if (!m_loggedIn && line == Greeting) {
+            m_greetingTimer.stop();
+            QByteArray login;
+            if (!RequestLine::login(NetworkSettings::consoleUser(),
+                                    Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString(),
+                                    login)) {
+                fail(LoginRefusedMessage);
+                return;
+            }
+            m_socket->write(login);
+            continue;
+        }
+        if (!m_loggedIn && line == QStringLiteral("connect logged in as ") + NetworkSettings::consoleUser()) {
+            m_loggedIn = true;
+            requestPresetNames();
+            continue;
+        }
+        // "error could not connect as ..." and the console's other refusals.
+        if (!m_loggedIn && line.startsWith(QLatin1String("error"))) {
+            fail(LoginRefusedMessage);
+            return;
+        }
+        qDebug() << "===========";
+        qDebug().noquote() << line;
+        qDebug() << "===========";
+        if (ViewLoader* view = ViewLoader::instance())
+            view->setAppBusyPreventClose(false);
+        parseJson(line);
+    }
+}
+
+void PresetProvider::parseJson(const QString& line)
+{
+    m_replyBuffer += line.toUtf8();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(m_replyBuffer, &error);
+    qDebug().noquote() << "ParseError  : " + error.errorString();
+    if (error.error != QJsonParseError::NoError) {
+        if (truncated(error.error)) {
+            qDebug() << "More Data Expected";
+            return;
+        }
+        // A broken reply must not spoil the ones after it.
+        qDebug().noquote() << "Untackled JSON Error" << QString::fromUtf8(m_replyBuffer);
+        m_replyBuffer.clear();
+        return;
+    }
+    qDebug() << "Complete JSON Received";
+    m_replyBuffer.clear();
+    const QJsonObject reply = document.object();
+    if (!document.isObject() || !reply.contains(QLatin1String("result")))
+        return;
+    const QString id = reply.value(QLatin1String("id")).toString();
+    qDebug().noquote() << "uidcmd:" << id;
+    if (id.left(UuidLength) != clientUuid()) {
+        qDebug() << "not our uuid";
+        return;
+    }
+    const QString tag = id.mid(UuidLength + 1);
+    qDebug().noquote() << "cmd:" << tag;
+    // A long command (a recall) reports its steps with "done" false; only its
+    // last reply ends it, or the list would be asked for once per step.
+    if (reply.value(QLatin1String("done")) == QJsonValue(false)) {
+        qDebug() << "Command in progress";
+        return;
+    }
+    onReply(tag, reply.value(QLatin1String("result")));
+}
+
+void PresetProvider::onReply(const QString& tag, const QJsonValue& result)
+{
+    if (tag == StoreTag || tag == TransferTag || tag == LoadTag) {
+        if (tag == StoreTag)
+            emit busy(true, QStringLiteral("Storing Preset: ") + m_lastPresetName);
+        else if (tag == TransferTag)
+            emit busy(true, QStringLiteral("Transfering Preset "));
+        else
+            emit busy(true, QStringLiteral("Recall preset: ") + m_lastPresetName);
+        requestPresetNames();
+        emit refreshRequestSent();
+        return;
+    }
+    if (tag == FetchTag) {
+        const QJsonObject presets = result.toObject();
+        if (presets.isEmpty())
+            return;
+        const QString config =
+            QString::fromUtf8(QJsonDocument(presets.begin().value().toObject()).toJson(QJsonDocument::Compact));
+        qDebug().noquote() << "Config is: " + config;
+        emit presetAvailable(config);
+        return;
+    }
+    if (tag == NamesTag) {
+        // Every member named by a preset number, in number order.
+        const QJsonObject names = result.toObject();
+        std::vector<std::pair<int, QString>> rows;
+        for (auto member = names.begin(); member != names.end(); ++member) {
+            bool number = false;
+            const int id = member.key().toInt(&number, 10);
+            if (number)
+                rows.emplace_back(id, member.value().toString());
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& row : rows)
+            emit presetInfoAvailable(PresetInfo{row.second, row.first});
+        emit busy(false, QString());
+        return;
+    }
+    qDebug() << "Default condition";
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "presets/PresetInfo.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QTcpSocket;
+
+// A console connection of the presets screen's own to the current device (a
+// processor, or the offline model at 127.0.0.1) on the settings' console
+// port: it logs in with the stored password, asks for the slots' names and
+// then exchanges JSON-RPC lines with the configuration object. Requests go
+// out at once; replies are matched by the id this process gave them and
+// reported as signals. busy(false, text) ends an attempt that failed
+// (refused login, connection error, no greeting in time) and every names
+// reply (with an empty text).
+class PresetProvider : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int GreetingTimeoutMs = 5000;
+    static const QString LoginRefusedMessage;
+    static const QString NoGreetingMessage;
+    static const QString NotConnectedMessage;
+    static const QString NotAPresetMessage;
+
+    // Connects at once when the settings name a device.
+    explicit PresetProvider(QObject* parent = nullptr, int greetingTimeoutMs = GreetingTimeoutMs);
+    ~PresetProvider() override;
+
+    // This process's id for its requests: a braced UUID, made on first use.
+    static QString clientUuid();
+    // One request line: {"id":uuid_tag,"method":...,"params":[...]} and a line feed.
+    static QByteArray makeRequest(const QString& method, const QString& tag, const QStringList& params);
+
+    // The preset numbers are decimal text.
+    void store(const QString& id, const QString& name);
+    void recall(const QString& id, const QString& name);
+    void rename(const QString& id, const QString& name);
+    void deletePreset(const QString& id, const QString& name);
+    void fetchPreset(const QString& id);
+    // presetConfig is the preset as a JSON object; anything else is not sent.
+    void transfer(const QString& id, const QString& presetConfig);
+    void requestPresetNames();
+
+    // One reply line (without its line end); a reply may span several lines.
+    void parseJson(const QString& line);
+
+signals:
+    void refreshRequestSent();
+    void busy(bool state, QString msg);
+    void presetAvailable(QString presetData);
+    void presetInfoAvailable(const PresetInfo& preset);
+
+public slots:
+    void onReadyRead();
+
+private:
+    void send(const QByteArray& line);
+    void fail(const QString& message);
+    void onReply(const QString& tag, const QJsonValue& result);
+
+    QTcpSocket* m_socket;
+    QTimer m_greetingTimer;
+    QByteArray m_replyBuffer;
+    QString m_lastPresetName;
+    bool m_loggedIn = false;
+};

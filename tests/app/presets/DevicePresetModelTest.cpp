@@ -1,0 +1,361 @@
+// The device's preset slots over the presets screen's own console connection:
+// against the model host (list, store, recall, fetch, transfer, rename,
+// delete, a refused login) and against a scripted console for the replies a
+// real one does not give (split, foreign, broken, sparse) and the failed
+// attempts (no greeting, no listener).
+
+#include "presets/DevicePresetModel.h"
+#include "appsupport/ClientTest.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/QtPrinters.h"
+#include "appsupport/ScriptedConsoleServer.h"
+#include "appsupport/SharedModelHost.h"
+#include "common/MoravexCommand.h"
+#include "presets/PresetProvider.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "users/UserTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using KstTest::ScriptedConsoleServer;
+using KstTest::SharedModelHost;
+using KstTest::waitUntil;
+
+void pointAt(quint16 port, const QString& password)
+{
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
+    settings.setValue(SettingsKeys::CurrentDevicePassword, password);
+}
+
+QString nameAt(const DevicePresetModel& model, int row)
+{
+    return model.data(model.index(row), DevicePresetModel::ModelPresetNameRole).toString();
+}
+
+// A model with its busy reports, in order.
+struct OpenModel
+{
+    explicit OpenModel(std::unique_ptr<PresetProvider> provider = nullptr)
+        : model(provider ? std::make_unique<DevicePresetModel>(std::move(provider))
+                         : std::make_unique<DevicePresetModel>())
+        , busy(model.get(), &DevicePresetModel::busy)
+        , resets(model.get(), &QAbstractItemModel::modelReset)
+        , presets(model.get(), &DevicePresetModel::presetAvailable)
+    {
+    }
+    // Waits for the next busy(false, ...) after the ones seen so far.
+    bool settled(int seen)
+    {
+        return waitUntil([this, seen] {
+            for (int i = seen; i < busy.size(); ++i) {
+                if (!busy.at(i).at(0).toBool())
+                    return true;
+            }
+            return false;
+        });
+    }
+    QStringList busyTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& arguments : busy)
+            texts << QString::number(arguments.at(0).toBool()) + ":" + arguments.at(1).toString();
+        return texts;
+    }
+
+    std::unique_ptr<DevicePresetModel> model;
+    QSignalSpy busy;
+    QSignalSpy resets;
+    QSignalSpy presets;
+};
+
+class DevicePresetHostTest : public KstTest::ClientTest
+{
+protected:
+    DevicePresetHostTest()
+    {
+        pointAt(SharedModelHost::get().port(), QString::fromStdString(SharedModelHost::user()));
+    }
+    // A model whose list arrived.
+    std::unique_ptr<OpenModel> open()
+    {
+        auto open = std::make_unique<OpenModel>();
+        if (!open->settled(0) || open->model->rowCount() != 100)
+            return nullptr;
+        return open;
+    }
+    // The slot's name as the processor lists it after the operation's refill.
+    static bool refilled(OpenModel& open, int seen)
+    {
+        return open.settled(seen) && open.model->rowCount() == 100;
+    }
+    // The node's preset-name notice, as a second console reads it.
+    static std::string presetNameChange(KstTest::LoopbackPeer& console)
+    {
+        const std::string head = "get \"\\\\Node\\Settings\\SV\\PresetNameChange\" \"";
+        console.send("get \\\\Node\\Settings\\SV\\PresetNameChange\r\n");
+        const std::string line = console.readLine();
+        if (line.compare(0, head.size(), head) != 0 || line.size() < head.size() + 2)
+            return std::string();
+        return line.substr(head.size(), line.size() - head.size() - 2);
+    }
+};
+
+TEST_F(DevicePresetHostTest, OpeningListsEverySlotInOrder)
+{
+    std::unique_ptr<OpenModel> open = this->open();
+    ASSERT_TRUE(open);
+    for (int row = 0; row < 100; ++row)
+        ASSERT_EQ(open->model->data(open->model->index(row), DevicePresetModel::ModelPresetIdRole).toInt(), row + 1);
+    EXPECT_EQ(open->busyTexts(), QStringList{"0:"});
+    EXPECT_EQ(open->model->roleNames().value(257), "ModelPresetName");
+    EXPECT_EQ(open->model->roleNames().value(258), "ModelPresetId");
+    EXPECT_FALSE(open->model->data(open->model->index(100), DevicePresetModel::ModelPresetNameRole).isValid());
+    EXPECT_FALSE(open->model->data(open->model->index(0), Qt::DisplayRole).isValid());
+}
+
+TEST_F(DevicePresetHostTest, StoreRecallAndTransferAreAcknowledgedAndRefillTheList)
+{
+    std::unique_ptr<OpenModel> open = this->open();
+    ASSERT_TRUE(open);
+    // A name with a double quote and a back quote comes back whole.
+    const QString names[] = {QStringLiteral("Band"), QStringLiteral("Say \"hi\" `now`")};
+    for (const QString& name : names) {
+        const int seen = open->busy.size();
+        const int resets = open->resets.size();
+        open->model->store(QStringLiteral("3"), name);
+        ASSERT_TRUE(refilled(*open, seen)) << name.toStdString();
+        EXPECT_EQ(open->busyTexts().mid(seen), QStringList({"1:Storing Preset: " + name, "0:"}));
+        EXPECT_EQ(open->resets.size(), resets + 1);
+        EXPECT_EQ(nameAt(*open->model, 2), name);
+    }
+    int seen = open->busy.size();
+    open->model->recall(QStringLiteral("3"), QStringLiteral("Band"));
+    ASSERT_TRUE(refilled(*open, seen));
+    EXPECT_EQ(open->busyTexts().mid(seen), QStringList({"1:Recall preset: Band", "0:"}));
+
+    open->model->presetFetch(QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&open] { return !open->presets.isEmpty(); }));
+    QJsonObject preset = QJsonDocument::fromJson(open->presets.first().at(0).toString().toUtf8()).object();
+    EXPECT_EQ(preset.value("PresetName").toString(), names[1]);
+    ASSERT_TRUE(preset.contains("Settings"));
+
+    // Into another slot under another name (the file's, not the argument's).
+    preset.insert("PresetName", QStringLiteral("Moved"));
+    seen = open->busy.size();
+    open->model->transfer(QStringLiteral("4"), QStringLiteral("not this name"),
+                          QString::fromUtf8(QJsonDocument(preset).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(refilled(*open, seen));
+    EXPECT_EQ(open->busyTexts().mid(seen), QStringList({"1:Transfering Preset ", "0:"}));
+    EXPECT_EQ(nameAt(*open->model, 3), QStringLiteral("Moved"));
+
+    // A delete is only acknowledged: the fetch behind it answers with the list untouched.
+    const int resets = open->resets.size();
+    open->model->deletePreset(QStringLiteral("4"), QStringLiteral("Moved"));
+    open->model->presetFetch(QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&open] { return open->presets.size() == 2; }));
+    EXPECT_EQ(open->resets.size(), resets);
+    EXPECT_EQ(nameAt(*open->model, 3), QStringLiteral("Moved"));
+}
+
+TEST_F(DevicePresetHostTest, ARenameOnAnotherConsoleReachesTheRowOnceThroughItsNotice)
+{
+    std::unique_ptr<OpenModel> open = this->open();
+    ASSERT_TRUE(open);
+    std::unique_ptr<KstTest::LoopbackPeer> console = SharedModelHost::login();
+    const std::string name = "Live \"A\" `B`";
+    Json::Value request;
+    request["id"] = "other_console";
+    request["method"] = "SetPresetName";
+    request["params"].append("7");
+    request["params"].append(name);
+    std::string line;
+    writeJsonText(request, line, false);
+    console->send(line + "\n");
+    ASSERT_NE(console->readLine().find("\"result\""), std::string::npos);
+    const QString notice = QString::fromStdString(presetNameChange(*console));
+    ASSERT_FALSE(notice.isEmpty());
+
+    QSignalSpy changed(open->model.get(), &QAbstractItemModel::dataChanged);
+    open->model->updatePresetName(notice);
+    EXPECT_EQ(nameAt(*open->model, 6), QString::fromStdString(name));
+    EXPECT_EQ(changed.size(), 1);
+    open->model->updatePresetName(notice);
+    EXPECT_EQ(changed.size(), 1);
+
+    // Nothing for a slot that is not listed, or a notice without a number.
+    open->model->updatePresetName(QStringLiteral("{`name`:`X`,`presetID`:`101`}"));
+    open->model->updatePresetName(QStringLiteral("{`name`:`X`}"));
+    open->model->updatePresetName(QStringLiteral("not a notice"));
+    EXPECT_EQ(changed.size(), 1);
+}
+
+TEST_F(DevicePresetHostTest, AWrongStoredPasswordEndsTheAttemptAsRefused)
+{
+    pointAt(SharedModelHost::get().port(), QStringLiteral("not the password"));
+    OpenModel open;
+    ASSERT_TRUE(open.settled(0));
+    EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
+    EXPECT_EQ(open.model->rowCount(), 0);
+    // Nothing goes out on a connection that was refused.
+    open.model->store(QStringLiteral("3"), QStringLiteral("Band"));
+    EXPECT_EQ(open.busyTexts().last(), "0:" + PresetProvider::NotConnectedMessage);
+}
+
+// Against a console that says what the test tells it.
+class DevicePresetScriptedTest : public KstTest::ClientTest
+{
+protected:
+    DevicePresetScriptedTest() { pointAt(console.port(), QStringLiteral("Quiet Harbour")); }
+
+    // Greets, takes and accepts the login; the names request follows.
+    bool logIn()
+    {
+        QByteArray line;
+        if (!console.waitForConnections())
+            return false;
+        console.greet();
+        if (!console.waitForLine(line) || line != "connect " + user + " \"Quiet Harbour\"")
+            return false;
+        console.send("connect logged in as " + user + "\n");
+        return console.waitForLine(request);
+    }
+    static QByteArray reply(const QString& id, const QByteArray& result)
+    {
+        return "{\"id\":\"" + id.toUtf8() + "\",\"result\":" + result + "}";
+    }
+    static QString ours(const QString& tag) { return PresetProvider::clientUuid() + "_" + tag; }
+    static QList<int> ids(const DevicePresetModel& model)
+    {
+        QList<int> ids;
+        for (int row = 0; row < model.rowCount(); ++row)
+            ids << model.data(model.index(row), DevicePresetModel::ModelPresetIdRole).toInt();
+        return ids;
+    }
+
+    const QByteArray user = QByteArray::fromStdString(Kst::UserTable::getBuiltInCredential());
+    ScriptedConsoleServer console;
+    QByteArray request;
+};
+
+TEST_F(DevicePresetScriptedTest, TheRequestsAreCompactJsonLinesWithThisProcesssId)
+{
+    const QString uuid = PresetProvider::clientUuid();
+    EXPECT_EQ(uuid.size(), 38);
+    EXPECT_TRUE(uuid.startsWith('{') && uuid.endsWith('}'));
+    EXPECT_EQ(PresetProvider::makeRequest("Get", "fwID_getNames", {"1", "100", "presetName"}),
+              "{\"id\":\"" + uuid.toUtf8() + "_fwID_getNames\",\"method\":\"Get\",\"params\":[\"1\",\"100\",\"presetName\"]}\n");
+
+    OpenModel open;
+    ASSERT_TRUE(logIn());
+    EXPECT_EQ(request + "\n", PresetProvider::makeRequest("Get", "fwID_getNames", {"1", "100", "presetName"}));
+    open.model->store("3", "Band");
+    ASSERT_TRUE(console.waitForLine(request));
+    EXPECT_EQ(request + "\n", PresetProvider::makeRequest("Store", "store1 and rename", {"3", "Band"}));
+
+    // The preset goes as an object; anything else is not sent.
+    open.model->transfer("4", "ignored", R"({"PresetName":"Moved","Settings":{"Gain":3}})");
+    ASSERT_TRUE(console.waitForLine(request));
+    const QJsonObject line = QJsonDocument::fromJson(request).object();
+    EXPECT_EQ(line.value("method").toString(), "SetPreset");
+    EXPECT_EQ(line.value("id").toString(), ours("someIDset"));
+    EXPECT_EQ(line.value("params").toArray().at(0).toString(), "4");
+    EXPECT_EQ(line.value("params").toArray().at(1).toObject().value("Settings").toObject().value("Gain").toInt(), 3);
+    for (const char* notAPreset : {"[1,2]", "\"text\"", "{broken"}) {
+        const int seen = open.busy.size();
+        open.model->transfer("4", "ignored", notAPreset);
+        EXPECT_EQ(open.busyTexts().mid(seen), QStringList{"0:" + PresetProvider::NotAPresetMessage}) << notAPreset;
+    }
+    KstTest::runEvents(100);
+    EXPECT_TRUE(console.pending().isEmpty());
+}
+
+TEST_F(DevicePresetScriptedTest, RepliesAreTakenWholeOnlyWhenTheyAreOurs)
+{
+    OpenModel open;
+    ASSERT_TRUE(logIn());
+    const QByteArray names = reply(ours("fwID_getNames"), R"({"1":"Band","2":"Empty","5":"Live"})");
+    // Split inside the object: one reply, handled once.
+    console.send(names.left(20) + "\n");
+    KstTest::runEvents(50);
+    EXPECT_TRUE(open.busy.isEmpty());
+    console.send(names.mid(20) + "\n");
+    ASSERT_TRUE(open.settled(0));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2, 5}));
+    EXPECT_EQ(nameAt(*open.model, 2), "Live");
+
+    // Another process's reply, a broken line and an error reply change nothing;
+    // the reply after them is read as usual.
+    console.send(reply("{00000000-0000-0000-0000-000000000000}_store1 and rename", "true") + "\n");
+    console.send("{\"id\":]\n");
+    console.send("{\"id\":\"" + ours("load1").toUtf8() + "\",\"error\":\"no\"}\n");
+    // A step of a command still running is not its end.
+    console.send("{\"done\":false,\"id\":\"" + ours("load1").toUtf8() + "\",\"result\":\"step\"}\n");
+    console.send(reply(ours("fwID_getNames"), R"({"1":"Band"})") + "\n");
+    ASSERT_TRUE(open.settled(1));
+    EXPECT_EQ(open.busyTexts(), QStringList({"0:", "0:"}));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2, 5, 1}));
+    KstTest::runEvents(50);
+    // No names request followed the step.
+    EXPECT_TRUE(console.pending().isEmpty());
+
+    // A fetch takes the slot's preset; an empty answer gives nothing.
+    console.send(reply(ours("someIDget"), "{}") + "\n");
+    console.send(reply(ours("someIDget"), R"({"3":{"PresetName":"Band","Settings":{}}})") + "\n");
+    ASSERT_TRUE(waitUntil([&open] { return !open.presets.isEmpty(); }));
+    KstTest::runEvents(50);
+    ASSERT_EQ(open.presets.size(), 1);
+    EXPECT_EQ(open.presets.first().at(0).toString(), R"({"PresetName":"Band","Settings":{}})");
+}
+
+TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
+{
+    {
+        OpenModel open;
+        ASSERT_TRUE(console.waitForConnections());
+        console.greet();
+        QByteArray login;
+        ASSERT_TRUE(console.waitForLine(login));
+        console.send("error could not connect as " + user + "\n");
+        ASSERT_TRUE(open.settled(0));
+        EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
+        EXPECT_TRUE(console.waitForClose());
+    }
+    {
+        // No greeting.
+        OpenModel open(std::make_unique<PresetProvider>(nullptr, 200));
+        ASSERT_TRUE(open.settled(0));
+        EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::NoGreetingMessage});
+    }
+    {
+        // Nobody listens.
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            closedPort = probe.serverPort();
+        }
+        pointAt(closedPort, QStringLiteral("Quiet Harbour"));
+        OpenModel open;
+        ASSERT_TRUE(open.settled(0));
+        ASSERT_EQ(open.busy.size(), 1);
+        EXPECT_FALSE(open.busy.first().at(1).toString().isEmpty());
+    }
+}
+
+} // namespace
