@@ -113,10 +113,12 @@ void DevicePresetModel::updatePresetName(QString presetNameChange)
         qDebug() << "Improper format: preset rename cmd change";
         return;
     }
-    const QString name = QString::fromStdString(notice["name"].isString() ? notice["name"].asString() : std::string());
-    const int id = QString::fromStdString(notice["presetID"].isString() ? notice["presetID"].asString()
-                                                                         : std::string())
-                       .toInt(nullptr, 10);
+    const auto text = [&notice](const char* member) {
+        const Json::Value& value = notice[member];
+        return value.isObject() || value.isArray() ? QString() : QString::fromStdString(value.asString());
+    };
+    const QString name = text("name");
+    const int id = text("presetID").toInt(nullptr, 10);
     const int row = rowOfPreset(id);
     if (row < 0) {
         qDebug() << "Index out of range";

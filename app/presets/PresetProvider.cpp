@@ -182,7 +182,6 @@ void PresetProvider::onReadyRead()
             bytes.chop(1);
         const QString line = QString::fromUtf8(bytes);
         if (!m_loggedIn && line == Greeting) {
-            m_greetingTimer.stop();
             QByteArray login;
             if (!RequestLine::login(NetworkSettings::consoleUser(),
                                     Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString(),
@@ -194,6 +193,7 @@ void PresetProvider::onReadyRead()
             continue;
         }
         if (!m_loggedIn && line == QStringLiteral("connect logged in as ") + NetworkSettings::consoleUser()) {
+            m_greetingTimer.stop();
             m_loggedIn = true;
             requestPresetNames();
             continue;

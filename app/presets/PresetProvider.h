@@ -18,7 +18,8 @@ class QTcpSocket;
 // out at once; replies are matched by the id this process gave them and
 // reported as signals. busy(false, text) ends an attempt that failed
 // (refused login, connection error, no greeting in time) and every names
-// reply (with an empty text).
+// reply (with an empty text). The greeting and the login's answer must come
+// within the greeting time-out.
 class PresetProvider : public QObject
 {
     Q_OBJECT

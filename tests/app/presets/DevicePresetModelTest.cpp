@@ -336,11 +336,15 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
         EXPECT_TRUE(console.waitForClose());
     }
-    {
-        // No greeting.
-        OpenModel open(std::make_unique<PresetProvider>(nullptr, 200));
+    for (const bool greeted : {false, true}) {
+        // No greeting, or no answer to the login.
+        OpenModel open(std::make_unique<PresetProvider>(nullptr, 300));
+        if (greeted) {
+            ASSERT_TRUE(console.waitForConnections(3));
+            console.greet();
+        }
         ASSERT_TRUE(open.settled(0));
-        EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::NoGreetingMessage});
+        EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::NoGreetingMessage}) << greeted;
     }
     {
         // Nobody listens.
