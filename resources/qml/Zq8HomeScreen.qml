@@ -131,8 +131,8 @@ Item {
             return
         settings.setValue("Data/CurrentPOData", info.data)
         appDataStore.setPOName(info.name)
-        var rowName = cell.grid === "in" ? "Input " + "ABC".charAt(cell.row) : "Output " + (cell.row + 1)
-        appDataStore.setChannelName(rowName)
+        // The channel code: first row and rows spanned ("in 02" is Input A,B).
+        appDataStore.setChannelName(cell.grid + " " + cell.row + cell.span)
         appDataStore.setChannelIndex(cell.row)
         if (info.className === "zelMoravexInputRouter") {
             root.guiSignal(info.info, "InputRouter")

@@ -180,6 +180,31 @@ TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
     expectBindingsAnswered();
 }
 
+TEST_F(HomeScreensTest, ABlocksToggleSwitchesItOnTheProcessorAndTheBlockOpensItsScreen)
+{
+    ASSERT_TRUE(toHostHome());
+    // The output EQ of Output 1.
+    const QString cell = QStringLiteral("home.cell.out.4.0");
+    ASSERT_TRUE(driver->waitForItem(cell + ".toggle"));
+    QObject* toggle = driver->find(cell + ".toggle");
+    const bool wasOn = toggle->property("on").toBool();
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".toggle"));
+    ASSERT_TRUE(driver->waitForProperty(cell + ".toggle", "on", !wasOn));
+    EXPECT_TRUE(driver->waitForPixel(cell + ".toggle", QPointF(3, 10), wasOn ? QColor("#2C2C2C") : Accent));
+    driver->screenshot("toggled");
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".toggle"));
+    ASSERT_TRUE(driver->waitForProperty(cell + ".toggle", "on", wasOn));
+
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".button"));
+    ASSERT_TRUE(driver->waitForPage("Zq8PEQ.qml"));
+    QString channel;
+    QMetaObject::invokeMethod(driver->find("main.appDataStore"), "channelName", Q_RETURN_ARG(QString, channel));
+    EXPECT_EQ(channel, QStringLiteral("Output 1"));
+    EXPECT_TRUE(Zq8Settings().value(SettingsKeys::CurrentPOData).toString().contains("POName"));
+    driver->sendGuiSignal("HomeButtonPressed");
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
 TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)
 {
     ASSERT_TRUE(toHostHome());
