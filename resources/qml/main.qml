@@ -35,6 +35,8 @@ Rectangle {
     property string deviceAddress: ""
     // The offline processor is started by itself once per run only.
     property bool offlineStartDone: false
+    // The processor whose firmware the home page has checked in this run.
+    property string firmwareCheckedFor: ""
     // The processor reports a preset load or a reconfiguration running.
     property bool deviceBusy: false
     // What to call with the button chosen in the dialog of ask().
