@@ -7,6 +7,7 @@
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HttpTestServer.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
@@ -16,6 +17,7 @@
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -203,6 +206,43 @@ TEST_F(HomeScreensTest, ABlocksToggleSwitchesItOnTheProcessorAndTheBlockOpensIts
     EXPECT_TRUE(Zq8Settings().value(SettingsKeys::CurrentPOData).toString().contains("POName"));
     driver->sendGuiSignal("HomeButtonPressed");
     EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+TEST_F(HomeScreensTest, NewerFirmwareOnTheUpdateServerIsOfferedOnceAndLeadsToTheUtilities)
+{
+    KstTest::HttpTestServer updates;
+    ASSERT_TRUE(updates.started()) << updates.startupOutput().toStdString();
+    std::filesystem::create_directories(updates.root() / "sb-moravex-update");
+    QFile manifest(QString::fromStdString((updates.root() / "sb-moravex-update" / "updateMora.xml").string()));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config><Brand Name=\"Zel\"><Family Name=\"Sonabrick\">"
+                   "<Product Name=\"Moravex\" ProductID=\"0x1\"><Revisions>"
+                   "<Revision Version=\"99.0.0.0\" ImageUrl=\"" + updates.baseUrl().toUtf8() + "/fw.bin\"/>"
+                   "</Revisions></Product></Family></Brand></Config>\n");
+    manifest.close();
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::UpdateBaseUrl, updates.baseUrl());
+    settings.setValue(SettingsKeys::CheckOnStart, QStringLiteral("true"));
+
+    ASSERT_TRUE(toHostHome());
+    // As after a fresh start: this processor not checked yet.
+    driver->root()->setProperty("firmwareCheckedFor", QString());
+    driver->sendGuiSignal("HomeButtonPressed", "DeviceNotBusy");
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    EXPECT_EQ(driver->property("dialog.title", "text").toString(), QStringLiteral("Firmware update"));
+    EXPECT_TRUE(driver->property("dialog.text", "text").toString().contains("99.0.0.0"));
+    driver->screenshot("firmware-prompt");
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    EXPECT_EQ(settings.value(SettingsKeys::AutoCheckNavigation).toString(), QStringLiteral("false"));
+
+    // Home again: no second prompt for the same processor.
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    KstTest::runEvents(300);
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    settings.setValue(SettingsKeys::UpdateBaseUrl, QString());
+    FirmwareUpdater::instance()->resetAll();
 }
 
 TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)
