@@ -82,8 +82,11 @@ protected:
     // Logged in to the host from its row of the list.
     static bool toHostHome()
     {
-        if (TCPAdaptor::instance()->isReady() && driver->pageFile() == "Zq8HomeScreen.qml")
-            return true;
+        if (TCPAdaptor::instance()->isReady() && !driver->view().offlineMode()) {
+            if (driver->pageFile() != "Zq8HomeScreen.qml")
+                driver->sendGuiSignal("HomeButtonPressed");
+            return driver->waitForPage("Zq8HomeScreen.qml") && driver->waitForItem("home.cell.in.0.0");
+        }
         if (!toDiscovery())
             return false;
         Zq8Settings settings;
