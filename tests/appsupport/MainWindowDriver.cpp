@@ -45,11 +45,14 @@ constexpr int PositionContain = 4;
 
 } // namespace
 
-MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects)
+MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects,
+                                   const std::function<void(ViewLoader&)>& beforeEvents)
 {
     registerQmlTypes();
     m_view = std::make_unique<ViewLoader>();
     m_view->InitLoader(QGuiApplication::platformName(), contextObjects);
+    if (beforeEvents)
+        beforeEvents(*m_view);
     // A test that needs the window drawn waits for its page; typed keys go to the active window.
     static_cast<void>(QTest::qWaitForWindowExposed(window(), EventWaitMs));
     window()->requestActivate();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,10 @@ namespace KstTest {
 class MainWindowDriver
 {
 public:
-    explicit MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects = {});
+    // beforeEvents runs once the view is made and before the event loop first
+    // runs (the first page opens then): what start-up wires to the view.
+    explicit MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects = {},
+                              const std::function<void(ViewLoader&)>& beforeEvents = {});
     ~MainWindowDriver();
     MainWindowDriver(const MainWindowDriver&) = delete;
     MainWindowDriver& operator=(const MainWindowDriver&) = delete;
