@@ -12,6 +12,7 @@
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
+#include "screens/HomeScreenModel.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "updates/ApplicationUpdater.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -159,21 +161,32 @@ TEST_F(HomeScreensTest, DiscoveryWithNothingAnsweringSaysWhatToDo)
     settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
 }
 
-TEST_F(HomeScreensTest, ARefusedPasswordIsAskedForAndTheRightOneReachesHome)
+TEST_F(HomeScreensTest, APasswordChangedOnTheProcessorIsAskedForAndTheRightOneReachesHome)
 {
     ASSERT_TRUE(toDiscovery());
+    // A console changes the processor's password; picking it from the list sends the default one.
+    const std::string changed = "stage-left-7";
+    {
+        auto console = SharedModelHost::login();
+        console->send("set \"\\\\Node\\SV\\Password\\\" \"" + changed + "\"\r\n");
+        console->readLine();
+    }
     Zq8Settings settings;
-    // The stored address is the host's: picking it keeps the stored (wrong) password.
-    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-    settings.setValue(SettingsKeys::CurrentDevicePassword, QStringLiteral("not-the-password"));
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QString());
     ASSERT_TRUE(driver->clickWhenReady("discovery.row.0"));
     ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
     EXPECT_TRUE(driver->property("dialog.field", "visible").toBool());
     driver->screenshot("password-dialog");
-    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(SharedModelHost::user())));
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(changed)));
     driver->pressKey(Qt::Key_Return);
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     EXPECT_TRUE(driver->waitForItem("home.cell.in.0.0"));
+
+    // The host's own password again for the tests after this one.
+    auto console = SharedModelHost::get().connectAs(SharedModelHost::user(), changed);
+    console->send("set \"\\\\Node\\SV\\Password\\\" \"" + SharedModelHost::user() + "\"\r\n");
+    console->readLine();
+    EXPECT_NO_THROW(SharedModelHost::login());
 }
 
 TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
@@ -280,8 +293,22 @@ TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
     ASSERT_TRUE(driver->clickWhenReady("config.link"));
     ASSERT_TRUE(driver->clickWhenReady("config.apply"));
     ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    // While the processor reconfigures, the window is dimmed: 60 % black over the top bar's surface.
+    auto* model = qobject_cast<HomeScreenModel*>(driver->find("main.homeScreenModel"));
+    ASSERT_NE(model, nullptr);
+    QColor scrim;
+    const QMetaObject::Connection busy =
+        QObject::connect(model, &HomeScreenModel::reconfigBusyChanged, [&scrim](bool running) {
+            if (running && !scrim.isValid())
+                scrim = driver->pixel("busy", QPointF(4, 4));
+        });
     ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
     EXPECT_TRUE(waitUntil([&] { return hostCell("out", column, row + 1) == "LINKED"; }, 30000));
+    QObject::disconnect(busy);
+    ASSERT_TRUE(scrim.isValid());
+    const QColor surface("#1A1A1A");
+    EXPECT_LE(std::abs(scrim.red() - surface.red() * 4 / 10), 1) << scrim.name().toStdString();
+    EXPECT_LE(std::abs(scrim.blue() - surface.blue() * 4 / 10), 1) << scrim.name().toStdString();
     EXPECT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000));
     driver->screenshot("config-applied");
 }
