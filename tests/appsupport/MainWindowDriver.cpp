@@ -138,12 +138,8 @@ bool MainWindowDriver::click(const QString& objectName)
 
 bool MainWindowDriver::clickWhenReady(const QString& objectName, int timeoutMs)
 {
-    const bool ready = waitUntil(
-        [this, &objectName] {
-            const QQuickItem* target = item(objectName);
-            return target && target->isVisible() && target->isEnabled();
-        },
-        timeoutMs);
+    const bool ready = waitForItemState(
+        objectName, [](const QQuickItem& target) { return target.isVisible() && target.isEnabled(); }, timeoutMs);
     return ready && click(objectName);
 }
 
@@ -172,20 +168,23 @@ void MainWindowDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 bool MainWindowDriver::waitForVisible(const QString& objectName, bool visible, int timeoutMs) const
 {
-    return waitUntil(
-        [&] {
-            const QQuickItem* target = item(objectName);
-            return target && target->isVisible() == visible;
-        },
-        timeoutMs);
+    return waitForItemState(objectName, [visible](const QQuickItem& target) { return target.isVisible() == visible; },
+                            timeoutMs);
 }
 
 bool MainWindowDriver::waitForEnabled(const QString& objectName, bool enabled, int timeoutMs) const
 {
+    return waitForItemState(objectName, [enabled](const QQuickItem& target) { return target.isEnabled() == enabled; },
+                            timeoutMs);
+}
+
+bool MainWindowDriver::waitForItemState(const QString& objectName, const std::function<bool(const QQuickItem&)>& state,
+                                        int timeoutMs) const
+{
     return waitUntil(
         [&] {
             const QQuickItem* target = item(objectName);
-            return target && target->isEnabled() == enabled;
+            return target && state(*target);
         },
         timeoutMs);
 }

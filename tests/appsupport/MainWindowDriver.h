@@ -76,6 +76,9 @@ public:
     // Until the named item is there and is (not) visible, or enabled.
     bool waitForVisible(const QString& objectName, bool visible = true, int timeoutMs = EventWaitMs) const;
     bool waitForEnabled(const QString& objectName, bool enabled = true, int timeoutMs = EventWaitMs) const;
+    // Until the named item is there and in the state.
+    bool waitForItemState(const QString& objectName, const std::function<bool(const QQuickItem&)>& state,
+                          int timeoutMs = EventWaitMs) const;
     // Until the named item's "text" is the text.
     bool waitForText(const QString& objectName, const QString& text, int timeoutMs = EventWaitMs) const;
     // Until the colour at a point of the named item (item coordinates) is the colour.

@@ -64,15 +64,8 @@ protected:
         sandbox.reset();
     }
 
-    // A text of the host, as a second console reads it.
-    static QString read(const std::string& path)
-    {
-        auto peer = SharedModelHost::login();
-        peer->send("get \"" + path + "\"\r\n");
-        const QString line = QString::fromStdString(peer->readLine()).trimmed();
-        const int value = line.indexOf(QStringLiteral("\" \""));
-        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
-    }
+    // A state variable's text, as a second console reads it.
+    static QString read(const std::string& path) { return QString::fromStdString(SharedModelHost::read(path)); }
 
     // Back on the discovery page, logged out.
     static bool toDiscovery()
