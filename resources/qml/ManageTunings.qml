@@ -182,7 +182,7 @@ Item {
                     width: rows.width
                     height: filterRole ? Theme.listRowHeight : 0
                     visible: filterRole
-                    color: Theme.surfaceHigh
+                    color: Theme.surfaceRaised
                     border.width: 1 * Theme.s
                     border.color: Theme.divider
 

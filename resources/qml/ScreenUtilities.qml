@@ -139,7 +139,7 @@ Item {
             if (hardwareVersion.value !== "")
                 settings.setValue("databaseHardwareType", hardwareVersion.value)
             page.endTransfer()
-            root.showBanner("warning", "Settings transferred.")
+            root.showBanner("ok", "Settings transferred.")
         }
         function onSyncError(errorString) {
             if (page.transfer === "")
@@ -361,7 +361,7 @@ Item {
                                     page.app.clearCache()
                                 if (page.fw)
                                     page.fw.clearCache()
-                                root.showBanner("warning", "The download cache is empty.")
+                                root.showBanner("ok", "The download cache is empty.")
                             }
                         }
                     }

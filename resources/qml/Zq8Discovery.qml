@@ -99,6 +99,8 @@ Item {
         settings.setValue("isConfigMode", "false")
         settings.setValue("Data/DelayPOJson", "{}")
         settings.setValue("Data/CloudFirmwareVersion", "0.0.0.0")
+        if (typeof firmwareUpdater !== "undefined")
+            firmwareUpdater.resetAll()
         var stored = settings.value("databaseHardwareType", "Standard")
         var index = hardwareTypes.indexOf(stored)
         hardwareChoice.currentIndex = index < 0 ? 0 : index

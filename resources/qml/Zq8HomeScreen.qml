@@ -131,8 +131,8 @@ Item {
             return
         settings.setValue("Data/CurrentPOData", info.data)
         appDataStore.setPOName(info.name)
-        var rowName = cell.grid === "in" ? "Input " + "ABC".charAt(cell.row) : "Output " + (cell.row + 1)
-        appDataStore.setChannelName(rowName)
+        // The channel code: first row and rows spanned ("in 02" is Input A,B).
+        appDataStore.setChannelName(cell.grid + " " + cell.row + cell.span)
         appDataStore.setChannelIndex(cell.row)
         if (info.className === "zelMoravexInputRouter") {
             root.guiSignal(info.info, "InputRouter")
@@ -171,25 +171,37 @@ Item {
         Component.onCompleted: componentCompleted()
         onValueChanged: page.checkFirmware()
     }
-    property bool firmwareChecked: false
+    // Once per processor and run: the prompt asks only once.
     function checkFirmware() {
-        if (firmwareChecked || viewLoader.offlineMode || firmwareVersion.value === ""
-                || typeof firmwareUpdater === "undefined" || settings.value("Data/checkOnStart", "true") !== "true")
+        var version = firmwareVersion.value
+        if (viewLoader.offlineMode || version === "" || typeof firmwareUpdater === "undefined")
             return
-        firmwareChecked = true
-        firmwareUpdater.firmwareVersion = firmwareVersion.value
-        firmwareUpdater.checkForUpdate()
+        var address = settings.value("Data/CurrentDeviceAddress", "")
+        if (root.firmwareCheckedFor === address)
+            return
+        root.firmwareCheckedFor = address
+        firmwareUpdater.firmwareVersion = version
+        if (firmwareUpdater.isFirstGreaterThanSecond("1.0.7", version)) {
+            root.ask("Firmware update required", "This processor runs firmware " + version + ", older than 1.0.7. "
+                     + "Update its firmware.", ["Utilities"], function() {
+                         settings.setValue("AutoCheckNaviation", "true")
+                         root.guiSignal("Utilities", "")
+                     })
+            return
+        }
+        if (settings.value("Data/checkOnStart", "true") === "true")
+            firmwareUpdater.checkForUpdate()
     }
     Connections {
         target: typeof firmwareUpdater === "undefined" ? null : firmwareUpdater
         ignoreUnknownSignals: true
-        function onLatestVersionChanged(version) {
-            if (!page.firmwareChecked || version === ""
-                    || !firmwareUpdater.isFirstGreaterThanSecond(version, firmwareVersion.value))
+        // A newer firmware found (to download) or cached (to send): offer the firmware strip.
+        function onUpdateStateChanged(state) {
+            if (state !== 2 && state !== 3)
                 return
             root.ask("Firmware update",
-                     "Firmware " + version + " is available for this processor (it runs " + firmwareVersion.value
-                     + "). Update it now?", ["Later", "Update"], function(index) {
+                     "Firmware " + firmwareUpdater.latestVersion + " is available for this processor (it runs "
+                     + firmwareVersion.value + "). Update it now?", ["Later", "Update"], function(index) {
                          settings.setValue("AutoCheckNaviation", index === 1 ? "true" : "false")
                          if (index === 1)
                              root.guiSignal("Utilities", "")

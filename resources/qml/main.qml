@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import AppDataStore 1.0
+import EditModeCopyPaste 1.0
 import HomeScreenModel 1.0
 import Zq8Settings 1.0
 import Zq8TextSV 1.0
@@ -10,8 +11,9 @@ import "components"
 // the banner and the busy and modal overlays. The view loader tells it which
 // page to show (pageLoadSlot); the pages ask for screens, connections and the
 // offline processor through guiSignal. The pages share the home-screen model
-// (homeScreenModel) and the application data store (appDataStore) made here,
-// and ask through ask() with a callback.
+// (homeScreenModel), the application data store (appDataStore) and the
+// block copy (editModeCopyPaste) made here, and ask through ask() with a
+// callback.
 Rectangle {
     id: root
     objectName: "main"
@@ -33,6 +35,8 @@ Rectangle {
     property string deviceAddress: ""
     // The offline processor is started by itself once per run only.
     property bool offlineStartDone: false
+    // The processor whose firmware the home page has checked in this run.
+    property string firmwareCheckedFor: ""
     // The processor reports a preset load or a reconfiguration running.
     property bool deviceBusy: false
     // What to call with the button chosen in the dialog of ask().
@@ -135,6 +139,11 @@ Rectangle {
     AppDataStore {
         id: appDataStore
         objectName: "main.appDataStore"
+    }
+    // A copied block outlives the page it was copied on.
+    EditModeCopyPaste {
+        id: editModeCopyPaste
+        objectName: "main.editModeCopyPaste"
     }
 
     // The processor's name; its login and loss tell the link's state.

@@ -45,11 +45,14 @@ constexpr int PositionContain = 4;
 
 } // namespace
 
-MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects)
+MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects,
+                                   const std::function<void(ViewLoader&)>& beforeEvents)
 {
     registerQmlTypes();
     m_view = std::make_unique<ViewLoader>();
     m_view->InitLoader(QGuiApplication::platformName(), contextObjects);
+    if (beforeEvents)
+        beforeEvents(*m_view);
     // A test that needs the window drawn waits for its page; typed keys go to the active window.
     static_cast<void>(QTest::qWaitForWindowExposed(window(), EventWaitMs));
     window()->requestActivate();
@@ -135,12 +138,8 @@ bool MainWindowDriver::click(const QString& objectName)
 
 bool MainWindowDriver::clickWhenReady(const QString& objectName, int timeoutMs)
 {
-    const bool ready = waitUntil(
-        [this, &objectName] {
-            const QQuickItem* target = item(objectName);
-            return target && target->isVisible() && target->isEnabled();
-        },
-        timeoutMs);
+    const bool ready = waitForItemState(
+        objectName, [](const QQuickItem& target) { return target.isVisible() && target.isEnabled(); }, timeoutMs);
     return ready && click(objectName);
 }
 
@@ -169,20 +168,23 @@ void MainWindowDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 bool MainWindowDriver::waitForVisible(const QString& objectName, bool visible, int timeoutMs) const
 {
-    return waitUntil(
-        [&] {
-            const QQuickItem* target = item(objectName);
-            return target && target->isVisible() == visible;
-        },
-        timeoutMs);
+    return waitForItemState(objectName, [visible](const QQuickItem& target) { return target.isVisible() == visible; },
+                            timeoutMs);
 }
 
 bool MainWindowDriver::waitForEnabled(const QString& objectName, bool enabled, int timeoutMs) const
 {
+    return waitForItemState(objectName, [enabled](const QQuickItem& target) { return target.isEnabled() == enabled; },
+                            timeoutMs);
+}
+
+bool MainWindowDriver::waitForItemState(const QString& objectName, const std::function<bool(const QQuickItem&)>& state,
+                                        int timeoutMs) const
+{
     return waitUntil(
         [&] {
             const QQuickItem* target = item(objectName);
-            return target && target->isEnabled() == enabled;
+            return target && state(*target);
         },
         timeoutMs);
 }

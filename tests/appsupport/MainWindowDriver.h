@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,10 @@ namespace KstTest {
 class MainWindowDriver
 {
 public:
-    explicit MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects = {});
+    // beforeEvents runs once the view is made and before the event loop first
+    // runs (the first page opens then): what start-up wires to the view.
+    explicit MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects = {},
+                              const std::function<void(ViewLoader&)>& beforeEvents = {});
     ~MainWindowDriver();
     MainWindowDriver(const MainWindowDriver&) = delete;
     MainWindowDriver& operator=(const MainWindowDriver&) = delete;
@@ -72,6 +76,9 @@ public:
     // Until the named item is there and is (not) visible, or enabled.
     bool waitForVisible(const QString& objectName, bool visible = true, int timeoutMs = EventWaitMs) const;
     bool waitForEnabled(const QString& objectName, bool enabled = true, int timeoutMs = EventWaitMs) const;
+    // Until the named item is there and in the state.
+    bool waitForItemState(const QString& objectName, const std::function<bool(const QQuickItem&)>& state,
+                          int timeoutMs = EventWaitMs) const;
     // Until the named item's "text" is the text.
     bool waitForText(const QString& objectName, const QString& text, int timeoutMs = EventWaitMs) const;
     // Until the colour at a point of the named item (item coordinates) is the colour.

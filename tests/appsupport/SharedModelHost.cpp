@@ -94,4 +94,17 @@ std::unique_ptr<LoopbackPeer> SharedModelHost::login()
     return get().connectAs(user(), user());
 }
 
+std::string SharedModelHost::read(const std::string& path)
+{
+    auto peer = login();
+    peer->send("get \"" + path + "\"\r\n");
+    std::string line = peer->readLine();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    // get "path" "value"
+    const std::size_t value = line.find("\" \"");
+    return value == std::string::npos || line.size() < value + 4 ? std::string()
+                                                                 : line.substr(value + 3, line.size() - value - 4);
+}
+
 } // namespace KstTest

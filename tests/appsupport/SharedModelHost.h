@@ -30,6 +30,9 @@ public:
     static std::string user();
     // A console logged in as the built-in user.
     static std::unique_ptr<LoopbackPeer> login();
+    // The text of a state variable (a console path, "\\\\Node\\SV\\DeviceName") as a
+    // console of its own reads it; empty when the host does not answer it.
+    static std::string read(const std::string& path);
 };
 
 } // namespace KstTest

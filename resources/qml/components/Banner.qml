@@ -6,7 +6,7 @@ import ".."
 Rectangle {
     id: banner
 
-    // "warning" or "error".
+    // "warning", "error", or "ok" for a long operation that ended well.
     property string kind: "warning"
     property alias text: message.text
 
@@ -27,7 +27,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: Theme.ruleWidth
         radius: Theme.radius
-        color: banner.kind === "error" ? Theme.error : Theme.warning
+        color: banner.kind === "error" ? Theme.error : banner.kind === "ok" ? Theme.ok : Theme.warning
     }
 
     Text {

@@ -70,15 +70,8 @@ protected:
         return peer->readLine();
     }
 
-    // A state variable's text, as a second console gets it.
-    static QString read(const std::string& path)
-    {
-        auto peer = SharedModelHost::login();
-        peer->send("get \"" + path + "\"\r\n");
-        const QString line = QString::fromStdString(peer->readLine()).trimmed();
-        const int value = line.indexOf(QStringLiteral("\" \""));
-        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
-    }
+    // A state variable's text, as a second console reads it.
+    static QString read(const std::string& path) { return QString::fromStdString(SharedModelHost::read(path)); }
 
     static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
     static inline std::unique_ptr<MainWindowDriver> driver;

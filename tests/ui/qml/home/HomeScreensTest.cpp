@@ -7,15 +7,18 @@
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HttpTestServer.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
+#include "screens/HomeScreenModel.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,15 +64,8 @@ protected:
         sandbox.reset();
     }
 
-    // A text of the host, as a second console reads it.
-    static QString read(const std::string& path)
-    {
-        auto peer = SharedModelHost::login();
-        peer->send("get \"" + path + "\"\r\n");
-        const QString line = QString::fromStdString(peer->readLine()).trimmed();
-        const int value = line.indexOf(QStringLiteral("\" \""));
-        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
-    }
+    // A state variable's text, as a second console reads it.
+    static QString read(const std::string& path) { return QString::fromStdString(SharedModelHost::read(path)); }
 
     // Back on the discovery page, logged out.
     static bool toDiscovery()
@@ -79,8 +77,11 @@ protected:
     // Logged in to the host from its row of the list.
     static bool toHostHome()
     {
-        if (TCPAdaptor::instance()->isReady() && driver->pageFile() == "Zq8HomeScreen.qml")
-            return true;
+        if (TCPAdaptor::instance()->isReady() && !driver->view().offlineMode()) {
+            if (driver->pageFile() != "Zq8HomeScreen.qml")
+                driver->sendGuiSignal("HomeButtonPressed");
+            return driver->waitForPage("Zq8HomeScreen.qml") && driver->waitForItem("home.cell.in.0.0");
+        }
         if (!toDiscovery())
             return false;
         Zq8Settings settings;
@@ -153,21 +154,32 @@ TEST_F(HomeScreensTest, DiscoveryWithNothingAnsweringSaysWhatToDo)
     settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
 }
 
-TEST_F(HomeScreensTest, ARefusedPasswordIsAskedForAndTheRightOneReachesHome)
+TEST_F(HomeScreensTest, APasswordChangedOnTheProcessorIsAskedForAndTheRightOneReachesHome)
 {
     ASSERT_TRUE(toDiscovery());
+    // A console changes the processor's password; picking it from the list sends the default one.
+    const std::string changed = "stage-left-7";
+    {
+        auto console = SharedModelHost::login();
+        console->send("set \"\\\\Node\\SV\\Password\\\" \"" + changed + "\"\r\n");
+        console->readLine();
+    }
     Zq8Settings settings;
-    // The stored address is the host's: picking it keeps the stored (wrong) password.
-    settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("127.0.0.1"));
-    settings.setValue(SettingsKeys::CurrentDevicePassword, QStringLiteral("not-the-password"));
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QString());
     ASSERT_TRUE(driver->clickWhenReady("discovery.row.0"));
     ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
     EXPECT_TRUE(driver->property("dialog.field", "visible").toBool());
     driver->screenshot("password-dialog");
-    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(SharedModelHost::user())));
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(changed)));
     driver->pressKey(Qt::Key_Return);
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     EXPECT_TRUE(driver->waitForItem("home.cell.in.0.0"));
+
+    // The host's own password again for the tests after this one.
+    auto console = SharedModelHost::get().connectAs(SharedModelHost::user(), changed);
+    console->send("set \"\\\\Node\\SV\\Password\\\" \"" + SharedModelHost::user() + "\"\r\n");
+    console->readLine();
+    EXPECT_NO_THROW(SharedModelHost::login());
 }
 
 TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
@@ -178,6 +190,68 @@ TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
     EXPECT_FALSE(driver->objectNames("home.cell.out.").isEmpty());
     driver->screenshot("home");
     expectBindingsAnswered();
+}
+
+TEST_F(HomeScreensTest, ABlocksToggleSwitchesItOnTheProcessorAndTheBlockOpensItsScreen)
+{
+    ASSERT_TRUE(toHostHome());
+    // The output EQ of Output 1.
+    const QString cell = QStringLiteral("home.cell.out.4.0");
+    ASSERT_TRUE(driver->waitForItem(cell + ".toggle"));
+    QObject* toggle = driver->find(cell + ".toggle");
+    const bool wasOn = toggle->property("on").toBool();
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".toggle"));
+    ASSERT_TRUE(driver->waitForProperty(cell + ".toggle", "on", !wasOn));
+    EXPECT_TRUE(driver->waitForPixel(cell + ".toggle", QPointF(3, 10), wasOn ? QColor("#2C2C2C") : Accent));
+    driver->screenshot("toggled");
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".toggle"));
+    ASSERT_TRUE(driver->waitForProperty(cell + ".toggle", "on", wasOn));
+
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".button"));
+    ASSERT_TRUE(driver->waitForPage("Zq8PEQ.qml"));
+    QString channel;
+    QMetaObject::invokeMethod(driver->find("main.appDataStore"), "channelName", Q_RETURN_ARG(QString, channel));
+    EXPECT_EQ(channel, QStringLiteral("Output 1"));
+    EXPECT_TRUE(Zq8Settings().value(SettingsKeys::CurrentPOData).toString().contains("POName"));
+    driver->sendGuiSignal("HomeButtonPressed");
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+TEST_F(HomeScreensTest, NewerFirmwareOnTheUpdateServerIsOfferedOnceAndLeadsToTheUtilities)
+{
+    KstTest::HttpTestServer updates;
+    ASSERT_TRUE(updates.started()) << updates.startupOutput().toStdString();
+    std::filesystem::create_directories(updates.root() / "sb-moravex-update");
+    QFile manifest(QString::fromStdString((updates.root() / "sb-moravex-update" / "updateMora.xml").string()));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config><Brand Name=\"Zel\"><Family Name=\"Sonabrick\">"
+                   "<Product Name=\"Moravex\" ProductID=\"0x1\"><Revisions>"
+                   "<Revision Version=\"99.0.0.0\" ImageUrl=\"" + updates.baseUrl().toUtf8() + "/fw.bin\"/>"
+                   "</Revisions></Product></Family></Brand></Config>\n");
+    manifest.close();
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::UpdateBaseUrl, updates.baseUrl());
+    settings.setValue(SettingsKeys::CheckOnStart, QStringLiteral("true"));
+
+    ASSERT_TRUE(toHostHome());
+    // As after a fresh start: this processor not checked yet.
+    driver->root()->setProperty("firmwareCheckedFor", QString());
+    driver->sendGuiSignal("HomeButtonPressed", "DeviceNotBusy");
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    EXPECT_EQ(driver->property("dialog.title", "text").toString(), QStringLiteral("Firmware update"));
+    EXPECT_TRUE(driver->property("dialog.text", "text").toString().contains("99.0.0.0"));
+    driver->screenshot("firmware-prompt");
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    EXPECT_EQ(settings.value(SettingsKeys::AutoCheckNavigation).toString(), QStringLiteral("false"));
+
+    // Home again: no second prompt for the same processor.
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    KstTest::runEvents(300);
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    settings.setValue(SettingsKeys::UpdateBaseUrl, QString());
+    FirmwareUpdater::instance()->resetAll();
 }
 
 TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)
@@ -212,8 +286,22 @@ TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
     ASSERT_TRUE(driver->clickWhenReady("config.link"));
     ASSERT_TRUE(driver->clickWhenReady("config.apply"));
     ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    // While the processor reconfigures, the window is dimmed: 60 % black over the top bar's surface.
+    auto* model = qobject_cast<HomeScreenModel*>(driver->find("main.homeScreenModel"));
+    ASSERT_NE(model, nullptr);
+    QColor scrim;
+    const QMetaObject::Connection busy =
+        QObject::connect(model, &HomeScreenModel::reconfigBusyChanged, [&scrim](bool running) {
+            if (running && !scrim.isValid())
+                scrim = driver->pixel("busy", QPointF(4, 4));
+        });
     ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
     EXPECT_TRUE(waitUntil([&] { return hostCell("out", column, row + 1) == "LINKED"; }, 30000));
+    QObject::disconnect(busy);
+    ASSERT_TRUE(scrim.isValid());
+    const QColor surface("#1A1A1A");
+    EXPECT_LE(std::abs(scrim.red() - surface.red() * 4 / 10), 1) << scrim.name().toStdString();
+    EXPECT_LE(std::abs(scrim.blue() - surface.blue() * 4 / 10), 1) << scrim.name().toStdString();
     EXPECT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000));
     driver->screenshot("config-applied");
 }
