@@ -93,7 +93,13 @@ void ModelThreadObject::stopModel()
 
 void ModelThreadObject::onStartOfflineModel()
 {
-    if (startModel()) {
+    ++m_requestsTaken;
+    const bool started = startModel();
+    if (m_requestsMade > m_requestsTaken) {
+        qDebug() << "Offline model start superseded by a later request.";
+        return;
+    }
+    if (started) {
         emit offlineModelStarted();
         return;
     }
@@ -103,6 +109,7 @@ void ModelThreadObject::onStartOfflineModel()
 
 void ModelThreadObject::onStopOfflineModel()
 {
+    ++m_requestsTaken;
     stopModel();
     emit offlinedModelStopped();
 }

@@ -6,6 +6,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,12 @@ public:
     // password; progress as syncProgess. Whether it worked.
     bool receiveDatabase(const std::string& ipAddress);
     bool sendDatabase(const std::string& ipAddress);
+
+    // A start or stop request made by the main view, counted on the view's
+    // thread as it is made. A start with a later request already made says
+    // nothing when it is through: its model is stopped or replaced at once,
+    // and a link sent to it would lose it again.
+    void noteModelRequest() { ++m_requestsMade; }
 
 signals:
     void LineReceived(QString line);
@@ -81,4 +88,7 @@ private:
     std::unique_ptr<OfflineModelDispatcher> m_dispatcher;
     std::unique_ptr<OfflineModelConsole> m_console;
     std::unique_ptr<DeviceTimer> m_timer;
+    std::atomic<int> m_requestsMade{0};
+    // Model thread only.
+    int m_requestsTaken = 0;
 };

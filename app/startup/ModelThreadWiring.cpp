@@ -5,6 +5,10 @@
 
 void connectModelThread(ViewLoader& view, ModelThreadObject& modelThread)
 {
+    // Counted as they are made, so the thread knows of a request still on its way.
+    const auto note = [&modelThread] { modelThread.noteModelRequest(); };
+    QObject::connect(&view, &ViewLoader::startOfflineModel, &modelThread, note, Qt::DirectConnection);
+    QObject::connect(&view, &ViewLoader::stopOfflineModel, &modelThread, note, Qt::DirectConnection);
     QObject::connect(&view, &ViewLoader::receiveDB, &modelThread, &ModelThreadObject::onReceiveDB);
     QObject::connect(&view, &ViewLoader::sendDB, &modelThread, &ModelThreadObject::onSendDB);
     QObject::connect(&view, &ViewLoader::updateHarwareVersionInPresetsDB, &modelThread,

@@ -101,4 +101,55 @@ TEST_F(OfflineModelStartupTest, ConnectOfflineModelReachesTheApplicationsOwnProc
     TuningFileManager::instance()->shutdown();
 }
 
+// The first run with the settings as shipped: the discovery page starts the
+// offline processor by itself, letting the model make its presets database
+// first (a start and a stop) and then connecting; the link ends logged in to
+// the one model that stays up, and the window shows the home screen.
+TEST_F(OfflineModelStartupTest, AFirstRunOpensOnTheOfflineProcessor)
+{
+    const QString data = sandbox.applicationDataFolder();
+    QDir().mkpath(data);
+    {
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(freePort()));
+        ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
+    }
+    registerQmlTypes();
+    std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
+    std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
+    QStringList answers;
+    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelStarted, view.get(),
+                     [&answers] { answers << "started"; });
+    QObject::connect(modelThread.get(), &ModelThreadObject::offlinedModelStopped, view.get(),
+                     [&answers] { answers << "stopped"; });
+    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelFailed, view.get(),
+                     [&answers] { answers << "failed"; });
+
+    TCPAdaptor* link = TCPAdaptor::instance();
+    ASSERT_TRUE(waitUntil([&view, link] { return view->currentScreen() == "HomeScreen" && link->isReady(); }, 60000))
+        << view->currentScreen().toStdString();
+    EXPECT_TRUE(view->offlineMode());
+    // The start that a stop followed at once said nothing, so no link went to its model.
+    EXPECT_EQ(answers, QStringList({"stopped", "stopped", "started"}));
+    QSignalSpy records(link, &TCPAdaptor::dataAvailable);
+    emit link->sendMessage("get \"\\\\Node\\AT\\Software_Version\"\n");
+    ASSERT_TRUE(waitUntil([&records] {
+        for (const QList<QVariant>& arguments : records) {
+            if (arguments.at(0).value<DataFromDevice>().svName == QLatin1String("Node\\AT\\Software_Version"))
+                return true;
+        }
+        return false;
+    }));
+    // Nothing stops the model afterwards.
+    KstTest::runEvents(500);
+    EXPECT_TRUE(link->isReady());
+    EXPECT_EQ(answers.size(), 3);
+
+    ASSERT_TRUE(KstTest::disconnectLink(*link));
+    ClientStartup::finishModelThread(*modelThread);
+    modelThread.reset();
+    view.reset();
+    TuningFileManager::instance()->shutdown();
+}
+
 } // namespace
