@@ -93,9 +93,9 @@ void ModelThreadObject::stopModel()
 
 void ModelThreadObject::onStartOfflineModel()
 {
-    ++m_requestsTaken;
+    takeModelRequest();
     const bool started = startModel();
-    if (m_requestsMade > m_requestsTaken) {
+    if (m_requestsPending > 0) {
         qDebug() << "Offline model start superseded by a later request.";
         return;
     }
@@ -107,9 +107,16 @@ void ModelThreadObject::onStartOfflineModel()
                                 .arg(NetworkSettings::consolePort()));
 }
 
+void ModelThreadObject::takeModelRequest()
+{
+    int pending = m_requestsPending;
+    while (pending > 0 && !m_requestsPending.compare_exchange_weak(pending, pending - 1)) {
+    }
+}
+
 void ModelThreadObject::onStopOfflineModel()
 {
-    ++m_requestsTaken;
+    takeModelRequest();
     stopModel();
     emit offlinedModelStopped();
 }

@@ -47,7 +47,7 @@ public:
     // thread as it is made. A start with a later request already made says
     // nothing when it is through: its model is stopped or replaced at once,
     // and a link sent to it would lose it again.
-    void noteModelRequest() { ++m_requestsMade; }
+    void noteModelRequest() { ++m_requestsPending; }
 
 signals:
     void LineReceived(QString line);
@@ -88,7 +88,8 @@ private:
     std::unique_ptr<OfflineModelDispatcher> m_dispatcher;
     std::unique_ptr<OfflineModelConsole> m_console;
     std::unique_ptr<DeviceTimer> m_timer;
-    std::atomic<int> m_requestsMade{0};
-    // Model thread only.
-    int m_requestsTaken = 0;
+    // Takes one noted request off the count (a request made without a note takes none).
+    void takeModelRequest();
+
+    std::atomic<int> m_requestsPending{0};
 };

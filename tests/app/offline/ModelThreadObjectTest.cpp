@@ -170,6 +170,21 @@ TEST_F(ModelThreadObjectTest, ALineOfItsOwnConsoleComesBackAsALineReceived)
     EXPECT_EQ(events.lines.first(), "get \"\\\\Node\\AT\\Instance_Name\" \"MORAVEX\"\n");
 }
 
+TEST_F(ModelThreadObjectTest, AStartThatALaterRequestFollowsSaysNothing)
+{
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    // As the main view makes them: start, then stop at once.
+    modelThread->noteModelRequest();
+    modelThread->noteModelRequest();
+    QMetaObject::invokeMethod(modelThread.get(), &ModelThreadObject::onStartOfflineModel, Qt::QueuedConnection);
+    ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
+    EXPECT_EQ(events.events, QStringList({"stopped", "stopped"}));
+    // The next start, with nothing after it, is told again.
+    modelThread->noteModelRequest();
+    ASSERT_TRUE(request(&ModelThreadObject::onStartOfflineModel, "started"));
+    EXPECT_TRUE(logIn());
+}
+
 TEST_F(ModelThreadObjectTest, ABusyPortFailsTheStartAndTheThreadStartsOnceItIsFree)
 {
     ASSERT_TRUE(request(&ModelThreadObject::onStopOfflineModel, "stopped"));
