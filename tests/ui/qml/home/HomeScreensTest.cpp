@@ -182,6 +182,24 @@ TEST_F(HomeScreensTest, APasswordChangedOnTheProcessorIsAskedForAndTheRightOneRe
     EXPECT_NO_THROW(SharedModelHost::login());
 }
 
+TEST_F(HomeScreensTest, ATypedAddressIsCheckedBeforeTheLinkConnects)
+{
+    ASSERT_TRUE(toDiscovery());
+    ASSERT_TRUE(driver->typeText("discovery.address.input", "127.0.0.3"));
+    driver->pressKey(Qt::Key_Return);
+    EXPECT_TRUE(driver->waitForText("banner", "No processor found at 127.0.0.3."));
+    EXPECT_TRUE(driver->property("discovery.address", "error").toBool());
+    EXPECT_EQ(driver->pageFile(), QStringLiteral("Zq8Discovery.qml"));
+
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QString());
+    ASSERT_TRUE(driver->typeText("discovery.address.input", "127.0.0.1"));
+    ASSERT_TRUE(driver->clickWhenReady("discovery.check"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDeviceAddress).toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(driver->clickWhenReady("banner.dismiss"));
+}
+
 TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
 {
     ASSERT_TRUE(toHostHome());
