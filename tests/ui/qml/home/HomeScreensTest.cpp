@@ -45,7 +45,8 @@ class HomeScreensTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        SharedModelHost::setOptions({"--datagrams"});
+        // One host for the program: the options of every suite in it.
+        SharedModelHost::setOptions({"--datagrams", "--storage"});
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
