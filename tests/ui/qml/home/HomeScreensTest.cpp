@@ -15,6 +15,8 @@
 #include "screens/HomeScreenModel.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "startup/WatchdogWiring.h"
+#include "discovery/RemoteConnectionWatchDog.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
 
@@ -54,8 +56,10 @@ protected:
         settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
         settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        driver = std::make_unique<MainWindowDriver>(std::vector<ViewLoader::ContextObject>{
-            {"applicationUpdater", ApplicationUpdater::instance()}, {"firmwareUpdater", FirmwareUpdater::instance()}});
+        std::vector<ViewLoader::ContextObject> contextObjects = watchdogContextObjects();
+        contextObjects.push_back({"applicationUpdater", ApplicationUpdater::instance()});
+        contextObjects.push_back({"firmwareUpdater", FirmwareUpdater::instance()});
+        driver = std::make_unique<MainWindowDriver>(contextObjects);
     }
     static void TearDownTestSuite()
     {
@@ -198,6 +202,20 @@ TEST_F(HomeScreensTest, ATypedAddressIsCheckedBeforeTheLinkConnects)
     ASSERT_TRUE(driver->clickWhenReady("discovery.check"));
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     EXPECT_EQ(settings.value(SettingsKeys::CurrentDeviceAddress).toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(driver->clickWhenReady("banner.dismiss"));
+}
+
+TEST_F(HomeScreensTest, ALostProcessorLeadsBackToTheListWhichNamesIt)
+{
+    ASSERT_TRUE(toHostHome());
+    emit RemoteConnectionWatchDog::instance()->connectionLost();
+    ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
+    EXPECT_TRUE(driver->waitForText("banner", "Connection lost: 127.0.0.1"));
+    EXPECT_EQ(driver->property("banner", "kind").toString(), QStringLiteral("error"));
+    driver->screenshot("connection-lost");
+    // Nothing connects by itself: the list stays.
+    KstTest::runEvents(300);
+    EXPECT_EQ(driver->pageFile(), QStringLiteral("Zq8Discovery.qml"));
     ASSERT_TRUE(driver->clickWhenReady("banner.dismiss"));
 }
 
