@@ -46,7 +46,8 @@ class OfflineScreensTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        SharedModelHost::setOptions({"--storage"});
+        // One host for the program: the options of every suite in it.
+        SharedModelHost::setOptions({"--datagrams", "--storage"});
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         const QString data = sandbox->applicationDataFolder();
         QDir().mkpath(data);
