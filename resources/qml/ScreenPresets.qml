@@ -9,7 +9,7 @@ import "components"
 // The presets: the processor's 100 slots (store, recall, rename, delete,
 // save as a file) and the preset files on this computer (transfer into a
 // slot, rename, copy, delete). The processor's model is made anew with every
-// visit (its own connection and login).
+// visit (its own connection and login) while the link is logged in.
 Item {
     id: page
     objectName: "page.Presets"
@@ -154,13 +154,23 @@ Item {
     FileSystemModel {
         id: fileModel
         onBusy: page.showBusy(busy, msg)
-        onPresetAvailable: page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
+        onPresetAvailable: if (page.deviceModel) page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
         onPresetDeleted: if (page.selectedFile === deleteFile) page.selectedFile = ""
         onIndexOfEditedPreset: if (editedPresetNum >= 0) files.positionViewAtIndex(editedPresetNum, ListView.Contain)
     }
 
+    // The slots are read over a connection of the page's own, once the link is
+    // logged in to the processor (a page shown before that reads them then).
+    Connections {
+        target: root
+        function onLinkStateChanged() {
+            if (root.linkState === "ready" && !page.deviceModel)
+                page.makeDeviceModel()
+        }
+    }
     Component.onCompleted: {
-        makeDeviceModel()
+        if (root.linkState === "ready")
+            makeDeviceModel()
         fileModel.populateModel()
     }
     Component.onDestruction: root.hideBusy()
