@@ -146,6 +146,8 @@ TEST_F(HomeScreensTest, DiscoveryListsTheHostBesideTheOfflineCard)
     EXPECT_TRUE(driver->property("discovery.offline", "visible").toBool());
     EXPECT_EQ(driver->pixel("discovery.hardware.0", QPointF(4, 4)), Accent);
     driver->screenshot("discovery-listed");
+    // The list comes by datagram: the page binds no state variable.
+    EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
 }
 
 TEST_F(HomeScreensTest, DiscoveryWithNothingAnsweringSaysWhatToDo)
