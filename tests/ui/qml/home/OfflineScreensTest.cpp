@@ -207,8 +207,10 @@ TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhile
     bool stayed = false;
     QString refusal;
     float partway = -1;
+    float last = -1;
     QMetaObject::Connection during =
         QObject::connect(&driver->view(), &ViewLoader::syncProgress, [&](float progress) {
+            last = progress;
             if (progress >= 20 && progress < 100 && partway < 0) {
                 partway = progress;
                 driver->screenshot("transfer-partway");
@@ -229,6 +231,8 @@ TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhile
     QObject::disconnect(during);
     ASSERT_TRUE(caught);
     EXPECT_GT(partway, 0.0f);
+    EXPECT_EQ(last, 100.0f);
+    EXPECT_EQ(driver->property("strip", "percent").toReal(), 100.0);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(refusal, QStringLiteral("Please wait until the current operation finishes."));
     EXPECT_FALSE(driver->property("strip", "visible").toBool());
