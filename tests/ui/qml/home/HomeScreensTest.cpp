@@ -16,6 +16,8 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/WatchdogWiring.h"
+#include "discovery/DiscoveredDevicesModel.h"
+#include "discovery/DiscoveredDevicesProvider.h"
 #include "discovery/RemoteConnectionWatchDog.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
@@ -49,6 +51,8 @@ protected:
     {
         // One host for the program: the options of every suite in it.
         SharedModelHost::setOptions({"--datagrams", "--storage"});
+        // The host answers at once on loopback: shorter windows than a network's.
+        DiscoveredDevicesModel::setDefaultReplyWindowMs(500);
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
@@ -67,6 +71,7 @@ protected:
         waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
         driver.reset();
         sandbox.reset();
+        DiscoveredDevicesModel::setDefaultReplyWindowMs(DiscoveredDevicesProvider::ReplyWindowMs);
     }
 
     // A state variable's text, as a second console reads it.
