@@ -3,10 +3,30 @@
 #include "discovery/ClientConnectionWatchDog.h"
 #include "discovery/DiscoveredDevicesProvider.h"
 
+namespace {
+
+int& screensReplyWindowMs()
+{
+    static int replyWindowMs = DiscoveredDevicesProvider::ReplyWindowMs;
+    return replyWindowMs;
+}
+
+} // namespace
+
 DiscoveredDevicesModel::DiscoveredDevicesModel(QObject* parent)
-    : DiscoveredDevicesModel(ClientConnectionWatchDog::instance(), DiscoveredDevicesProvider::ReplyWindowMs,
+    : DiscoveredDevicesModel(ClientConnectionWatchDog::instance(), screensReplyWindowMs(),
                              NetworkInterfaces::application(), parent)
 {
+}
+
+int DiscoveredDevicesModel::defaultReplyWindowMs()
+{
+    return screensReplyWindowMs();
+}
+
+void DiscoveredDevicesModel::setDefaultReplyWindowMs(int replyWindowMs)
+{
+    screensReplyWindowMs() = replyWindowMs;
 }
 
 DiscoveredDevicesModel::DiscoveredDevicesModel(ClientConnectionWatchDog* watchdog, int replyWindowMs,

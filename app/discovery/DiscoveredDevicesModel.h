@@ -20,6 +20,11 @@ public:
     DiscoveredDevicesModel(ClientConnectionWatchDog* watchdog, int replyWindowMs,
                            std::shared_ptr<const NetworkInterfaces> interfaces, QObject* parent = nullptr);
 
+    // The reply window of the models the screens make (the provider's 2000 ms
+    // unless set); window tests shorten it. Takes effect for models made afterwards.
+    static int defaultReplyWindowMs();
+    static void setDefaultReplyWindowMs(int replyWindowMs);
+
     Q_INVOKABLE void getDeviceDetailsForIP(QString ipAddress);
     Q_INVOKABLE void ignoreDeviceDetailsResponse();
     Q_INVOKABLE void waitForPassword();

@@ -1,7 +1,375 @@
 import QtQuick 2.15
+import DevicePresetModel 1.0
+import FileSystemModel 1.0
+import Zq8Settings 1.0
+import Zq8TextSV 1.0
+import "."
 import "components"
 
-PlaceholderPage {
+// The presets: the processor's 100 slots (store, recall, rename, delete,
+// save as a file) and the preset files on this computer (transfer into a
+// slot, rename, copy, delete). The processor's model is made anew with every
+// visit (its own connection and login) while the link is logged in.
+Item {
+    id: page
     objectName: "page.Presets"
-    screenName: "Presets"
+
+    property string screenName: "Presets"
+    property int selectedId: 0
+    property string selectedName: ""
+    property string selectedFile: ""
+    property var deviceModel: null
+
+    // A new model reads the slots anew; the old one stays a while, so that a
+    // request it has just sent still goes out on its connection.
+    function makeDeviceModel() {
+        if (deviceModel)
+            deviceModel.destroy(5000)
+        deviceModel = deviceModelComponent.createObject(page)
+    }
+    function remember(action) {
+        settings.setValue("Data/buttonClicked", action)
+    }
+    function showBusy(state, message) {
+        if (state) {
+            root.showBusy(message)
+            return
+        }
+        root.hideBusy()
+        if (message !== "")
+            root.ask("Presets", message, ["OK"], null)
+    }
+    // Asks for a name; proceeds with it once no file has it, else offers the free one.
+    function askFileName(title, text, proposal, proceed) {
+        root.ask(title, text, ["Cancel", "OK"], function(index, name) {
+            if (index !== 1)
+                return
+            var free = fileModel.availablePresetName(name)
+            if (free === name) {
+                proceed(name)
+                return
+            }
+            page.remember("presetExists")
+            page.askFileName(title, "A file named \"" + name + "\" exists already.", free, proceed)
+        }, { text: proposal, password: false, placeholder: "Name" })
+    }
+
+    function store() {
+        root.ask("Store preset", "The current settings are stored in slot " + selectedId + ".", ["Cancel", "Store"],
+                 function(index, name) {
+                     if (index !== 1 || name === "")
+                         return
+                     page.remember("store")
+                     page.deviceModel.store(String(page.selectedId), name)
+                 }, { text: selectedName === "Empty" ? "" : selectedName, password: false, placeholder: "Name" })
+    }
+    function recall() {
+        root.ask("Recall preset", "Preset " + selectedId + " \"" + selectedName + "\" replaces the current settings.",
+                 ["Cancel", "Recall"], function(index) {
+                     if (index !== 1)
+                         return
+                     page.remember("recall")
+                     page.deviceModel.recall(String(page.selectedId), page.selectedName)
+                 })
+    }
+    function rename() {
+        root.ask("Rename preset", "A new name for preset " + selectedId + ".", ["Cancel", "Rename"],
+                 function(index, name) {
+                     if (index !== 1 || name === "")
+                         return
+                     page.remember("rename")
+                     page.deviceModel.rename(String(page.selectedId), name)
+                 }, { text: selectedName, password: false, placeholder: "Name" })
+    }
+    function deleteSlot() {
+        root.ask("Delete preset", "Preset " + selectedId + " \"" + selectedName + "\" will be deleted.",
+                 ["Cancel", "Delete"], function(index) {
+                     if (index !== 1)
+                         return
+                     page.remember("delete")
+                     page.deviceModel.deletePreset(String(page.selectedId), page.selectedName)
+                     // The list is read again: the slot then reads as the processor names it.
+                     page.makeDeviceModel()
+                 })
+    }
+    function saveAsFile() {
+        deviceModel.presetFetch(String(selectedId))
+    }
+    function transferFile() {
+        root.ask("Transfer preset", "The file \"" + selectedFile + "\" is stored in slot " + selectedId + ".",
+                 ["Cancel", "Transfer"], function(index) {
+                     if (index !== 1)
+                         return
+                     page.remember("transfer-toDevice")
+                     fileModel.transfer(page.selectedFile)
+                 })
+    }
+    function renameFile() {
+        askFileName("Rename file", "A new name for \"" + selectedFile + "\".", selectedFile, function(name) {
+            page.remember("rename-FileSystem")
+            fileModel.rename(page.selectedFile, name)
+            page.selectedFile = name
+        })
+    }
+    function copyFile() {
+        askFileName("Copy file", "The name of the copy of \"" + selectedFile + "\".",
+                    fileModel.availablePresetName(selectedFile), function(name) {
+                        page.remember("copy-FileSystem")
+                        fileModel.copy(page.selectedFile, name)
+                    })
+    }
+    function deleteFile() {
+        root.ask("Delete file", "The file \"" + selectedFile + "\" will be deleted.", ["Cancel", "Delete"],
+                 function(index) {
+                     if (index !== 1)
+                         return
+                     page.remember("delete-FileSystem")
+                     fileModel.deletePreset(page.selectedFile)
+                 })
+    }
+
+    Zq8Settings {
+        id: settings
+    }
+    Zq8TextSV {
+        objectName: "presets.nameChange"
+        poName: "NPO"
+        svName: "Node\\Settings\\SV\\PresetNameChange"
+        Component.onCompleted: componentCompleted()
+        onValueChanged: if (page.deviceModel && value !== "") page.deviceModel.updatePresetName(value)
+    }
+    Component {
+        id: deviceModelComponent
+        DevicePresetModel {
+            onBusy: page.showBusy(state, msg)
+            onPresetAvailable: {
+                var name = page.selectedName
+                page.askFileName("Save as file", "Preset " + page.selectedId + " is saved on this computer.",
+                                 fileModel.availablePresetName(name), function(fileName) {
+                                     fileModel.addPresetToFileSystem(fileName, presetData)
+                                 })
+            }
+        }
+    }
+    FileSystemModel {
+        id: fileModel
+        onBusy: page.showBusy(busy, msg)
+        onPresetAvailable: if (page.deviceModel) page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
+        onPresetDeleted: if (page.selectedFile === deleteFile) page.selectedFile = ""
+        onIndexOfEditedPreset: if (editedPresetNum >= 0) files.positionViewAtIndex(editedPresetNum, ListView.Contain)
+    }
+
+    // The slots are read over a connection of the page's own, once the link is
+    // logged in to the processor (a page shown before that reads them then).
+    Connections {
+        target: root
+        function onLinkStateChanged() {
+            if (root.linkState === "ready" && !page.deviceModel)
+                page.makeDeviceModel()
+        }
+    }
+    Component.onCompleted: {
+        if (root.linkState === "ready")
+            makeDeviceModel()
+        fileModel.populateModel()
+    }
+    Component.onDestruction: root.hideBusy()
+
+    PageHeader {
+        id: header
+        objectName: "presets.header"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: "Presets"
+        onHome: root.guiSignal("HomeButtonPressed", "")
+    }
+
+    Row {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: Theme.spacing
+        spacing: 2 * Theme.margin
+
+        // The processor's slots.
+        Column {
+            width: (parent.width - 2 * Theme.margin) / 2
+            height: parent.height
+            spacing: Theme.spacing
+            Text {
+                text: "On the processor"
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+            }
+            Rectangle {
+                width: parent.width
+                height: parent.height - 2 * Theme.hitSize - 3 * Theme.spacing - Theme.captionSize
+                color: Theme.surface
+                radius: Theme.radius
+                ListView {
+                    id: slots
+                    objectName: "presets.slots"
+                    anchors.fill: parent
+                    clip: true
+                    model: page.deviceModel
+                    delegate: Rectangle {
+                        objectName: "presets.slot." + ModelPresetId
+                        readonly property bool selected: ModelPresetId === page.selectedId
+                        width: slots.width
+                        height: Theme.listRowHeight
+                        color: selected ? Theme.accent : Theme.surfaceHigh
+                        border.width: 1 * Theme.s
+                        border.color: Theme.divider
+                        Text {
+                            objectName: "presets.slot." + ModelPresetId + ".name"
+                            anchors.fill: parent
+                            anchors.leftMargin: Theme.margin
+                            verticalAlignment: Text.AlignVCenter
+                            text: ModelPresetId + " - " + ModelPresetName
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: ModelPresetName === "Empty" ? Theme.textSecondary : Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.labelSize
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                page.selectedId = ModelPresetId
+                                page.selectedName = ModelPresetName
+                            }
+                        }
+                    }
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: Theme.spacing
+                PushButton {
+                    objectName: "presets.store"
+                    text: "Store"
+                    kind: "primary"
+                    enabled: page.selectedId > 0
+                    onClicked: page.store()
+                }
+                PushButton {
+                    objectName: "presets.recall"
+                    text: "Recall"
+                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    onClicked: page.recall()
+                }
+                PushButton {
+                    objectName: "presets.rename"
+                    text: "Rename"
+                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    onClicked: page.rename()
+                }
+                PushButton {
+                    objectName: "presets.delete"
+                    text: "Delete"
+                    kind: "destructive"
+                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    onClicked: page.deleteSlot()
+                }
+                PushButton {
+                    objectName: "presets.save"
+                    text: "Save as file"
+                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    onClicked: page.saveAsFile()
+                }
+            }
+        }
+
+        // The files on this computer.
+        Column {
+            width: (parent.width - 2 * Theme.margin) / 2
+            height: parent.height
+            spacing: Theme.spacing
+            Text {
+                text: "On this computer"
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+            }
+            Rectangle {
+                width: parent.width
+                height: parent.height - 2 * Theme.hitSize - 3 * Theme.spacing - Theme.captionSize
+                color: Theme.surface
+                radius: Theme.radius
+                ListView {
+                    id: files
+                    objectName: "presets.files"
+                    anchors.fill: parent
+                    clip: true
+                    model: fileModel
+                    delegate: Rectangle {
+                        objectName: "presets.file." + index
+                        width: files.width
+                        height: Theme.listRowHeight
+                        color: ModelPresetName === page.selectedFile ? Theme.accent : Theme.surfaceHigh
+                        border.width: 1 * Theme.s
+                        border.color: Theme.divider
+                        Text {
+                            objectName: "presets.file." + index + ".name"
+                            anchors.fill: parent
+                            anchors.leftMargin: Theme.margin
+                            verticalAlignment: Text.AlignVCenter
+                            text: ModelPresetName
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.labelSize
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: page.selectedFile = ModelPresetName
+                        }
+                    }
+                }
+                Text {
+                    objectName: "presets.files.empty"
+                    anchors.centerIn: parent
+                    visible: files.count === 0
+                    text: "No preset files. Save a preset as a file."
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: Theme.spacing
+                PushButton {
+                    objectName: "presets.transfer"
+                    text: "Transfer to slot"
+                    kind: "primary"
+                    enabled: page.selectedFile !== "" && page.selectedId > 0
+                    onClicked: page.transferFile()
+                }
+                PushButton {
+                    objectName: "presets.file.rename"
+                    text: "Rename"
+                    enabled: page.selectedFile !== ""
+                    onClicked: page.renameFile()
+                }
+                PushButton {
+                    objectName: "presets.file.copy"
+                    text: "Copy"
+                    enabled: page.selectedFile !== ""
+                    onClicked: page.copyFile()
+                }
+                PushButton {
+                    objectName: "presets.file.delete"
+                    text: "Delete"
+                    kind: "destructive"
+                    enabled: page.selectedFile !== ""
+                    onClicked: page.deleteFile()
+                }
+            }
+        }
+    }
 }

@@ -104,8 +104,10 @@ Item {
         var stored = settings.value("databaseHardwareType", "Standard")
         var index = hardwareTypes.indexOf(stored)
         hardwareChoice.currentIndex = index < 0 ? 0 : index
-        if (root.linkState === "lost" && root.deviceAddress !== "")
-            root.showBanner("error", "Connection lost: " + root.deviceAddress)
+        if (root.lostAddress !== "") {
+            root.showBanner("error", "Connection lost: " + root.lostAddress)
+            root.lostAddress = ""
+        }
         if (!root.offlineStartDone && settings.value("Startup/Processor", "offline") !== "discovery") {
             root.offlineStartDone = true
             startOffline()

@@ -35,6 +35,8 @@ Rectangle {
     property string deviceAddress: ""
     // The offline processor is started by itself once per run only.
     property bool offlineStartDone: false
+    // The address of a processor whose connection was lost, for the discovery page's banner.
+    property string lostAddress: ""
     // The processor whose firmware the home page has checked in this run.
     property string firmwareCheckedFor: ""
     // The processor reports a preset load or a reconfiguration running.
@@ -196,6 +198,24 @@ Rectangle {
             root.guiSignal("Wizard", "")
             root.currentWizardState = value
         }
+    }
+
+    // A lost processor or network: back to the list, which names the processor lost.
+    function connectionLost() {
+        if (root.pageFile === "Zq8Discovery.qml" && root.linkState !== "ready")
+            return
+        root.lostAddress = viewLoader.offlineMode ? "" : root.deviceAddress
+        root.guiSignal("DeviceDiscovery", "")
+    }
+    Connections {
+        target: typeof remoteConnectionWatchdog === "undefined" ? null : remoteConnectionWatchdog
+        ignoreUnknownSignals: true
+        function onConnectionLost() { root.connectionLost() }
+    }
+    Connections {
+        target: typeof clientConnectionWatchdog === "undefined" ? null : clientConnectionWatchdog
+        ignoreUnknownSignals: true
+        function onConnectionLost() { root.connectionLost() }
     }
 
     Connections {

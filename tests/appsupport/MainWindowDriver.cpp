@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace KstTest {
 
 namespace {
@@ -36,6 +38,27 @@ void namesUnder(QQuickItem* item, const QString& prefix, QStringList& names)
         names.append(item->objectName());
     for (QQuickItem* child : item->childItems())
         namesUnder(child, prefix, names);
+}
+
+// The item that takes a mouse press at a point of the scene: the topmost
+// visible one (children before their parent, later siblings and higher z
+// first) that accepts mouse buttons and holds the point; null when none.
+QQuickItem* mouseItemAt(QQuickItem* item, const QPointF& scenePoint)
+{
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (!(*child)->isVisible())
+            continue;
+        if (QQuickItem* found = mouseItemAt(*child, scenePoint))
+            return found;
+    }
+    // A text takes a press only for a link in it and passes it on otherwise.
+    if (item->acceptedMouseButtons() != Qt::NoButton && item->isEnabled() && !item->inherits("QQuickText")
+        && item->contains(item->mapFromScene(scenePoint)))
+        return item;
+    return nullptr;
 }
 
 // The Loader's status that says its item is made.
@@ -138,8 +161,21 @@ bool MainWindowDriver::click(const QString& objectName)
 
 bool MainWindowDriver::clickWhenReady(const QString& objectName, int timeoutMs)
 {
+    // Ready: shown, enabled and not covered by anything (an overlay) at its middle.
     const bool ready = waitForItemState(
-        objectName, [](const QQuickItem& target) { return target.isVisible() && target.isEnabled(); }, timeoutMs);
+        objectName,
+        [this](const QQuickItem& target) {
+            if (!target.isVisible() || !target.isEnabled())
+                return false;
+            const QPointF centre = target.mapToScene(QPointF(target.width() / 2, target.height() / 2));
+            const QQuickItem* taker = mouseItemAt(window()->contentItem(), centre);
+            for (const QQuickItem* up = taker; up; up = up->parentItem()) {
+                if (up == &target)
+                    return true;
+            }
+            return taker == nullptr;
+        },
+        timeoutMs);
     return ready && click(objectName);
 }
 

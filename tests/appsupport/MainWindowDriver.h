@@ -63,8 +63,9 @@ public:
     void sendGuiSignal(const QString& param, const QString& payload = QString());
     // A left click in the middle of the named item; false when it is not there or not visible.
     bool click(const QString& objectName);
-    // Waits until the named item is there, visible and enabled, then clicks it as click() does;
-    // false when it does not get there in time.
+    // Waits until the named item is there, visible, enabled and not covered (no other item,
+    // an overlay, would take a press at its middle), then clicks it as click() does; false
+    // when it does not get there in time.
     bool clickWhenReady(const QString& objectName, int timeoutMs = EventWaitMs);
     // Clicks the named item (a text field) to focus it, waits for its focus, selects what it
     // holds (Ctrl+A) when replace is true and types the text as key presses; false when the

@@ -15,6 +15,10 @@
 #include "screens/HomeScreenModel.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "startup/WatchdogWiring.h"
+#include "discovery/DiscoveredDevicesModel.h"
+#include "discovery/DiscoveredDevicesProvider.h"
+#include "discovery/RemoteConnectionWatchDog.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
 
@@ -45,7 +49,10 @@ class HomeScreensTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        SharedModelHost::setOptions({"--datagrams"});
+        // One host for the program: the options of every suite in it.
+        SharedModelHost::setOptions({"--datagrams", "--storage"});
+        // The host answers at once on loopback: shorter windows than a network's.
+        DiscoveredDevicesModel::setDefaultReplyWindowMs(500);
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("true"));
@@ -53,8 +60,10 @@ protected:
         settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
         settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        driver = std::make_unique<MainWindowDriver>(std::vector<ViewLoader::ContextObject>{
-            {"applicationUpdater", ApplicationUpdater::instance()}, {"firmwareUpdater", FirmwareUpdater::instance()}});
+        std::vector<ViewLoader::ContextObject> contextObjects = watchdogContextObjects();
+        contextObjects.push_back({"applicationUpdater", ApplicationUpdater::instance()});
+        contextObjects.push_back({"firmwareUpdater", FirmwareUpdater::instance()});
+        driver = std::make_unique<MainWindowDriver>(contextObjects);
     }
     static void TearDownTestSuite()
     {
@@ -62,6 +71,7 @@ protected:
         waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
         driver.reset();
         sandbox.reset();
+        DiscoveredDevicesModel::setDefaultReplyWindowMs(DiscoveredDevicesProvider::ReplyWindowMs);
     }
 
     // A state variable's text, as a second console reads it.
@@ -141,6 +151,8 @@ TEST_F(HomeScreensTest, DiscoveryListsTheHostBesideTheOfflineCard)
     EXPECT_TRUE(driver->property("discovery.offline", "visible").toBool());
     EXPECT_EQ(driver->pixel("discovery.hardware.0", QPointF(4, 4)), Accent);
     driver->screenshot("discovery-listed");
+    // The list comes by datagram: the page binds no state variable.
+    EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
 }
 
 TEST_F(HomeScreensTest, DiscoveryWithNothingAnsweringSaysWhatToDo)
@@ -180,6 +192,38 @@ TEST_F(HomeScreensTest, APasswordChangedOnTheProcessorIsAskedForAndTheRightOneRe
     console->send("set \"\\\\Node\\SV\\Password\\\" \"" + SharedModelHost::user() + "\"\r\n");
     console->readLine();
     EXPECT_NO_THROW(SharedModelHost::login());
+}
+
+TEST_F(HomeScreensTest, ATypedAddressIsCheckedBeforeTheLinkConnects)
+{
+    ASSERT_TRUE(toDiscovery());
+    ASSERT_TRUE(driver->typeText("discovery.address.input", "127.0.0.3"));
+    driver->pressKey(Qt::Key_Return);
+    EXPECT_TRUE(driver->waitForText("banner", "No processor found at 127.0.0.3."));
+    EXPECT_TRUE(driver->property("discovery.address", "error").toBool());
+    EXPECT_EQ(driver->pageFile(), QStringLiteral("Zq8Discovery.qml"));
+
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::CurrentDeviceAddress, QString());
+    ASSERT_TRUE(driver->typeText("discovery.address.input", "127.0.0.1"));
+    ASSERT_TRUE(driver->clickWhenReady("discovery.check"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    EXPECT_EQ(settings.value(SettingsKeys::CurrentDeviceAddress).toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(driver->clickWhenReady("banner.dismiss"));
+}
+
+TEST_F(HomeScreensTest, ALostProcessorLeadsBackToTheListWhichNamesIt)
+{
+    ASSERT_TRUE(toHostHome());
+    emit RemoteConnectionWatchDog::instance()->connectionLost();
+    ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
+    EXPECT_TRUE(driver->waitForText("banner", "Connection lost: 127.0.0.1"));
+    EXPECT_EQ(driver->property("banner", "kind").toString(), QStringLiteral("error"));
+    driver->screenshot("connection-lost");
+    // Nothing connects by itself: the list stays.
+    KstTest::runEvents(300);
+    EXPECT_EQ(driver->pageFile(), QStringLiteral("Zq8Discovery.qml"));
+    ASSERT_TRUE(driver->clickWhenReady("banner.dismiss"));
 }
 
 TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)

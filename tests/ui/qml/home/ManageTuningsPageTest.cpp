@@ -3,6 +3,7 @@
 // the tunings on this computer, a brand filter, and an "Add" applied, which
 // puts the tuning on the server.
 
+#include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/FtpTestServer.h"
@@ -96,6 +97,8 @@ TEST_F(ManageTuningsPageTest, ListsTheTuningsAndAddsTheChosenOneToTheProcessor)
     EXPECT_FALSE(driver->property("tunings.apply", "enabled").toBool());
     EXPECT_EQ(driver->property("tunings.row.0.addRemove", "text").toString(), QStringLiteral("Add"));
     driver->screenshot("tunings");
+    // The tunings come by FTP: the page binds no state variable.
+    EXPECT_TRUE(KstTest::BindingAudit::collect(driver->page()).empty());
 
     ASSERT_TRUE(driver->clickWhenReady("tunings.row.0.addRemove"));
     ASSERT_TRUE(driver->waitForEnabled("tunings.apply"));

@@ -79,6 +79,14 @@ Rectangle {
             }
         }
     }
+    // An overlay that takes every press while it shows.
+    Rectangle {
+        objectName: "audit.cover"
+        anchors.fill: parent
+        visible: false
+        color: Theme.scrim
+        MouseArea { anchors.fill: parent }
+    }
 }
 )";
 
@@ -140,6 +148,12 @@ TEST_F(UiDriverTest, TheDriverTypesClicksWaitsAndScrollsAsTheUserWould)
     EXPECT_TRUE(driver->waitForProperty("audit", "pressed", 1));
 
     EXPECT_FALSE(driver->clickWhenReady("audit.nothing", 100));
+    // Covered by an overlay, the button is not ready for a press.
+    driver->find("audit.cover")->setProperty("visible", true);
+    EXPECT_FALSE(driver->clickWhenReady("audit.button", 300));
+    driver->find("audit.cover")->setProperty("visible", false);
+    ASSERT_TRUE(driver->clickWhenReady("audit.button"));
+    EXPECT_TRUE(driver->waitForProperty("audit", "pressed", 2));
     EXPECT_EQ(driver->find("audit.row.35"), nullptr);
     ASSERT_TRUE(driver->showRow("audit.list", 35));
     EXPECT_TRUE(driver->waitForItem("audit.row.35"));

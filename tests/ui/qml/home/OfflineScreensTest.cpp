@@ -1,0 +1,247 @@
+// The application as an operator first meets it, with its own offline
+// processor wired as start-up wires it: a fresh start with the default
+// settings ends on the offline processor's home screen; the presets page
+// stores, renames, saves, transfers and deletes presets there; and, logged in
+// to the model host, the utilities copy the host's presets database, refusing
+// to close the window while they do.
+
+#include "appsupport/BindingAudit.h"
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
+#include "appsupport/MainWindowDriver.h"
+#include "appsupport/SharedModelHost.h"
+#include "link/TCPAdaptor.h"
+#include "offline/ModelThreadObject.h"
+#include "settings/NetworkSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "startup/ClientStartup.h"
+#include "tuningfiles/TuningFileManager.h"
+#include "view/ViewLoader.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using KstTest::BindingAudit;
+using KstTest::MainWindowDriver;
+using KstTest::SharedModelHost;
+using KstTest::waitUntil;
+
+const QColor OfflineDot("#8E7CC3");
+const QColor SelectedRow("#2D9CDB");
+// Starting the offline processor loads the whole model.
+constexpr int ModelStartMs = 60000;
+
+class OfflineScreensTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // One host for the program: the options of every suite in it.
+        SharedModelHost::setOptions({"--datagrams", "--storage"});
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        const QString data = sandbox->applicationDataFolder();
+        QDir().mkpath(data);
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        offlinePort = probe.serverPort();
+        probe.close();
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(offlinePort));
+        ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
+        driver = std::make_unique<MainWindowDriver>(std::vector<ViewLoader::ContextObject>{},
+                                                    [](ViewLoader& view) {
+                                                        modelThread = ClientStartup::startModelThread(view);
+                                                    });
+    }
+    static void TearDownTestSuite()
+    {
+        KstTest::disconnectLink(*TCPAdaptor::instance());
+        driver->view().setOfflineMode(false);
+        ClientStartup::finishModelThread(*modelThread);
+        modelThread.reset();
+        driver.reset();
+        TuningFileManager::instance()->shutdown();
+        sandbox.reset();
+    }
+
+    static bool offlineHome()
+    {
+        if (driver->view().offlineMode() && TCPAdaptor::instance()->isReady()) {
+            if (driver->pageFile() != "Zq8HomeScreen.qml")
+                driver->sendGuiSignal("HomeButtonPressed");
+        }
+        return driver->waitForPage("Zq8HomeScreen.qml", ModelStartMs) && driver->view().offlineMode()
+               && driver->waitForItem("home.cell.in.0.0", ModelStartMs);
+    }
+
+    static void expectBindingsAnswered(std::uint16_t port, const std::string& user, const std::string& password)
+    {
+        const auto bindings = BindingAudit::collect(driver->page());
+        EXPECT_FALSE(bindings.empty());
+        const auto failures = BindingAudit::check(bindings, port, user, password);
+        EXPECT_TRUE(failures.empty()) << BindingAudit::describe(failures);
+    }
+    static void expectOfflineBindingsAnswered()
+    {
+        expectBindingsAnswered(offlinePort, NetworkSettings::consoleUser().toStdString(),
+                               NetworkSettings::defaultDevicePassword().toStdString());
+    }
+
+    // Selects the slot, scrolling the list to it.
+    static bool selectSlot(int id)
+    {
+        const QString name = "presets.slot." + QString::number(id);
+        return driver->showRow("presets.slots", id - 1) && driver->waitForItem(name) && driver->clickWhenReady(name);
+    }
+    static bool slotReads(int id, const QString& text)
+    {
+        driver->showRow("presets.slots", id - 1);
+        return driver->waitForText("presets.slot." + QString::number(id) + ".name", text, 20000);
+    }
+    // Answers the dialog's field and confirms it.
+    static bool answer(const QString& text)
+    {
+        return driver->waitForVisible("dialog.overlay") && driver->typeText("dialog.field.input", text)
+               && (driver->pressKey(Qt::Key_Return), true);
+    }
+    static bool confirm()
+    {
+        return driver->waitForVisible("dialog.overlay") && driver->clickWhenReady("dialog.button.1");
+    }
+
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    static inline std::unique_ptr<ModelThreadObject> modelThread;
+    static inline std::unique_ptr<MainWindowDriver> driver;
+    static inline quint16 offlinePort = 0;
+};
+
+TEST_F(OfflineScreensTest, AFreshStartWithTheDefaultsReachesHomeOnTheOfflineProcessor)
+{
+    ASSERT_TRUE(offlineHome());
+    EXPECT_EQ(driver->property("top.chip.text", "text").toString(),
+              QStringLiteral("OFFLINE - Virtual MORAVEX (Standard)"));
+    EXPECT_EQ(driver->pixelAtCentre("top.chip.dot"), OfflineDot);
+    // The first run let the model make its presets database.
+    EXPECT_TRUE(QFile::exists(sandbox->applicationDataFolder() + "/Presets.db"));
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::IsPresetsDbAvailable).toString(), QStringLiteral("true"));
+    driver->screenshot("home-offline");
+    expectOfflineBindingsAnswered();
+}
+
+TEST_F(OfflineScreensTest, PresetsAreStoredRenamedSavedTransferredAndDeleted)
+{
+    ASSERT_TRUE(offlineHome());
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(driver->waitForItem("presets.slot.1.name", 20000));
+    ASSERT_TRUE(driver->showRow("presets.slots", 99));
+    ASSERT_TRUE(driver->waitForItem("presets.slot.100"));
+
+    ASSERT_TRUE(selectSlot(3));
+    EXPECT_EQ(driver->pixel("presets.slot.3", QPointF(4, 4)), SelectedRow);
+    ASSERT_TRUE(driver->clickWhenReady("presets.store"));
+    ASSERT_TRUE(answer("Band"));
+    ASSERT_TRUE(slotReads(3, "3 - Band"));
+
+    ASSERT_TRUE(selectSlot(3));
+    ASSERT_TRUE(driver->clickWhenReady("presets.rename"));
+    ASSERT_TRUE(answer("Live"));
+    ASSERT_TRUE(slotReads(3, "3 - Live"));
+
+    ASSERT_TRUE(selectSlot(3));
+    ASSERT_TRUE(driver->clickWhenReady("presets.save"));
+    ASSERT_TRUE(answer("Live"));
+    ASSERT_TRUE(driver->waitForText("presets.file.0.name", "Live"));
+
+    ASSERT_TRUE(driver->clickWhenReady("presets.file.0"));
+    ASSERT_TRUE(selectSlot(4));
+    ASSERT_TRUE(driver->clickWhenReady("presets.transfer"));
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(slotReads(4, "4 - Live"));
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::ButtonClicked).toString(), QStringLiteral("transfer-toDevice"));
+
+    // A second file: the copy takes the next free name.
+    ASSERT_TRUE(driver->clickWhenReady("presets.file.0"));
+    ASSERT_TRUE(driver->clickWhenReady("presets.file.copy"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    EXPECT_EQ(driver->property("dialog.field.input", "text").toString(), QStringLiteral("Live 2"));
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    ASSERT_TRUE(driver->waitForText("presets.file.1.name", "Live 2"));
+
+    ASSERT_TRUE(selectSlot(3));
+    ASSERT_TRUE(driver->clickWhenReady("presets.delete"));
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(slotReads(3, "3 - Empty"));
+    ASSERT_TRUE(driver->showRow("presets.slots", 0));
+    driver->screenshot("presets");
+    expectOfflineBindingsAnswered();
+}
+
+TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhileItIs)
+{
+    // Logged in to the model host instead of the offline processor.
+    KstTest::ModelHostProcess& host = SharedModelHost::get();
+    driver->sendGuiSignal("DisconnectDevice");
+    ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::ConsolePort, QString::number(host.port()));
+    driver->sendGuiSignal("ConnectDevice", "127.0.0.1:" + QString::fromStdString(SharedModelHost::user()));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    ASSERT_FALSE(driver->view().offlineMode());
+    driver->sendGuiSignal("Utilities");
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    expectBindingsAnswered(host.port(), SharedModelHost::user(), SharedModelHost::user());
+
+    // At the first report of progress: the strip is part way and a close is refused.
+    bool caught = false;
+    bool stayed = false;
+    QString refusal;
+    float partway = -1;
+    float last = -1;
+    QMetaObject::Connection during =
+        QObject::connect(&driver->view(), &ViewLoader::syncProgress, [&](float progress) {
+            last = progress;
+            if (progress >= 20 && progress < 100 && partway < 0) {
+                partway = progress;
+                driver->screenshot("transfer-partway");
+            }
+            if (caught || progress >= 100)
+                return;
+            caught = true;
+            driver->view().view()->close();
+            stayed = driver->view().view()->isVisible();
+            refusal = driver->property("banner", "text").toString();
+            driver->screenshot("transfer-close-refused");
+        });
+    ASSERT_TRUE(driver->clickWhenReady("utilities.receive"));
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(waitUntil([] { return driver->property("banner", "text").toString() == "Settings transferred."; },
+                          30000))
+        << driver->property("banner", "text").toString().toStdString();
+    QObject::disconnect(during);
+    ASSERT_TRUE(caught);
+    EXPECT_GT(partway, 0.0f);
+    EXPECT_EQ(last, 100.0f);
+    EXPECT_EQ(driver->property("strip", "percent").toReal(), 100.0);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(refusal, QStringLiteral("Please wait until the current operation finishes."));
+    EXPECT_FALSE(driver->property("strip", "visible").toBool());
+    EXPECT_FALSE(driver->view().appBusyPreventClose());
+    EXPECT_EQ(settings.value(SettingsKeys::DatabaseHardwareType).toString(),
+              driver->property("utilities.hardwareVersion", "value").toString());
+    driver->screenshot("transfer-done");
+    KstTest::disconnectLink(*TCPAdaptor::instance());
+    settings.setValue(SettingsKeys::ConsolePort, QString::number(offlinePort));
+}
+
+} // namespace
