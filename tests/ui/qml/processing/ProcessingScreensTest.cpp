@@ -7,7 +7,7 @@
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
-#include "appsupport/PageBindings.h"
+#include "appsupport/BindingAudit.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/DataFromDevice.h"
 #include "link/TCPAdaptor.h"
@@ -122,8 +122,6 @@ protected:
         return driver->waitForPage(QLatin1String(cell.page));
     }
 
-    static QObject* page() { return driver->find(QStringLiteral("main.page"))->property("item").value<QObject*>(); }
-
     // A state variable's text, as a second console gets it.
     static QString read(const std::string& path)
     {
@@ -143,13 +141,13 @@ protected:
     // Every binding of the page is a state variable the processor answers.
     static ::testing::AssertionResult bindingsAnswered()
     {
-        const auto bindings = KstTest::pageBindings(page());
+        const auto bindings = KstTest::BindingAudit::collect(driver->item(QStringLiteral("main.page")));
         if (bindings.empty())
             return ::testing::AssertionFailure() << "the page binds nothing";
         auto console = SharedModelHost::login();
-        const QStringList unanswered = KstTest::unansweredBindings(bindings, *console);
-        if (!unanswered.isEmpty())
-            return ::testing::AssertionFailure() << unanswered.join("\n").toStdString();
+        const auto failures = KstTest::BindingAudit::check(bindings, *console);
+        if (!failures.empty())
+            return ::testing::AssertionFailure() << KstTest::BindingAudit::describe(failures);
         return ::testing::AssertionSuccess();
     }
 
@@ -272,11 +270,8 @@ TEST_F(ProcessingScreensTest, ADelayTypedInFeetReachesTheProcessor)
     set(R"(\\Preset\DelayOut2\SV\Amount)", "0");
     ASSERT_TRUE(open(Screens[2]));
     ASSERT_TRUE(driver->waitForProperty("delay.typed.ft", "value", QStringLiteral("0ft")));
-    ASSERT_TRUE(driver->click("delay.typed.ft.entry"));
-    QTest::keyClick(driver->window(), Qt::Key_A, Qt::ControlModifier);
-    for (const char key : std::string("3.43"))
-        QTest::keyClick(driver->window(), key);
-    QTest::keyClick(driver->window(), Qt::Key_Return);
+    ASSERT_TRUE(driver->typeText("delay.typed.ft.entry", "3.43"));
+    driver->pressKey(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\DelayOut2\SV\Amount)").contains("/3.43ft/"); }))
         << read(R"(\\Preset\DelayOut2\SV\Amount)").toStdString();
     EXPECT_TRUE(driver->waitForProperty("delay.typed.ms", "value", QString(read(R"(\\Preset\DelayOut2\SV\Amount)").section('/', 0, 0))));
