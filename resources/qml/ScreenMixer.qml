@@ -49,7 +49,7 @@ ScreenFrame {
         height: 135 * Theme.s
         fillMode: Image.PreserveAspectFit
         visible: screen.picture !== ""
-        source: screen.picture !== "" ? "qrc" + screen.picture : ""
+        source: screen.picture !== "" ? "qrc:" + screen.picture : ""
     }
 
     Row {
