@@ -17,6 +17,7 @@
 #include "store/AppDataStore.h"
 #include "support/SensorFeeder.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -375,6 +376,104 @@ TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhil
     feeder.join();
     QObject::disconnect(sent);
     QObject::disconnect(answered);
+}
+
+// A build of the processor's own, made through Reconfig: the default
+// build's configuration with some of its cells changed.
+class RebuiltProcessor
+{
+public:
+    // Cells as (column name, row, cell JSON).
+    struct Cell
+    {
+        const char* column;
+        int row;
+        const char* cell;
+    };
+
+    explicit RebuiltProcessor(const std::vector<Cell>& cells)
+    {
+        const QJsonObject config = currentConfiguration();
+        m_default = config.value(QStringLiteral(".builderConfig")).toObject();
+        QJsonObject changed = m_default;
+        QJsonArray columns = changed.value(QStringLiteral("Columns")).toArray();
+        for (const Cell& cell : cells) {
+            for (int c = 0; c < columns.size(); ++c) {
+                QJsonArray column = columns.at(c).toArray();
+                if (column.at(0).toString() != QLatin1String(cell.column))
+                    continue;
+                column[cell.row + 1] = QJsonDocument::fromJson(cell.cell).array();
+                columns[c] = column;
+            }
+        }
+        changed.insert(QStringLiteral("Columns"), columns);
+        m_ok = reconfigure(changed);
+    }
+    ~RebuiltProcessor() { reconfigure(m_default); }
+
+    bool ok() const { return m_ok; }
+    // The name of the first block of the class in the build.
+    static QString blockOf(const QString& className)
+    {
+        const QJsonObject config = currentConfiguration();
+        for (auto member = config.begin(); member != config.end(); ++member) {
+            if (member.value().toObject().value(QStringLiteral("ClassName")).toString() == className)
+                return member.key();
+        }
+        return QString();
+    }
+    static QJsonObject currentConfiguration()
+    {
+        auto console = SharedModelHost::login();
+        console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
+        QString line = QString::fromStdString(console->readLine()).trimmed();
+        const int start = line.indexOf(QStringLiteral("\" \""));
+        line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
+        return QJsonDocument::fromJson(line.toUtf8()).object();
+    }
+
+private:
+    // Sends Reconfig with the builder configuration; whether the processor built it.
+    static bool reconfigure(const QJsonObject& builderConfig)
+    {
+        QJsonObject request;
+        request.insert(QStringLiteral("method"), QStringLiteral("Reconfig"));
+        request.insert(QStringLiteral("params"), QJsonArray{QStringLiteral("Builder"), builderConfig});
+        request.insert(QStringLiteral("id"), QStringLiteral("screens test rebuild"));
+        auto console = SharedModelHost::login();
+        console->setTimeout(60000);
+        console->send(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\r\n");
+        const std::string reply = console->readLine();
+        return reply.find("Reconfig Complete") != std::string::npos;
+    }
+
+    QJsonObject m_default;
+    bool m_ok = false;
+};
+
+TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
+{
+    RebuiltProcessor build({{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
+    ASSERT_TRUE(build.ok());
+    const QString agc = RebuiltProcessor::blockOf("zelAGC");
+    const QString gate = RebuiltProcessor::blockOf("zelGate");
+    ASSERT_FALSE(agc.isEmpty());
+    ASSERT_FALSE(gate.isEmpty());
+    // The home page of the new build.
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    const std::string agcName = agc.toStdString();
+    const std::string gateName = gate.toStdString();
+    for (const Cell& cell : {Cell{"AGC", agcName.c_str(), "in 01", 0, "ScreenAGC.qml"},
+                             Cell{"GAT", gateName.c_str(), "out 01", 0, "ScreenGate.qml"}}) {
+        SCOPED_TRACE(cell.block);
+        ASSERT_TRUE(open(cell));
+        EXPECT_TRUE(bindingsAnswered());
+        KstTest::runEvents(300);
+        driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
+        driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    }
 }
 
 } // namespace
