@@ -59,7 +59,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        text: wizardPage.heading !== "" ? wizardPage.heading : wizardPage.title
+        // The wizard writes a line break as a backslash and "n".
+        text: (wizardPage.heading !== "" ? wizardPage.heading : wizardPage.title).split("\\n").join("\n")
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.text
