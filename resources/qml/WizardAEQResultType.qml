@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import ConfigDataProvider 1.0
+import Zq8PEQGraphItem 1.0
 import Zq8TextSV 1.0
 import "."
 import "components"
@@ -10,7 +11,6 @@ WizardPageFrame {
     id: page
     objectName: "wizard.aeqResult"
 
-    property var graph: null
     readonly property string block: chosen.value
     // The block's band count when it is the block the home screen last opened; else the most an EQ has.
     readonly property int bands: {
@@ -24,7 +24,6 @@ WizardPageFrame {
         poName: "NPO"
         svName: "Node\\Wizard\\SV\\WizardAutoEqSelect"
         Component.onCompleted: componentCompleted()
-        onValueChanged: page.makeGraph()
     }
     Zq8TextSV {
         id: response
@@ -41,28 +40,6 @@ WizardPageFrame {
         Component.onCompleted: componentCompleted()
     }
 
-    function makeGraph() {
-        if (graph || block === "")
-            return
-        try {
-            graph = Qt.createQmlObject('import Zq8PEQGraphItem 1.0; Zq8PEQGraphItem { anchors.fill: parent }',
-                                       plot, "WizardAEQResult")
-        } catch (error) {
-            console.log("No EQ graph: " + error)
-            return
-        }
-        graph.objectName = "wizard.aeqResult.graph"
-        graph.poName = block
-        graph.bandCount = bands
-        graph.bandColors = Theme.bandColors.slice(0, bands)
-        graph.showRoomCurve = true
-        graph.finalResultantVisible = true
-        graph.roomCurveString = Qt.binding(function() { return response.value })
-        graph.targetCurveString = Qt.binding(function() { return target.value })
-        graph.componentCompleted()
-        graph.setTouchPointsVisible(false)
-    }
-
     Rectangle {
         id: plot
         objectName: "wizard.aeqResult.plot"
@@ -75,6 +52,22 @@ WizardPageFrame {
                 width: plot.width
                 height: 1 * Theme.s
                 color: modelData === 0 ? Theme.gridMajor : Theme.grid
+            }
+        }
+        Loader {
+            // Made once the block is known: the item binds its bands when completed.
+            anchors.fill: parent
+            active: page.block !== ""
+            sourceComponent: Zq8PEQGraphItem {
+                objectName: "wizard.aeqResult.graph"
+                poName: page.block
+                bandCount: page.bands
+                bandColors: Theme.bandColors.slice(0, page.bands)
+                showRoomCurve: true
+                finalResultantVisible: true
+                roomCurveString: response.value
+                targetCurveString: target.value
+                Component.onCompleted: componentCompleted()
             }
         }
         Text {

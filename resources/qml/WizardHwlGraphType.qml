@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import WizardHwlGraphProvider 1.0
+import Zq8HwlGraphItem 1.0
 import Zq8Settings 1.0
 import Zq8TextSV 1.0
 import "."
@@ -12,8 +13,6 @@ WizardPageFrame {
     id: page
     objectName: "wizard.hwlGraph"
 
-    property var graph: null
-
     WizardHwlGraphProvider { id: provider }
     Zq8Settings { id: settings }
     // The suppressor the wizard works on.
@@ -22,29 +21,8 @@ WizardPageFrame {
         poName: "NPO"
         svName: "Node\\Wizard\\SV\\WizardHwlSelect"
         Component.onCompleted: componentCompleted()
-        onValueChanged: page.makeGraph()
     }
     Component.onCompleted: provider.wizardState = settings.value("Wizard/CurrentState", "")
-
-    // The graph item of the chosen suppressor, once its name is known.
-    function makeGraph() {
-        if (graph || chosen.value === "")
-            return
-        try {
-            graph = Qt.createQmlObject('import Zq8HwlGraphItem 1.0; Zq8HwlGraphItem { anchors.fill: parent }',
-                                       plot, "WizardHwlGraph")
-        } catch (error) {
-            console.log("No feedback graph: " + error)
-            return
-        }
-        graph.objectName = "wizard.hwlGraph.graph"
-        graph.poName = chosen.value
-        graph.bandCount = 12
-        graph.bandColors = Theme.bandColors.slice(0, 12)
-        graph.componentCompleted()
-        graph.widthChanged.connect(graph.dimensionsChanged)
-        graph.heightChanged.connect(graph.dimensionsChanged)
-    }
 
     Column {
         anchors.fill: parent
@@ -63,6 +41,20 @@ WizardPageFrame {
             width: parent.width
             height: parent.height - (provider.imageSrc !== "" ? 200 * Theme.s + parent.spacing : 0)
             color: Theme.plotBg
+            Loader {
+                // Made once the suppressor's name is known: the item binds its object when completed.
+                anchors.fill: parent
+                active: chosen.value !== ""
+                sourceComponent: Zq8HwlGraphItem {
+                    objectName: "wizard.hwlGraph.graph"
+                    poName: chosen.value
+                    bandCount: 12
+                    bandColors: Theme.bandColors.slice(0, 12)
+                    Component.onCompleted: componentCompleted()
+                    onWidthChanged: dimensionsChanged()
+                    onHeightChanged: dimensionsChanged()
+                }
+            }
             Repeater {
                 model: [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]
                 delegate: Rectangle {

@@ -8,6 +8,7 @@
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/BindingAudit.h"
+#include "builder/ClientConfigBuilder.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/DataFromDevice.h"
 #include "link/TCPAdaptor.h"
@@ -70,6 +71,8 @@ protected:
         driver = std::make_unique<MainWindowDriver>(
             std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), store.get()}});
         copyPaste = std::make_unique<EditModeCopyPaste>();
+        // The home screen's model loads the builder's templates, which name the crossovers' bands.
+        ClientConfigBuilder::loadTemplates();
         driver->view().view()->rootContext()->setContextProperty(QStringLiteral("editModeCopyPaste"),
                                                                  copyPaste.get());
     }
@@ -204,6 +207,11 @@ const Cell Screens[] = {
     {"MIX", "InMixer1", "in 01", 0, "ScreenMixer.qml"},
     {"RTA", "RTA", "", 0, "ScreenRTA.qml"},
     {"2", "Output2", "out 11", 1, "ScreenOutputMeters.qml"},
+    {"PEQ", "PEQOut2", "out 11", 1, "Zq8PEQ.qml"},
+    {"AEQ", "AutoEQ2", "out 11", 1, "Zq8AEQ.qml"},
+    {"GEQ", "GEQ2", "in 11", 1, "Zq8GEQ.qml"},
+    {"Hwl", "Hwl2", "in 11", 1, "ScreenHwl.qml"},
+    {"Crossover", "CrossoverIIR2", "out 11", 1, "CrossOver.qml"},
 };
 
 TEST_F(ProcessingScreensTest, EveryScreenOfTheDefaultBuildOpensFromItsCellAndBindsOnlyWhatTheProcessorHas)
@@ -383,7 +391,8 @@ TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhil
 class RebuiltProcessor
 {
 public:
-    // Cells as (column name, row, cell JSON).
+    // Cells as (column name, row, cell JSON); row -1 replaces the column's
+    // cells with the JSON array of them.
     struct Cell
     {
         const char* column;
@@ -402,7 +411,14 @@ public:
                 QJsonArray column = columns.at(c).toArray();
                 if (column.at(0).toString() != QLatin1String(cell.column))
                     continue;
-                column[cell.row + 1] = QJsonDocument::fromJson(cell.cell).array();
+                if (cell.row < 0) {
+                    QJsonArray replaced{column.at(0)};
+                    for (const QJsonValue& item : QJsonDocument::fromJson(cell.cell).array())
+                        replaced.append(item);
+                    column = replaced;
+                } else {
+                    column[cell.row + 1] = QJsonDocument::fromJson(cell.cell).array();
+                }
                 columns[c] = column;
             }
         }
@@ -474,6 +490,101 @@ TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
         driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     }
+}
+
+TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
+{
+    set(R"(\\Preset\PEQOut3\SV\Band_1_Gain)", "0");
+    ASSERT_TRUE(open({"PEQ", "PEQOut3", "out 21", 2, "Zq8PEQ.qml"}));
+    ASSERT_TRUE(driver->waitForVisible("peq.point.1"));
+    KstTest::runEvents(300);
+    const QPointF point = centreOf("peq.point.1");
+    drag(point, point + QPointF(40, -80));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)") != "0.0dB"; }));
+    EXPECT_NE(read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)").left(1), "-");
+    driver->screenshot("peq-after-drag");
+}
+
+TEST_F(ProcessingScreensTest, TheAutomaticEqShowsFourteenBandsInThePalette)
+{
+    ASSERT_TRUE(open({"AEQ", "AutoEQ4", "out 31", 3, "Zq8AEQ.qml"}));
+    ASSERT_TRUE(driver->waitForItem("aeq.band.14"));
+    EXPECT_FALSE(driver->find("aeq.band.15"));
+    KstTest::runEvents(300);
+    const char* const palette[] = {"#E341B5", "#4FA3F7", "#5ED38B", "#F5A623", "#B07CF2", "#F25C54", "#3DD6D0",
+                                   "#F2E14C", "#8FD14F", "#FF7FA8", "#7F9CF5", "#D98E4A", "#9AD0EC", "#C3E88D"};
+    for (int band = 1; band <= 14; ++band) {
+        const QString chip = "aeq.band." + QString::number(band);
+        const QQuickItem* item = driver->item(chip);
+        ASSERT_NE(item, nullptr) << band;
+        EXPECT_EQ(pixel(chip, {item->width() / 2, item->height() - 6}), QColor(palette[band - 1])) << band;
+    }
+    driver->screenshot("aeq-14-bands");
+}
+
+TEST_F(ProcessingScreensTest, AStrokeAcrossTheGraphicEqSetsItsBands)
+{
+    set(R"(\\Preset\GEQ3\SV\1.0 kHz)", "0");
+    ASSERT_TRUE(open({"GEQ", "GEQ3", "in 21", 2, "Zq8GEQ.qml"}));
+    ASSERT_TRUE(driver->waitForVisible("geq.stroke"));
+    KstTest::runEvents(300);
+    const QQuickItem* area = driver->item("geq.stroke");
+    const QPointF from = area->mapToScene(QPointF(area->width() * 0.1, area->height() * 0.25));
+    const QPointF to = area->mapToScene(QPointF(area->width() * 0.9, area->height() * 0.25));
+    drag(from, to);
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\GEQ3\SV\1.0 kHz)") != "0.0dB"; }));
+    driver->screenshot("geq-after-stroke");
+}
+
+TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
+{
+    set(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)", "LR 48");
+    ASSERT_TRUE(open({"Crossover", "CrossoverIIR3", "out 21", 2, "CrossOver.qml"}));
+    ASSERT_TRUE(waitUntil([] { return driver->property("crossover.hptype", "value").toString() == "LR 48"; }));
+    QObject* box = driver->find("crossover.hptype.box");
+    ASSERT_NE(box, nullptr);
+    const QStringList types = box->property("model").toStringList();
+    const int chosen = types.indexOf("BW 12");
+    ASSERT_GE(chosen, 0) << types.join(", ").toStdString();
+    // What a choice in the box's list does.
+    box->setProperty("currentIndex", chosen);
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, chosen));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)") == "BW 12"; }));
+}
+
+TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)
+{
+    RebuiltProcessor build({{"Column_Out_Crossover", -1,
+                             R"([["Out_CrossoverIIR", "Mono 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                 ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                 ["Out_CrossoverIIR", "Mono Fullrange"]])"}});
+    ASSERT_TRUE(build.ok());
+    const QJsonObject config = RebuiltProcessor::currentConfiguration();
+    QString twoWay;
+    for (auto member = config.begin(); member != config.end(); ++member) {
+        if (member.value().toObject().value(".type").toString() == "IIR Mono 2-Way")
+            twoWay = member.key();
+    }
+    ASSERT_FALSE(twoWay.isEmpty());
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    const std::string name = twoWay.toStdString();
+    ASSERT_TRUE(open({"Crossover", name.c_str(), "out 02", 0, "CrossOver.qml"}));
+    ASSERT_TRUE(driver->waitForItem("crossover.band.2"));
+    EXPECT_FALSE(driver->find("crossover.band.3"));
+    EXPECT_TRUE(bindingsAnswered());
+    QStringList names;
+    for (const char* chip : {"crossover.band.1", "crossover.band.2"}) {
+        for (const QQuickItem* child : driver->item(chip)->childItems()) {
+            if (!child->property("text").toString().isEmpty())
+                names << child->property("text").toString();
+        }
+    }
+    EXPECT_EQ(names, (QStringList{"HIGH", "LOW"}));
+    KstTest::runEvents(300);
+    driver->screenshot("crossover-two-way");
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 }
 
 } // namespace

@@ -262,20 +262,27 @@ TEST_F(WizardScreenTest, ADialWritesTheAmplifierLevel)
 // A state of each remaining page type, entered by a second console.
 TEST_F(WizardScreenTest, EveryOtherPageTypeShowsItsState)
 {
-    const std::pair<const char*, const char*> pages[] = {
-        {"GainDown", "wizard.dialog"},
-        {"SetFilters", "wizard.dial"},
-        {"GainUp", "wizard.hwlGraph"},
-        {"WexlinkInputNames", "wizard.form"},
-        {"OptionCardConnections", "wizard.form"},
-        {"MakeTheFollowingConnections", "wizard.connections"},
-        {"ShowAutoEQResults", "wizard.aeqResult"},
+    struct Page
+    {
+        const char* state;
+        const char* page;
+        const char* part;  // an item the page shows, when it has one to wait for
     };
-    for (const auto& page : pages) {
-        SCOPED_TRACE(page.first);
-        ASSERT_TRUE(enter(page.first, page.second));
+    const Page pages[] = {
+        {"GainDown", "wizard.dialog", "wizard.dialog.image"},
+        {"SetFilters", "wizard.dial", "wizard.dial.slider"},
+        {"GainUp", "wizard.hwlGraph", "wizard.hwlGraph.graph"},
+        {"WexlinkInputNames", "wizard.form", "wizard.form.field.7"},
+        {"OptionCardConnections", "wizard.form", "wizard.form.field.0"},
+        {"MakeTheFollowingConnections", "wizard.connections", "wizard.connections.Output6"},
+        {"ShowAutoEQResults", "wizard.aeqResult", "wizard.aeqResult.graph"},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.state);
+        ASSERT_TRUE(enter(page.state, page.page));
+        EXPECT_TRUE(driver->waitForVisible(page.part)) << page.part;
         EXPECT_TRUE(bindingsAnswered());
-        screenshot(QString::fromLatin1(page.second).section('.', 1) + "-" + page.first);
+        screenshot(QString::fromLatin1(page.page).section('.', 1) + "-" + page.state);
     }
 }
 
