@@ -67,23 +67,37 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
-        store = std::make_unique<AppDataStore>();
+        ownStore = std::make_unique<AppDataStore>();
         driver = std::make_unique<MainWindowDriver>(
-            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), store.get()}});
-        copyPaste = std::make_unique<EditModeCopyPaste>();
+            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
+        ownCopyPaste = std::make_unique<EditModeCopyPaste>();
         // The home screen's model loads the builder's templates, which name the crossovers' bands.
         ClientConfigBuilder::loadTemplates();
         driver->view().view()->rootContext()->setContextProperty(QStringLiteral("editModeCopyPaste"),
-                                                                 copyPaste.get());
+                                                                 ownCopyPaste.get());
     }
     static void TearDownTestSuite()
     {
         TCPAdaptor::instance()->doDisconnect();
         waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
-        copyPaste.reset();
+        ownCopyPaste.reset();
         driver.reset();
-        store.reset();
+        ownStore.reset();
         sandbox.reset();
+    }
+
+    // The data store the pages use: the main view's own once it makes one,
+    // else the one this test publishes under the same name.
+    static AppDataStore* store()
+    {
+        auto* own = driver->root()->findChild<AppDataStore*>();
+        return own ? own : ownStore.get();
+    }
+
+    static EditModeCopyPaste* copyPaste()
+    {
+        auto* own = driver->root()->findChild<EditModeCopyPaste*>();
+        return own ? own : ownCopyPaste.get();
     }
 
     void SetUp() override
@@ -119,9 +133,9 @@ protected:
         data.insert(QStringLiteral("type"), data.value(QStringLiteral(".type")));
         Zq8Settings().setValue(QStringLiteral("Data/CurrentPOData"),
                                QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Indented)));
-        store->setPOName(QLatin1String(cell.block));
-        store->setChannelName(QLatin1String(cell.channel));
-        store->setChannelIndex(cell.row);
+        store()->setPOName(QLatin1String(cell.block));
+        store()->setChannelName(QLatin1String(cell.channel));
+        store()->setChannelIndex(cell.row);
         driver->sendGuiSignal(QLatin1String(cell.code), QLatin1String(cell.block));
         return driver->waitForPage(QLatin1String(cell.page));
     }
@@ -193,9 +207,9 @@ protected:
     }
 
     static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
-    static inline std::unique_ptr<AppDataStore> store;
+    static inline std::unique_ptr<AppDataStore> ownStore;
     static inline std::unique_ptr<MainWindowDriver> driver;
-    static inline std::unique_ptr<EditModeCopyPaste> copyPaste;
+    static inline std::unique_ptr<EditModeCopyPaste> ownCopyPaste;
 };
 
 const Cell Screens[] = {
@@ -249,7 +263,7 @@ TEST_F(ProcessingScreensTest, CopiedSettingsArePastedOntoABlockOfTheSameType)
     ASSERT_TRUE(open({"LMT", "Limiter5", "out 41", 4, "Zq8Limiter.qml"}));
     EXPECT_FALSE(driver->property("limiter.paste", "enabled").toBool());
     ASSERT_TRUE(driver->click("limiter.copy"));
-    ASSERT_TRUE(waitUntil([] { return copyPaste->copy(); }));
+    ASSERT_TRUE(waitUntil([] { return copyPaste()->copy(); }));
     driver->sendGuiSignal("HomeButtonPressed");
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 
@@ -301,7 +315,7 @@ TEST_F(ProcessingScreensTest, AMixerLevelMovedReachesTheProcessor)
 
 TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTheLimitersLed)
 {
-    store->setLimiterList(R"(["Limiter1","LINKED","Limiter3","Limiter4","Limiter5","Limiter6"])");
+    store()->setLimiterList(R"(["Limiter1","LINKED","Limiter3","Limiter4","Limiter5","Limiter6"])");
     KstTest::SensorFeeder levels(SharedModelHost::get(),
                                  {"OutputMeters Channel_1_da_Level p_Level", "OutputMeters Channel_2_da_Level p_Level"},
                                  {-3}, 10);

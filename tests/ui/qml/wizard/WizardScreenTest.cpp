@@ -50,20 +50,28 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ConsolePort, QString::number(host->port()));
-        store = std::make_unique<AppDataStore>();
+        ownStore = std::make_unique<AppDataStore>();
         driver = std::make_unique<MainWindowDriver>(
-            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), store.get()}});
+            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
     }
     static void TearDownTestSuite()
     {
         TCPAdaptor::instance()->doDisconnect();
         waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
         driver.reset();
-        store.reset();
+        ownStore.reset();
         sandbox.reset();
         host.reset();
         std::error_code error;
         std::filesystem::remove_all(folder, error);
+    }
+
+    // The data store the pages use: the main view's own once it makes one,
+    // else the one this test publishes under the same name.
+    static AppDataStore* store()
+    {
+        auto* own = driver->root()->findChild<AppDataStore*>();
+        return own ? own : ownStore.get();
     }
 
     void SetUp() override
@@ -171,21 +179,21 @@ protected:
     static inline std::filesystem::path folder;
     static inline std::unique_ptr<KstTest::ModelHostProcess> host;
     static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
-    static inline std::unique_ptr<AppDataStore> store;
+    static inline std::unique_ptr<AppDataStore> ownStore;
     static inline std::unique_ptr<MainWindowDriver> driver;
 };
 
 TEST_F(WizardScreenTest, TheMenuStartsTheSetupWizardWhoseChoicesAndNextMoveTheWizard)
 {
     EXPECT_EQ(driver->objectNames("wizard.row.").size(), 7);
-    EXPECT_FALSE(store->wizardActive());
+    EXPECT_FALSE(store()->wizardActive());
     EXPECT_TRUE(bindingsAnswered());
     screenshot("menu");
 
     ASSERT_TRUE(chooseRow("wizard.row.", "RUN SYSTEM SETUP WIZARD"));
     EXPECT_TRUE(waitUntil([] { return wizard("WizardRunAll") == "Setup"; }));
     ASSERT_TRUE(showsPage("wizard.dialog", "StartSetupWizardWarning")) << wizard("WizardState").toStdString();
-    EXPECT_TRUE(store->wizardActive());
+    EXPECT_TRUE(store()->wizardActive());
     EXPECT_TRUE(bindingsAnswered());
     screenshot("dialog-StartSetupWizardWarning");
     ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
@@ -290,13 +298,13 @@ TEST_F(WizardScreenTest, AStateWithoutAPageSaysSoAndExitReturnsToTheMenu)
 {
     ASSERT_TRUE(enter("WizardTestMode", "wizard.notImplemented"));
     EXPECT_EQ(driver->property("wizard.notImplemented.text", "text").toString(), QString::fromLatin1(NotImplementedText));
-    EXPECT_TRUE(store->wizardActive());
+    EXPECT_TRUE(store()->wizardActive());
     screenshot("notImplemented-WizardTestMode");
 
     ASSERT_TRUE(driver->clickWhenReady("wizard.exit"));
     EXPECT_TRUE(waitUntil([] { return wizard("WizardState") == "Inactive = 0"; }));
     EXPECT_TRUE(showsPage("wizard.list", "Inactive = 0"));
-    EXPECT_TRUE(waitUntil([] { return !store->wizardActive(); }));
+    EXPECT_TRUE(waitUntil([] { return !store()->wizardActive(); }));
 }
 
 TEST_F(WizardScreenTest, TheMenuOpensTheWizardsOptionsAndTheTunings)
