@@ -49,6 +49,17 @@ const QColor MeterHigh("#FF8A1F");
 const QColor Clip("#FF2D2D");
 const QColor LedOff("#333333");
 
+// The processor's configuration document, as a second console reads it.
+QJsonObject configuration()
+{
+    auto console = SharedModelHost::login();
+    console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
+    QString line = QString::fromStdString(console->readLine()).trimmed();
+    const int start = line.indexOf(QStringLiteral("\" \""));
+    line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
+    return QJsonDocument::fromJson(line.toUtf8()).object();
+}
+
 // How a home-screen cell opens its block.
 struct Cell
 {
@@ -109,17 +120,6 @@ protected:
         if (driver->pageFile() != "Zq8HomeScreen.qml")
             driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
-    }
-
-    // The processor's configuration document, as a second console reads it.
-    static QJsonObject configuration()
-    {
-        auto console = SharedModelHost::login();
-        console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
-        QString line = QString::fromStdString(console->readLine()).trimmed();
-        const int start = line.indexOf(QStringLiteral("\" \""));
-        line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
-        return QJsonDocument::fromJson(line.toUtf8()).object();
     }
 
     // What the block's home-screen cell does: stores the block's data and
@@ -200,6 +200,17 @@ protected:
         return image.rect().contains(at) ? image.pixelColor(at) : QColor();
     }
 
+    // Opens the block's screen, audits its bindings, keeps its picture and goes home.
+    static void showAndLeave(const Cell& cell)
+    {
+        ASSERT_TRUE(open(cell));
+        EXPECT_TRUE(bindingsAnswered());
+        KstTest::runEvents(300);
+        driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
+        driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    }
+
     static QPointF centreOf(const QString& objectName)
     {
         const QQuickItem* target = driver->item(objectName);
@@ -232,12 +243,7 @@ TEST_F(ProcessingScreensTest, EveryScreenOfTheDefaultBuildOpensFromItsCellAndBin
 {
     for (const Cell& cell : Screens) {
         SCOPED_TRACE(cell.block);
-        ASSERT_TRUE(open(cell));
-        EXPECT_TRUE(bindingsAnswered());
-        KstTest::runEvents(300);
-        driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
-        driver->sendGuiSignal("HomeButtonPressed");
-        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+        ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
     }
 }
 
@@ -416,7 +422,7 @@ public:
 
     explicit RebuiltProcessor(const std::vector<Cell>& cells)
     {
-        const QJsonObject config = currentConfiguration();
+        const QJsonObject config = configuration();
         m_default = config.value(QStringLiteral(".builderConfig")).toObject();
         QJsonObject changed = m_default;
         QJsonArray columns = changed.value(QStringLiteral("Columns")).toArray();
@@ -445,21 +451,12 @@ public:
     // The name of the first block of the class in the build.
     static QString blockOf(const QString& className)
     {
-        const QJsonObject config = currentConfiguration();
+        const QJsonObject config = configuration();
         for (auto member = config.begin(); member != config.end(); ++member) {
             if (member.value().toObject().value(QStringLiteral("ClassName")).toString() == className)
                 return member.key();
         }
         return QString();
-    }
-    static QJsonObject currentConfiguration()
-    {
-        auto console = SharedModelHost::login();
-        console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
-        QString line = QString::fromStdString(console->readLine()).trimmed();
-        const int start = line.indexOf(QStringLiteral("\" \""));
-        line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
-        return QJsonDocument::fromJson(line.toUtf8()).object();
     }
 
 private:
@@ -497,12 +494,7 @@ TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
     for (const Cell& cell : {Cell{"AGC", agcName.c_str(), "in 01", 0, "ScreenAGC.qml"},
                              Cell{"GAT", gateName.c_str(), "out 01", 0, "ScreenGate.qml"}}) {
         SCOPED_TRACE(cell.block);
-        ASSERT_TRUE(open(cell));
-        EXPECT_TRUE(bindingsAnswered());
-        KstTest::runEvents(300);
-        driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
-        driver->sendGuiSignal("HomeButtonPressed");
-        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+        ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
     }
 }
 
@@ -573,7 +565,7 @@ TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)
                                  ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
                                  ["Out_CrossoverIIR", "Mono Fullrange"]])"}});
     ASSERT_TRUE(build.ok());
-    const QJsonObject config = RebuiltProcessor::currentConfiguration();
+    const QJsonObject config = configuration();
     QString twoWay;
     for (auto member = config.begin(); member != config.end(); ++member) {
         if (member.value().toObject().value(".type").toString() == "IIR Mono 2-Way")
