@@ -58,6 +58,7 @@ struct Window
     Window()
     {
         Zq8Settings().setValue(SettingsKeys::ConsolePort, QString::number(KstTest::SharedModelHost::get().port()));
+        Zq8Settings().setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         store = std::make_unique<AppDataStore>();
         driver = std::make_unique<KstTest::MainWindowDriver>(
             std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), store.get()}});

@@ -9,6 +9,7 @@
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/SharedModelHost.h"
+#include "HomeCells.h"
 #include "builder/ClientConfigBuilder.h"
 #include "link/DataFromDevice.h"
 #include "link/TCPAdaptor.h"
@@ -78,6 +79,8 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
+        // The test connects to the host: the discovery page must not start the offline processor.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         ownStore = std::make_unique<AppDataStore>();
         driver = std::make_unique<MainWindowDriver>(
             std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
@@ -200,10 +203,10 @@ protected:
         return image.rect().contains(at) ? image.pixelColor(at) : QColor();
     }
 
-    // Opens the block's screen, audits its bindings, keeps its picture and goes home.
+    // Opens the block's screen from its home cell, audits its bindings, keeps its picture and goes home.
     static void showAndLeave(const Cell& cell)
     {
-        ASSERT_TRUE(open(cell));
+        ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(cell.block), QLatin1String(cell.page)));
         EXPECT_TRUE(bindingsAnswered());
         KstTest::runEvents(300);
         driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));

@@ -50,6 +50,8 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ConsolePort, QString::number(host->port()));
+        // The test connects to its host: the discovery page must not start the offline processor.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
         ownStore = std::make_unique<AppDataStore>();
         driver = std::make_unique<MainWindowDriver>(
             std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
