@@ -1,7 +1,48 @@
 import QtQuick 2.15
+import "."
 import "components"
 
-PlaceholderPage {
+// The noise gate: threshold, ratio, depth and timing, and whether the
+// signal is under or over the threshold.
+ScreenFrame {
+    id: screen
     objectName: "page.Gate"
-    screenName: "Gate"
+    pageName: "gate"
+    blockCode: "GAT"
+
+    Grid {
+        id: parameters
+        columns: 3
+        columnSpacing: 3 * Theme.spacing
+        rowSpacing: 2 * Theme.spacing
+        Repeater {
+            model: [
+                {sv: "Threshold", caption: "Threshold", unit: " dB", decimals: 1},
+                {sv: "Ratio", caption: "Ratio", unit: "", decimals: 1},
+                {sv: "MaxAttenuation", caption: "Max Attenuation", unit: " dB", decimals: 0},
+                {sv: "Attack", caption: "Attack", unit: " ms", decimals: 1},
+                {sv: "Hold", caption: "Hold", unit: " ms", decimals: 0},
+                {sv: "Release", caption: "Release", unit: " dB/s", decimals: 0}
+            ]
+            delegate: ParameterNudge {
+                objectName: "gate." + modelData.sv.toLowerCase()
+                caption: modelData.caption
+                poName: screen.blockName
+                svName: modelData.sv
+                poClass: "Gate"
+                svClass: modelData.sv
+                ranges: screen.ranges("Gate", modelData.sv)
+                unit: modelData.unit
+                decimals: modelData.decimals
+            }
+        }
+    }
+    ThresholdLeds {
+        objectName: "gate.threshold"
+        anchors.top: parameters.bottom
+        anchors.topMargin: 4 * Theme.spacing
+        poName: screen.blockName
+        svName: "ThresholdMeter"
+        states: ["Under", "Over"]
+    }
 }

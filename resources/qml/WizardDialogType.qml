@@ -1,0 +1,44 @@
+import QtQuick 2.15
+import WizardDialogProvider 1.0
+import "."
+import "components"
+
+// A message or progress page of the wizard: its heading, picture and text;
+// Next, where the state has one, sends the state's own word to the wizard.
+WizardPageFrame {
+    id: page
+    objectName: "wizard.dialog"
+    heading: provider.heading
+    showNext: provider.svNextVal !== ""
+    nextText: provider.svNextVal
+    nextEvent: provider.svNextVal
+
+    WizardDialogProvider { id: provider }
+    Component.onCompleted: provider.wizardState = page.wizardState
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 2 * Theme.spacing
+        Image {
+            objectName: "wizard.dialog.image"
+            visible: provider.imageSrc !== ""
+            source: provider.imageSrc === "" ? "" : provider.imageSrc.indexOf(":") > 0 ? provider.imageSrc
+                                                                                      : "qrc:" + provider.imageSrc
+            width: Math.min(480 * Theme.s, implicitWidth)
+            height: Math.min(270 * Theme.s, implicitHeight)
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            objectName: "wizard.dialog.text"
+            width: parent.width
+            visible: text !== ""
+            text: provider.displayText.split("\\n").join("\n")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.valueSize
+        }
+    }
+}

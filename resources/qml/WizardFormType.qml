@@ -1,0 +1,68 @@
+import QtQuick 2.15
+import "."
+import "components"
+
+// The fields of a wizard state that asks for values rather than a choice:
+// the option card to connect, the digital bus's start channels, the
+// channels one by one, or the names of its inputs.
+WizardPageFrame {
+    id: page
+    objectName: "wizard.form"
+
+    readonly property string choices: "Node\\SetupWizardCurrentChoices\\SV\\"
+    // Per state: the caption and node path of each field.
+    readonly property var fields: {
+        var list = []
+        var add = function(caption, path) { list.push({caption: caption, path: path}) }
+        var channels = function(count, member, caption) {
+            for (var channel = 1; channel <= count; ++channel)
+                add(caption + " " + channel, choices + "Channel_" + channel + "_" + member)
+        }
+        switch (wizardState) {
+        case "OptionCardConnections":
+            add("Option card", "Node\\Wizard\\SV\\WizardOptionCardName")
+            break
+        case "WexlinkInputStartChannel":
+            add("First input channel", choices + "Channel_1_WexlinkInputAssignment")
+            break
+        case "WexlinkInputManualEdit":
+            channels(8, "WexlinkInputAssignment", "Input")
+            break
+        case "WexlinkInputNames":
+            channels(8, "WexlinkInputName", "Input")
+            break
+        case "WexlinkOutputStartChannel":
+            add("First output channel", choices + "Channel_1_WexlinkOutputAssignment")
+            break
+        case "WexlinkOutputManualEdit":
+            channels(6, "WexlinkOutputAssignment", "Output")
+            break
+        }
+        return list
+    }
+
+    Grid {
+        columns: 2
+        columnSpacing: 6 * Theme.spacing
+        rowSpacing: 2 * Theme.spacing
+        Repeater {
+            model: page.fields
+            delegate: Column {
+                spacing: Theme.spacing / 2
+                Text {
+                    text: modelData.caption
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.labelSize
+                    font.weight: Font.Medium
+                }
+                SvTextField {
+                    objectName: "wizard.form.field." + index
+                    width: 240 * Theme.s
+                    poName: "NPO"
+                    svName: modelData.path
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,599 @@
+// The processing screens in the application's window, each opened as its
+// home-screen cell opens it, on the model host's default build: what they
+// show (screenshots, pixel probes of the meters' zones), that every control
+// they bind is a state variable the processor answers, and that what the
+// user does on them reaches the processor, read back by a second console.
+
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/MainWindowDriver.h"
+#include "appsupport/BindingAudit.h"
+#include "appsupport/SharedModelHost.h"
+#include "HomeCells.h"
+#include "builder/ClientConfigBuilder.h"
+#include "link/DataFromDevice.h"
+#include "link/TCPAdaptor.h"
+#include "screens/EditModeCopyPaste.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "store/AppDataStore.h"
+#include "support/SensorFeeder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using KstTest::MainWindowDriver;
+using KstTest::SharedModelHost;
+using KstTest::waitUntil;
+
+const QColor MeterLow("#2FBF4F");
+const QColor MeterMid("#F2C12E");
+const QColor MeterHigh("#FF8A1F");
+const QColor Clip("#FF2D2D");
+const QColor LedOff("#333333");
+
+// The processor's configuration document, as a second console reads it.
+QJsonObject configuration()
+{
+    auto console = SharedModelHost::login();
+    console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
+    QString line = QString::fromStdString(console->readLine()).trimmed();
+    const int start = line.indexOf(QStringLiteral("\" \""));
+    line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
+    return QJsonDocument::fromJson(line.toUtf8()).object();
+}
+
+// How a home-screen cell opens its block.
+struct Cell
+{
+    const char* code;     // the command the cell sends
+    const char* block;    // the processing object (the command's payload)
+    const char* channel;  // grid and channel code, as the cell passes them to the data store
+    int row;
+    const char* page;
+};
+
+class ProcessingScreensTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
+        // The test connects to the host: the discovery page must not start the offline processor.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
+        ownStore = std::make_unique<AppDataStore>();
+        driver = std::make_unique<MainWindowDriver>(
+            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
+        ownCopyPaste = std::make_unique<EditModeCopyPaste>();
+        // The home screen's model loads the builder's templates, which name the crossovers' bands.
+        ClientConfigBuilder::loadTemplates();
+        driver->view().view()->rootContext()->setContextProperty(QStringLiteral("editModeCopyPaste"),
+                                                                 ownCopyPaste.get());
+    }
+    static void TearDownTestSuite()
+    {
+        TCPAdaptor::instance()->doDisconnect();
+        waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
+        ownCopyPaste.reset();
+        driver.reset();
+        ownStore.reset();
+        sandbox.reset();
+    }
+
+    // The data store the pages use: the main view's own once it makes one,
+    // else the one this test publishes under the same name.
+    static AppDataStore* store()
+    {
+        auto* own = driver->root()->findChild<AppDataStore*>();
+        return own ? own : ownStore.get();
+    }
+
+    static EditModeCopyPaste* copyPaste()
+    {
+        auto* own = driver->root()->findChild<EditModeCopyPaste*>();
+        return own ? own : ownCopyPaste.get();
+    }
+
+    void SetUp() override
+    {
+        if (!TCPAdaptor::instance()->isReady()) {
+            driver->sendGuiSignal("ConnectDevice", "127.0.0.1:" + QString::fromStdString(SharedModelHost::user()));
+            ASSERT_TRUE(waitUntil([] { return TCPAdaptor::instance()->isReady(); }));
+        }
+        if (driver->pageFile() != "Zq8HomeScreen.qml")
+            driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    }
+
+    // What the block's home-screen cell does: stores the block's data and
+    // names it to the data store, then sends its command.
+    static bool open(const Cell& cell)
+    {
+        QJsonObject data = configuration().value(QLatin1String(cell.block)).toObject();
+        if (data.isEmpty())
+            return false;
+        data.insert(QStringLiteral("POName"), QLatin1String(cell.block));
+        data.insert(QStringLiteral("type"), data.value(QStringLiteral(".type")));
+        Zq8Settings().setValue(QStringLiteral("Data/CurrentPOData"),
+                               QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Indented)));
+        store()->setPOName(QLatin1String(cell.block));
+        store()->setChannelName(QLatin1String(cell.channel));
+        store()->setChannelIndex(cell.row);
+        driver->sendGuiSignal(QLatin1String(cell.code), QLatin1String(cell.block));
+        return driver->waitForPage(QLatin1String(cell.page));
+    }
+
+    // A state variable's text, as a second console gets it.
+    static QString read(const std::string& path)
+    {
+        auto console = SharedModelHost::login();
+        console->send("get \"" + path + "\"\r\n");
+        const QString line = QString::fromStdString(console->readLine()).trimmed();
+        const int value = line.indexOf(QStringLiteral("\" \""));
+        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
+    }
+    static void set(const std::string& path, const std::string& value)
+    {
+        auto console = SharedModelHost::login();
+        console->send("set \"" + path + "\" \"" + value + "\"\r\n");
+        console->readLine();
+    }
+
+    // Every binding of the page is a state variable the processor answers.
+    static ::testing::AssertionResult bindingsAnswered()
+    {
+        const auto bindings = KstTest::BindingAudit::collect(driver->item(QStringLiteral("main.page")));
+        if (bindings.empty())
+            return ::testing::AssertionFailure() << "the page binds nothing";
+        auto console = SharedModelHost::login();
+        const auto failures = KstTest::BindingAudit::check(bindings, *console);
+        if (!failures.empty())
+            return ::testing::AssertionFailure() << KstTest::BindingAudit::describe(failures);
+        return ::testing::AssertionSuccess();
+    }
+
+    // A press and drag on the window, from one scene point to another.
+    static void drag(const QPointF& from, const QPointF& to)
+    {
+        QQuickWindow* window = driver->window();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        for (int step = 1; step <= 8; ++step) {
+            const QPointF at = from + (to - from) * step / 8.0;
+            QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &move);
+            KstTest::runEvents(30);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+    }
+
+    // The colour drawn at a point of the named item; the window's grab is
+    // retried, as one may come back empty while a frame is on its way.
+    static QColor pixel(const QString& objectName, const QPointF& point)
+    {
+        const QQuickItem* target = driver->item(objectName);
+        if (!target)
+            return QColor();
+        QImage image;
+        waitUntil([&image] {
+            image = driver->grab();
+            return !image.isNull();
+        });
+        const QPoint at = (target->mapToScene(point) * driver->window()->effectiveDevicePixelRatio()).toPoint();
+        return image.rect().contains(at) ? image.pixelColor(at) : QColor();
+    }
+
+    // Opens the block's screen from its home cell, audits its bindings, keeps its picture and goes home.
+    static void showAndLeave(const Cell& cell)
+    {
+        ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(cell.block), QLatin1String(cell.page)));
+        EXPECT_TRUE(bindingsAnswered());
+        KstTest::runEvents(300);
+        driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
+        driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    }
+
+    static QPointF centreOf(const QString& objectName)
+    {
+        const QQuickItem* target = driver->item(objectName);
+        return target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
+    }
+
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    static inline std::unique_ptr<AppDataStore> ownStore;
+    static inline std::unique_ptr<MainWindowDriver> driver;
+    static inline std::unique_ptr<EditModeCopyPaste> ownCopyPaste;
+};
+
+const Cell Screens[] = {
+    {"LMT", "Limiter2", "out 11", 1, "Zq8Limiter.qml"},
+    {"CMP", "CompressorMid2", "out 11", 1, "Zq8Compressor.qml"},
+    {"DLY", "DelayOut2", "out 11", 1, "ScreenDelay.qml"},
+    {"SUB", "SubharmonicSynth2", "in 11", 1, "Zq8SubHarmonic.qml"},
+    {"MIX", "MidMixer2", "out 11", 1, "ScreenMixer.qml"},
+    {"MIX", "InMixer1", "in 01", 0, "ScreenMixer.qml"},
+    {"RTA", "RTA", "", 0, "ScreenRTA.qml"},
+    {"2", "Output2", "out 11", 1, "ScreenOutputMeters.qml"},
+    {"PEQ", "PEQOut2", "out 11", 1, "Zq8PEQ.qml"},
+    {"AEQ", "AutoEQ2", "out 11", 1, "Zq8AEQ.qml"},
+    {"GEQ", "GEQ2", "in 11", 1, "Zq8GEQ.qml"},
+    {"Hwl", "Hwl2", "in 11", 1, "ScreenHwl.qml"},
+    {"Crossover", "CrossoverIIR2", "out 11", 1, "CrossOver.qml"},
+};
+
+TEST_F(ProcessingScreensTest, EveryScreenOfTheDefaultBuildOpensFromItsCellAndBindsOnlyWhatTheProcessorHas)
+{
+    for (const Cell& cell : Screens) {
+        SCOPED_TRACE(cell.block);
+        ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
+    }
+}
+
+TEST_F(ProcessingScreensTest, TheHeaderNamesTheBlockAndItsChannelAndTogglesTheBlock)
+{
+    set(R"(\\Preset\Limiter3\SV\Limiter)", "Off");
+    ASSERT_TRUE(open({"LMT", "Limiter3", "out 21", 2, "Zq8Limiter.qml"}));
+    EXPECT_EQ(driver->property("limiter.name", "text").toString(), QStringLiteral("Limiter3"));
+    EXPECT_EQ(driver->property("limiter.channel", "text").toString(), QStringLiteral("Output 3"));
+    ASSERT_TRUE(driver->waitForProperty("limiter.toggle", "linked", true));
+    ASSERT_TRUE(driver->click("limiter.toggle"));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\Limiter3\SV\Limiter)") == "On"; }));
+    EXPECT_TRUE(driver->waitForProperty("limiter.toggle", "on", true));
+
+    ASSERT_TRUE(driver->click("limiter.home"));
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+TEST_F(ProcessingScreensTest, CopiedSettingsArePastedOntoABlockOfTheSameType)
+{
+    set(R"(\\Preset\Limiter5\SV\Threshold)", "-12");
+    set(R"(\\Preset\Limiter6\SV\Threshold)", "0");
+    ASSERT_TRUE(open({"LMT", "Limiter5", "out 41", 4, "Zq8Limiter.qml"}));
+    EXPECT_FALSE(driver->property("limiter.paste", "enabled").toBool());
+    ASSERT_TRUE(driver->click("limiter.copy"));
+    ASSERT_TRUE(waitUntil([] { return copyPaste()->copy(); }));
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+
+    ASSERT_TRUE(open({"LMT", "Limiter6", "out 51", 5, "Zq8Limiter.qml"}));
+    ASSERT_TRUE(driver->waitForProperty("limiter.paste", "enabled", true));
+    ASSERT_TRUE(driver->click("limiter.paste"));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\Limiter6\SV\Threshold)") == "-12.0dB"; }))
+        << read(R"(\\Preset\Limiter6\SV\Threshold)").toStdString();
+}
+
+TEST_F(ProcessingScreensTest, ANudgeOfTheLimitersReleaseReachesTheProcessor)
+{
+    set(R"(\\Preset\Limiter2\SV\Release)", "165");
+    const QString before = read(R"(\\Preset\Limiter2\SV\Release)");
+    ASSERT_TRUE(open(Screens[0]));
+    ASSERT_TRUE(waitUntil([] {
+        return driver->property("limiter.release.field", "linked").toBool()
+               && driver->find("limiter.release.field.up") != nullptr;
+    }));
+    KstTest::runEvents(200);
+    ASSERT_TRUE(driver->click("limiter.release.field.up"));
+    EXPECT_TRUE(waitUntil([&] { return read(R"(\\Preset\Limiter2\SV\Release)") != before; })) << before.toStdString();
+}
+
+TEST_F(ProcessingScreensTest, ADelayTypedInFeetReachesTheProcessor)
+{
+    set(R"(\\Preset\DelayOut2\SV\Amount)", "0");
+    ASSERT_TRUE(open(Screens[2]));
+    ASSERT_TRUE(driver->waitForProperty("delay.typed.ft", "value", QStringLiteral("0ft")));
+    ASSERT_TRUE(driver->typeText("delay.typed.ft.entry", "3.43"));
+    driver->pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\DelayOut2\SV\Amount)").contains("/3.43ft/"); }))
+        << read(R"(\\Preset\DelayOut2\SV\Amount)").toStdString();
+    EXPECT_TRUE(driver->waitForProperty("delay.typed.ms", "value", QString(read(R"(\\Preset\DelayOut2\SV\Amount)").section('/', 0, 0))));
+}
+
+TEST_F(ProcessingScreensTest, AMixerLevelMovedReachesTheProcessor)
+{
+    set(R"(\\Preset\MidMixer2\SV\Output_1_Input_2_Gain)", "0");
+    ASSERT_TRUE(open(Screens[4]));
+    ASSERT_TRUE(driver->waitForItem("mixer.fader.1.thumb"));
+    ASSERT_TRUE(waitUntil([] { return driver->property("mixer.fader.1", "linked").toBool(); }));
+    KstTest::runEvents(300);
+    const QPointF thumb = centreOf("mixer.fader.1.thumb");
+    drag(thumb, thumb + QPointF(0, 80));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\MidMixer2\SV\Output_1_Input_2_Gain)") != "0.0dB"; }));
+    driver->screenshot("mixer-after-drag");
+}
+
+TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTheLimitersLed)
+{
+    store()->setLimiterList(R"(["Limiter1","LINKED","Limiter3","Limiter4","Limiter5","Limiter6"])");
+    KstTest::SensorFeeder levels(SharedModelHost::get(),
+                                 {"OutputMeters Channel_1_da_Level p_Level", "OutputMeters Channel_2_da_Level p_Level"},
+                                 {-3}, 10);
+    KstTest::SensorFeeder third(SharedModelHost::get(), {"OutputMeters Channel_3_da_Level p_Level"}, {-12.5}, 10);
+    KstTest::SensorFeeder reduction(SharedModelHost::get(), {"Limiter1 da_Limiter p_GainReduction"}, {6.5}, 10);
+    ASSERT_TRUE(open({"1", "Output1", "out 01", 0, "ScreenOutputMeters.qml"}));
+    for (const char* meter : {"outputMeters.meter.1", "outputMeters.meter.3"})
+        ASSERT_TRUE(waitUntil([&] { return driver->property(meter, "hasReading").toBool(); })) << meter;
+    EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.limiter.1", "lit").toBool(); }));
+    EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.limiter.2", "lit").toBool(); }));
+    EXPECT_FALSE(driver->property("outputMeters.meter.5", "hasReading").toBool());
+    KstTest::runEvents(200);
+    driver->screenshot("output-meters");
+    KstTest::runEvents(100);
+
+    // -3 dB fills all three zones; -12.5 dB stops in the middle one.
+    const QQuickItem* bar = driver->item("outputMeters.meter.1.bar");
+    ASSERT_NE(bar, nullptr);
+    const double w = bar->width() / 2;
+    const double h = bar->height();
+    auto at = [h](double position) { return h * (1 - position / 100); };
+    const double high = driver->property("outputMeters.meter.1", "position").toDouble();
+    EXPECT_EQ(pixel("outputMeters.meter.1.bar", {w, at(high) + 2}), MeterHigh);
+    EXPECT_EQ(pixel("outputMeters.meter.1.bar", {w, at(70)}), MeterMid);
+    EXPECT_EQ(pixel("outputMeters.meter.1.bar", {w, h - 2}), MeterLow);
+    const double mid = driver->property("outputMeters.meter.3", "position").toDouble();
+    EXPECT_EQ(pixel("outputMeters.meter.3.bar", {w, at(mid) + 2}), MeterMid);
+    EXPECT_NE(pixel("outputMeters.meter.3.bar", {w, at(mid) - 4}), MeterMid);
+    const QQuickItem* lamp = driver->item("outputMeters.limiter.1.lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(pixel("outputMeters.limiter.1.lamp", {lamp->width() / 2, lamp->height() / 2}), Clip);
+    EXPECT_EQ(pixel("outputMeters.limiter.3.lamp", {lamp->width() / 2, lamp->height() / 2}), LedOff);
+}
+
+TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhileShownAndStopsWhenLeft)
+{
+    int polls = 0;
+    int outstanding = 0;
+    int mostOutstanding = 0;
+    const auto isBands = [](const QString& text) { return text.contains(QStringLiteral("\\RTA\\SV\\AllMeters")); };
+    auto sent = QObject::connect(TCPAdaptor::instance(), &TCPAdaptor::sendMessage, [&](QByteArray line) {
+        if (line.startsWith("asyncget") && isBands(QString::fromUtf8(line))) {
+            ++polls;
+            mostOutstanding = std::max(mostOutstanding, ++outstanding);
+        }
+    });
+    auto answered = QObject::connect(TCPAdaptor::instance(), &TCPAdaptor::dataAvailable, [&](DataFromDevice data) {
+        if (data.poName == QLatin1String("RTA") && data.svName == QLatin1String("AllMeters"))
+            outstanding = 0;
+    });
+    // Every band reported before the analyser publishes its levels; the band's index follows the value.
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&feeding] {
+        double level = -80;
+        while (feeding) {
+            for (int band = 0; band < 31; ++band) {
+                std::ostringstream line;
+                line << "Preset RTA da_RTApeak p_LevelMeter " << (level + band) << " " << band;
+                SharedModelHost::get().tell(line.str());
+            }
+            level = level == -80 ? -60 : -80;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ASSERT_TRUE(open(Screens[6]));
+    EXPECT_TRUE(waitUntil([] {
+        const QQuickItem* bar = driver->item("rta.band.30.bar");
+        return bar && bar->height() > 0;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return polls >= 10; })) << polls;
+    EXPECT_LE(mostOutstanding, 1);
+    driver->screenshot("analyser");
+
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    const int pollsWhenLeft = polls;
+    KstTest::runEvents(500);
+    EXPECT_EQ(polls, pollsWhenLeft);
+    feeding = false;
+    feeder.join();
+    QObject::disconnect(sent);
+    QObject::disconnect(answered);
+}
+
+// A build of the processor's own, made through Reconfig: the default
+// build's configuration with some of its cells changed.
+class RebuiltProcessor
+{
+public:
+    // Cells as (column name, row, cell JSON); row -1 replaces the column's
+    // cells with the JSON array of them.
+    struct Cell
+    {
+        const char* column;
+        int row;
+        const char* cell;
+    };
+
+    explicit RebuiltProcessor(const std::vector<Cell>& cells)
+    {
+        const QJsonObject config = configuration();
+        m_default = config.value(QStringLiteral(".builderConfig")).toObject();
+        QJsonObject changed = m_default;
+        QJsonArray columns = changed.value(QStringLiteral("Columns")).toArray();
+        for (const Cell& cell : cells) {
+            for (int c = 0; c < columns.size(); ++c) {
+                QJsonArray column = columns.at(c).toArray();
+                if (column.at(0).toString() != QLatin1String(cell.column))
+                    continue;
+                if (cell.row < 0) {
+                    QJsonArray replaced{column.at(0)};
+                    for (const QJsonValue& item : QJsonDocument::fromJson(cell.cell).array())
+                        replaced.append(item);
+                    column = replaced;
+                } else {
+                    column[cell.row + 1] = QJsonDocument::fromJson(cell.cell).array();
+                }
+                columns[c] = column;
+            }
+        }
+        changed.insert(QStringLiteral("Columns"), columns);
+        m_ok = reconfigure(changed);
+    }
+    ~RebuiltProcessor() { reconfigure(m_default); }
+
+    bool ok() const { return m_ok; }
+    // The name of the first block of the class in the build.
+    static QString blockOf(const QString& className)
+    {
+        const QJsonObject config = configuration();
+        for (auto member = config.begin(); member != config.end(); ++member) {
+            if (member.value().toObject().value(QStringLiteral("ClassName")).toString() == className)
+                return member.key();
+        }
+        return QString();
+    }
+
+private:
+    // Sends Reconfig with the builder configuration; whether the processor built it.
+    static bool reconfigure(const QJsonObject& builderConfig)
+    {
+        QJsonObject request;
+        request.insert(QStringLiteral("method"), QStringLiteral("Reconfig"));
+        request.insert(QStringLiteral("params"), QJsonArray{QStringLiteral("Builder"), builderConfig});
+        request.insert(QStringLiteral("id"), QStringLiteral("screens test rebuild"));
+        auto console = SharedModelHost::login();
+        console->setTimeout(60000);
+        console->send(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\r\n");
+        const std::string reply = console->readLine();
+        return reply.find("Reconfig Complete") != std::string::npos;
+    }
+
+    QJsonObject m_default;
+    bool m_ok = false;
+};
+
+TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
+{
+    RebuiltProcessor build({{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
+    ASSERT_TRUE(build.ok());
+    const QString agc = RebuiltProcessor::blockOf("zelAGC");
+    const QString gate = RebuiltProcessor::blockOf("zelGate");
+    ASSERT_FALSE(agc.isEmpty());
+    ASSERT_FALSE(gate.isEmpty());
+    // The home page of the new build.
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    const std::string agcName = agc.toStdString();
+    const std::string gateName = gate.toStdString();
+    for (const Cell& cell : {Cell{"AGC", agcName.c_str(), "in 01", 0, "ScreenAGC.qml"},
+                             Cell{"GAT", gateName.c_str(), "out 01", 0, "ScreenGate.qml"}}) {
+        SCOPED_TRACE(cell.block);
+        ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
+    }
+}
+
+TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
+{
+    set(R"(\\Preset\PEQOut3\SV\Band_1_Gain)", "0");
+    ASSERT_TRUE(open({"PEQ", "PEQOut3", "out 21", 2, "Zq8PEQ.qml"}));
+    ASSERT_TRUE(driver->waitForVisible("peq.point.1"));
+    KstTest::runEvents(300);
+    const QPointF point = centreOf("peq.point.1");
+    drag(point, point + QPointF(40, -80));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)") != "0.0dB"; }));
+    EXPECT_NE(read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)").left(1), "-");
+    driver->screenshot("peq-after-drag");
+}
+
+TEST_F(ProcessingScreensTest, TheAutomaticEqShowsFourteenBandsInThePalette)
+{
+    ASSERT_TRUE(open({"AEQ", "AutoEQ4", "out 31", 3, "Zq8AEQ.qml"}));
+    ASSERT_TRUE(driver->waitForItem("aeq.band.14"));
+    EXPECT_FALSE(driver->find("aeq.band.15"));
+    KstTest::runEvents(300);
+    const char* const palette[] = {"#E341B5", "#4FA3F7", "#5ED38B", "#F5A623", "#B07CF2", "#F25C54", "#3DD6D0",
+                                   "#F2E14C", "#8FD14F", "#FF7FA8", "#7F9CF5", "#D98E4A", "#9AD0EC", "#C3E88D"};
+    for (int band = 1; band <= 14; ++band) {
+        const QString chip = "aeq.band." + QString::number(band);
+        const QQuickItem* item = driver->item(chip);
+        ASSERT_NE(item, nullptr) << band;
+        EXPECT_EQ(pixel(chip, {item->width() / 2, item->height() - 6}), QColor(palette[band - 1])) << band;
+    }
+    driver->screenshot("aeq-14-bands");
+}
+
+TEST_F(ProcessingScreensTest, AStrokeAcrossTheGraphicEqSetsItsBands)
+{
+    set(R"(\\Preset\GEQ3\SV\1.0 kHz)", "0");
+    ASSERT_TRUE(open({"GEQ", "GEQ3", "in 21", 2, "Zq8GEQ.qml"}));
+    ASSERT_TRUE(driver->waitForVisible("geq.stroke"));
+    KstTest::runEvents(300);
+    const QQuickItem* area = driver->item("geq.stroke");
+    const QPointF from = area->mapToScene(QPointF(area->width() * 0.1, area->height() * 0.25));
+    const QPointF to = area->mapToScene(QPointF(area->width() * 0.9, area->height() * 0.25));
+    drag(from, to);
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\GEQ3\SV\1.0 kHz)") != "0.0dB"; }));
+    driver->screenshot("geq-after-stroke");
+}
+
+TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
+{
+    set(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)", "LR 48");
+    ASSERT_TRUE(open({"Crossover", "CrossoverIIR3", "out 21", 2, "CrossOver.qml"}));
+    ASSERT_TRUE(waitUntil([] { return driver->property("crossover.hptype", "value").toString() == "LR 48"; }));
+    QObject* box = driver->find("crossover.hptype.box");
+    ASSERT_NE(box, nullptr);
+    const QStringList types = box->property("model").toStringList();
+    const int chosen = types.indexOf("BW 12");
+    ASSERT_GE(chosen, 0) << types.join(", ").toStdString();
+    // What a choice in the box's list does.
+    box->setProperty("currentIndex", chosen);
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, chosen));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)") == "BW 12"; }));
+}
+
+TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)
+{
+    RebuiltProcessor build({{"Column_Out_Crossover", -1,
+                             R"([["Out_CrossoverIIR", "Mono 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                 ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                 ["Out_CrossoverIIR", "Mono Fullrange"]])"}});
+    ASSERT_TRUE(build.ok());
+    const QJsonObject config = configuration();
+    QString twoWay;
+    for (auto member = config.begin(); member != config.end(); ++member) {
+        if (member.value().toObject().value(".type").toString() == "IIR Mono 2-Way")
+            twoWay = member.key();
+    }
+    ASSERT_FALSE(twoWay.isEmpty());
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    const std::string name = twoWay.toStdString();
+    ASSERT_TRUE(open({"Crossover", name.c_str(), "out 02", 0, "CrossOver.qml"}));
+    ASSERT_TRUE(driver->waitForItem("crossover.band.2"));
+    EXPECT_FALSE(driver->find("crossover.band.3"));
+    EXPECT_TRUE(bindingsAnswered());
+    QStringList names;
+    for (const char* chip : {"crossover.band.1", "crossover.band.2"}) {
+        for (const QQuickItem* child : driver->item(chip)->childItems()) {
+            if (!child->property("text").toString().isEmpty())
+                names << child->property("text").toString();
+        }
+    }
+    EXPECT_EQ(names, (QStringList{"HIGH", "LOW"}));
+    KstTest::runEvents(300);
+    driver->screenshot("crossover-two-way");
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+} // namespace

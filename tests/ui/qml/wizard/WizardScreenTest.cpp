@@ -1,0 +1,330 @@
+// The wizard screen in the application's window, against a model host whose
+// wizard has the shipped tuning library: the menu, every page type on a
+// state of the processor's wizard (screenshots, bindings the processor
+// answers), and what the operator's taps do to the wizard, read back by a
+// second console.
+
+#include "appsupport/BindingAudit.h"
+#include "appsupport/ClientSandbox.h"
+#include "appsupport/EventWait.h"
+#include "appsupport/MainWindowDriver.h"
+#include "link/TCPAdaptor.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
+#include "store/AppDataStore.h"
+#include "support/ModelHostProcess.h"
+#include "support/TempFolder.h"
+#include "users/UserTable.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KstTest::MainWindowDriver;
+using KstTest::waitUntil;
+
+const char* const NotImplementedText =
+    "This state is not implemented in app. Please refer to the front panel of the hardware for more info.";
+
+class WizardScreenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The wizard reads its library from the data folder's factory tunings.
+        folder = KstTest::makeTempFolder("wizard-screen");
+        const std::filesystem::path factory = folder / "TuningFiles" / "Factory";
+        std::filesystem::create_directories(factory);
+        for (const char* library : {"SpeakerTunings", "AmplifierData"})
+            std::filesystem::copy(std::string(MORAVEX_RESOURCES_DIR) + "/TuningFiles/" + library, factory / library);
+        host = std::make_unique<KstTest::ModelHostProcess>(folder);
+        sandbox = std::make_unique<KstTest::ClientSandbox>();
+        Zq8Settings settings;
+        settings.setValue(SettingsKeys::ConsolePort, QString::number(host->port()));
+        // The test connects to its host: the discovery page must not start the offline processor.
+        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
+        ownStore = std::make_unique<AppDataStore>();
+        driver = std::make_unique<MainWindowDriver>(
+            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
+    }
+    static void TearDownTestSuite()
+    {
+        TCPAdaptor::instance()->doDisconnect();
+        waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
+        driver.reset();
+        ownStore.reset();
+        sandbox.reset();
+        host.reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+
+    // The data store the pages use: the main view's own once it makes one,
+    // else the one this test publishes under the same name.
+    static AppDataStore* store()
+    {
+        auto* own = driver->root()->findChild<AppDataStore*>();
+        return own ? own : ownStore.get();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(host->started()) << host->startupOutput();
+        if (!TCPAdaptor::instance()->isReady()) {
+            driver->sendGuiSignal("ConnectDevice",
+                                  "127.0.0.1:" + QString::fromStdString(Kst::UserTable::getBuiltInCredential()));
+            ASSERT_TRUE(waitUntil([] { return TCPAdaptor::instance()->isReady(); }));
+        }
+        // Every test starts on the menu.
+        setWizard("WizardState", "Inactive = 0");
+        if (driver->pageFile() != "ScreenWizard.qml") {
+            ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+            driver->sendGuiSignal("Wizard");
+        }
+        ASSERT_TRUE(driver->waitForPage("ScreenWizard.qml"));
+        ASSERT_TRUE(showsPage("wizard.list", "Inactive = 0"));
+    }
+
+    static std::unique_ptr<KstTest::LoopbackPeer> console()
+    {
+        auto peer = host->connect();
+        peer->send("connect " + Kst::UserTable::getBuiltInCredential() + " " + Kst::UserTable::getBuiltInCredential()
+                   + "\r\n");
+        peer->readLine();
+        return peer;
+    }
+    static QString read(const std::string& path)
+    {
+        auto peer = console();
+        peer->send("get \"" + path + "\"\r\n");
+        const QString line = QString::fromStdString(peer->readLine()).trimmed();
+        const int value = line.indexOf(QStringLiteral("\" \""));
+        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
+    }
+    // The enumeration texts of a state variable, one per line.
+    static QString enums(const std::string& path)
+    {
+        auto peer = console();
+        peer->send("lc \"" + path + "\\EN\"\r\n");
+        return QString::fromStdString(peer->readUntil("endlc"));
+    }
+    static QString wizard(const std::string& sv) { return read("\\\\Node\\Wizard\\SV\\" + sv); }
+    static void setWizard(const std::string& sv, const std::string& value)
+    {
+        auto peer = console();
+        peer->send("set \"\\\\Node\\Wizard\\SV\\" + sv + "\" \"" + value + "\"\r\n");
+        peer->readLine();
+    }
+
+    // Until the wizard screen shows the page of that name for the state.
+    static bool showsPage(const char* page, const QString& state)
+    {
+        return waitUntil([&] {
+            const QObject* loader = driver->find(QStringLiteral("wizard.page"));
+            const QObject* shown = loader ? loader->property("item").value<QObject*>() : nullptr;
+            return shown && shown->objectName() == QLatin1String(page)
+                   && shown->property("wizardState").toString() == state;
+        });
+    }
+    // The state is set by a second console; its page comes up.
+    static ::testing::AssertionResult enter(const std::string& state, const char* page)
+    {
+        setWizard("WizardState", state);
+        if (!showsPage(page, QString::fromStdString(state)))
+            return ::testing::AssertionFailure() << state << " did not show " << page << "; the wizard is in "
+                                                 << wizard("WizardState").toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    static ::testing::AssertionResult bindingsAnswered()
+    {
+        const auto bindings = KstTest::BindingAudit::collect(driver->item(QStringLiteral("wizard.page")));
+        auto peer = console();
+        const auto failures = KstTest::BindingAudit::check(bindings, *peer);
+        if (!failures.empty())
+            return ::testing::AssertionFailure() << KstTest::BindingAudit::describe(failures);
+        return ::testing::AssertionSuccess();
+    }
+    // The row of the list whose text it is; empty when none.
+    static QString rowNamed(const QString& prefix, const QString& text)
+    {
+        for (const QString& name : driver->objectNames(prefix)) {
+            const QQuickItem* row = driver->item(name);
+            for (const QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>()) {
+                if (child->property("text").toString() == text)
+                    return name;
+            }
+        }
+        return QString();
+    }
+    static bool chooseRow(const QString& prefix, const QString& text)
+    {
+        QString row;
+        if (!waitUntil([&] { return !(row = rowNamed(prefix, text)).isEmpty(); }))
+            return false;
+        return driver->clickWhenReady(row);
+    }
+    static void screenshot(const QString& name)
+    {
+        KstTest::runEvents(300);
+        driver->screenshot(name);
+    }
+
+    static inline std::filesystem::path folder;
+    static inline std::unique_ptr<KstTest::ModelHostProcess> host;
+    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
+    static inline std::unique_ptr<AppDataStore> ownStore;
+    static inline std::unique_ptr<MainWindowDriver> driver;
+};
+
+TEST_F(WizardScreenTest, TheMenuStartsTheSetupWizardWhoseChoicesAndNextMoveTheWizard)
+{
+    EXPECT_EQ(driver->objectNames("wizard.row.").size(), 7);
+    EXPECT_FALSE(store()->wizardActive());
+    EXPECT_TRUE(bindingsAnswered());
+    screenshot("menu");
+
+    ASSERT_TRUE(chooseRow("wizard.row.", "RUN SYSTEM SETUP WIZARD"));
+    EXPECT_TRUE(waitUntil([] { return wizard("WizardRunAll") == "Setup"; }));
+    ASSERT_TRUE(showsPage("wizard.dialog", "StartSetupWizardWarning")) << wizard("WizardState").toStdString();
+    EXPECT_TRUE(store()->wizardActive());
+    EXPECT_TRUE(bindingsAnswered());
+    screenshot("dialog-StartSetupWizardWarning");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+
+    ASSERT_TRUE(showsPage("wizard.list", "SelectItemsToSetup")) << wizard("WizardState").toStdString();
+    EXPECT_FALSE(driver->property("wizard.next", "enabled").toBool());
+    ASSERT_TRUE(chooseRow("wizard.row.", "PA SYSTEM"));
+    EXPECT_TRUE(waitUntil([] { return read(R"(\\Node\SetupWizardCurrentChoices\SV\WizardItemsToSetup)") == "PA System"; }));
+    EXPECT_TRUE(driver->waitForEnabled("wizard.next"));
+    EXPECT_TRUE(bindingsAnswered());
+    screenshot("list-SelectItemsToSetup");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+    EXPECT_TRUE(showsPage("wizard.list", "SelectPaInputFormat")) << wizard("WizardState").toStdString();
+}
+
+TEST_F(WizardScreenTest, TheNestedListSendsTheChosenCabinetsElement)
+{
+    setWizard("WizardRunAll", "Setup");
+    ASSERT_TRUE(enter("StartSetupWizard", "wizard.dialog"));
+    ASSERT_TRUE(showsPage("wizard.dialog", "StartSetupWizardWarning"));
+    ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+    // A wizard that has run before first asks whether to start anew.
+    ASSERT_TRUE(waitUntil([] { return wizard("WizardState") != "StartSetupWizardWarning"; }));
+    if (wizard("WizardState") == "StartFromWhat") {
+        ASSERT_TRUE(showsPage("wizard.list", "StartFromWhat"));
+        ASSERT_TRUE(chooseRow("wizard.row.", "YES"));
+        ASSERT_TRUE(driver->waitForEnabled("wizard.next"));
+        ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+    }
+    for (const auto& answer : std::vector<std::pair<const char*, const char*>>{
+             {"SelectItemsToSetup", "PA SYSTEM"}, {"SelectPaInputFormat", "STEREO"},
+             {"SelectFirstPaInput", "ANALOG1"}, {"SelectSecondPaInput", "ANALOG2"}}) {
+        ASSERT_TRUE(showsPage("wizard.list", answer.first)) << wizard("WizardState").toStdString();
+        ASSERT_TRUE(chooseRow("wizard.row.", answer.second)) << answer.first;
+        ASSERT_TRUE(driver->waitForEnabled("wizard.next"));
+        ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+    }
+    ASSERT_TRUE(showsPage("wizard.nested", "SelectMainSpeaker")) << wizard("WizardState").toStdString();
+    ASSERT_TRUE(driver->waitForItem("wizard.brand.0"));
+    ASSERT_TRUE(driver->clickWhenReady("wizard.brand.0"));
+    ASSERT_TRUE(driver->waitForItem("wizard.model.0"));
+    ASSERT_TRUE(driver->clickWhenReady("wizard.model.0"));
+    const QString brand = driver->item("wizard.brand.0")->property("text").toString();
+    EXPECT_TRUE(waitUntil([&] {
+        const QString chosen = read(R"(\\Node\SetupWizardCurrentChoices\SV\MainSpeaker)");
+        return chosen.startsWith("<") && chosen.contains("Brand=") && chosen.contains(brand);
+    })) << read(R"(\\Node\SetupWizardCurrentChoices\SV\MainSpeaker)").toStdString();
+    EXPECT_TRUE(bindingsAnswered());
+    screenshot("nested-SelectMainSpeaker");
+}
+
+TEST_F(WizardScreenTest, ADialWritesTheAmplifierLevel)
+{
+    ASSERT_TRUE(enter("SelectPaAmplifierLevel", "wizard.dial"));
+    ASSERT_TRUE(driver->waitForVisible("wizard.dial.level"));
+    ASSERT_TRUE(waitUntil([] { return driver->property("wizard.dial.level", "linked").toBool(); }));
+    const QString before = wizard("WizardGenericAmpLevel");
+    KstTest::runEvents(300);
+    // A tap at one end of the dial's travel turns it there; the level the
+    // wizard offers is one of its list, so one of the two ends differs from it.
+    const QQuickItem* dial = driver->item("wizard.dial.level");
+    ASSERT_NE(dial, nullptr);
+    const QPointF lowest = dial->mapToScene(QPointF(dial->width() * 0.2, dial->height() * 0.8));
+    const QPointF highest = dial->mapToScene(QPointF(dial->width() * 0.8, dial->height() * 0.8));
+    QTest::mouseClick(driver->window(), Qt::LeftButton, Qt::NoModifier, lowest.toPoint());
+    if (!waitUntil([&] { return wizard("WizardGenericAmpLevel") != before; }, 2000))
+        QTest::mouseClick(driver->window(), Qt::LeftButton, Qt::NoModifier, highest.toPoint());
+    EXPECT_TRUE(waitUntil([&] { return wizard("WizardGenericAmpLevel") != before; }))
+        << before.toStdString() << " of " << enums("\\\\Node\\Wizard\\SV\\WizardGenericAmpLevel").toStdString();
+    EXPECT_TRUE(bindingsAnswered());
+    screenshot("dial-SelectPaAmplifierLevel");
+}
+
+// A state of each remaining page type, entered by a second console.
+TEST_F(WizardScreenTest, EveryOtherPageTypeShowsItsState)
+{
+    struct Page
+    {
+        const char* state;
+        const char* page;
+        const char* part;  // an item the page shows, when it has one to wait for
+    };
+    const Page pages[] = {
+        {"GainDown", "wizard.dialog", "wizard.dialog.image"},
+        {"SetFilters", "wizard.dial", "wizard.dial.slider"},
+        {"GainUp", "wizard.hwlGraph", "wizard.hwlGraph.graph"},
+        {"WexlinkInputNames", "wizard.form", "wizard.form.field.7"},
+        {"OptionCardConnections", "wizard.form", "wizard.form.field.0"},
+        {"MakeTheFollowingConnections", "wizard.connections", "wizard.connections.Output6"},
+        {"ShowAutoEQResults", "wizard.aeqResult", "wizard.aeqResult.graph"},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.state);
+        ASSERT_TRUE(enter(page.state, page.page));
+        EXPECT_TRUE(driver->waitForVisible(page.part)) << page.part;
+        EXPECT_TRUE(bindingsAnswered());
+        screenshot(QString::fromLatin1(page.page).section('.', 1) + "-" + page.state);
+    }
+}
+
+TEST_F(WizardScreenTest, AStateWithoutAPageSaysSoAndExitReturnsToTheMenu)
+{
+    ASSERT_TRUE(enter("WizardTestMode", "wizard.notImplemented"));
+    EXPECT_EQ(driver->property("wizard.notImplemented.text", "text").toString(), QString::fromLatin1(NotImplementedText));
+    EXPECT_TRUE(store()->wizardActive());
+    screenshot("notImplemented-WizardTestMode");
+
+    ASSERT_TRUE(driver->clickWhenReady("wizard.exit"));
+    EXPECT_TRUE(waitUntil([] { return wizard("WizardState") == "Inactive = 0"; }));
+    EXPECT_TRUE(showsPage("wizard.list", "Inactive = 0"));
+    EXPECT_TRUE(waitUntil([] { return !store()->wizardActive(); }));
+}
+
+TEST_F(WizardScreenTest, TheMenuOpensTheWizardsOptionsAndTheTunings)
+{
+    ASSERT_TRUE(chooseRow("wizard.row.", "WIZARD OPTIONS"));
+    ASSERT_TRUE(driver->waitForVisible("wizard.options"));
+    ASSERT_TRUE(waitUntil([] { return !driver->property("wizard.options.SetupAutoNaming", "value").toString().isEmpty(); }));
+    const QString naming = wizard("SetupAutoNaming");
+    const QString other = naming == "On" ? "Off" : "On";
+    ASSERT_TRUE(driver->clickWhenReady(QStringLiteral("wizard.options.SetupAutoNaming.") + (other == "On" ? "0" : "1")));
+    EXPECT_TRUE(waitUntil([&] { return wizard("SetupAutoNaming") == other; }));
+    EXPECT_TRUE(bindingsAnswered());
+    screenshot("options");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.options.close"));
+
+    ASSERT_TRUE(chooseRow("wizard.row.", "MANAGE TUNINGS"));
+    EXPECT_TRUE(driver->waitForPage("ManageTunings.qml"));
+    driver->sendGuiSignal("Wizard");
+}
+
+} // namespace
