@@ -76,6 +76,17 @@ MainWindowDriver::MainWindowDriver(const std::vector<ViewLoader::ContextObject>&
     m_view->InitLoader(QGuiApplication::platformName(), contextObjects);
     if (beforeEvents)
         beforeEvents(*m_view);
+    waitForActiveWindow();
+}
+
+MainWindowDriver::MainWindowDriver(std::unique_ptr<ViewLoader> startedView)
+    : m_view(std::move(startedView))
+{
+    waitForActiveWindow();
+}
+
+void MainWindowDriver::waitForActiveWindow()
+{
     // A test that needs the window drawn waits for its page; typed keys go to the active window.
     static_cast<void>(QTest::qWaitForWindowExposed(window(), EventWaitMs));
     window()->requestActivate();

@@ -33,6 +33,8 @@ public:
     // runs (the first page opens then): what start-up wires to the view.
     explicit MainWindowDriver(const std::vector<ViewLoader::ContextObject>& contextObjects = {},
                               const std::function<void(ViewLoader&)>& beforeEvents = {});
+    // The view the application's own start-up made and showed (its QML types already registered).
+    explicit MainWindowDriver(std::unique_ptr<ViewLoader> startedView);
     ~MainWindowDriver();
     MainWindowDriver(const MainWindowDriver&) = delete;
     MainWindowDriver& operator=(const MainWindowDriver&) = delete;
@@ -104,6 +106,8 @@ public:
     static QString screenshotFolder();
 
 private:
+    void waitForActiveWindow();
+
     std::unique_ptr<ViewLoader> m_view;
 };
 

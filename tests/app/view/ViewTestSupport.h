@@ -129,7 +129,11 @@ protected:
     // Records the offline model's requests and the offline flag, in order.
     void recordOfflineRequests()
     {
-        QObject::connect(&view(), &ViewLoader::stopOfflineModel, &context, [this] { told << "stop"; });
+        // Each stop is answered as the model thread answers it.
+        QObject::connect(&view(), &ViewLoader::stopOfflineModel, &context, [this] {
+            told << "stop";
+            view().onOfflineModelStopped();
+        });
         QObject::connect(&view(), &ViewLoader::startOfflineModel, &context, [this] { told << "start"; });
         QObject::connect(&view(), &ViewLoader::updateHarwareVersionInPresetsDB, &context,
                          [this](QString version) { told << "hardware " + version; });

@@ -9,10 +9,15 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
+#include "support/LoopbackPeer.h"
+#include "support/PresetsDatabaseRows.h"
+#include "users/UserTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTcpServer>
@@ -158,6 +163,41 @@ TEST_F(ProcessSmokeTest, StartsHoldsOnlyLoopbackSocketsAndEndsOnSigtermAsOnAClos
     EXPECT_EQ(application.state(), QProcess::Running);
 
     endWithSigterm();
+}
+
+TEST_F(ProcessSmokeTest, OpensOnTheOfflineProcessorWhoseStateALogoutStores)
+{
+    launch(application);
+    ASSERT_TRUE(application.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([this] { return log().contains("Entering state: HomeScreen"); }, 120000))
+        << log().toStdString() << application.readAllStandardError().toStdString();
+
+    // A second console on the offline processor, as an operator's tool would log in.
+    const std::string user = Kst::UserTable::getBuiltInCredential();
+    KstTest::LoopbackPeer console(port);
+    ASSERT_EQ(console.read(16), "Oxanet Console\r\n");
+    console.send("connect " + user + " " + user + "\r\n");
+    ASSERT_EQ(console.readLine(), "connect logged in as " + user + "\n");
+    console.send(R"(get "\\Node\AT\Software_Version")" "\r\n");
+    EXPECT_NE(console.readLine().find("\"2.0.2.0\""), std::string::npos);
+    console.send(R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "-3.5dB")" "\r\n");
+    EXPECT_EQ(console.readLine().rfind("setr ", 0), 0u);
+
+    // The model's console and every other socket of the process is on loopback.
+    const std::vector<HeldSocket> sockets = heldSockets(application.processId());
+    EXPECT_GE(sockets.size(), 2u);
+    for (const HeldSocket& socket : sockets)
+        EXPECT_TRUE(isLoopback(socket)) << socket.protocol.toStdString() << " " << socket.localAddress.toStdString();
+
+    endWithSigterm();
+    const std::string database = QFile::encodeName(sandbox.applicationDataFolder() + "/Presets.db").toStdString();
+    EXPECT_EQ(KstTest::integrityCheck(database), "ok");
+    const QJsonObject stored =
+        QJsonDocument::fromJson(QByteArray::fromStdString(KstTest::storedPresetSettings(database, "0").value_or("")))
+            .object();
+    EXPECT_EQ(stored.value("Preset").toObject().value("CrossoverIIR1").toObject().value("Band_1_Gain").toString(),
+              QStringLiteral("-3.5dB"))
+        << QJsonDocument(stored).toJson().toStdString();
 }
 
 } // namespace
