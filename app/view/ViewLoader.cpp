@@ -100,12 +100,6 @@ ViewLoader::ViewLoader(QObject* parent)
     // A processor that is gone never keeps the window from closing.
     connect(link, &TCPAdaptor::disconnected, this, [this] { setAppBusyPreventClose(false); });
     connect(link, &TCPAdaptor::connectionLost, this, [this] { setAppBusyPreventClose(false); });
-    // Each stop a model thread hears it answers with offlinedModelStopped(), in order
-    // with its starts: a start with a stop queued behind it is a model about to go.
-    connect(this, &ViewLoader::stopOfflineModel, this, [this] {
-        if (receivers(SIGNAL(stopOfflineModel())) > 1)
-            ++m_modelStopsPending;
-    });
 }
 
 ViewLoader::~ViewLoader()
@@ -378,11 +372,6 @@ void ViewLoader::onClientConnectionLost() {}
 void ViewLoader::onOfflineModelStarted()
 {
     qDebug() << "Offline model started.";
-    // Connecting to it would only lose it again, and the lost connection would stop the next model.
-    if (m_modelStopsPending > 0) {
-        qDebug() << "A stop of the offline model follows: the link stays away.";
-        return;
-    }
     TCPAdaptor* link = TCPAdaptor::instance();
     link->doDisconnect();
     link->doConnect();
@@ -391,8 +380,6 @@ void ViewLoader::onOfflineModelStarted()
 void ViewLoader::onOfflineModelStopped()
 {
     qDebug() << "Offline model stopped.";
-    if (m_modelStopsPending > 0)
-        --m_modelStopsPending;
 }
 
 void ViewLoader::onOfflineModelFailed(QString reason)

@@ -176,8 +176,6 @@ private:
     std::atomic<bool> m_appBusyPreventClose{false};
     bool m_offlineMode = false;
     bool m_validationMode = false;
-    // Stops sent to the model thread that it has not answered yet.
-    int m_modelStopsPending = 0;
     std::unique_ptr<QQuickView> m_view;
     std::unique_ptr<QStateMachine> m_machine;
     std::vector<Zq8State*> m_states;
