@@ -350,7 +350,7 @@ TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
     driver->screenshot("config-applied");
 }
 
-TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndTheSlots)
+TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndDiscardsAnEditOfASlot)
 {
     ASSERT_TRUE(toHostHome());
     ASSERT_TRUE(driver->clickWhenReady("home.cell.in.0.0.button"));
@@ -366,6 +366,17 @@ TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndTheSlots)
     EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
     driver->screenshot("input-router");
     EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
+
+    // An option card's first channel into Input 1 is an edit to apply; Discard undoes it.
+    const QString before = driver->property("router.slot.1.source", "text").toString();
+    const QString card = driver->property("router.source.7", "text").toString();
+    ASSERT_TRUE(driver->clickWhenReady("router.option.7"));
+    EXPECT_TRUE(driver->waitForText("router.slot.1.source", card));
+    ASSERT_TRUE(driver->waitForEnabled("router.apply"));
+    ASSERT_TRUE(driver->clickWhenReady("router.discard"));
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    EXPECT_TRUE(driver->waitForText("router.slot.1.source", before));
+    EXPECT_TRUE(driver->waitForEnabled("router.apply", false));
     ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
     EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 }
