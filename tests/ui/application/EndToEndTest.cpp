@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,19 @@ QJsonArray builderColumn(const QJsonObject& document, const QString& name)
             return column.toArray();
     }
     return {};
+}
+
+// This process's resident set in MB (reported, not checked: the sanitizers weigh in).
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 // The display grids of the templates' default build.
@@ -226,6 +240,8 @@ TEST_F(EndToEndTest, FromStartToHomeThroughConfigurationModeAndClosed)
     EXPECT_NE(variantAfter, variantBefore) << chosen.toStdString();
     EXPECT_TRUE(driver->waitForText("home.outName.0", OutputName));
     screenshot("home-applied");
+
+    std::cout << "Resident memory after the walk: " << residentMegabytes() << " MB" << std::endl;
 
     // Closing the window disconnects and closes it (the application's event loop
     // then ends); shutdown stores the offline processor's state.
