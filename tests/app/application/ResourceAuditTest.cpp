@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace {
 
 QStringList prefixed(const QString& prefix, const QStringList& names, const QString& suffix = QString())
@@ -112,9 +110,6 @@ QStringList dataFolders()
             ":/AutoEq"};
 }
 
-// Pages other work still owes; reported, not failed, while they are missing.
-const QStringList PagesNotYetInTheClient = wizardPages();
-
 struct ResourceGroup
 {
     const char* name;
@@ -130,18 +125,10 @@ TEST_P(ResourceAuditTest, EveryNamedFileIsEmbedded)
 {
     const QStringList paths = GetParam().paths();
     EXPECT_EQ(paths.size(), GetParam().count);
-    QStringList notYet;
     for (const QString& path : paths) {
         const QFileInfo file(path);
-        if (file.isFile() && file.size() > 0)
-            continue;
-        if (PagesNotYetInTheClient.contains(path))
-            notYet << path;
-        else
-            ADD_FAILURE() << path.toStdString() << " is not embedded";
+        EXPECT_TRUE(file.isFile() && file.size() > 0) << path.toStdString() << " is not embedded";
     }
-    if (!notYet.isEmpty())
-        std::cout << "Not in the client yet: " << notYet.join(", ").toStdString() << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, ResourceAuditTest,

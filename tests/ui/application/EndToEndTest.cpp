@@ -2,14 +2,18 @@
 // process on a real window, in a home of its own with discovery aimed at
 // 127.0.0.1 and a free console port, driven only as the operator would (clicks,
 // typing, what the items show), with a second console on the offline
-// processor checking what reached it. Every visited page is kept as a
-// screenshot. The walk ends by closing the window, and the application's
-// shutdown leaves a sound presets database holding the final state, no lock
-// file and a log of the screens without any password.
+// processor checking what reached it: home with the default build's grid, a
+// configuration change applied, presets stored, recalled and renamed, a
+// parametric EQ gain nudged, the setup wizard's shortest setup run to its end.
+// Every visited page is kept as a screenshot. The walk ends by closing the
+// window, and the application's shutdown leaves a sound presets database
+// holding the final state, no lock file and a log of the screens without any
+// password.
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
+#include "appsupport/QtPrinters.h"
 #include "builder/ClientConfigBuilder.h"
 #include "common/MoravexCommand.h"
 #include "config/MoravexConfigBuilder.h"
@@ -31,12 +35,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -50,6 +56,8 @@ constexpr int StartMs = 120000;
 constexpr int ApplyMs = 60000;
 
 const QString OutputName = QStringLiteral("E2E Out");
+// A factory preset whose chain differs from the default build's ("Stereo Fullrange").
+constexpr int OtherChainSlot = 17;
 
 quint16 freeConsolePort()
 {
@@ -101,6 +109,22 @@ QJsonArray builderColumn(const QJsonObject& document, const QString& name)
     return {};
 }
 
+// The number of a gain's text ("1.5dB").
+double decibels(QString text)
+{
+    return text.remove(QStringLiteral("dB")).trimmed().toDouble();
+}
+
+// The entry of a display grid's map at the column and row.
+QString gridEntry(const QJsonArray& grids, const QString& name, int column, int row)
+{
+    for (const QJsonValue& grid : grids) {
+        if (grid.toObject().value("Name").toString() == name)
+            return grid.toObject().value("Map").toArray().at(column).toArray().at(row).toString();
+    }
+    return QString();
+}
+
 // This process's resident set in MB (reported, not checked: the sanitizers weigh in).
 double residentMegabytes()
 {
@@ -127,6 +151,18 @@ QJsonArray defaultBuildGrids()
     writeJsonText(built, text, false);
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object().value("gridsDisplay").toArray();
 }
+
+// The answers of the shortest system setup: a PA system on one mono input, a
+// listed full-range speaker without subs, a listed amplifier, applied; a list
+// not named here is answered with its first row.
+const std::map<QString, QString> SetupAnswers = {
+    {"StartFromWhat", "YES"},          {"SelectItemsToSetup", "PA SYSTEM"}, {"SelectPaInputFormat", "MONO"},
+    {"SelectFirstPaInput", "ANALOG1"}, {"SelectPaOutputFormat", "MONO"},   {"SelectMainSpeakerMode", "FULL RANGE"},
+    {"PromptUsingSubs", "NO"},         {"PromptApplySetup", "YES"},
+};
+
+// The brands chosen from the lists: the shipped library's full-range speaker.
+const std::map<QString, QString> ListedBrands = {{"SelectMainSpeaker", "Mervane"}};
 
 class EndToEndTest : public ::testing::Test
 {
@@ -172,7 +208,100 @@ protected:
         lock.reset();
     }
 
-    void screenshot(const char* page) { driver->screenshot(QString::fromLatin1(page)); }
+    void screenshot(const QString& page)
+    {
+        KstTest::runEvents(200);
+        driver->screenshot(page);
+    }
+
+    // Every block of the display grids has its button on the home page; the number of blocks.
+    int homeShowsBlocksOf(const QJsonArray& grids)
+    {
+        int blocks = 0;
+        for (const QJsonValue& grid : grids) {
+            const QString name = grid.toObject().value("Name").toString();
+            const QJsonArray columns = grid.toObject().value("Map").toArray();
+            for (int c = 0; c < columns.size(); ++c) {
+                for (int r = 0; r < columns.at(c).toArray().size(); ++r) {
+                    const QString entry = columns.at(c).toArray().at(r).toString();
+                    if (entry.isEmpty() || entry == QLatin1String("LINKED") || entry == QLatin1String("EMPTY"))
+                        continue;
+                    const QString block = QStringLiteral("home.cell.%1.%2.%3.button").arg(name).arg(c).arg(r);
+                    EXPECT_TRUE(driver->waitForVisible(block)) << block.toStdString() << " " << entry.toStdString();
+                    ++blocks;
+                }
+            }
+        }
+        return blocks;
+    }
+
+    // Selects a presets slot, scrolling the list to it.
+    bool selectSlot(int id)
+    {
+        const QString name = "presets.slot." + QString::number(id);
+        return driver->showRow("presets.slots", id - 1) && driver->waitForItem(name) && driver->clickWhenReady(name);
+    }
+    bool slotReads(int id, const QString& text)
+    {
+        driver->showRow("presets.slots", id - 1);
+        return driver->waitForText("presets.slot." + QString::number(id) + ".name", text, ApplyMs);
+    }
+    // Types the answer into the dialog's field and takes it.
+    bool answerDialog(const QString& text)
+    {
+        if (!driver->waitForVisible("dialog.overlay") || !driver->typeText("dialog.field.input", text))
+            return false;
+        driver->pressKey(Qt::Key_Return);
+        return true;
+    }
+    bool confirmDialog() { return driver->waitForVisible("dialog.overlay") && driver->clickWhenReady("dialog.button.1"); }
+
+    // The wizard page shown now (its objectName) and the state it shows; empty while none.
+    QPair<QString, QString> wizardPage() const
+    {
+        const QObject* loader = driver->find(QStringLiteral("wizard.page"));
+        const QObject* shown = loader ? loader->property("item").value<QObject*>() : nullptr;
+        if (!shown)
+            return {};
+        return {shown->objectName(), shown->property("wizardState").toString()};
+    }
+    // The row of a list whose label reads the text; empty when none.
+    QString rowWithText(const QString& prefix, const QString& text) const
+    {
+        for (const QString& name : driver->objectNames(prefix)) {
+            const QQuickItem* row = driver->item(name);
+            for (const QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>()) {
+                if (child->property("text").toString() == text)
+                    return name;
+            }
+        }
+        return QString();
+    }
+    bool chooseRow(const QString& prefix, const QString& text)
+    {
+        QString row;
+        return waitUntil([&] { return !(row = rowWithText(prefix, text)).isEmpty(); }) && driver->clickWhenReady(row);
+    }
+    // Answers the page of the state as the shortest setup does and goes on.
+    ::testing::AssertionResult answerWizardPage(const QString& page, const QString& state)
+    {
+        if (page == QLatin1String("wizard.list")) {
+            const auto answer = SetupAnswers.find(state);
+            const bool chosen = answer != SetupAnswers.end() ? chooseRow("wizard.row.", answer->second)
+                                                             : driver->clickWhenReady("wizard.row.0");
+            if (!chosen)
+                return ::testing::AssertionFailure() << "no answer on " << state.toStdString();
+        } else if (page == QLatin1String("wizard.nested")) {
+            const auto brand = ListedBrands.find(state);
+            const bool brandChosen = brand != ListedBrands.end() ? chooseRow("wizard.brand.", brand->second)
+                                                                 : driver->clickWhenReady("wizard.brand.0");
+            if (!brandChosen || !driver->clickWhenReady("wizard.model.0"))
+                return ::testing::AssertionFailure() << "no listed choice on " << state.toStdString();
+        }
+        if (!driver->waitForEnabled("wizard.next") || !driver->clickWhenReady("wizard.next"))
+            return ::testing::AssertionFailure() << "no way on from " << state.toStdString();
+        return ::testing::AssertionSuccess();
+    }
 
     KstTest::ClientSandbox sandbox;
     quint16 port = 0;
@@ -183,7 +312,7 @@ protected:
     std::unique_ptr<MainWindowDriver> driver;
 };
 
-TEST_F(EndToEndTest, FromStartToHomeThroughConfigurationModeAndClosed)
+TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
 {
     startUp();
 
@@ -194,19 +323,7 @@ TEST_F(EndToEndTest, FromStartToHomeThroughConfigurationModeAndClosed)
     const QJsonObject started = console.configuration();
     const QJsonArray grids = started.value("gridsDisplay").toArray();
     EXPECT_EQ(grids, defaultBuildGrids());
-    int blocks = 0;
-    for (const QJsonValue& grid : grids) {
-        const QString name = grid.toObject().value("Name").toString();
-        const QJsonArray columns = grid.toObject().value("Map").toArray();
-        for (int c = 0; c < columns.size(); ++c) {
-            for (int r = 0; r < columns.at(c).toArray().size(); ++r) {
-                const QString block = QStringLiteral("home.cell.%1.%2.%3.button").arg(name).arg(c).arg(r);
-                EXPECT_TRUE(driver->property(block, "visible").toBool()) << block.toStdString();
-                ++blocks;
-            }
-        }
-    }
-    EXPECT_GT(blocks, 40);
+    EXPECT_GT(homeShowsBlocksOf(grids), 40);
     screenshot("home");
 
     // Configuration mode: output 1's crossover becomes another variant, output 1 gets a name, both applied.
@@ -241,6 +358,94 @@ TEST_F(EndToEndTest, FromStartToHomeThroughConfigurationModeAndClosed)
     EXPECT_TRUE(driver->waitForText("home.outName.0", OutputName));
     screenshot("home-applied");
 
+    // Presets: the state stored in slot 5, a factory preset with another chain
+    // recalled and slot 5 recalled again (the grid follows both), slot 5 renamed.
+    const QJsonArray storedGrids = applied.value("gridsDisplay").toArray();
+    ASSERT_TRUE(driver->clickWhenReady("top.presets"));
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(driver->waitForItem("presets.slot.1.name", ApplyMs));
+    ASSERT_TRUE(selectSlot(5));
+    ASSERT_TRUE(driver->clickWhenReady("presets.store"));
+    ASSERT_TRUE(answerDialog("E2E"));
+    ASSERT_TRUE(slotReads(5, "5 - E2E"));
+    screenshot("presets-stored");
+    ASSERT_TRUE(selectSlot(OtherChainSlot));
+    ASSERT_TRUE(driver->clickWhenReady("presets.recall"));
+    ASSERT_TRUE(confirmDialog());
+    QJsonArray recalledGrids;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (recalledGrids = console.configuration().value("gridsDisplay").toArray()) != storedGrids; },
+        ApplyMs));
+    ASSERT_TRUE(driver->clickWhenReady("top.home"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    EXPECT_GT(homeShowsBlocksOf(recalledGrids), 20);
+    screenshot("home-factory-preset");
+    ASSERT_TRUE(driver->clickWhenReady("top.presets"));
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(selectSlot(5));
+    ASSERT_TRUE(driver->clickWhenReady("presets.recall"));
+    ASSERT_TRUE(confirmDialog());
+    ASSERT_TRUE(waitUntil([&] { return console.configuration().value("gridsDisplay").toArray() == storedGrids; },
+                          ApplyMs));
+    ASSERT_TRUE(selectSlot(5));
+    ASSERT_TRUE(driver->clickWhenReady("presets.rename"));
+    ASSERT_TRUE(answerDialog("E2E 2"));
+    ASSERT_TRUE(slotReads(5, "5 - E2E 2"));
+    screenshot("presets-renamed");
+    ASSERT_TRUE(driver->clickWhenReady("top.home"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    EXPECT_GT(homeShowsBlocksOf(storedGrids), 20);
+
+    // The parametric EQ of output 1: band 1's gain one step up, as the processor reads it.
+    const QString peq = gridEntry(storedGrids, "out", 4, 0);
+    ASSERT_FALSE(peq.isEmpty());
+    const std::string gainPath = ("\\\\Preset\\" + peq + "\\SV\\Band_1_Gain").toStdString();
+    const QString gainBefore = console.get(gainPath);
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.out.4.0.button"));
+    ASSERT_TRUE(driver->waitForPage("Zq8PEQ.qml"));
+    ASSERT_TRUE(driver->clickWhenReady("peq.gain.field.up"));
+    ASSERT_TRUE(waitUntil([&] { return console.get(gainPath) != gainBefore; })) << gainBefore.toStdString();
+    EXPECT_GT(decibels(console.get(gainPath)), decibels(gainBefore)) << gainBefore.toStdString();
+    screenshot("peq");
+    ASSERT_TRUE(driver->clickWhenReady("top.home"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+
+    // The setup wizard from its menu along the shortest setup to its end, every page kept.
+    ASSERT_TRUE(driver->clickWhenReady("top.wizard"));
+    ASSERT_TRUE(driver->waitForPage("ScreenWizard.qml"));
+    ASSERT_TRUE(waitUntil([this] { return wizardPage().first == QLatin1String("wizard.list"); }));
+    screenshot("wizard-menu");
+    ASSERT_TRUE(chooseRow("wizard.row.", "RUN SYSTEM SETUP WIZARD"));
+    QStringList visited;
+    QString state;
+    // A state the wizard passes through by itself moves on within a few ticks:
+    // a page is answered once it has stood for a while.
+    const auto settledOnNewPage = [&] {
+        state = console.get(R"(\\Node\Wizard\SV\WizardState)");
+        if (state.isEmpty() || wizardPage().second != state || (!visited.isEmpty() && visited.last() == state))
+            return false;
+        KstTest::runEvents(300);
+        return console.get(R"(\\Node\Wizard\SV\WizardState)") == state && wizardPage().second == state;
+    };
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_TRUE(waitUntil(settledOnNewPage, 30000))
+            << "stuck after " << visited.join(" > ").toStdString() << " in " << state.toStdString();
+        visited << state;
+        screenshot(QStringLiteral("wizard-%1-%2").arg(step, 2, 10, QLatin1Char('0')).arg(state));
+        if (state == QLatin1String("SetupComplete"))
+            break;
+        ASSERT_TRUE(answerWizardPage(wizardPage().first, state)) << visited.join(" > ").toStdString();
+    }
+    ASSERT_EQ(visited.last(), QStringLiteral("SetupComplete")) << visited.join(" > ").toStdString();
+    std::cout << "Wizard path: " << visited.join(" > ").toStdString() << std::endl;
+    ASSERT_TRUE(driver->clickWhenReady("wizard.exit"));
+    ASSERT_TRUE(driver->clickWhenReady("top.home"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    // Home shows the chain the wizard built.
+    const QJsonObject built = console.configuration();
+    EXPECT_NE(built.value(".builderConfig"), applied.value(".builderConfig"));
+    EXPECT_GT(homeShowsBlocksOf(built.value("gridsDisplay").toArray()), 20);
+    screenshot("home-built");
     std::cout << "Resident memory after the walk: " << residentMegabytes() << " MB" << std::endl;
 
     // Closing the window disconnects and closes it (the application's event loop
@@ -252,11 +457,13 @@ TEST_F(EndToEndTest, FromStartToHomeThroughConfigurationModeAndClosed)
 
     const std::string database = QFile::encodeName(dataFolder + "/Presets.db").toStdString();
     EXPECT_EQ(KstTest::integrityCheck(database), "ok");
-    const std::string finalState = KstTest::queryText(database, "SELECT BuilderConfig FROM Presets WHERE NameID = ?",
-                                                      std::string("0"))
-                                       .value_or("");
-    EXPECT_NE(finalState.find(OutputName.toStdString()), std::string::npos) << finalState;
-    EXPECT_NE(finalState.find(variantAfter.toStdString()), std::string::npos) << finalState;
+    // Row "0" holds the chain the processor ran last: the one the wizard built.
+    const std::string storedChain = KstTest::queryText(database, "SELECT BuilderConfig FROM Presets WHERE NameID = ?",
+                                                       std::string("0"))
+                                        .value_or("");
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(storedChain)).object(),
+              built.value(".builderConfig").toObject())
+        << storedChain;
     EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
     QFile log(sandbox.logFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
