@@ -11,6 +11,7 @@
 #include "appsupport/ClientSandbox.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "support/ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 
 #include <csignal>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -41,19 +43,6 @@ QString clientPath()
 {
     const QString chosen = qEnvironmentVariable("MORAVEX_CLIENT");
     return chosen.isEmpty() ? QStringLiteral(MORAVEX_CLIENT) : chosen;
-}
-
-// The process's resident set in MB, from /proc.
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 // One home for the application, aimed at loopback only.
@@ -98,7 +87,7 @@ double startUntil(const KstTest::ClientSandbox& home, const QByteArray& line, do
         log.close();
         QThread::msleep(2);
     }
-    *residentMb = residentMegabytes(application.processId());
+    *residentMb = KstTest::residentMegabytes(std::to_string(application.processId()));
     ::kill(pid_t(application.processId()), SIGTERM);
     if (!application.waitForFinished(StartTimeoutMs))
         application.kill();

@@ -190,6 +190,24 @@ bool MainWindowDriver::clickWhenReady(const QString& objectName, int timeoutMs)
     return ready && click(objectName);
 }
 
+bool MainWindowDriver::clickItemWithText(const QString& prefix, const QString& text, int timeoutMs)
+{
+    QString found;
+    const auto findRow = [&] {
+        for (const QString& name : objectNames(prefix)) {
+            const QQuickItem* row = item(name);
+            for (const QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>()) {
+                if (child->property("text").toString() == text) {
+                    found = name;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    return waitUntil(findRow, timeoutMs) && clickWhenReady(found);
+}
+
 bool MainWindowDriver::typeText(const QString& objectName, const QString& text, bool replace)
 {
     if (!clickWhenReady(objectName))

@@ -89,6 +89,9 @@ public:
                       int timeoutMs = EventWaitMs) const;
     // The objectNames of the visual items that start with the prefix, in tree order (each once).
     QStringList objectNames(const QString& prefix) const;
+    // Waits for the first item named with the prefix one of whose children reads the
+    // text (a list's row by its label) and clicks it; false when none comes.
+    bool clickItemWithText(const QString& prefix, const QString& text, int timeoutMs = EventWaitMs);
     // Scrolls the named list view (ListView, GridView) until its row index is in view and
     // made; false when there is no such view.
     bool showRow(const QString& listName, int index);

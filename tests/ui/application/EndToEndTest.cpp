@@ -25,6 +25,7 @@
 #include "startup/QmlTypeRegistration.h"
 #include "support/LoopbackPeer.h"
 #include "support/PresetsDatabaseRows.h"
+#include "support/ResidentMemory.h"
 #include "users/UserTable.h"
 #include "view/ViewLoader.h"
 
@@ -123,19 +124,6 @@ QString gridEntry(const QJsonArray& grids, const QString& name, int column, int 
             return grid.toObject().value("Map").toArray().at(column).toArray().at(row).toString();
     }
     return QString();
-}
-
-// This process's resident set in MB (reported, not checked: the sanitizers weigh in).
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 // The display grids of the templates' default build.
@@ -265,35 +253,18 @@ protected:
             return {};
         return {shown->objectName(), shown->property("wizardState").toString()};
     }
-    // The row of a list whose label reads the text; empty when none.
-    QString rowWithText(const QString& prefix, const QString& text) const
-    {
-        for (const QString& name : driver->objectNames(prefix)) {
-            const QQuickItem* row = driver->item(name);
-            for (const QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>()) {
-                if (child->property("text").toString() == text)
-                    return name;
-            }
-        }
-        return QString();
-    }
-    bool chooseRow(const QString& prefix, const QString& text)
-    {
-        QString row;
-        return waitUntil([&] { return !(row = rowWithText(prefix, text)).isEmpty(); }) && driver->clickWhenReady(row);
-    }
     // Answers the page of the state as the shortest setup does and goes on.
     ::testing::AssertionResult answerWizardPage(const QString& page, const QString& state)
     {
         if (page == QLatin1String("wizard.list")) {
             const auto answer = SetupAnswers.find(state);
-            const bool chosen = answer != SetupAnswers.end() ? chooseRow("wizard.row.", answer->second)
+            const bool chosen = answer != SetupAnswers.end() ? driver->clickItemWithText("wizard.row.", answer->second)
                                                              : driver->clickWhenReady("wizard.row.0");
             if (!chosen)
                 return ::testing::AssertionFailure() << "no answer on " << state.toStdString();
         } else if (page == QLatin1String("wizard.nested")) {
             const auto brand = ListedBrands.find(state);
-            const bool brandChosen = brand != ListedBrands.end() ? chooseRow("wizard.brand.", brand->second)
+            const bool brandChosen = brand != ListedBrands.end() ? driver->clickItemWithText("wizard.brand.", brand->second)
                                                                  : driver->clickWhenReady("wizard.brand.0");
             if (!brandChosen || !driver->clickWhenReady("wizard.model.0"))
                 return ::testing::AssertionFailure() << "no listed choice on " << state.toStdString();
@@ -415,7 +386,7 @@ TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
     ASSERT_TRUE(driver->waitForPage("ScreenWizard.qml"));
     ASSERT_TRUE(waitUntil([this] { return wizardPage().first == QLatin1String("wizard.list"); }));
     screenshot("wizard-menu");
-    ASSERT_TRUE(chooseRow("wizard.row.", "RUN SYSTEM SETUP WIZARD"));
+    ASSERT_TRUE(driver->clickItemWithText("wizard.row.", "RUN SYSTEM SETUP WIZARD"));
     QStringList visited;
     QString state;
     // A state the wizard passes through by itself moves on within a few ticks:
@@ -446,7 +417,7 @@ TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
     EXPECT_NE(built.value(".builderConfig"), applied.value(".builderConfig"));
     EXPECT_GT(homeShowsBlocksOf(built.value("gridsDisplay").toArray()), 20);
     screenshot("home-built");
-    std::cout << "Resident memory after the walk: " << residentMegabytes() << " MB" << std::endl;
+    std::cout << "Resident memory after the walk: " << KstTest::residentMegabytes() << " MB" << std::endl;
 
     // Closing the window disconnects and closes it (the application's event loop
     // then ends); shutdown stores the offline processor's state.

@@ -153,25 +153,7 @@ protected:
             return ::testing::AssertionFailure() << KstTest::BindingAudit::describe(failures);
         return ::testing::AssertionSuccess();
     }
-    // The row of the list whose text it is; empty when none.
-    static QString rowNamed(const QString& prefix, const QString& text)
-    {
-        for (const QString& name : driver->objectNames(prefix)) {
-            const QQuickItem* row = driver->item(name);
-            for (const QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>()) {
-                if (child->property("text").toString() == text)
-                    return name;
-            }
-        }
-        return QString();
-    }
-    static bool chooseRow(const QString& prefix, const QString& text)
-    {
-        QString row;
-        if (!waitUntil([&] { return !(row = rowNamed(prefix, text)).isEmpty(); }))
-            return false;
-        return driver->clickWhenReady(row);
-    }
+    static bool chooseRow(const QString& prefix, const QString& text) { return driver->clickItemWithText(prefix, text); }
     static void screenshot(const QString& name)
     {
         KstTest::runEvents(300);
