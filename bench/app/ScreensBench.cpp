@@ -16,7 +16,7 @@
 #include "store/AppDataStore.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -42,7 +42,8 @@ void needApplication()
     static int argc = 1;
     static char name[] = "ScreensBench";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    // The window driver clicks through QTest, which needs the widgets application.
+    static QApplication application(argc, argv);
 }
 
 double threadSeconds()

@@ -52,79 +52,100 @@ ScreenFrame {
         source: screen.picture !== "" ? "qrc:" + screen.picture : ""
     }
 
-    Row {
-        id: strips
-        spacing: 2 * Theme.spacing
-        Repeater {
-            model: screen.gains
-            delegate: Rectangle {
-                readonly property int input: screen.inputOf(modelData)
-                objectName: "mixer.strip." + index
-                width: 112 * Theme.s
-                height: 400 * Theme.s
-                radius: Theme.radius
-                color: Theme.surface
-                Text {
-                    id: stripName
-                    anchors.top: parent.top
-                    anchors.topMargin: Theme.spacing
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: parent.input > 0 ? "Input " + parent.input : modelData
-                    color: Theme.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.labelSize
-                    font.weight: Font.Medium
-                }
-                Row {
-                    anchors.top: stripName.bottom
-                    anchors.topMargin: Theme.spacing
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: Theme.spacing
-                    GainFader {
-                        objectName: "mixer.fader." + index
-                        height: 340 * Theme.s
-                        poName: screen.blockName
-                        svName: modelData
+    // The inputs' strips, swiped sideways when they do not fit beside the output.
+    Flickable {
+        objectName: "mixer.strips"
+        anchors.left: parent.left
+        anchors.right: master.left
+        anchors.rightMargin: 2 * Theme.spacing
+        anchors.top: routing.visible ? routing.bottom : parent.top
+        anchors.topMargin: routing.visible ? Theme.spacing : 0
+        height: strips.height
+        contentWidth: strips.width
+        contentHeight: strips.height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: strips
+            spacing: 2 * Theme.spacing
+            Repeater {
+                model: screen.gains
+                delegate: Rectangle {
+                    readonly property int input: screen.inputOf(modelData)
+                    objectName: "mixer.strip." + index
+                    width: Math.max(stripName.implicitWidth, stripControls.width) + 2 * Theme.spacing
+                    height: 400 * Theme.s
+                    radius: Theme.radius
+                    color: Theme.surface
+                    Text {
+                        id: stripName
+                        anchors.top: parent.top
+                        anchors.topMargin: Theme.spacing
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: parent.input > 0 ? "Input " + parent.input : modelData
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.labelSize
+                        font.weight: Font.Medium
                     }
-                    LevelMeter {
-                        objectName: "mixer.inputMeter." + index
-                        visible: screen.hasMeter(screen.inputMeters, input)
-                        height: 340 * Theme.s
-                        poName: visible ? screen.inputMeters : ""
-                        svName: visible ? "Channel_" + input + "_Level" : ""
-                        barWidth: 12 * Theme.s
+                    Row {
+                        id: stripControls
+                        anchors.top: stripName.bottom
+                        anchors.topMargin: Theme.spacing
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: Theme.spacing
+                        GainFader {
+                            objectName: "mixer.fader." + index
+                            height: 340 * Theme.s
+                            poName: screen.blockName
+                            svName: modelData
+                        }
+                        LevelMeter {
+                            objectName: "mixer.inputMeter." + index
+                            visible: screen.hasMeter(screen.inputMeters, input)
+                            height: 340 * Theme.s
+                            poName: visible ? screen.inputMeters : ""
+                            svName: visible ? "Channel_" + input + "_Level" : ""
+                            barWidth: 12 * Theme.s
+                        }
                     }
                 }
             }
         }
-        Rectangle {
-            objectName: "mixer.master"
-            visible: screen.hasMeter(screen.masterMeters, screen.row)
-            width: 80 * Theme.s
-            height: 400 * Theme.s
-            radius: Theme.radius
-            color: Theme.surfaceRaised
-            Text {
-                id: masterName
-                anchors.top: parent.top
-                anchors.topMargin: Theme.spacing
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Out"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.labelSize
-                font.weight: Font.Medium
-            }
-            LevelMeter {
-                objectName: "mixer.masterMeter"
-                anchors.top: masterName.bottom
-                anchors.topMargin: Theme.spacing
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: 340 * Theme.s
-                barWidth: 16 * Theme.s
-                poName: parent.visible ? screen.masterMeters : ""
-                svName: parent.visible ? "Channel_" + screen.row + "_Level" : ""
-            }
+    }
+    Rectangle {
+        id: master
+        objectName: "mixer.master"
+        anchors.right: parent.right
+        anchors.top: routing.visible ? routing.bottom : parent.top
+        anchors.topMargin: routing.visible ? Theme.spacing : 0
+        visible: screen.hasMeter(screen.masterMeters, screen.row)
+        width: visible ? 80 * Theme.s : 0
+        height: 400 * Theme.s
+        radius: Theme.radius
+        color: Theme.surfaceRaised
+        Text {
+            id: masterName
+            anchors.top: parent.top
+            anchors.topMargin: Theme.spacing
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Out"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.labelSize
+            font.weight: Font.Medium
+        }
+        LevelMeter {
+            objectName: "mixer.masterMeter"
+            anchors.top: masterName.bottom
+            anchors.topMargin: Theme.spacing
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: 340 * Theme.s
+            barWidth: 16 * Theme.s
+            poName: parent.visible ? screen.masterMeters : ""
+            svName: parent.visible ? "Channel_" + screen.row + "_Level" : ""
         }
     }
 }

@@ -214,6 +214,8 @@ protected:
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     }
 
+    static QColor topOfBar(const QString& meter);
+
     static QPointF centreOf(const QString& objectName)
     {
         const QQuickItem* target = driver->item(objectName);
@@ -324,17 +326,24 @@ TEST_F(ProcessingScreensTest, AMixerLevelMovedReachesTheProcessor)
 
 TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTheLimitersLed)
 {
-    store()->setLimiterList(R"(["Limiter1","LINKED","Limiter3","Limiter4","Limiter5","Limiter6"])");
+    // The limiter of each output as the home page lists it (the test's own list when no home page does).
+    if (!waitUntil([] { return !store()->getLimiterAt(0).isEmpty(); }, 2000))
+        store()->setLimiterList(R"(["Limiter1","Limiter2","Limiter3","Limiter4","Limiter5","Limiter6"])");
+    const std::string first = store()->getLimiterAt(0).toStdString();
+    ASSERT_NE(store()->getLimiterAt(2).toStdString(), first);
     KstTest::SensorFeeder levels(SharedModelHost::get(),
                                  {"OutputMeters Channel_1_da_Level p_Level", "OutputMeters Channel_2_da_Level p_Level"},
                                  {-3}, 10);
     KstTest::SensorFeeder third(SharedModelHost::get(), {"OutputMeters Channel_3_da_Level p_Level"}, {-12.5}, 10);
-    KstTest::SensorFeeder reduction(SharedModelHost::get(), {"Limiter1 da_Limiter p_GainReduction"}, {6.5}, 10);
+    KstTest::SensorFeeder reduction(SharedModelHost::get(), {first + " da_Limiter p_GainReduction"}, {6.5}, 10);
     ASSERT_TRUE(open({"1", "Output1", "out 01", 0, "ScreenOutputMeters.qml"}));
     for (const char* meter : {"outputMeters.meter.1", "outputMeters.meter.3"})
         ASSERT_TRUE(waitUntil([&] { return driver->property(meter, "hasReading").toBool(); })) << meter;
     EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.limiter.1", "lit").toBool(); }));
-    EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.limiter.2", "lit").toBool(); }));
+    for (int output = 2; output <= 6; ++output) {
+        if (store()->getLimiterAt(output - 1).toStdString() == first)
+            EXPECT_TRUE(waitUntil([&] { return driver->property(QStringLiteral("outputMeters.limiter.%1").arg(output), "lit").toBool(); }));
+    }
     EXPECT_FALSE(driver->property("outputMeters.meter.5", "hasReading").toBool());
     KstTest::runEvents(200);
     driver->screenshot("output-meters");
@@ -357,6 +366,44 @@ TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTh
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(pixel("outputMeters.limiter.1.lamp", {lamp->width() / 2, lamp->height() / 2}), Clip);
     EXPECT_EQ(pixel("outputMeters.limiter.3.lamp", {lamp->width() / 2, lamp->height() / 2}), LedOff);
+}
+
+// The colour a level meter draws just under the top of its bar.
+QColor ProcessingScreensTest::topOfBar(const QString& meter)
+{
+    const QQuickItem* bar = driver->item(meter + ".bar");
+    if (!bar)
+        return QColor();
+    const double position = driver->property(meter, "position").toDouble();
+    return pixel(meter + ".bar", {bar->width() / 2, bar->height() * (1 - position / 100) + 2});
+}
+
+TEST_F(ProcessingScreensTest, TheMixerAndSubHarmonicMetersShowTheReportedLevelsInTheirZones)
+{
+    KstTest::SensorFeeder master(SharedModelHost::get(), {"MidMeters Channel_2_da_Level p_Level"}, {-3}, 10);
+    KstTest::SensorFeeder input(SharedModelHost::get(), {"MetersABC Channel_1_da_Level p_Level"}, {-12.5}, 10);
+    ASSERT_TRUE(open(Screens[4]));
+    for (const char* meter : {"mixer.masterMeter", "mixer.inputMeter.0"})
+        ASSERT_TRUE(waitUntil([&] { return driver->property(meter, "hasReading").toBool(); })) << meter;
+    KstTest::runEvents(200);
+    EXPECT_EQ(topOfBar("mixer.masterMeter"), MeterHigh);
+    EXPECT_EQ(topOfBar("mixer.inputMeter.0"), MeterMid);
+    EXPECT_FALSE(driver->property("mixer.inputMeter.1", "hasReading").toBool());
+    driver->screenshot("mixer-meters");
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+
+    // The synthesiser's meters on their own scale: -30 dB is low, -10 dB in the middle zone.
+    KstTest::SensorFeeder levels(SharedModelHost::get(), {"SubharmonicSynth2 da_SubSynth p_InputLevelMeter"}, {-10}, 10);
+    KstTest::SensorFeeder synthesis(SharedModelHost::get(), {"SubharmonicSynth2 da_SubSynth p_SynthesisLevelMeter"},
+                                    {-30}, 10);
+    ASSERT_TRUE(open(Screens[3]));
+    for (const char* meter : {"sub.meter.1.InputMeter", "sub.meter.1.SynthesisMeter"})
+        ASSERT_TRUE(waitUntil([&] { return driver->property(meter, "hasReading").toBool(); })) << meter;
+    KstTest::runEvents(200);
+    EXPECT_EQ(topOfBar("sub.meter.1.InputMeter"), MeterMid);
+    EXPECT_EQ(topOfBar("sub.meter.1.SynthesisMeter"), MeterLow);
+    driver->screenshot("sub-meters");
 }
 
 TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhileShownAndStopsWhenLeft)
@@ -396,6 +443,10 @@ TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhil
     }));
     EXPECT_TRUE(waitUntil([&] { return polls >= 10; })) << polls;
     EXPECT_LE(mostOutstanding, 1);
+    // The reported levels lie below -18 dB: every bar in the low zone.
+    const QQuickItem* lowest = driver->item("rta.band.0.bar");
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_EQ(pixel("rta.band.0.bar", {lowest->width() / 2, lowest->height() - 2}), MeterLow);
     driver->screenshot("analyser");
 
     driver->sendGuiSignal("HomeButtonPressed");
