@@ -1,6 +1,8 @@
 // The built application as a process on the test's display, in a home of its
-// own, with discovery aimed at 127.0.0.1: it starts, holds only loopback
-// sockets, turns a second instance away and ends on SIGTERM as on a close.
+// own, with discovery aimed at 127.0.0.1: it starts, opens on the offline
+// processor, holds only loopback sockets (so its datagrams cannot leave this
+// machine), turns a second instance away, and ends with 0 on SIGTERM as on a
+// close of its window, storing the offline processor's state.
 
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
@@ -25,8 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
-#include <iostream>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +112,56 @@ TEST(HeldSocketsTest, ListsTheProcessesSocketsWithTheirLocalAddresses)
     EXPECT_GE(otherSeen, 1);
 }
 
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// Asks the process's top-level window to close, as a window manager does when
+// the user closes it (WM_DELETE_WINDOW); false when the process shows no window.
+bool closeWindowOf(qint64 pid)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t pidAtom = internAtom(connection, "_NET_WM_PID");
+    const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
+    bool sent = false;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    const xcb_window_t* children = tree ? xcb_query_tree_children(tree) : nullptr;
+    for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !sent; ++i) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        const bool ours = property && xcb_get_property_value_length(property) == 4
+                          && *static_cast<const std::uint32_t*>(xcb_get_property_value(property)) == pid;
+        std::free(property);
+        if (!ours)
+            continue;
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = children[i];
+        message.type = protocols;
+        message.data.data32[0] = deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, children[i], XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        sent = true;
+    }
+    std::free(tree);
+    // A round trip: the server has taken the message before this connection goes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return sent;
+}
+
 class ProcessSmokeTest : public ::testing::Test
 {
 protected:
@@ -140,37 +196,21 @@ protected:
     QProcess application;
 };
 
-TEST_F(ProcessSmokeTest, StartsHoldsOnlyLoopbackSocketsAndEndsOnSigtermAsOnAClose)
+// How the operator ends the application: a logout (SIGTERM) or a close of its window.
+enum class Ending { Sigterm, WindowClose };
+
+class OfflineProcessorSmokeTest : public ProcessSmokeTest, public ::testing::WithParamInterface<Ending>
 {
-    launch(application);
-    ASSERT_TRUE(application.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([this] { return log().contains("Entering state: Discovery"); }, 60000))
-        << log().toStdString() << application.readAllStandardError().toStdString();
-    EXPECT_TRUE(log().contains("QT PLATFORM NAME = xcb"));
-    const QString lockFile = sandbox.tempFolder() + "/" + ClientStartup::LockFileName;
-    EXPECT_TRUE(QFileInfo::exists(lockFile));
+};
 
-    const std::vector<HeldSocket> sockets = heldSockets(application.processId());
-    for (const HeldSocket& socket : sockets)
-        EXPECT_TRUE(isLoopback(socket)) << socket.protocol.toStdString() << " " << socket.localAddress.toStdString();
-    std::cout << sockets.size() << " IP sockets held" << std::endl;
-
-    QProcess second;
-    launch(second);
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(application.state(), QProcess::Running);
-
-    endWithSigterm();
-}
-
-TEST_F(ProcessSmokeTest, OpensOnTheOfflineProcessorWhoseStateALogoutStores)
+TEST_P(OfflineProcessorSmokeTest, OpensOnTheOfflineProcessorWhoseStateTheEndStores)
 {
     launch(application);
     ASSERT_TRUE(application.waitForStarted(10000));
     ASSERT_TRUE(waitUntil([this] { return log().contains("Entering state: HomeScreen"); }, 120000))
         << log().toStdString() << application.readAllStandardError().toStdString();
+    EXPECT_TRUE(log().contains("QT PLATFORM NAME = xcb"));
+    EXPECT_TRUE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
 
     // A second console on the offline processor, as an operator's tool would log in.
     const std::string user = Kst::UserTable::getBuiltInCredential();
@@ -189,7 +229,24 @@ TEST_F(ProcessSmokeTest, OpensOnTheOfflineProcessorWhoseStateALogoutStores)
     for (const HeldSocket& socket : sockets)
         EXPECT_TRUE(isLoopback(socket)) << socket.protocol.toStdString() << " " << socket.localAddress.toStdString();
 
-    endWithSigterm();
+    // One instance at a time: a second start leaves at once, the first goes on.
+    QProcess second;
+    launch(second);
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(application.state(), QProcess::Running);
+
+    if (GetParam() == Ending::Sigterm) {
+        endWithSigterm();
+    } else {
+        ASSERT_TRUE(closeWindowOf(application.processId()));
+        ASSERT_TRUE(application.waitForFinished(60000));
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.exitCode(), 0) << application.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
+        EXPECT_FALSE(log().contains("received: the application closes.")) << log().toStdString();
+    }
     const std::string database = QFile::encodeName(sandbox.applicationDataFolder() + "/Presets.db").toStdString();
     EXPECT_EQ(KstTest::integrityCheck(database), "ok");
     const QJsonObject stored =
@@ -199,5 +256,8 @@ TEST_F(ProcessSmokeTest, OpensOnTheOfflineProcessorWhoseStateALogoutStores)
               QStringLiteral("-3.5dB"))
         << QJsonDocument(stored).toJson().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, OfflineProcessorSmokeTest, ::testing::Values(Ending::Sigterm, Ending::WindowClose),
+                         [](const auto& info) { return info.param == Ending::Sigterm ? "Sigterm" : "WindowClose"; });
 
 } // namespace
