@@ -439,7 +439,8 @@ TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
     QFile log(sandbox.logFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
-    for (const char* entry : {"Entering state: Discovery", "Entering state: HomeScreen", "Offline model started."})
+    for (const char* entry : {"Entering state: Discovery", "Entering state: HomeScreen", "Entering state: Presets",
+                              "Entering state: PEQ", "Entering state: Wizard", "Offline model started."})
         EXPECT_TRUE(logged.contains(entry)) << entry;
     EXPECT_FALSE(logged.contains(QByteArray::fromStdString(Kst::UserTable::getBuiltInCredential())));
 }
