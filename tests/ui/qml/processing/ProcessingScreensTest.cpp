@@ -267,6 +267,30 @@ TEST_F(ProcessingScreensTest, TheHeaderNamesTheBlockAndItsChannelAndTogglesTheBl
     EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 }
 
+// A click on a home cell names the cell's channel in the block's header.
+TEST_F(ProcessingScreensTest, ABlockOpenedFromItsCellNamesItsChannelInTheHeader)
+{
+    struct Case
+    {
+        const char* block;
+        const char* page;
+        const char* channelItem;
+        const char* channel;
+    };
+    const Case cases[] = {
+        {"Limiter3", "Zq8Limiter.qml", "limiter.channel", "Output 3"},
+        {"DelayOut6", "ScreenDelay.qml", "delay.channel", "Output 6"},
+        {"GEQ2", "Zq8GEQ.qml", "geq.channel", "Input B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(c.block), QLatin1String(c.page)));
+        EXPECT_TRUE(driver->waitForText(QLatin1String(c.channelItem), QLatin1String(c.channel)));
+        driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    }
+}
+
 TEST_F(ProcessingScreensTest, CopiedSettingsArePastedOntoABlockOfTheSameType)
 {
     set(R"(\\Preset\Limiter5\SV\Threshold)", "-12");
