@@ -3,9 +3,10 @@ import Zq8GEQGraphItem 1.0
 import "."
 import "components"
 
-// The graphic EQ: its 31 bands as columns; a stroke across the graph sets
-// the bands it passes to the height of the finger. The band last touched
-// can be stepped below.
+// The graphic EQ: its 31 bands as columns, each with a knob on its bar. In
+// knob mode a knob dragged up or down sets its band; in draw mode a stroke
+// across the graph sets the bands it passes to the height of the finger.
+// The band last touched can be stepped below.
 ScreenFrame {
     id: screen
     objectName: "page.GEQ"
@@ -18,6 +19,9 @@ ScreenFrame {
                                       "3.15 kHz", "4.0 kHz", "5.0 kHz", "6.3 kHz", "8.0 kHz", "10.0 kHz",
                                       "12.5 kHz", "16.0 kHz", "20.0 kHz"]
     property int selected: 17
+    property bool drawMode: false
+    // The knobs' places as the graph last drew them.
+    property var points: []
 
     GraphFrame {
         id: frame
@@ -38,11 +42,60 @@ ScreenFrame {
             Component.onCompleted: componentCompleted()
             onWidthChanged: dimensionsChanged()
             onHeightChanged: dimensionsChanged()
+            onRepainted: screen.points = controlPoints
+        }
+        // One knob per band on the top of its bar: 20 drawn, a column wide
+        // and 44 high to hit (31 columns leave no room for 44 wide).
+        Repeater {
+            model: screen.bandNames.length
+            delegate: Item {
+                id: knob
+                readonly property real step: graph.width / screen.bandNames.length
+                readonly property var point: index < screen.points.length ? screen.points[index] : null
+                property bool dragging: false
+                // The finger's row while dragged.
+                property real dragY: 0
+                objectName: "geq.knob." + index
+                width: step
+                height: Theme.hitSize
+                // The points lie on 32 columns, the bars on 31: the knob goes on its bar's centre.
+                x: (point ? point.x * 32 / 31 : index * step)
+                y: (dragging ? dragY : point ? graph.height / 2 - point.y : graph.height / 2) - height / 2
+                z: index === screen.selected ? 2 : 1
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 20 * Theme.s + (index === screen.selected ? 4 * Theme.s : 0)
+                    height: width
+                    radius: width / 2
+                    color: Theme.text
+                    border.width: index === screen.selected ? 2 * Theme.s : 0
+                    border.color: Theme.accent
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: !screen.drawMode
+                    property real grab
+                    onPressed: {
+                        screen.selected = index
+                        knob.dragY = knob.y + knob.height / 2
+                        knob.dragging = true
+                        grab = mouse.y
+                    }
+                    onPositionChanged: {
+                        knob.dragY = Math.max(0, Math.min(graph.height, knob.dragY + mouse.y - grab))
+                        graph.setControlPoint(index, Math.round(knob.x + knob.width / 2), Math.round(knob.dragY))
+                    }
+                    onReleased: knob.dragging = false
+                    onCanceled: knob.dragging = false
+                }
+            }
         }
         MouseArea {
             id: stroke
             objectName: "geq.stroke"
             anchors.fill: parent
+            z: 3
+            enabled: screen.drawMode
             property int previousX: 0
             function bandAt(x) {
                 return Math.max(0, Math.min(30, Math.round(x * 32 / width) - 1))
@@ -75,6 +128,22 @@ ScreenFrame {
             ranges: screen.ranges("EQ", "Gain")
             unit: " dB"
             decimals: 1
+        }
+        Row {
+            objectName: "geq.mode"
+            anchors.verticalCenter: parent.verticalCenter
+            PushButton {
+                objectName: "geq.mode.knobs"
+                text: "Knobs"
+                kind: screen.drawMode ? "secondary" : "primary"
+                onClicked: screen.drawMode = false
+            }
+            PushButton {
+                objectName: "geq.mode.draw"
+                text: "Draw"
+                kind: screen.drawMode ? "primary" : "secondary"
+                onClicked: screen.drawMode = true
+            }
         }
     }
 }

@@ -611,6 +611,7 @@ TEST_F(ProcessingScreensTest, AStrokeAcrossTheGraphicEqSetsItsBands)
     set(R"(\\Preset\GEQ3\SV\1.0 kHz)", "0");
     ASSERT_TRUE(open({"GEQ", "GEQ3", "in 21", 2, "Zq8GEQ.qml"}));
     ASSERT_TRUE(driver->waitForVisible("geq.stroke"));
+    ASSERT_TRUE(driver->click("geq.mode.draw"));
     KstTest::runEvents(300);
     const QQuickItem* area = driver->item("geq.stroke");
     const QPointF from = area->mapToScene(QPointF(area->width() * 0.1, area->height() * 0.25));
@@ -618,6 +619,38 @@ TEST_F(ProcessingScreensTest, AStrokeAcrossTheGraphicEqSetsItsBands)
     drag(from, to);
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\GEQ3\SV\1.0 kHz)") != "0.0dB"; }));
     driver->screenshot("geq-after-stroke");
+}
+
+TEST_F(ProcessingScreensTest, AGraphicEqKnobDraggedUpRaisesItsBandOnTheProcessor)
+{
+    set(R"(\\Preset\GEQ2\SV\1.0 kHz)", "0");
+    set(R"(\\Preset\GEQ2\SV\800 Hz)", "0");
+    ASSERT_TRUE(KstTest::openFromHome(*driver, QStringLiteral("GEQ2"), QStringLiteral("Zq8GEQ.qml")));
+    // The knobs take their places once the graph has drawn the bands.
+    ASSERT_TRUE(waitUntil([] {
+        const QObject* graph = driver->find("geq.graph");
+        return graph && graph->property("controlPoints").toList().size() == 31;
+    }));
+    KstTest::runEvents(300);
+    const QPointF knob = centreOf("geq.knob.17");
+    drag(knob, knob - QPointF(0, 80));
+    ASSERT_TRUE(waitUntil([] { return read(R"(\\Preset\GEQ2\SV\1.0 kHz)") != "0.0dB"; }));
+    QString gain = read(R"(\\Preset\GEQ2\SV\1.0 kHz)");
+    EXPECT_GT(gain.remove(QStringLiteral("dB")).toDouble(), 1.0) << gain.toStdString();
+    EXPECT_EQ(read(R"(\\Preset\GEQ2\SV\800 Hz)"), "0.0dB");
+
+    // Back on its bar: the knob rides the bar's top, the bar's colour just under the knob.
+    const QQuickItem* graph = driver->item("geq.graph");
+    const QQuickItem* moved = driver->item("geq.knob.17");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(moved, nullptr);
+    const auto onGraph = [&] { return moved->mapToItem(graph, QPointF(moved->width() / 2, moved->height() / 2)); };
+    ASSERT_TRUE(waitUntil([&] { return onGraph().y() < graph->height() / 2 - 40; })) << onGraph().y();
+    KstTest::runEvents(200);
+    const double column = graph->width() / 31;
+    EXPECT_NEAR(onGraph().x(), column * 17.5, 2.0);
+    EXPECT_EQ(pixel("geq.graph", onGraph() + QPointF(0, moved->height() / 2)), QColor(255, 25 + 7 * 17, 0));
+    driver->screenshot("geq-after-knob-drag");
 }
 
 TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
