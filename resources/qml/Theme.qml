@@ -31,6 +31,8 @@ QtObject {
     readonly property string fontFamily: "DejaVu Sans"
     readonly property string monoFamily: "DejaVu Sans Mono"
     readonly property real captionSize: 11 * s
+    // The least a caption shrinks to before it is elided (home block names).
+    readonly property real smallCaptionSize: 9 * s
     readonly property real bodySize: 13 * s
     readonly property real labelSize: 13 * s
     readonly property real valueSize: 15 * s

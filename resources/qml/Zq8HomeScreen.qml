@@ -124,6 +124,21 @@ Item {
             text = resolver.routerName(info.data)
         return text !== "" ? text : info.info
     }
+    // The caption's size: the theme's, or the largest smaller one (down to
+    // the theme's least) at which its widest word fits the width. The laid-out
+    // text comes out up to a pixel wider than measured, hence the room of two.
+    function captionPixelSize(text, width) {
+        var words = text.split(" ")
+        var sizes = [captionLarge, captionMiddle]
+        for (var k = 0; k < sizes.length; ++k) {
+            var fits = true
+            for (var i = 0; i < words.length && fits; ++i)
+                fits = sizes[k].advanceWidth(words[i]) + 2 * Theme.s <= width
+            if (fits || width <= 0)
+                return sizes[k].font.pixelSize
+        }
+        return Theme.smallCaptionSize
+    }
     // What a click on a block sends: its code and its object's name.
     function openBlock(cell) {
         var info = cell.info
@@ -160,6 +175,17 @@ Item {
     }
     ButtonImageResolver {
         id: resolver
+    }
+    // The captions' sizes, largest first, as captionPixelSize tries them.
+    FontMetrics {
+        id: captionLarge
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.captionSize
+    }
+    FontMetrics {
+        id: captionMiddle
+        font.family: Theme.fontFamily
+        font.pixelSize: (Theme.captionSize + Theme.smallCaptionSize) / 2
     }
 
     // The processor's firmware version, for the update prompt.
@@ -336,8 +362,8 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top
                     anchors.topMargin: Theme.spacing / 2
-                    width: 24 * Theme.s
-                    height: 24 * Theme.s
+                    width: 20 * Theme.s
+                    height: 20 * Theme.s
                     fillMode: Image.PreserveAspectFit
                     source: {
                         var path = cellItem.isBlock ? resolver.imagePath(cellItem.info.className) : ""
@@ -350,15 +376,20 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: toggle.visible ? toggle.top : parent.bottom
-                    anchors.margins: 2 * Theme.s
+                    anchors.leftMargin: 2 * Theme.s
+                    anchors.rightMargin: 2 * Theme.s
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.Wrap
+                    // Whole words on two lines; a word wider than the cell shrinks
+                    // the caption down to the smallest size, then is elided.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    lineHeight: 0.9
                     elide: Text.ElideRight
                     text: page.caption(cellItem.cell)
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.captionSize
+                    font.pixelSize: page.captionPixelSize(text, width)
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -232,6 +232,12 @@ TEST_F(HomeScreensTest, HomeShowsTheGridsOfTheProcessorsConfiguration)
     EXPECT_TRUE(driver->waitForText("home.inLabel.0", "Input A"));
     EXPECT_TRUE(driver->waitForText("home.outLabel.5", "Output 6"));
     EXPECT_FALSE(driver->objectNames("home.cell.out.").isEmpty());
+    // Long block names wrap at their words instead of being cut short.
+    for (const char* cell : {"home.cell.out.3.0.text", "home.cell.out.4.0.text", "home.cell.out.6.0.text"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(driver->waitForProperty(QLatin1String(cell), "truncated", false));
+        EXPECT_LE(driver->property(QLatin1String(cell), "lineCount").toInt(), 2);
+    }
     driver->screenshot("home");
     expectBindingsAnswered();
 }
