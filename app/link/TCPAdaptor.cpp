@@ -78,6 +78,8 @@ void TCPAdaptor::doConnect()
 
 void TCPAdaptor::doDisconnect()
 {
+    // A call-off ends the attempt too: no time-out for a connection nobody waits for.
+    m_connectTimer->stop();
     emit disconnectFromHost();
 }
 
@@ -111,6 +113,11 @@ void TCPAdaptor::sendRequest(const DataFromDevice& request)
 bool TCPAdaptor::isReady() const
 {
     return m_ready;
+}
+
+bool TCPAdaptor::isConnecting() const
+{
+    return m_connectTimer->isActive();
 }
 
 bool TCPAdaptor::isConnected() const

@@ -39,6 +39,9 @@ public:
     bool isReady() const;
     // The socket is not unconnected (looking up, connecting, connected or closing).
     bool isConnected() const;
+    // A connection was asked for and the console has not greeted, refused or
+    // closed yet, nor was it called off; true before the socket thread takes it up.
+    bool isConnecting() const;
     // The host of the last connection request.
     QString hostAddress() const;
     // The application is busy with a processor-side operation: "asyncget" lines are dropped.

@@ -40,10 +40,14 @@ QByteArrayList sentLines(const QSignalSpy& sent)
 
 bool disconnectLink(TCPAdaptor& link)
 {
+    // A connection still queued for the socket thread would start after a
+    // call-off sent now: wait until the thread has taken it up (or it failed).
+    if (!waitUntil([&link] { return link.isConnected() || !link.isConnecting(); }))
+        return false;
     if (!link.isConnected() && !link.isReady())
         return true;
     link.doDisconnect();
-    return waitUntil([&link] { return !link.isConnected() && !link.isReady(); });
+    return waitUntil([&link] { return !link.isConnected() && !link.isReady() && !link.isConnecting(); });
 }
 
 void LinkTest::connectLink(quint16 port, const QString& address, const QString& password)

@@ -22,8 +22,9 @@ void connectLink(TCPAdaptor& link, quint16 port, const QString& password = QStri
 bool acceptLogin(ScriptedConsoleServer& server);
 // The lines a spy on a link's sendMessage saw, in order.
 QByteArrayList sentLines(const QSignalSpy& sent);
-// Disconnects the link and waits until it has heard of it: until then it
-// still counts itself logged in. Whether it did.
+// Ends the link's connection, or the one it is still making, and waits until
+// the link is idle: until it has heard of it, it still counts itself logged in.
+// Whether it did.
 bool disconnectLink(TCPAdaptor& link);
 
 // A client test with a console link of its own (made after the sandbox, so it

@@ -139,6 +139,20 @@ TEST_F(TCPAdaptorScriptedTest, WithoutAGreetingOnlyTheTimeOutIsReported)
     EXPECT_TRUE(server.pending().isEmpty());
 }
 
+TEST_F(TCPAdaptorScriptedTest, ACallOffBeforeTheGreetingEndsTheAttemptWithoutATimeOut)
+{
+    // A time-out far off: the call-off, not the timer, ends the attempt.
+    link = std::make_unique<TCPAdaptor>(timeOutAfter(60000));
+    EXPECT_FALSE(link->isConnecting());
+    connectToServer();
+    EXPECT_TRUE(link->isConnecting());
+    link->doDisconnect();
+    EXPECT_FALSE(link->isConnecting());
+    ASSERT_TRUE(waitUntil([this] { return !link->isConnected(); }));
+    EXPECT_TRUE(waitUntil([this] { return server.isClosed(); }));
+    EXPECT_FALSE(link->isReady());
+}
+
 TEST_F(TCPAdaptorScriptedTest, TheGreetingStopsTheTimerAndBringsTheLoginLine)
 {
     // Long enough for a loaded machine to greet in time, short enough to wait out.

@@ -69,12 +69,7 @@ protected:
     void TearDown() override
     {
         // Nothing of this test's connection may reach the next test's models.
-        TCPAdaptor* link = TCPAdaptor::instance();
-        if (link->isConnected()) {
-            QSignalSpy gone(link, &TCPAdaptor::disconnected);
-            link->doDisconnect();
-            waitUntil([&gone] { return !gone.isEmpty(); });
-        }
+        disconnectLink(*TCPAdaptor::instance());
     }
 
     static TCPAdaptor* appLink() { return TCPAdaptor::instance(); }

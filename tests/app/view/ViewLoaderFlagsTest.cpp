@@ -3,6 +3,7 @@
 
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/LinkTest.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/ScriptedConsoleServer.h"
 #include "link/TCPAdaptor.h"
@@ -35,8 +36,7 @@ protected:
     }
     ~ViewLoaderFlagsTest() override
     {
-        TCPAdaptor::instance()->doDisconnect();
-        waitUntil([] { return !TCPAdaptor::instance()->isConnected(); });
+        KstTest::disconnectLink(*TCPAdaptor::instance());
     }
 
     ViewLoader view;
