@@ -14,6 +14,8 @@
 #include "settings/Zq8Settings.h"
 #include "view/ViewLoader.h"
 
+#include <QCoreApplication>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,19 @@ protected:
         view().setAppBusyPreventClose(false);
         view().setOfflineMode(false);
         disconnectLink(*TCPAdaptor::instance());
+        settlePages();
+    }
+
+    // A test that runs through many pages leaves their teardown (deferred deletes, the
+    // script engine's garbage) to whoever runs next: it is done here, in its own test.
+    static void settlePages()
+    {
+        goTo(QStringLiteral("Discovery"));
+        driver->waitForPage(QStringLiteral("Zq8Discovery.qml"));
+        if (QQmlEngine* engine = qmlEngine(driver->find(QStringLiteral("main.page"))))
+            engine->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     static ViewLoader& view() { return driver->view(); }
