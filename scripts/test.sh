@@ -9,7 +9,7 @@ BUILD_DIR="${BUILD_DIR:-build/ci}"
 JOBS="$(nproc)"
 export LC_ALL=C
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORAVEX_SANITIZE=ON
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORAVEX_SANITIZE=ON -DMORAVEX_SHARED_LIBRARIES=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
 # Windowless tests first, then the ones that drive real windows (label "ui") on a virtual display.

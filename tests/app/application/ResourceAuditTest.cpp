@@ -150,11 +150,21 @@ TEST(ResourceFolderAudit, TheFoldersTheModelReadsHoldFiles)
 
 TEST(ResourceFolderAudit, TheProgramCarriesNoPathIntoTheSourceTree)
 {
-    QFile program(QStringLiteral(MORAVEX_CLIENT));
-    ASSERT_TRUE(program.open(QIODevice::ReadOnly)) << MORAVEX_CLIENT;
-    const QByteArray content = program.readAll();
-    ASSERT_GT(content.size(), 1000000);
-    EXPECT_EQ(content.indexOf(QByteArray(MORAVEX_RESOURCES_DIR)), -1) << MORAVEX_RESOURCES_DIR;
+    QStringList files{QStringLiteral(MORAVEX_CLIENT)};
+#ifdef MORAVEX_CLIENT_LIBRARIES
+    // Built with shared libraries, the program is the executable and the project's libraries.
+    files += QStringLiteral(MORAVEX_CLIENT_LIBRARIES).split(QLatin1Char(':'));
+#endif
+    qint64 size = 0;
+    for (const QString& file : files) {
+        QFile program(file);
+        ASSERT_TRUE(program.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QByteArray content = program.readAll();
+        size += content.size();
+        EXPECT_EQ(content.indexOf(QByteArray(MORAVEX_RESOURCES_DIR)), -1)
+            << file.toStdString() << " holds " << MORAVEX_RESOURCES_DIR;
+    }
+    ASSERT_GT(size, 1000000);
 }
 
 } // namespace
