@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +94,34 @@ TEST_F(ShippedLibrary, OffersTheBrandsTheWizardNames)
     EXPECT_EQ("<AmplifierInfo Brand='Custom' Series='Custom' Model='Custom' PoweredSpeaker='False' DSP='False' "
               "TargetProduct='SonabrickZq8' Version='1.0'/>",
               library.amplifierList().back());
+}
+
+// The wizard offers every listed speaker full range, bi-amped from two inputs and tri-amped from three,
+// in each of its usages; the builder then needs a one-cabinet tuning of exactly that type and usage.
+TEST_F(ShippedLibrary, EveryModeOfEveryListedSpeakerHasItsTuning)
+{
+    const std::vector<Kst::OxaString> modeTypes = {"Passive", "2Way", "3Way"};
+    for (const Kst::OxaString& listed : library.mainCabinetList()) {
+        CabinetInfo speaker;
+        ASSERT_TRUE(speaker.fromXml(listed)) << listed;
+        const std::uint32_t ways = std::max<std::uint32_t>(1, library.getMainCabinetInputCount(speaker));
+        ASSERT_LE(ways, modeTypes.size()) << listed;
+        for (const Kst::OxaString& usage : library.getCabinetUsages(speaker)) {
+            for (std::uint32_t mode = 0; mode < ways; ++mode) {
+                bool found = false;
+                for (const SpeakerTuningInfo& info : library.speakerTunings()) {
+                    if (info.cabinetCount != 1 || info.cabinets.empty())
+                        continue;
+                    const CabinetInfo& cabinet = info.cabinets.front();
+                    found |= cabinet.brand == speaker.brand && cabinet.series == speaker.series
+                             && cabinet.model == speaker.model && cabinet.usage == usage
+                             && cabinet.type == modeTypes[mode];
+                }
+                EXPECT_TRUE(found) << "no " << modeTypes[mode] << " tuning for " << speaker.brand << " "
+                                   << speaker.series << " " << speaker.model << " " << usage;
+            }
+        }
+    }
 }
 
 TEST_F(ShippedLibrary, EveryAmplifierButCustomHasLevels)
