@@ -196,7 +196,7 @@ TEST_F(TuningManagerServerTest, AWrongPasswordEndsTheInitialisationAsFailed)
     EXPECT_FALSE(steps.contains("initialized true"));
 }
 
-TEST_F(TuningManagerServerTest, AnApplyOfFiveActionsReportsEveryStepAndChangesTheServer)
+TEST_F(TuningManagerServerTest, AnApplyOfNineActionsReportsEveryStepAndChangesTheServer)
 {
     putOnServer(Spk, "Zed_Z_2Way_Z1_2014_1_1_1_1.xml");
     initialize();
@@ -204,21 +204,27 @@ TEST_F(TuningManagerServerTest, AnApplyOfFiveActionsReportsEveryStepAndChangesTh
     map[qMakePair(QString("TALVENO"), QString("STRATA"))].first().setAction(FileInfo::WillAdd);
     const QStringList steps = runUntil([map](TuningFileManager& m) { m.onSignalApplyChanges(map); }, "changesApplied");
     EXPECT_EQ(steps.filter("progress"),
-              QStringList({"progress Applying Changes...0%", "progress Applying Changes...20%",
-                           "progress Applying Changes...40%", "progress Applying Changes...60%",
-                           "progress Applying Changes...80%", "progress Applying Changes...100%"}));
+              QStringList({"progress Applying Changes...0%", "progress Applying Changes...11%",
+                           "progress Applying Changes...22%", "progress Applying Changes...33%",
+                           "progress Applying Changes...44%", "progress Applying Changes...55%",
+                           "progress Applying Changes...66%", "progress Applying Changes...77%",
+                           "progress Applying Changes...88%", "progress Applying Changes...100%"}));
     EXPECT_EQ(serverFiles(Spk),
               QStringList({"Talveno_Strata_2Way_ST12_2016_4_11_9_30.xml",
                            "Talveno_Strata_2Way_ST12_LongThrow_2016_4_11_9_45.hdf",
+                           "Talveno_Strata_2Way_ST12_LongThrow_WithST18_2016_4_11_9_45.xml",
+                           "Talveno_Strata_2Way_ST12_WithST18_2016_4_11_9_30.xml",
                            "Talveno_Strata_Passive_ST12_2016_4_11_9_30.xml",
                            "Talveno_Strata_Passive_ST12_LongThrow_2016_4_11_9_45.xml",
+                           "Talveno_Strata_Passive_ST12_LongThrow_WithST18_2016_4_11_9_45.xml",
+                           "Talveno_Strata_Passive_ST12_WithST18_2016_4_11_9_30.xml",
                            "Talveno_Strata_Subwoofer_ST18_2016_4_11_10_0.hdf", "Zed_Z_2Way_Z1_2014_1_1_1_1.xml"}));
     EXPECT_EQ(
         TuningTest::readFile(
             QString::fromStdString((serverFolder(Spk) / "Talveno_Strata_Subwoofer_ST18_2016_4_11_10_0.hdf").string())),
         TuningTest::readFile(":/TuningFiles/Local/SpeakerTunings/Talveno_Strata_Subwoofer_ST18_2016_4_11_10_0.hdf"));
 
-    // Removing the same group takes the five files away again.
+    // Removing the same group takes the nine files away again.
     initialize();
     map = events->map;
     map[qMakePair(QString("TALVENO"), QString("STRATA"))].first().setAction(FileInfo::WillRemove);

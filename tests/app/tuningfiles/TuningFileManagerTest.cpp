@@ -236,7 +236,7 @@ TEST_F(TuningManagerStepTest, CustomFilesStayOutOfTheEntriesAndBrandsWhichFollow
             EXPECT_EQ(info.state(), FileInfo::NotLoaded);
         }
     }
-    EXPECT_EQ(events->map.value(qMakePair(QString("TALVENO"), QString("STRATA"))).size(), 5);
+    EXPECT_EQ(events->map.value(qMakePair(QString("TALVENO"), QString("STRATA"))).size(), 9);
 }
 
 TEST_F(TuningManagerStepTest, WithoutAFullListingTheLastProcessorViewIsUsedUntilItDisconnects)

@@ -37,6 +37,35 @@ protected:
         return count;
     }
 
+    // One main speaker choice the wizard can produce: a listed speaker in one of its usages and modes
+    // (full range always, bi-amped from two inputs, tri-amped from three).
+    struct OfferedMain
+    {
+        CabinetInfo speaker;
+        Kst::OxaString usage;
+        Kst::OxaString type;
+    };
+
+    std::vector<OfferedMain> offeredMains() const
+    {
+        const std::vector<Kst::OxaString> modeTypes = {"Passive", "2Way", "3Way"};
+        std::vector<OfferedMain> offered;
+        for (const Kst::OxaString& listed : library.mainCabinetList()) {
+            CabinetInfo speaker;
+            if (!speaker.fromXml(listed)) {
+                ADD_FAILURE() << listed;
+                continue;
+            }
+            const std::uint32_t ways = std::max<std::uint32_t>(1, library.getMainCabinetInputCount(speaker));
+            EXPECT_LE(ways, modeTypes.size()) << listed;
+            for (const Kst::OxaString& usage : library.getCabinetUsages(speaker)) {
+                for (std::uint32_t mode = 0; mode < std::min<std::size_t>(ways, modeTypes.size()); ++mode)
+                    offered.push_back({speaker, usage, modeTypes[mode]});
+            }
+        }
+        return offered;
+    }
+
     WizardInfo library;
     std::string output;
 };
@@ -100,26 +129,59 @@ TEST_F(ShippedLibrary, OffersTheBrandsTheWizardNames)
 // in each of its usages; the builder then needs a one-cabinet tuning of exactly that type and usage.
 TEST_F(ShippedLibrary, EveryModeOfEveryListedSpeakerHasItsTuning)
 {
-    const std::vector<Kst::OxaString> modeTypes = {"Passive", "2Way", "3Way"};
-    for (const Kst::OxaString& listed : library.mainCabinetList()) {
-        CabinetInfo speaker;
-        ASSERT_TRUE(speaker.fromXml(listed)) << listed;
-        const std::uint32_t ways = std::max<std::uint32_t>(1, library.getMainCabinetInputCount(speaker));
-        ASSERT_LE(ways, modeTypes.size()) << listed;
-        for (const Kst::OxaString& usage : library.getCabinetUsages(speaker)) {
-            for (std::uint32_t mode = 0; mode < ways; ++mode) {
-                bool found = false;
-                for (const SpeakerTuningInfo& info : library.speakerTunings()) {
-                    if (info.cabinetCount != 1 || info.cabinets.empty())
-                        continue;
-                    const CabinetInfo& cabinet = info.cabinets.front();
-                    found |= cabinet.brand == speaker.brand && cabinet.series == speaker.series
-                             && cabinet.model == speaker.model && cabinet.usage == usage
-                             && cabinet.type == modeTypes[mode];
-                }
-                EXPECT_TRUE(found) << "no " << modeTypes[mode] << " tuning for " << speaker.brand << " "
-                                   << speaker.series << " " << speaker.model << " " << usage;
-            }
+    const std::vector<OfferedMain> offered = offeredMains();
+    ASSERT_FALSE(offered.empty());
+    for (const OfferedMain& main : offered) {
+        bool found = false;
+        for (const SpeakerTuningInfo& info : library.speakerTunings()) {
+            if (info.cabinetCount != 1 || info.cabinets.empty())
+                continue;
+            const CabinetInfo& cabinet = info.cabinets.front();
+            found |= cabinet.brand == main.speaker.brand && cabinet.series == main.speaker.series
+                     && cabinet.model == main.speaker.model && cabinet.usage == main.usage && cabinet.type == main.type;
+        }
+        EXPECT_TRUE(found) << "no " << main.type << " tuning for " << main.speaker.brand << " " << main.speaker.series
+                           << " " << main.speaker.model << " " << main.usage;
+    }
+}
+
+// With a sub the builder takes a tuning that combines main and sub (first and second cabinet), or else,
+// for a sub of another series, the main from one such tuning and the sub from another. The wizard offers
+// every listed sub with every main speaker, mode and usage, the sub in the main's usage when it has it.
+TEST_F(ShippedLibrary, EveryOfferedSubWithEveryModeOfEveryListedSpeakerHasItsTuning)
+{
+    const auto same = [](const CabinetInfo& a, const CabinetInfo& b, const Kst::OxaString& usage) {
+        return a.brand == b.brand && a.series == b.series && a.model == b.model && a.usage == usage;
+    };
+    const auto combined = [this, &same](const CabinetInfo* main, const Kst::OxaString& mainType,
+                                        const Kst::OxaString& mainUsage, const CabinetInfo* sub,
+                                        const Kst::OxaString& subUsage) {
+        for (const SpeakerTuningInfo& info : library.speakerTunings()) {
+            if (info.cabinetCount < 2 || info.cabinets.size() < 2)
+                continue;
+            if ((main == nullptr || (same(info.cabinets[0], *main, mainUsage) && info.cabinets[0].type == mainType))
+                && (sub == nullptr || same(info.cabinets[1], *sub, subUsage)))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_FALSE(library.subwooferCabinetList().empty());
+    for (const OfferedMain& main : offeredMains()) {
+        const CabinetInfo& speaker = main.speaker;
+        for (const Kst::OxaString& offered : library.subwooferCabinetList()) {
+            CabinetInfo sub;
+            ASSERT_TRUE(sub.fromXml(offered)) << offered;
+            const std::vector<Kst::OxaString> subUsages = library.getCabinetUsages(sub);
+            ASSERT_FALSE(subUsages.empty()) << offered;
+            const bool mainUsageToo = std::find(subUsages.begin(), subUsages.end(), main.usage) != subUsages.end();
+            const Kst::OxaString subUsage = subUsages.size() > 1 && mainUsageToo ? main.usage : subUsages.front();
+            const bool sameSeries = speaker.brand == sub.brand && speaker.series == sub.series;
+            const bool found = (sameSeries && combined(&speaker, main.type, main.usage, &sub, subUsage))
+                               || (combined(&speaker, main.type, main.usage, nullptr, "")
+                                   && combined(nullptr, "", "", &sub, subUsage));
+            EXPECT_TRUE(found) << "no " << main.type << " tuning for " << speaker.brand << " " << speaker.series << " "
+                               << speaker.model << " " << main.usage << " with " << sub.brand << " " << sub.series
+                               << " " << sub.model << " " << subUsage;
         }
     }
 }
