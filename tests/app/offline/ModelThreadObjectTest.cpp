@@ -3,6 +3,7 @@
 // the console on 127.0.0.1 at the settings' port, the hardware version
 // written into its presets database, a busy port and the store on quitting.
 
+#include "appsupport/UnusedPort.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/QtPrinters.h"
@@ -60,9 +61,7 @@ bool listening(quint16 port)
 
 quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return KstTest::unusedPort();
 }
 
 class ModelThreadObjectTest : public ::testing::Test

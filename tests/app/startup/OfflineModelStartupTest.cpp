@@ -4,6 +4,7 @@
 // the model's state.
 
 #include "startup/ClientStartup.h"
+#include "appsupport/UnusedPort.h"
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/FakeNetworkInterfaces.h"
@@ -35,12 +36,7 @@ class OfflineModelStartupTest : public KstTest::ClientTest
 protected:
     OfflineModelStartupTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
 
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
+    static quint16 freePort() { return KstTest::unusedPort(); }
 };
 
 TEST_F(OfflineModelStartupTest, ConnectOfflineModelReachesTheApplicationsOwnProcessorAndQuittingStoresIt)

@@ -10,6 +10,7 @@
 // holding the final state, no lock file and a log of the screens without any
 // password.
 
+#include "appsupport/UnusedPort.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
@@ -62,8 +63,7 @@ constexpr int OtherChainSlot = 17;
 
 quint16 freeConsolePort()
 {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    return KstTest::unusedPort();
 }
 
 // The offline processor's console, logged in as the built-in user.

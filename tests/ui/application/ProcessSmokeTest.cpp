@@ -4,6 +4,7 @@
 // machine), turns a second instance away, and ends with 0 on SIGTERM as on a
 // close of its window, storing the offline processor's state.
 
+#include "appsupport/UnusedPort.h"
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/ChildProcess.h"
@@ -43,11 +44,7 @@ namespace {
 using KstTest::waitUntil;
 
 // A port nothing listens on now.
-quint16 unusedPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
+using KstTest::unusedPort;
 
 struct HeldSocket
 {

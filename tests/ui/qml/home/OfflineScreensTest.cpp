@@ -5,6 +5,7 @@
 // to the model host, the utilities copy the host's presets database, refusing
 // to close the window while they do.
 
+#include "appsupport/UnusedPort.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
@@ -51,10 +52,7 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         const QString data = sandbox->applicationDataFolder();
         QDir().mkpath(data);
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        offlinePort = probe.serverPort();
-        probe.close();
+        offlinePort = KstTest::unusedPort();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ConsolePort, QString::number(offlinePort));
         ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());

@@ -4,6 +4,7 @@
 // answered by the offline processor's console.
 
 #include "HomeCells.h"
+#include "appsupport/UnusedPort.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
@@ -50,11 +51,7 @@ protected:
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         const QString data = sandbox->applicationDataFolder();
         QDir().mkpath(data);
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            port = probe.serverPort();
-        }
+        port = KstTest::unusedPort();
         Zq8Settings settings;
         settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
         ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
