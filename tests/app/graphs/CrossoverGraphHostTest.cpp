@@ -3,6 +3,7 @@
 // configuration document, and another console's change moves its curve.
 
 #include "app/controls/ControlTestSupport.h"
+#include "appsupport/HostConfiguration.h"
 #include "common/MoravexCommand.h"
 #include "graphs/CrossoverCurvePlotter.h"
 #include "graphs/CrossoverGraphItem.h"
@@ -19,14 +20,7 @@ using KstTest::waitUntil;
 // The block of the host's configuration document, with its name added as the home screen does.
 Json::Value hostBlock(const std::string& name)
 {
-    auto console = SharedModelHost::login();
-    console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
-    const std::string line = console->readLine();
-    const std::string::size_type open = line.find("\" \"");
-    const std::string::size_type close = line.rfind('"');
-    Json::Value document;
-    if (open != std::string::npos && close > open + 3)
-        parseJsonText(line.substr(open + 3, close - open - 3), document, true);
+    const Json::Value document = KstTest::hostConfigurationDocument();
     Json::Value block = document[name];
     block["POName"] = name;
     return block;

@@ -3,6 +3,7 @@
 
 #include "settings/ConfigDataProvider.h"
 #include "appsupport/ClientTest.h"
+#include "appsupport/HostConfiguration.h"
 #include "appsupport/SharedModelHost.h"
 #include "common/MoravexCommand.h"
 #include "settings/SettingsKeys.h"
@@ -18,26 +19,14 @@ namespace {
 
 using KstTest::SharedModelHost;
 
-// The host's configuration document, from the answer to a get of it.
-Json::Value configurationDocument()
-{
-    auto console = SharedModelHost::login();
-    console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
-    const std::string line = console->readLine();
-    const std::string::size_type open = line.find("\" \"");
-    const std::string::size_type close = line.rfind('"');
-    Json::Value document;
-    if (open != std::string::npos && close > open + 3)
-        parseJsonText(line.substr(open + 3, close - open - 3), document, true);
-    return document;
-}
+using KstTest::hostConfigurationDocument;
 
 class ConfigDataProviderHostTest : public KstTest::ClientTest
 {};
 
 TEST_F(ConfigDataProviderHostTest, AMixersStateVariablesAreThoseTheProcessorAnswersFor)
 {
-    const Json::Value document = configurationDocument();
+    const Json::Value document = hostConfigurationDocument();
     ASSERT_TRUE(document.isMember("MidMixer1"));
     Json::Value block = document["MidMixer1"];
     block["POName"] = "MidMixer1";
