@@ -56,6 +56,22 @@ void replaceAll(std::string& text, char from, char to)
     std::replace(text.begin(), text.end(), from, to);
 }
 
+// Compact JSON text with back quotes for quotes. Back quotes stand only inside
+// strings there; escaped, they survive the turn of the quotes into back quotes
+// and back.
+void toBackquoteForm(std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '`')
+            escaped += "\\u0060";
+        else
+            escaped += c == '"' ? '`' : c;
+    }
+    text.swap(escaped);
+}
+
 } // namespace
 
 void quotesToBackquotes(std::string& text)
@@ -94,20 +110,8 @@ void writeJsonText(const Json::Value& value, std::string& text, bool backquotes)
     builder["indentation"] = "";
     builder["commentStyle"] = "None";
     text = Json::writeString(builder, value);
-    if (backquotes) {
-        // Back quotes stand only inside strings here; escaped, they survive
-        // the turn of the quotes into back quotes and back.
-        std::string escaped;
-        escaped.reserve(text.size());
-        for (char c : text) {
-            if (c == '`')
-                escaped += "\\u0060";
-            else
-                escaped += c;
-        }
-        text.swap(escaped);
-        quotesToBackquotes(text);
-    }
+    if (backquotes)
+        toBackquoteForm(text);
 }
 
 Kst::OxaObject* getConfigObject(Kst::Device* device)
@@ -383,13 +387,17 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
         fail(command, config, name, result, reply);
         return false;
     }
+    const bool written = status == CompleteWritten && result.isString();
+    if (status == CompleteWritten)
+        status = Complete;
     if (status == RunAgain)
         command->carriedResult = result;
     if (!JsonRead::field(reply, "id").isNull() && (status == Complete || !result.isNull())) {
         if (status == InProgress || status == RunAgain)
             reply["done"] = false;
-        reply["result"] = result;
-        sendReply(command, config, reply);
+        if (!written)
+            reply["result"] = result;
+        sendReply(command, config, reply, written ? &result : nullptr);
     }
     if (status == Complete) {
         writeProgress(config, 1.0f);
@@ -410,14 +418,30 @@ void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, con
     m_current.reset();
 }
 
-void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply)
+void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
+                              const Json::Value* writtenResult)
 {
+    if (!command->channel && !config)
+        return;
+    const bool backquotes = !command->channel;
     std::string text;
+    writeJsonText(reply, text, backquotes);
+    if (writtenResult) {
+        // "result" is the reply's last member, so its null ends the text.
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        writtenResult->getString(&begin, &end);
+        std::string result(begin, end);
+        if (backquotes)
+            toBackquoteForm(result);
+        text.resize(text.size() - std::char_traits<char>::length("null}"));
+        text += result;
+        text += '}';
+    }
     if (command->channel) {
-        writeJsonText(reply, text, false);
-        command->channel->send(text + "\n");
-    } else if (config) {
-        writeJsonText(reply, text, true);
+        text += '\n';
+        command->channel->send(text);
+    } else {
         config->setSvValue<Kst::OxaString>(ResultSvId, Kst::OxaString(text), Kst::InternalAddress());
     }
 }

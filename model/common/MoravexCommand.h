@@ -36,7 +36,10 @@ public:
         Complete = 0,
         Error = 1, // the handler's result is the reply's error
         InProgress = 2, // run again at the next tick
-        RunAgain = 3 // run again at once
+        RunAgain = 3, // run again at once
+        // Complete; the result is a string holding the result already written
+        // in the reply's compact form, which the reply carries as it stands.
+        CompleteWritten = 4
     };
 
     // (console or null, the sender's requester, the request's params array,
@@ -127,7 +130,10 @@ private:
     bool runOnce(const CommandPtr& command, bool isNew);
     void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error,
               Json::Value& reply);
-    void sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply);
+    // A written result (a string in the compact form) takes the place of the
+    // reply's null "result".
+    void sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
+                   const Json::Value* writtenResult = nullptr);
     // The configuration object, or null while the design has none.
     Kst::OxaObject* findConfigObject();
 

@@ -475,6 +475,47 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
     });
 }
 
+bool SQLiteKeyedTable::selectTexts(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
+                                   std::vector<std::vector<std::optional<std::string>>>& texts)
+{
+    texts.clear();
+    return withConnection([&] {
+        if (!namesArePlain() || columns.empty())
+            return false;
+        std::string sql = "SELECT ";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (!isPlainName(columns[i])) {
+                reportBadName();
+                return false;
+            }
+            sql += (i ? ", " : "") + quotedIdentifier(columns[i]);
+        }
+        sql += " FROM " + quotedIdentifier(m_table) + " WHERE " + quotedIdentifier(m_keyColumn) + "=?";
+        Statement statement;
+        if (prepare(m_db, sql, statement) != SQLITE_OK)
+            return false;
+        texts.reserve(keys.size());
+        for (const std::string& key : keys) {
+            sqlite3_reset(statement.get());
+            const int stepped = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
+            if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
+                std::fprintf(stderr, "cSQL sel step error: %d\n", stepped);
+                texts.clear();
+                return false;
+            }
+            texts.emplace_back(columns.size());
+            for (int column = 0; stepped == SQLITE_ROW && column < static_cast<int>(columns.size()); ++column) {
+                if (sqlite3_column_type(statement.get(), column) != SQLITE_TEXT)
+                    continue;
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
+                const int bytes = sqlite3_column_bytes(statement.get(), column);
+                texts.back()[column].emplace(text, static_cast<std::size_t>(bytes));
+            }
+        }
+        return true;
+    });
+}
+
 bool SQLiteKeyedTable::storeRecord(const Json::Value& document)
 {
     std::string key;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
     // Fills every member of the record from its column; all null (and true)
     // when no row has the key.
     bool selectColumns(const std::string& key, Json::Value& record);
+    // The stored texts of the columns in each key's row, unparsed, read in
+    // one go: texts[i][c] for keys[i] and columns[c]; a value that is no
+    // text, and every column of a key without a row, is absent.
+    bool selectTexts(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
+                     std::vector<std::vector<std::optional<std::string>>>& texts);
     // A document {key: {member: value, ...}}; only its first member counts.
     bool storeRecord(const Json::Value& document);
     bool loadRecord(Json::Value& document);

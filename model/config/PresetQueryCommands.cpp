@@ -4,6 +4,7 @@
 #include "common/JsonRead.h"
 #include "common/MoravexCommand.h"
 #include "config/AutoSave.h"
+#include "config/CompactJsonCopy.h"
 #include "config/ConfigAccess.h"
 #include "config/InputRouterSourceNames.h"
 #include "config/MoravexConfigBuilder.h"
@@ -12,7 +13,9 @@
 #include "config/PresetFile.h"
 #include "config/PresetStore.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -138,18 +141,13 @@ int PresetQueryCommands::get(Kst::Console*, const Kst::GlobalAddress&, const Jso
             return MoravexCommand::Complete;
         }
     }
+    if (field == "preset")
+        return presetRecords(begin, end, result);
     const bool nameField = field == "presetName" || field == "PresetName";
     const std::string column = columnName(field);
     for (int number = begin; number <= end; ++number) {
         const std::string key = std::to_string(number);
         try {
-            if (field == "preset") {
-                Json::Value record = PresetFile::emptyRecord();
-                m_config.presets.table().selectColumns(key, record);
-                removePasswords(record["Settings"]);
-                result[key] = record;
-                continue;
-            }
             Json::Value value;
             if (!column.empty()) {
                 Json::Value record(Json::objectValue);
@@ -168,6 +166,66 @@ int PresetQueryCommands::get(Kst::Console*, const Kst::GlobalAddress&, const Jso
         }
     }
     return MoravexCommand::Complete;
+}
+
+int PresetQueryCommands::presetRecords(int begin, int end, Json::Value& result)
+{
+    std::vector<std::string> keys;
+    for (int number = begin; number <= end; ++number)
+        keys.push_back(std::to_string(number));
+    // The order of the reply's members.
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::vector<std::optional<std::string>>> texts;
+    m_config.presets.table().selectTexts(keys, std::vector<std::string>(std::begin(Columns), std::end(Columns)), texts);
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += '"' + keys[i] + "\":";
+        if (i < texts.size() && appendStoredRecord(texts[i], text))
+            continue;
+        std::string written;
+        writeJsonText(presetRecord(keys[i]), written, false);
+        text += written;
+    }
+    text += '}';
+    result = text;
+    return MoravexCommand::CompleteWritten;
+}
+
+bool PresetQueryCommands::appendStoredRecord(const std::vector<std::optional<std::string>>& columns,
+                                             std::string& text)
+{
+    const std::size_t size = text.size();
+    text += '{';
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        text += std::string(i > 0 ? "," : "") + '"' + Columns[i] + "\":";
+        const std::optional<std::string>& column = columns[i];
+        if (!column) {
+            text += "null";
+            continue;
+        }
+        const bool settings = std::string(Columns[i]) == "Settings";
+        if (!CompactJsonCopy::append(column->data(), column->data() + column->size(), settings, text)) {
+            text.resize(size);
+            return false;
+        }
+    }
+    text += '}';
+    return true;
+}
+
+Json::Value PresetQueryCommands::presetRecord(const std::string& key)
+{
+    try {
+        Json::Value record = PresetFile::emptyRecord();
+        m_config.presets.table().selectColumns(key, record);
+        removePasswords(record["Settings"]);
+        return record;
+    } catch (const std::exception&) {
+        // A stored value the JSON library cannot take reads as none.
+        return Json::Value();
+    }
 }
 
 int PresetQueryCommands::setPresetName(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,

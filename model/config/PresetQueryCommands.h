@@ -2,7 +2,9 @@
 
 #include <json/json.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class ConfigAccess;
 
@@ -42,6 +44,17 @@ private:
     // The loaded preset's BuilderConfig; until a configuration was built,
     // the templates' default stands for it.
     int builderConfig(Json::Value& result);
+
+    // Every stored record from begin to end, written in the reply's form:
+    // a stored text the JSON library wrote goes in as it stands, without its
+    // blanks; only the others are read and written again.
+    int presetRecords(int begin, int end, Json::Value& result);
+    // The record's columns (absent: null) in the reply's form; false, with
+    // the text as it was, when one of them is not the library's text.
+    static bool appendStoredRecord(const std::vector<std::optional<std::string>>& columns, std::string& text);
+    // One stored record read and parsed, without passwords; null when the
+    // JSON library cannot take it.
+    Json::Value presetRecord(const std::string& key);
 
     ConfigAccess& m_config;
 };

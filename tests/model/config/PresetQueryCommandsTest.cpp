@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 namespace {
 
 using ConfigTest::params;
@@ -110,6 +114,191 @@ TEST_F(PresetQueryCommandsTest, NoAnswerCarriesAStoredPassword)
         EXPECT_EQ(text.find("secret"), std::string::npos) << text;
         EXPECT_NE(text.find("\"A\":\"1\""), std::string::npos) << text;
     }
+}
+
+// A console's way back for the Get's reply: keeps the lines.
+class GetReplyChannel : public MoravexCommand::ConsoleChannel
+{
+public:
+    explicit GetReplyChannel(Kst::Console* console)
+        : m_console(console)
+    {
+    }
+    Kst::Console* console() override { return m_console; }
+    void send(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+
+private:
+    Kst::Console* m_console;
+};
+
+// Empty when the texts are equal, else where they part, with some text around it.
+std::string parting(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return std::string();
+    const auto at = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const std::size_t offset = static_cast<std::size_t>(at.first - actual.begin());
+    const std::size_t from = offset > 80 ? offset - 80 : 0;
+    return "at " + std::to_string(offset) + ": " + actual.substr(from, 160) + "\n expected: " + expected.substr(from, 160);
+}
+
+class WholeRecordsGetTest : public PresetQueryCommandsTest
+{
+protected:
+    // Stores the texts as they stand; nothing stands for SQL NULL.
+    void putTexts(const std::string& id, const std::vector<std::optional<std::string>>& columns)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database().string().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "INSERT OR REPLACE INTO Presets (NameID, BuilderConfig, PresetName, Settings) "
+                                     "VALUES (?, ?, ?, ?)",
+                                     -1, &statement, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(statement, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<std::string>& text = columns[static_cast<std::size_t>(i)];
+            if (text)
+                sqlite3_bind_text(statement, i + 2, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        }
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    void execute(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database().string().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+
+    // The Get's reply worked out the long way: every stored column read with the
+    // JSON library (a text it cannot take reads as null, one that makes it throw
+    // empties the record), the settings' passwords removed, the reply written whole.
+    std::string expectedReply(int first, int last, bool backquotes)
+    {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(database().string().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT BuilderConfig, PresetName, Settings FROM Presets WHERE NameID = ?",
+                                     -1, &statement, nullptr),
+                  SQLITE_OK);
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = true;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        const char* const columns[] = {"BuilderConfig", "PresetName", "Settings"};
+        Json::Value result(Json::objectValue);
+        for (int number = first; number <= last; ++number) {
+            const std::string key = std::to_string(number);
+            sqlite3_reset(statement);
+            sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            const bool found = sqlite3_step(statement) == SQLITE_ROW;
+            Json::Value record(Json::objectValue);
+            try {
+                for (int i = 0; i < 3; ++i) {
+                    Json::Value& value = record[columns[i]];
+                    if (!found || sqlite3_column_type(statement, i) != SQLITE_TEXT)
+                        continue;
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    std::string errors;
+                    if (!reader->parse(text, text + sqlite3_column_bytes(statement, i), &value, &errors))
+                        value = Json::Value();
+                }
+            } catch (const std::exception&) {
+                record = Json::Value();
+            }
+            if (record.isObject()) {
+                for (Json::Value& vd : record["Settings"]) {
+                    for (Json::Value& object : vd) {
+                        if (object.isObject())
+                            object.removeMember("Password");
+                    }
+                }
+            }
+            result[key] = record;
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        Json::Value reply(Json::objectValue);
+        reply["error"] = Json::Value();
+        reply["id"] = "big";
+        reply["result"] = result;
+        std::string text;
+        writeJsonText(reply, text, backquotes);
+        return text;
+    }
+    static Json::Value getRequest(int first, int last)
+    {
+        Json::Value request;
+        request["method"] = "Get";
+        request["params"] = params({std::to_string(first), std::to_string(last), "preset"});
+        request["id"] = "big";
+        return request;
+    }
+};
+
+TEST_F(WholeRecordsGetTest, AnswersEveryStoredRecordAsReadingAndWritingItWould)
+{
+    // Records the model writes: styled by the JSON library.
+    const Json::Value names = parse(u8R"(["Quote \" and back quote ` ", "é ü ß € 😀", "\u0001\u001f\t\n\b\f\r /\\",
+        "", "Password"])");
+    Json::Value record = parse(R"({
+        "BuilderConfig": {"Format": "BuilderConfig", "Device": "Moravex", "Version": 5, "Columns": [[0, 1, 2], null, [],
+            {}, true, false, -7, 9223372036854775807, -9223372036854775808, 18446744073709551615, 0.1, -0.0, 2.0,
+            1e300, 1.5e-310, 123456789012345678901234, 0.000001234]},
+        "Settings": {
+            "Node": {".rootSVs": {"A": "1", "Password": "secret"}, "Wizard": {"Choices": "{`a`:1}"}},
+            "Preset": {"Gain \"1\"": {"Level": "-3 dB", "Password": "x"}, "Password": {"kept": "1"},
+                       "Mixer": [{"Password": "kept"}], "é": {"Password": "y", "Z": "\u00e9"}},
+            "Password": "kept",
+            "Scalar": 1
+        }})");
+    for (Json::Value::ArrayIndex i = 0; i < names.size(); ++i) {
+        record["PresetName"] = names[i];
+        putRow(std::to_string(i + 1), record);
+    }
+    std::string compact;
+    writeJsonText(record, compact, false);
+    putTexts("6", {compact, std::string("\"compact\""), std::string("{\"Preset\":{\"A\":{\"Password\":\"x\"}}}")});
+    putRow("100", parse(R"({"PresetName": "Last"})"));
+
+    // Texts written some other way, each stored in all three columns.
+    const std::vector<std::string> foreign = {
+        R"({"b":1,"a":2})", R"({"a":1,"a":2})", R"(/* c */ {"a":1})", R"({"a":1} // c)", R"("\u00E9")",
+        u8"\"é\"", R"("\/")", R"("\u0041")", R"("\u0008")", R"("\udc00")", R"("\ud83d")", R"("\ud83d\u0041")",
+        "[1.50, 1E3, 1e3, 1.0e+2, 0.5, 1e999]", "-0", "01", "12345678901234567890", "18446744073709551616",
+        "-9223372036854775809", "1.", "[1,2,]",
+        R"({"a":1,})", R"({"a":1} x)", R"({"a":1}})", R"({"a":)", "\xEF\xBB\xBF{}", "", "  \t\r\n ",
+        std::string("\"a\x01" "b\""), std::string("\"a\x7f" "b\""), "nul", "tru", "NaN", "[1 2]",
+        R"({"Preset":{"A":{"Password":"x","B":"y"}}, "Node":{"Password":{"Password":"z"}}})",
+        std::string(300, '[') + std::string(300, ']'), std::string(1100, '[') + std::string(1100, ']'),
+        "{\"V\": {\"O\": {\"Password\": \"p\", \"Q\": \"\\u00e9\"}}}\n",
+    };
+    for (std::size_t i = 0; i < foreign.size(); ++i)
+        putTexts(std::to_string(10 + i), {foreign[i], foreign[i], foreign[i]});
+    putTexts("7", {std::nullopt, std::string("\"only a name\""), std::nullopt});
+    execute("INSERT OR REPLACE INTO Presets VALUES ('8', 5, x'7b7d', 2.5)");
+
+    testing::internal::CaptureStderr();
+    MoravexCommand::instance().execute(nullptr, getRequest(1, 100));
+    EXPECT_EQ(parting(configText("Result"), expectedReply(1, 100, true)), "");
+    EXPECT_EQ(configText("Command:Status"), "Get:Complete");
+
+    alignas(alignof(std::max_align_t)) int consoleStorage = 0;
+    Kst::Console* console = reinterpret_cast<Kst::Console*>(&consoleStorage);
+    const auto channel = std::make_shared<GetReplyChannel>(console);
+    MoravexCommand::instance().setConsoleResolver([channel](Kst::Console&) { return channel; });
+    for (const auto& range : {std::make_pair(1, 100), std::make_pair(6, 6), std::make_pair(2, 1)}) {
+        MoravexCommand::instance().execute(console, getRequest(range.first, range.second));
+        ASSERT_FALSE(channel->lines.empty());
+        EXPECT_EQ(parting(channel->lines.back(), expectedReply(range.first, range.second, false) + "\n"), "")
+            << range.first << "-" << range.second;
+    }
+    MoravexCommand::instance().setConsoleResolver(nullptr);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(PresetQueryCommandsTest, SetPresetNameOfTheWorkingCopy)
