@@ -1,7 +1,8 @@
 // The console server measured as a client would, each figure beside Redis doing the
 // same in the same run: one get in flight, 10,000 pipelined gets, one set fanned out to
-// 100 and 1,000 subscribers, a 3.5 MB reply, and the server's context switches per get
-// and per fanned-out set. The servers are processes of their own: the model host, and
+// 100 and 1,000 subscribers, a 3.5 MB reply (the model host's 100-record Get), and the
+// server's context switches per get and per fanned-out set. The servers are processes
+// of their own: the model host, and
 // the console server over the small test device with its lines on a dispatching thread
 // of their own (as the desktop client's offline processor runs it) or with everything
 // on the I/O thread. Pin the whole run with taskset and every server shares the
@@ -621,10 +622,27 @@ std::string readLongLine(LoopbackPeer& peer, Clock::time_point& firstByte)
     }
 }
 
-// A reply of 3.5 MB. Through the model host: every preset record at once as one JSON-RPC
-// reply (factory preset 76 loaded and stored in all hundred places first); through the
-// test device: a line the server answers with a notification of the same size. Beside
-// it Redis handing out a value of that size.
+// Redis handing out a value of the given size: the time of the last of a few rounds, ms.
+double redisLargeGetMs(std::size_t bytes)
+{
+    RedisServer server;
+    auto peer = server.connect();
+    const std::string value(bytes, 'x');
+    peer->send("*3\r\n$3\r\nSET\r\n$3\r\nbig\r\n$" + std::to_string(value.size()) + "\r\n" + value + "\r\n");
+    peer->readLine();
+    double ms = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        peer->send("GET big\r\n");
+        peer->readLine();
+        peer->read(value.size() + 2);
+        ms = seconds(Clock::now() - start) * 1000;
+    }
+    return ms;
+}
+
+// A reply of 3.5 MB through the test device: a line the server answers with a
+// notification of that size. Beside it Redis handing out a value of that size.
 void BM_LargeReply(benchmark::State& state)
 {
     const int which = static_cast<int>(state.range(0));
@@ -636,22 +654,9 @@ void BM_LargeReply(benchmark::State& state)
         {
             auto server = makeServer(which);
             auto peer = server->connect();
-            std::string request = "big\r\n";
-            if (which == 0) {
-                const auto command = [&peer](const std::string& method, const std::string& preset) {
-                    peer->send(R"({"method":")" + method + R"(","params":[")" + preset + R"("],"id":"setup"})" + "\n");
-                    // Interim replies come first while the command runs.
-                    while (peer->readLine().find(R"("done":false)") != std::string::npos) {}
-                };
-                command("Load", "76");
-                for (int preset = 1; preset <= 100; ++preset)
-                    command("Store", std::to_string(preset));
-                request = R"({"method":"Get","params":["1","100","preset"],"id":"big"})"
-                          "\n";
-            }
             for (int round = 0; round < 3; ++round) {
                 const auto start = Clock::now();
-                peer->send(request);
+                peer->send("big\r\n");
                 Clock::time_point firstByte;
                 bytes = static_cast<double>(readLongLine(*peer, firstByte).size());
                 const auto end = Clock::now();
@@ -659,20 +664,8 @@ void BM_LargeReply(benchmark::State& state)
                 totalMs = seconds(end - start) * 1000;
             }
         }
-        if (haveRedis()) {
-            RedisServer server;
-            auto peer = server.connect();
-            const std::string value(static_cast<std::size_t>(bytes), 'x');
-            peer->send("*3\r\n$3\r\nSET\r\n$3\r\nbig\r\n$" + std::to_string(value.size()) + "\r\n" + value + "\r\n");
-            peer->readLine();
-            for (int round = 0; round < 3; ++round) {
-                const auto start = Clock::now();
-                peer->send("GET big\r\n");
-                peer->readLine();
-                peer->read(value.size() + 2);
-                redisMs = seconds(Clock::now() - start) * 1000;
-            }
-        }
+        if (haveRedis())
+            redisMs = redisLargeGetMs(static_cast<std::size_t>(bytes));
     }
     state.SetLabel(serverName(which));
     state.counters["reply_bytes"] = bytes;
@@ -681,7 +674,57 @@ void BM_LargeReply(benchmark::State& state)
     state.counters["transfer_ms"] = totalMs - firstMs;
     state.counters["redis_ms"] = redisMs;
 }
-BENCHMARK(BM_LargeReply)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LargeReply)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime();
+
+// Every preset record at once through the model host, one JSON-RPC reply of 3.5 MB
+// ({"method":"Get","params":["1","100","preset"]}, factory preset 76 loaded and
+// stored in all hundred places first): the median of a few rounds until its first
+// and its last byte, and the first round's first byte on its own. Beside it Redis
+// handing out a value of that size.
+void BM_HundredRecordGet(benchmark::State& state)
+{
+    constexpr int Rounds = 7;
+    std::vector<double> firstMs;
+    std::vector<double> totalMs;
+    double bytes = 0;
+    double redisMs = 0;
+    for (auto _ : state) {
+        {
+            HostServer server;
+            auto peer = server.connect();
+            const auto command = [&peer](const std::string& method, const std::string& preset) {
+                peer->send(R"({"method":")" + method + R"(","params":[")" + preset + R"("],"id":"setup"})" + "\n");
+                // Interim replies come first while the command runs.
+                while (peer->readLine().find(R"("done":false)") != std::string::npos) {}
+            };
+            command("Load", "76");
+            for (int preset = 1; preset <= 100; ++preset)
+                command("Store", std::to_string(preset));
+            for (int round = 0; round < Rounds; ++round) {
+                const auto start = Clock::now();
+                peer->send(R"({"method":"Get","params":["1","100","preset"],"id":"big"})"
+                           "\n");
+                Clock::time_point firstByte;
+                bytes = static_cast<double>(readLongLine(*peer, firstByte).size());
+                const auto end = Clock::now();
+                firstMs.push_back(seconds(firstByte - start) * 1000);
+                totalMs.push_back(seconds(end - start) * 1000);
+            }
+        }
+        if (haveRedis())
+            redisMs = redisLargeGetMs(static_cast<std::size_t>(bytes));
+    }
+    const double coldMs = firstMs.front();
+    std::sort(firstMs.begin(), firstMs.end());
+    std::sort(totalMs.begin(), totalMs.end());
+    state.SetLabel(serverName(0));
+    state.counters["first_get_first_byte_ms"] = coldMs;
+    state.counters["reply_bytes"] = bytes;
+    state.counters["first_byte_ms"] = firstMs[firstMs.size() / 2];
+    state.counters["whole_reply_ms"] = totalMs[totalMs.size() / 2];
+    state.counters["redis_ms"] = redisMs;
+}
+BENCHMARK(BM_HundredRecordGet)->Iterations(1)->UseRealTime();
 
 } // namespace
 

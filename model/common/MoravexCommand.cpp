@@ -283,6 +283,12 @@ void MoravexCommand::setProgress(float fraction)
         writeProgress(findConfigObject(), fraction);
 }
 
+void MoravexCommand::setWrittenResult(std::string text)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_writtenResult = std::move(text);
+}
+
 void MoravexCommand::shutdownWith(const Json::Value& request)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
@@ -372,6 +378,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     Kst::Console* console = command->channel ? command->channel->console() : nullptr;
     Json::Value result;
     result.swap(command->carriedResult);
+    m_writtenResult.clear();
     int status = Error;
     try {
         status = found->second.handler(console, command->requester, params, command->state, result);
@@ -387,9 +394,10 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
         fail(command, config, name, result, reply);
         return false;
     }
-    const bool written = status == CompleteWritten && result.isString();
-    if (status == CompleteWritten)
-        status = Complete;
+    std::string writtenResult;
+    if (status == Complete)
+        writtenResult.swap(m_writtenResult);
+    const bool written = !writtenResult.empty();
     if (status == RunAgain)
         command->carriedResult = result;
     if (!JsonRead::field(reply, "id").isNull() && (status == Complete || !result.isNull())) {
@@ -397,7 +405,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
             reply["done"] = false;
         if (!written)
             reply["result"] = result;
-        sendReply(command, config, reply, written ? &result : nullptr);
+        sendReply(command, config, reply, written ? &writtenResult : nullptr);
     }
     if (status == Complete) {
         writeProgress(config, 1.0f);
@@ -419,7 +427,7 @@ void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, con
 }
 
 void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
-                              const Json::Value* writtenResult)
+                              std::string* writtenResult)
 {
     if (!command->channel && !config)
         return;
@@ -427,16 +435,16 @@ void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config
     std::string text;
     writeJsonText(reply, text, backquotes);
     if (writtenResult) {
-        // "result" is the reply's last member, so its null ends the text.
-        const char* begin = nullptr;
-        const char* end = nullptr;
-        writtenResult->getString(&begin, &end);
-        std::string result(begin, end);
+        // "result" is the reply's last member, so its null ends the text. The
+        // reply is put together in the written result's own buffer.
+        std::string& whole = *writtenResult;
         if (backquotes)
-            toBackquoteForm(result);
+            toBackquoteForm(whole);
         text.resize(text.size() - std::char_traits<char>::length("null}"));
-        text += result;
-        text += '}';
+        whole.reserve(text.size() + whole.size() + 2);
+        whole.insert(0, text);
+        whole += '}';
+        text.swap(whole);
     }
     if (command->channel) {
         text += '\n';

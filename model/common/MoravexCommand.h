@@ -36,10 +36,7 @@ public:
         Complete = 0,
         Error = 1, // the handler's result is the reply's error
         InProgress = 2, // run again at the next tick
-        RunAgain = 3, // run again at once
-        // Complete; the result is a string holding the result already written
-        // in the reply's compact form, which the reply carries as it stands.
-        CompleteWritten = 4
+        RunAgain = 3 // run again at once
     };
 
     // (console or null, the sender's requester, the request's params array,
@@ -98,6 +95,10 @@ public:
     bool isIdle() const { return !m_current && m_pending.empty(); }
     // Progress (0..1) of the command being run.
     void setProgress(float fraction);
+    // For a handler about to answer Complete: its result already written as
+    // compact JSON text, which the reply carries as it stands in place of the
+    // handler's result value (taken over, so a large one is not copied).
+    void setWrittenResult(std::string text);
 
     // Shutdown of the model: drops the current and the queued commands, runs
     // the request to its end at once, then forgets the device, so no handler
@@ -130,10 +131,9 @@ private:
     bool runOnce(const CommandPtr& command, bool isNew);
     void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error,
               Json::Value& reply);
-    // A written result (a string in the compact form) takes the place of the
-    // reply's null "result".
+    // A written result takes the place of the reply's null "result".
     void sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
-                   const Json::Value* writtenResult = nullptr);
+                   std::string* writtenResult = nullptr);
     // The configuration object, or null while the design has none.
     Kst::OxaObject* findConfigObject();
 
@@ -145,6 +145,7 @@ private:
     CommandPtr m_current;
     Kst::Device* m_device = nullptr;
     ConsoleResolver m_resolver;
+    std::string m_writtenResult;
 };
 
 void quotesToBackquotes(std::string& text);

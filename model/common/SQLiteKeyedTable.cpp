@@ -453,9 +453,6 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
             std::fprintf(stderr, "cSQL select error: col cnt %d s/b %d\n", count, static_cast<int>(names.size()));
             return false;
         }
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = true;
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         bool parsed = true;
         for (int column = 0; column < count; ++column) {
             Json::Value& member = record[names[column]];
@@ -464,10 +461,8 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
                 continue;
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
             const int bytes = sqlite3_column_bytes(statement.get(), column);
-            std::string errors;
-            if (!reader->parse(text, text + bytes, &member, &errors)) {
+            if (!parseColumnText(text, static_cast<std::size_t>(bytes), member)) {
                 std::fprintf(stderr, "cSQL json error in column %s\n", names[column].c_str());
-                member = Json::Value();
                 parsed = false;
             }
         }
@@ -475,10 +470,9 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
     });
 }
 
-bool SQLiteKeyedTable::selectTexts(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
-                                   std::vector<std::vector<std::optional<std::string>>>& texts)
+bool SQLiteKeyedTable::visitRows(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
+                                 const RowVisitor& visitor)
 {
-    texts.clear();
     return withConnection([&] {
         if (!namesArePlain() || columns.empty())
             return false;
@@ -494,26 +488,39 @@ bool SQLiteKeyedTable::selectTexts(const std::vector<std::string>& keys, const s
         Statement statement;
         if (prepare(m_db, sql, statement) != SQLITE_OK)
             return false;
-        texts.reserve(keys.size());
-        for (const std::string& key : keys) {
+        std::vector<std::optional<std::string_view>> texts(columns.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
             sqlite3_reset(statement.get());
-            const int stepped = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
+            const int stepped = bindText(statement.get(), 1, keys[k]) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
             if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
                 std::fprintf(stderr, "cSQL sel step error: %d\n", stepped);
-                texts.clear();
                 return false;
             }
-            texts.emplace_back(columns.size());
-            for (int column = 0; stepped == SQLITE_ROW && column < static_cast<int>(columns.size()); ++column) {
-                if (sqlite3_column_type(statement.get(), column) != SQLITE_TEXT)
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                texts[c].reset();
+                const int column = static_cast<int>(c);
+                if (stepped != SQLITE_ROW || sqlite3_column_type(statement.get(), column) != SQLITE_TEXT)
                     continue;
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
                 const int bytes = sqlite3_column_bytes(statement.get(), column);
-                texts.back()[column].emplace(text, static_cast<std::size_t>(bytes));
+                texts[c].emplace(text, static_cast<std::size_t>(bytes));
             }
+            visitor(k, texts);
         }
         return true;
     });
+}
+
+bool SQLiteKeyedTable::parseColumnText(const char* text, std::size_t bytes, Json::Value& value)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (reader->parse(text, text + bytes, &value, &errors))
+        return true;
+    value = Json::Value();
+    return false;
 }
 
 bool SQLiteKeyedTable::storeRecord(const Json::Value& document)

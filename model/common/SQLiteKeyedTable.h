@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -49,11 +50,17 @@ public:
     // Fills every member of the record from its column; all null (and true)
     // when no row has the key.
     bool selectColumns(const std::string& key, Json::Value& record);
-    // The stored texts of the columns in each key's row, unparsed, read in
-    // one go: texts[i][c] for keys[i] and columns[c]; a value that is no
-    // text, and every column of a key without a row, is absent.
-    bool selectTexts(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
-                     std::vector<std::vector<std::optional<std::string>>>& texts);
+    // The columns' stored texts of each key's row in turn, unparsed, read in
+    // one go: texts[c] for columns[c]; a value that is no text, and every
+    // column of a key without a row, is absent. The texts last until the
+    // visitor returns; it must not use the table. False when a read fails.
+    typedef std::function<void(std::size_t keyIndex, const std::vector<std::optional<std::string_view>>& texts)>
+        RowVisitor;
+    bool visitRows(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
+                   const RowVisitor& visitor);
+    // A stored column text read as selectColumns reads it: false, and the
+    // value null, when it is no JSON; what the JSON library throws passes on.
+    static bool parseColumnText(const char* text, std::size_t bytes, Json::Value& value);
     // A document {key: {member: value, ...}}; only its first member counts.
     bool storeRecord(const Json::Value& document);
     bool loadRecord(Json::Value& document);

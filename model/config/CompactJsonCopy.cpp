@@ -89,18 +89,17 @@ public:
                 return false;
             const char c = *m_p;
             if (c == '{' || c == '[') {
-                if (m_levels.size() >= CompactJsonCopy::MaxDepth)
+                if (m_depth >= CompactJsonCopy::MaxDepth)
                     return false;
                 m_out += c;
                 ++m_p;
-                m_levels.emplace_back();
-                m_levels.back().object = c == '{';
+                open(c == '{');
                 skipBlanks();
                 const char close = c == '{' ? '}' : ']';
                 if (m_p != m_end && *m_p == close) {
                     m_out += close;
                     ++m_p;
-                    m_levels.pop_back();
+                    --m_depth;
                 } else if (c == '{') {
                     if (!member())
                         return false;
@@ -113,11 +112,11 @@ public:
             }
             // After a value: commas and closing brackets up to the next value.
             for (;;) {
-                if (m_levels.empty()) {
+                if (m_depth == 0) {
                     skipBlanks();
                     return m_p == m_end;
                 }
-                Level& level = m_levels.back();
+                Level& level = m_levels[m_depth - 1];
                 if (level.droppedFrom != std::string::npos) {
                     m_out.resize(level.droppedFrom);
                     level.droppedFrom = std::string::npos;
@@ -140,12 +139,24 @@ public:
                 if (c != (level.object ? '}' : ']'))
                     return false;
                 m_out += c;
-                m_levels.pop_back();
+                --m_depth;
             }
         }
     }
 
 private:
+    // A new level; its name buffer is kept from earlier use.
+    void open(bool object)
+    {
+        if (m_levels.size() == m_depth)
+            m_levels.emplace_back();
+        Level& level = m_levels[m_depth++];
+        level.object = object;
+        level.written = false;
+        level.named = false;
+        level.droppedFrom = std::string::npos;
+    }
+
     void skipBlanks()
     {
         while (m_p != m_end && isBlank(*m_p))
@@ -156,7 +167,7 @@ private:
     bool member()
     {
         skipBlanks();
-        Level& level = m_levels.back();
+        Level& level = m_levels[m_depth - 1];
         const std::size_t start = m_out.size();
         if (level.written)
             m_out += ',';
@@ -173,7 +184,7 @@ private:
             return false;
         ++m_p;
         m_out += ':';
-        if (m_withoutPasswords && m_levels.size() == 3 && m_levels[0].object && m_levels[1].object
+        if (m_withoutPasswords && m_depth == 3 && m_levels[0].object && m_levels[1].object
             && level.lastName == PasswordMember)
             level.droppedFrom = start;
         return true;
@@ -183,64 +194,69 @@ private:
     bool string(std::string* decoded)
     {
         const char* start = m_p++;
-        while (m_p != m_end) {
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
+        if (decoded)
+            decoded->clear();
+        for (;;) {
+            // Most of a string is plain ASCII, which stands for itself.
+            const char* plain = m_p;
+            while (m_p != m_end && isPlain(static_cast<unsigned char>(*m_p)))
+                ++m_p;
+            if (decoded)
+                decoded->append(plain, m_p);
+            if (m_p == m_end)
+                return false;
+            if (*m_p == '"') {
                 ++m_p;
                 m_out.append(start, m_p);
                 return true;
             }
-            if (c < 0x20 || c >= 0x80)
+            if (*m_p != '\\' || !escape(decoded))
                 return false;
-            if (c != '\\') {
+        }
+    }
+
+    static bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+    // An escape at the backslash, as the library writes it: a short one where
+    // there is one, \u for the other control characters and for everything
+    // beyond ASCII, surrogates in pairs only.
+    bool escape(std::string* decoded)
+    {
+        if (m_end - m_p < 2)
+            return false;
+        const char escaped = m_p[1];
+        const char* const simple = "\"\\bfnrt";
+        const char* const meaning = "\"\\\b\f\n\r\t";
+        for (int i = 0; simple[i]; ++i) {
+            if (escaped == simple[i]) {
                 if (decoded)
-                    *decoded += static_cast<char>(c);
-                ++m_p;
-                continue;
-            }
-            if (m_end - m_p < 2)
-                return false;
-            const char escaped = m_p[1];
-            const char* const simple = "\"\\bfnrt";
-            const char* const meaning = "\"\\\b\f\n\r\t";
-            bool found = false;
-            for (int i = 0; simple[i]; ++i) {
-                if (escaped == simple[i]) {
-                    if (decoded)
-                        *decoded += meaning[i];
-                    found = true;
-                }
-            }
-            if (found) {
+                    *decoded += meaning[i];
                 m_p += 2;
-                continue;
+                return true;
             }
-            // The library writes \u only for control characters it has no
-            // short escape for and for everything beyond ASCII, surrogates
-            // in pairs only.
-            const long unit = hexUnit(m_p, m_end);
-            if (unit < 0)
+        }
+        const long unit = hexUnit(m_p, m_end);
+        if (unit < 0)
+            return false;
+        m_p += 6;
+        unsigned long code = static_cast<unsigned long>(unit);
+        if (code < 0x20) {
+            if (code == '\b' || code == '\f' || code == '\n' || code == '\r' || code == '\t')
+                return false;
+        } else if (code < 0x80) {
+            return false;
+        } else if (code >= 0xD800 && code < 0xDC00) {
+            const long low = hexUnit(m_p, m_end);
+            if (low < 0xDC00 || low >= 0xE000)
                 return false;
             m_p += 6;
-            unsigned long code = static_cast<unsigned long>(unit);
-            if (code < 0x20) {
-                if (code == '\b' || code == '\f' || code == '\n' || code == '\r' || code == '\t')
-                    return false;
-            } else if (code < 0x80) {
-                return false;
-            } else if (code >= 0xD800 && code < 0xDC00) {
-                const long low = hexUnit(m_p, m_end);
-                if (low < 0xDC00 || low >= 0xE000)
-                    return false;
-                m_p += 6;
-                code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<unsigned long>(low) - 0xDC00);
-            } else if (code >= 0xDC00 && code < 0xE000) {
-                return false;
-            }
-            if (decoded)
-                appendUtf8(code, *decoded);
+            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<unsigned long>(low) - 0xDC00);
+        } else if (code >= 0xDC00 && code < 0xE000) {
+            return false;
         }
-        return false;
+        if (decoded)
+            appendUtf8(code, *decoded);
+        return true;
     }
 
     bool scalar()
@@ -302,9 +318,10 @@ private:
             const bool negative = start != integral;
             if (negative && *integral == '0')
                 return false;
-            const std::string limit = negative ? "9223372036854775808" : "18446744073709551615";
-            if (integralDigits > limit.size()
-                || (integralDigits == limit.size() && limit.compare(0, limit.size(), integral, integralDigits) < 0))
+            const char* const limit = negative ? "9223372036854775808" : "18446744073709551615";
+            const std::size_t limitDigits = std::char_traits<char>::length(limit);
+            if (integralDigits > limitDigits
+                || (integralDigits == limitDigits && std::char_traits<char>::compare(limit, integral, limitDigits) < 0))
                 return false;
         } else {
             double value = 0;
@@ -324,6 +341,7 @@ private:
     bool m_withoutPasswords;
     std::string& m_out;
     std::vector<Level> m_levels;
+    std::size_t m_depth = 0;
     std::string m_name;
 };
 

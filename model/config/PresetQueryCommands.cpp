@@ -4,6 +4,7 @@
 #include "common/JsonRead.h"
 #include "common/MoravexCommand.h"
 #include "config/AutoSave.h"
+#include "common/SQLiteKeyedTable.h"
 #include "config/CompactJsonCopy.h"
 #include "config/ConfigAccess.h"
 #include "config/InputRouterSourceNames.h"
@@ -14,6 +15,7 @@
 #include "config/PresetStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <strings.h>
@@ -21,6 +23,7 @@
 namespace {
 
 const char* const Columns[] = {"BuilderConfig", "PresetName", "Settings"};
+const std::size_t SettingsColumn = 2;
 const char* const NotStoredText = "Problem while storing preset";
 
 bool isBuilderConfig(const Json::Value& value)
@@ -175,37 +178,56 @@ int PresetQueryCommands::presetRecords(int begin, int end, Json::Value& result)
         keys.push_back(std::to_string(number));
     // The order of the reply's members.
     std::sort(keys.begin(), keys.end());
-    std::vector<std::vector<std::optional<std::string>>> texts;
-    m_config.presets.table().selectTexts(keys, std::vector<std::string>(std::begin(Columns), std::end(Columns)), texts);
+    const std::vector<std::string> columns(std::begin(Columns), std::end(Columns));
     std::string text = "{";
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        text += '"' + keys[i] + "\":";
-        if (i < texts.size() && appendStoredRecord(texts[i], text))
-            continue;
-        std::string written;
-        writeJsonText(presetRecord(keys[i]), written, false);
-        text += written;
+    // Records stay much the same from one Get to the next: with room for all
+    // of them at once, the reply is not copied as it grows.
+    text.reserve(keys.size() * m_recordBytes + keys.size() * m_recordBytes / 16 + 256);
+    const bool read = m_config.presets.table().visitRows(
+        keys, columns, [&](std::size_t i, const std::vector<std::optional<std::string_view>>& texts) {
+            if (i > 0)
+                text += ',';
+            text += '"';
+            text += keys[i];
+            text += "\":";
+            if (!appendStoredRecord(texts, text)) {
+                std::string written;
+                writeJsonText(parsedRecord(texts), written, false);
+                text += written;
+            }
+        });
+    if (!read) {
+        // Each record read on its own, as far as the table lets.
+        Json::Value records(Json::objectValue);
+        for (const std::string& key : keys)
+            records[key] = presetRecord(key);
+        result = records;
+        return MoravexCommand::Complete;
     }
     text += '}';
-    result = text;
-    return MoravexCommand::CompleteWritten;
+    if (!keys.empty())
+        m_recordBytes = text.size() / keys.size();
+    MoravexCommand::instance().setWrittenResult(std::move(text));
+    return MoravexCommand::Complete;
 }
 
-bool PresetQueryCommands::appendStoredRecord(const std::vector<std::optional<std::string>>& columns,
+bool PresetQueryCommands::appendStoredRecord(const std::vector<std::optional<std::string_view>>& columns,
                                              std::string& text)
 {
     const std::size_t size = text.size();
     text += '{';
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        text += std::string(i > 0 ? "," : "") + '"' + Columns[i] + "\":";
-        const std::optional<std::string>& column = columns[i];
+        if (i > 0)
+            text += ',';
+        text += '"';
+        text += Columns[i];
+        text += "\":";
+        const std::optional<std::string_view>& column = columns[i];
         if (!column) {
             text += "null";
             continue;
         }
-        const bool settings = std::string(Columns[i]) == "Settings";
+        const bool settings = i == SettingsColumn;
         if (!CompactJsonCopy::append(column->data(), column->data() + column->size(), settings, text)) {
             text.resize(size);
             return false;
@@ -213,6 +235,24 @@ bool PresetQueryCommands::appendStoredRecord(const std::vector<std::optional<std
     }
     text += '}';
     return true;
+}
+
+Json::Value PresetQueryCommands::parsedRecord(const std::vector<std::optional<std::string_view>>& columns)
+{
+    Json::Value record(Json::objectValue);
+    try {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            Json::Value& value = record[Columns[i]];
+            const std::optional<std::string_view>& column = columns[i];
+            if (column && !SQLiteKeyedTable::parseColumnText(column->data(), column->size(), value))
+                std::fprintf(stderr, "cSQL json error in column %s\n", Columns[i]);
+        }
+        removePasswords(record["Settings"]);
+    } catch (const std::exception&) {
+        // A stored value the JSON library cannot take reads as none.
+        return Json::Value();
+    }
+    return record;
 }
 
 Json::Value PresetQueryCommands::presetRecord(const std::string& key)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ConfigAccess;
@@ -51,10 +52,15 @@ private:
     int presetRecords(int begin, int end, Json::Value& result);
     // The record's columns (absent: null) in the reply's form; false, with
     // the text as it was, when one of them is not the library's text.
-    static bool appendStoredRecord(const std::vector<std::optional<std::string>>& columns, std::string& text);
-    // One stored record read and parsed, without passwords; null when the
-    // JSON library cannot take it.
+    static bool appendStoredRecord(const std::vector<std::optional<std::string_view>>& columns, std::string& text);
+    // The record's columns read as values, without passwords; null when the
+    // JSON library cannot take them.
+    static Json::Value parsedRecord(const std::vector<std::optional<std::string_view>>& columns);
+    // One stored record read on its own and parsed, without passwords; null
+    // when the JSON library cannot take it.
     Json::Value presetRecord(const std::string& key);
 
     ConfigAccess& m_config;
+    // The size of a record in the last whole-record Get's reply.
+    std::size_t m_recordBytes = 0;
 };
