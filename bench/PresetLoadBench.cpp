@@ -134,7 +134,7 @@ void BM_RebuildDefaultChain(benchmark::State& state)
     const Json::Value built = model.config().chain().built();
     for (auto _ : state) {
         Json::Value result;
-        if (!model.config().chain().apply(built, result))
+        if (!model.config().chain().applyBuilderOutput(built, result))
             state.SkipWithError("the rebuild failed");
         quiet.sink.str(std::string());
     }

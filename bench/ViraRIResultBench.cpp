@@ -48,7 +48,7 @@ public:
             builder.setBuildMode("");
         }
         Json::Value result;
-        dynamic_cast<MoravexConfig&>(findChildObject(node, "Config")).chain().apply(output, result);
+        dynamic_cast<MoravexConfig&>(findChildObject(node, "Config")).chain().applyBuilderOutput(output, result);
         m_wizard = &dynamic_cast<zelMoravexWizard&>(findChildObject(node, "Wizard"));
         m_wizard->setMeasurementSleeper([](unsigned) {});
         const Kst::InternalAddress internal;

@@ -14,12 +14,12 @@ AutoSave::AutoSave(NodeSettings& settings)
 
 void AutoSave::noteSettingChanged(Kst::SVBase& sv, bool changed)
 {
-    if (!isEnabled() || sv.isSensor() || !changed)
+    if (!isAutoSaveEnabled() || sv.isSensor() || !changed)
         return;
     const bool inPreset = sv.isInPreset();
     const bool inCurrent = sv.isInCurrent();
     if (inPreset) {
-        m_settings.setPresetModified(true);
+        m_settings.setPresetIsModified(true);
         m_countdown = DelayMs;
     }
     if (inCurrent) {
@@ -34,7 +34,7 @@ void AutoSave::noteSettingChanged(Kst::SVBase& sv, bool changed)
 
 void AutoSave::tick(Kst::ULong elapsedMs)
 {
-    if (!isEnabled()) {
+    if (!isAutoSaveEnabled()) {
         m_countdown = 0;
         return;
     }
@@ -53,6 +53,6 @@ void AutoSave::tick(Kst::ULong elapsedMs)
 
 void AutoSave::markModified()
 {
-    m_settings.setPresetModified(true);
+    m_settings.setPresetIsModified(true);
     m_countdown = SoonMs;
 }

@@ -31,13 +31,13 @@ public:
     void markModified();
 
     int countdown() const { return m_countdown; }
-    void setCountdown(int milliseconds) { m_countdown = milliseconds; }
+    void setAutoSaveCountdown(int milliseconds) { m_countdown = milliseconds; }
     // A setting outside the preset waits to be stored with the globals.
     bool isStorePending() const { return m_storePending; }
     void setStorePending(bool pending) { m_storePending = pending; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
     void setAllowed(bool allowed) { m_allowed = allowed; }
-    bool isEnabled() const { return m_enabled && m_allowed; }
+    bool isAutoSaveEnabled() const { return m_enabled && m_allowed; }
     // The model's own store of the working copy waits for a load that
     // worked since the model started, so a failed power-up never overwrites it.
     bool hasLoaded() const { return m_loaded; }

@@ -79,7 +79,7 @@ std::string ConfigCarryOver::objectName(const std::string& itemType, int row) co
     return nameFromPattern(pattern.asString(), row);
 }
 
-Json::Value ConfigCarryOver::linkedObjects(const Json::Value& oldConfig) const
+Json::Value ConfigCarryOver::listLinkedObjects(const Json::Value& oldConfig) const
 {
     Json::Value list;
     try {

@@ -24,7 +24,7 @@ public:
 
     // {linked object: [the names its other rows would have had]}; null when
     // the configuration cannot be read.
-    Json::Value linkedObjects(const Json::Value& oldConfig) const;
+    Json::Value listLinkedObjects(const Json::Value& oldConfig) const;
     // {object name: settings texts} for each IIR crossover row whose type or
     // variant changed; rows that cannot be worked out are left out.
     Json::Value crossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig) const;

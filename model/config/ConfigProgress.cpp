@@ -5,15 +5,15 @@
 void ConfigProgress::start()
 {
     m_progress.start();
-    tick();
+    tickProgress();
 }
 
-void ConfigProgress::advance(float delta, float steps)
+void ConfigProgress::advanceProgress(float delta, float steps)
 {
     m_progress.advance(delta, steps);
 }
 
-void ConfigProgress::tick()
+void ConfigProgress::tickProgress()
 {
     if (m_progress.tick())
         MoravexCommand::instance().setProgress(m_progress.value());

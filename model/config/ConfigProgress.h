@@ -10,9 +10,9 @@ public:
     // A new run from 0, published.
     void start();
     // Raises the target by delta, to be reached in steps ticks.
-    void advance(float delta, float steps);
+    void advanceProgress(float delta, float steps);
     // One step, published while a run is active.
-    void tick();
+    void tickProgress();
     bool isActive() const { return m_progress.isActive(); }
     const CommandProgress& state() const { return m_progress; }
 

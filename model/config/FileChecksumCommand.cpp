@@ -123,7 +123,7 @@ void FileChecksumCommand::replacePresetsDatabase(ReplacingFile& file, const std:
         throw FileSystemFailure("cannot rename the copy");
 }
 
-Kst::ULong FileChecksumCommand::checksum(const std::string& path)
+Kst::ULong FileChecksumCommand::fileChecksum(const std::string& path)
 {
     const Kst::ULong Modulus = 65521;
     std::error_code error;
@@ -168,7 +168,7 @@ int FileChecksumCommand::copyFileChecksum(Kst::Console*, const Kst::GlobalAddres
             copyFile(source, target);
         }
         const Kst::ULong size = static_cast<Kst::ULong>(fs::file_size(source));
-        const Kst::ULong sum = checksum(source.string());
+        const Kst::ULong sum = fileChecksum(source.string());
         result = Json::Value(Json::objectValue);
         result["checksum"] = sum;
         result["filesize"] = size;

@@ -27,7 +27,7 @@ public:
     int copyFileChecksum(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                          Json::Value& state, Json::Value& result);
     // Adler-32 of the whole file, read in blocks; 0 without a regular file.
-    static Kst::ULong checksum(const std::string& path);
+    static Kst::ULong fileChecksum(const std::string& path);
 
 private:
     // Copies the file beside the target and renames it into its place;

@@ -46,7 +46,7 @@ std::vector<std::string> InputRouterSourceNames::cardChannelNames(Kst::OxaObject
     return names;
 }
 
-void InputRouterSourceNames::fill(ConfigAccess& config, Json::Value& result)
+void InputRouterSourceNames::getInputRouterSourceNames(ConfigAccess& config, Json::Value& result)
 {
     result = Json::Value(Json::arrayValue);
     Json::Value ignored;

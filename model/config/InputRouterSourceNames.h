@@ -17,7 +17,7 @@ class OxaObject;
 class InputRouterSourceNames
 {
 public:
-    static void fill(ConfigAccess& config, Json::Value& result);
+    static void getInputRouterSourceNames(ConfigAccess& config, Json::Value& result);
     // The eight channel names of an option card: the Dante card's own
     // names, or the Wex link card's "channel:name".
     static std::vector<std::string> cardChannelNames(Kst::OxaObject& card, bool wexlink);

@@ -46,7 +46,7 @@ const std::vector<MoravexConfig::CommandEntry>& MoravexConfig::commands()
     static const std::vector<CommandEntry> table = {
         {ConfigMethods::Load, [](MoravexConfig& c, auto&&... a) { return c.m_storeCommands.load(a...); }},
         {ConfigMethods::Store, [](MoravexConfig& c, auto&&... a) { return c.m_storeCommands.store(a...); }},
-        {"Delete", [](MoravexConfig& c, auto&&... a) { return c.m_storeCommands.remove(a...); }},
+        {"Delete", [](MoravexConfig& c, auto&&... a) { return c.m_storeCommands.deleteCommand(a...); }},
         {ConfigMethods::Reconfig,
          [](MoravexConfig& c, Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
             Json::Value& result) { return ReconfigCommand(c.m_access).run(params, result); }},
@@ -68,11 +68,11 @@ const std::vector<MoravexConfig::CommandEntry>& MoravexConfig::commands()
         {"TestSave", [](MoravexConfig& c, auto&&... a) { return c.m_exportCommands.testSave(a...); }},
         {"TestLoad", [](MoravexConfig& c, auto&&... a) { return c.m_exportCommands.testLoad(a...); }},
         {"WizardChoicesStore",
-         [](MoravexConfig& c, auto&&... a) { return c.m_objectCommands.wizardChoicesStore(a...); }},
+         [](MoravexConfig& c, auto&&... a) { return c.m_objectCommands.wizardChoicesStoreCommand(a...); }},
         {"WizardChoicesRestore",
-         [](MoravexConfig& c, auto&&... a) { return c.m_objectCommands.wizardChoicesRestore(a...); }},
+         [](MoravexConfig& c, auto&&... a) { return c.m_objectCommands.wizardChoicesRestoreCommand(a...); }},
         {"WizardChoicesDefault",
-         [](MoravexConfig& c, auto&&... a) { return c.m_objectCommands.wizardChoicesDefault(a...); }},
+         [](MoravexConfig& c, auto&&... a) { return c.m_objectCommands.wizardChoicesDefaultCommand(a...); }},
         {"CopyFileChecksum", [](MoravexConfig& c, auto&&... a) { return c.m_fileCommand.copyFileChecksum(a...); }},
     };
     return table;
@@ -138,7 +138,7 @@ void MoravexConfig::initStartup(const InitStartupOptions& options)
     m_autoSave.setLoaded(false);
     Kst::Node& node = m_access.node();
     m_chain.clear();
-    m_presets.setUp();
+    m_presets.setUpPresetStore();
     m_settings.find(node);
 
     const Kst::InternalAddress internal;

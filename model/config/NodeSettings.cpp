@@ -68,7 +68,7 @@ std::string NodeSettings::loadedPresetId()
     return object().getSv(m_loadedIdId, internal)->getValueString(internal, Kst::ControlLawStringFormat(6, 0), false);
 }
 
-void NodeSettings::setPresetModified(bool modified)
+void NodeSettings::setPresetIsModified(bool modified)
 {
     object().setSvValue<Kst::ULong>(m_modifiedId, modified ? 1 : 0, Kst::InternalAddress());
 }

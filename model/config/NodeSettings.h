@@ -28,7 +28,7 @@ public:
     std::string text(const char* name);
     void setText(const char* name, const std::string& text);
     std::string loadedPresetId();
-    void setPresetModified(bool modified);
+    void setPresetIsModified(bool modified);
     bool isPresetModified();
     // Whether the recall list offers the preset: all of them above 25.
     bool isInRecallList(unsigned long number);

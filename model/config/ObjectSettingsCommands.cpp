@@ -136,21 +136,21 @@ bool ObjectSettingsCommands::pasteHwl(const Json::Value& texts, const std::strin
     return pasted;
 }
 
-int ObjectSettingsCommands::wizardChoicesStore(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+int ObjectSettingsCommands::wizardChoicesStoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
                                                Json::Value&, Json::Value&)
 {
     m_config.wizard().wizardChoicesStore();
     return MoravexCommand::Complete;
 }
 
-int ObjectSettingsCommands::wizardChoicesRestore(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+int ObjectSettingsCommands::wizardChoicesRestoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
                                                  Json::Value&, Json::Value&)
 {
     m_config.wizard().wizardChoicesRestore();
     return MoravexCommand::Complete;
 }
 
-int ObjectSettingsCommands::wizardChoicesDefault(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
+int ObjectSettingsCommands::wizardChoicesDefaultCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
                                                  Json::Value&, Json::Value&)
 {
     m_config.wizard().wizardChoicesDefault();

@@ -27,11 +27,11 @@ public:
                        Json::Value& state, Json::Value& result);
     int pasteObjectSvs(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                        Json::Value& state, Json::Value& result);
-    int wizardChoicesStore(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+    int wizardChoicesStoreCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                            Json::Value& state, Json::Value& result);
-    int wizardChoicesRestore(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+    int wizardChoicesRestoreCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                              Json::Value& state, Json::Value& result);
-    int wizardChoicesDefault(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+    int wizardChoicesDefaultCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                              Json::Value& state, Json::Value& result);
 
     // A feedback-suppression object ("Hwl..."): pasted twice with "Hwl" held

@@ -52,7 +52,7 @@ Json::Value PresetChain::muteRecord()
     return mutes;
 }
 
-bool PresetChain::apply(const Json::Value& built, Json::Value& result)
+bool PresetChain::applyBuilderOutput(const Json::Value& built, Json::Value& result)
 {
     try {
         Kst::Node& node = configNode(m_config);
@@ -60,7 +60,7 @@ bool PresetChain::apply(const Json::Value& built, Json::Value& result)
             clearPresetVd(node);
             Kst::DeviceDesign design(0, Kst::OxaString());
             design.addInstance(PresetVdId, PresetVdClassId, Kst::OxaString("Preset"), Kst::OxaObjectSettings());
-            instantiate(design);
+            instantiateDesign(design);
             appendResult(result, "- Empty Config Complete");
             return true;
         }
@@ -89,8 +89,8 @@ bool PresetChain::apply(const Json::Value& built, Json::Value& result)
             std::size_t objects = 0;
             for (const auto& instance : design->getInstances())
                 objects += instance.getChildren().size();
-            m_progress.advance(0.0f, static_cast<float>(objects));
-            instantiate(*design);
+            m_progress.advanceProgress(0.0f, static_cast<float>(objects));
+            instantiateDesign(*design);
         }
         appendResult(result, "- Reconfig Complete");
         return true;
@@ -100,14 +100,14 @@ bool PresetChain::apply(const Json::Value& built, Json::Value& result)
     }
 }
 
-void PresetChain::instantiate(Kst::DeviceDesign& design)
+void PresetChain::instantiateDesign(Kst::DeviceDesign& design)
 {
     design.instantiate(configNode(m_config));
-    m_progress.advance(0.4f, 1.0f);
-    m_progress.tick();
+    m_progress.advanceProgress(0.4f, 1.0f);
+    m_progress.tickProgress();
     refresh();
-    m_progress.advance(0.05f, 1.0f);
-    m_progress.tick();
+    m_progress.advanceProgress(0.05f, 1.0f);
+    m_progress.tickProgress();
 }
 
 void PresetChain::refresh()
@@ -139,7 +139,7 @@ bool PresetChain::loadTemplates(Json::Value& result)
     return true;
 }
 
-bool PresetChain::build(const Json::Value& builderConfig, Json::Value& result)
+bool PresetChain::runBuilder(const Json::Value& builderConfig, Json::Value& result)
 {
     m_built = Json::Value();
     if (!loadTemplates(result))

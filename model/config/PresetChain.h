@@ -39,7 +39,7 @@ public:
     // empty one leaves an empty chain. Every design is laid out and every
     // wire checked before the old chain goes. False, with the reason
     // appended to result, on failure.
-    bool apply(const Json::Value& built, Json::Value& result);
+    bool applyBuilderOutput(const Json::Value& built, Json::Value& result);
     // Refreshes every SV of the chain while it is marked inactive.
     void refresh();
     // Empties the chain; nothing when the node has none.
@@ -48,7 +48,7 @@ public:
     // The builder's templates from the templates file, read once.
     bool loadTemplates(Json::Value& result);
     // Builds into built(); false, with the builder's texts in the result, on failure.
-    bool build(const Json::Value& builderConfig, Json::Value& result);
+    bool runBuilder(const Json::Value& builderConfig, Json::Value& result);
     // Without an option card only the processor's own sources exist.
     void adjustForHardwareVersion(Json::Value& builderConfig);
 
@@ -59,7 +59,7 @@ public:
     void showBuilt();
 
 private:
-    void instantiate(Kst::DeviceDesign& design);
+    void instantiateDesign(Kst::DeviceDesign& design);
 
     Kst::OxaObject& m_config;
     Kst::UWord m_configTextSvId;

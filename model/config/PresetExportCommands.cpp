@@ -187,7 +187,7 @@ int PresetExportCommands::testSave(Kst::Console*, const Kst::GlobalAddress& requ
 {
     Json::Value local;
     Json::Value global;
-    m_config.texts.collect(local, global, true, requester);
+    m_config.texts.collectSettings(local, global, true, requester);
     // Neither in clear nor sealed: the password stays inside.
     PresetQueryCommands::removePasswords(global);
     PresetQueryCommands::removePasswords(local);
@@ -204,7 +204,7 @@ int PresetExportCommands::testLoad(Kst::Console*, const Kst::GlobalAddress& requ
         result = Json::Value();
         return MoravexCommand::Error;
     }
-    m_config.texts.apply(params[0]["local"], params[0]["global"], requester);
+    m_config.texts.applySettings(params[0]["local"], params[0]["global"], requester);
     return MoravexCommand::Complete;
 }
 

@@ -340,6 +340,6 @@ int PresetQueryCommands::setPreset(Kst::Console*, const Kst::GlobalAddress&, con
 int PresetQueryCommands::inputRouterSourceNames(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
                                                 Json::Value&, Json::Value& result)
 {
-    InputRouterSourceNames::fill(m_config, result);
+    InputRouterSourceNames::getInputRouterSourceNames(m_config, result);
     return MoravexCommand::Complete;
 }

@@ -20,7 +20,7 @@ void PresetStorageSVCallback::svChanged(Kst::OxaObject*, Kst::SVBase* sv, bool c
 
 void PresetStorageSVCallback::childAdded(Kst::OxaObject*, Kst::OxaObject*, bool)
 {
-    m_progress.tick();
+    m_progress.tickProgress();
 }
 
 Kst::ObjectCallbackOwner* PresetStorageSVCallback::getOwner()

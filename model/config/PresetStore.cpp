@@ -54,7 +54,7 @@ const Json::Value& PresetStore::settingsOfGlobals(const Json::Value& globals)
     return JsonRead::field(JsonRead::field(globals, GlobalsKey), "Settings");
 }
 
-void PresetStore::setUp()
+void PresetStore::setUpPresetStore()
 {
     m_record = PresetFile::emptyRecord();
     m_globals = emptyGlobals();

@@ -40,9 +40,9 @@ public:
 
     SQLiteKeyedTable& table() { return m_table; }
     // Both records empty; the data-block store over the database is made once.
-    void setUp();
+    void setUpPresetStore();
     // The data-block store over the presets database; none before setUp.
-    KstStorage::SQLiteDataBlockProvider* dataBlocks() { return m_dataBlocks.get(); }
+    KstStorage::SQLiteDataBlockProvider* getDataBlockProvider() { return m_dataBlocks.get(); }
 
     Json::Value& record() { return m_record; }
     // The loaded preset's BuilderConfig (null when none).

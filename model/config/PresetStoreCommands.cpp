@@ -47,7 +47,7 @@ bool PresetStoreCommands::deletePreset(const std::string& id)
     }
 }
 
-int PresetStoreCommands::remove(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
+int PresetStoreCommands::deleteCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
                                 Json::Value& result)
 {
     std::string id;
@@ -91,14 +91,14 @@ int PresetStoreCommands::store(Kst::Console*, const Kst::GlobalAddress& requeste
     }
     NodeSettings& settings = m_config.settings;
     if (id == "0") {
-        autoSave.setCountdown(0);
+        autoSave.setAutoSaveCountdown(0);
     } else if (previous != id) {
-        settings.setPresetModified(false);
-        autoSave.setCountdown(AutoSave::SoonMs);
+        settings.setPresetIsModified(false);
+        autoSave.setAutoSaveCountdown(AutoSave::SoonMs);
     } else {
         const bool wasModified = settings.isPresetModified();
-        settings.setPresetModified(false);
-        autoSave.setCountdown(wasModified ? AutoSave::SoonMs : 0);
+        settings.setPresetIsModified(false);
+        autoSave.setAutoSaveCountdown(wasModified ? AutoSave::SoonMs : 0);
     }
     return MoravexCommand::Complete;
 }
@@ -111,7 +111,7 @@ bool PresetStoreCommands::storePreset(const std::string& id, const Json::Value& 
     previous = settings.text("LoadedPresetID");
     const bool named = params[1].isString();
     const std::string name = named ? params[1].asString() : settings.text("LoadedPresetName");
-    m_config.texts.collect(presets.record()["Settings"], presets.globalSettings(), true, requester);
+    m_config.texts.collectSettings(presets.record()["Settings"], presets.globalSettings(), true, requester);
     presets.record()["PresetName"] = name;
     if (!presets.storeWithGlobals(id))
         return false;
@@ -183,8 +183,8 @@ int PresetStoreCommands::readStage(const std::string& id, const Json::Value& par
         return failLoad(state);
     }
     result = "Load [1]: loaded from db";
-    m_config.progress.advance(0.02f, 1.0f);
-    m_config.progress.tick();
+    m_config.progress.advanceProgress(0.02f, 1.0f);
+    m_config.progress.tickProgress();
     setStage(state, LoadStage::Build);
     return MoravexCommand::RunAgain;
 }
@@ -195,10 +195,10 @@ bool PresetStoreCommands::readPreset(const std::string& id, const Json::Value& p
     PresetStore& presets = m_config.presets;
     AutoSave& autoSave = m_config.autoSave;
     if (id != "0") {
-        m_config.settings.setPresetModified(false);
+        m_config.settings.setPresetIsModified(false);
         // Global changes not yet stored go into the row before it is read.
         if (autoSave.isStorePending()) {
-            m_config.texts.collect(presets.record()["Settings"], presets.globalSettings(), true, requester);
+            m_config.texts.collectSettings(presets.record()["Settings"], presets.globalSettings(), true, requester);
             if (!presets.storeGlobals())
                 return false;
             autoSave.setStorePending(false);
@@ -226,10 +226,10 @@ int PresetStoreCommands::buildStage(Json::Value& state, Json::Value& result)
 {
     PresetChain& chain = m_config.chain;
     chain.adjustForHardwareVersion(m_config.presets.record()["BuilderConfig"]);
-    if (!chain.build(m_config.presets.builderConfig(), result))
+    if (!chain.runBuilder(m_config.presets.builderConfig(), result))
         return failLoad(state);
-    m_config.progress.advance(0.03f, 1.0f);
-    m_config.progress.tick();
+    m_config.progress.advanceProgress(0.03f, 1.0f);
+    m_config.progress.tickProgress();
     setStage(state, LoadStage::Configure);
     appendResult(result, "- Load [1.6]: builder is done");
     return MoravexCommand::RunAgain;
@@ -237,9 +237,9 @@ int PresetStoreCommands::buildStage(Json::Value& state, Json::Value& result)
 
 int PresetStoreCommands::configureStage(Json::Value& state, Json::Value& result)
 {
-    m_config.progress.advance(0.3f, 1.0f);
+    m_config.progress.advanceProgress(0.3f, 1.0f);
     try {
-        if (!m_config.chain.apply(m_config.chain.built(), result))
+        if (!m_config.chain.applyBuilderOutput(m_config.chain.built(), result))
             return failLoad(state);
     } catch (const std::exception&) {
         // The built configuration is no document the chain can be made of.
@@ -286,9 +286,9 @@ void PresetStoreCommands::applyPresetSettings(const std::string& id, const Json:
         empty = PresetChain::isMarkedEmpty(chain.built());
         if (empty)
             SettingsSnapshot::wizardResetSettings(record["Settings"]);
-        m_config.progress.advance(0.15f, 1.0f);
+        m_config.progress.advanceProgress(0.15f, 1.0f);
         const Json::Value held = m_config.carryOver.holdHwlOff(presets.builderConfig(), record["Settings"]);
-        m_config.texts.apply(JsonRead::field(record, "Settings"), stored, requester);
+        m_config.texts.applySettings(JsonRead::field(record, "Settings"), stored, requester);
         if (mutesOnLoad(id, params, stored))
             m_config.texts.paste(PresetChain::muteRecord(), "Preset", "ZoneGains");
         if (m_config.hasWizard())
@@ -303,19 +303,19 @@ void PresetStoreCommands::applyPresetSettings(const std::string& id, const Json:
     const std::string name = empty ? "Empty" : storedName.isString() ? storedName.asString() : std::string();
     if (settings.text("LoadedPresetName") != name)
         settings.setText("LoadedPresetName", name);
-    m_config.progress.advance(0.05f, 1.0f);
-    m_config.progress.tick();
+    m_config.progress.advanceProgress(0.05f, 1.0f);
+    m_config.progress.tickProgress();
     if (id != "0") {
-        settings.setPresetModified(false);
-        autoSave.setCountdown(AutoSave::LoadedPresetSaveMs);
+        settings.setPresetIsModified(false);
+        autoSave.setAutoSaveCountdown(AutoSave::LoadedPresetSaveMs);
     } else {
-        autoSave.setCountdown(0);
+        autoSave.setAutoSaveCountdown(0);
         const Json::Value& loadStored = JsonRead::field(state, "loadStored");
         if (loadStored.isBool() && loadStored.asBool()) {
             const bool wasModified = settings.isPresetModified();
-            settings.setPresetModified(false);
+            settings.setPresetIsModified(false);
             if (wasModified)
-                autoSave.setCountdown(AutoSave::DelayMs);
+                autoSave.setAutoSaveCountdown(AutoSave::DelayMs);
         }
     }
 }
@@ -350,6 +350,6 @@ int PresetStoreCommands::failLoad(const Json::Value& state)
         // No settings object: nothing is recalling.
     }
     m_config.autoSave.setAllowed(true);
-    m_config.autoSave.setCountdown(0);
+    m_config.autoSave.setAutoSaveCountdown(0);
     return MoravexCommand::Error;
 }

@@ -24,8 +24,8 @@ public:
              Json::Value& result);
     int store(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params, Json::Value& state,
               Json::Value& result);
-    int remove(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
-               Json::Value& state, Json::Value& result);
+    int deleteCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
+                      Json::Value& state, Json::Value& result);
 
     // Deletes the preset's row; a preset other than the working copy is
     // named "Empty" and, when it is the loaded one, marked modified. False

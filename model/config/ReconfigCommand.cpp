@@ -5,6 +5,7 @@
 #include "config/AppendResult.h"
 #include "config/AutoSave.h"
 #include "config/BuildModeScope.h"
+#include "config/ConfigCarryOver.h"
 #include "config/ConfigAccess.h"
 #include "config/ConfigProgress.h"
 #include "config/MoravexConfigBuilder.h"
@@ -105,13 +106,13 @@ int ReconfigCommand::run(const Json::Value& params, Json::Value& result)
                 return fail(true);
             }
             presets.record()["BuilderConfig"] = MoravexConfigBuilder::instance().defaultConfig();
-            if (!chain.build(presets.builderConfig(), result)) {
+            if (!chain.runBuilder(presets.builderConfig(), result)) {
                 appendResult(result, "- failed to build from default builder");
                 return fail(true);
             }
             built = true;
-            m_config.progress.advance(0.05f, 1.0f);
-            m_config.progress.tick();
+            m_config.progress.advanceProgress(0.05f, 1.0f);
+            m_config.progress.tickProgress();
         }
         const Json::Value& source = built ? chain.built() : request.configuration;
         if (!replaceChain(request, source, result)) {
@@ -122,8 +123,8 @@ int ReconfigCommand::run(const Json::Value& params, Json::Value& result)
             chain.built() = request.configuration;
         chain.markEmptyWhenNone();
         chain.showBuilt();
-        m_config.settings.setPresetModified(true);
-        m_config.autoSave.setCountdown(AutoSave::LoadedPresetSaveMs);
+        m_config.settings.setPresetIsModified(true);
+        m_config.autoSave.setAutoSaveCountdown(AutoSave::LoadedPresetSaveMs);
         m_config.autoSave.setAllowed(true);
         return MoravexCommand::Complete;
     } catch (const std::exception&) {
@@ -140,7 +141,7 @@ bool ReconfigCommand::buildGiven(const Request& request, Json::Value& result)
     if (request.builder) {
         builderConfig = request.configuration;
         m_config.chain.adjustForHardwareVersion(builderConfig);
-        if (m_config.chain.build(builderConfig, result))
+        if (m_config.chain.runBuilder(builderConfig, result))
             return true;
         appendResult(result, "- failed in runConfig");
         return false;
@@ -163,26 +164,27 @@ bool ReconfigCommand::replaceChain(const Request& request, const Json::Value& so
     SettingsCarryOver& carryOver = m_config.carryOver;
     Json::Value& globalSettings = m_config.presets.globalSettings();
     Json::Value snapshot;
-    texts.collect(snapshot, globalSettings, true);
-    progress.advance(0.05f, 1.0f);
-    progress.tick();
-    progress.advance(0.3f, 1.0f);
+    texts.collectSettings(snapshot, globalSettings, true);
+    progress.advanceProgress(0.05f, 1.0f);
+    progress.tickProgress();
+    progress.advanceProgress(0.3f, 1.0f);
 
-    if (!m_config.chain.apply(source, result))
+    if (!m_config.chain.applyBuilderOutput(source, result))
         return false;
 
-    progress.advance(0.15f, 1.0f);
+    progress.advanceProgress(0.15f, 1.0f);
     const Json::Value held = carryOver.holdHwlOff(m_oldBuilderConfig, snapshot);
-    texts.apply(snapshot, globalSettings);
-    carryOver.pasteLinkedObjects(m_oldBuilderConfig, snapshot);
+    texts.applySettings(snapshot, globalSettings);
+    carryOver.applyLinkedObjectSettings(
+        snapshot, ConfigCarryOver(MoravexConfigBuilder::instance()).listLinkedObjects(m_oldBuilderConfig));
     const Json::Value& newBuilderConfig = m_config.presets.builderConfig();
-    carryOver.pasteCrossoverDefaults(m_oldBuilderConfig, newBuilderConfig);
+    carryOver.applyCrossoverDefaults(m_oldBuilderConfig, newBuilderConfig);
     if (!request.usePresetMutes)
         texts.paste(PresetChain::muteRecord(), "Preset", "ZoneGains");
     m_config.chain.refresh();
     carryOver.restoreHwl(newBuilderConfig, snapshot, held);
-    progress.advance(0.03f, 1.0f);
-    progress.tick();
+    progress.advanceProgress(0.03f, 1.0f);
+    progress.tickProgress();
     appendResult(result, "- Reconfig Complete");
     return true;
 }
@@ -200,6 +202,6 @@ int ReconfigCommand::fail(bool gateCleared)
     if (gateCleared)
         m_config.autoSave.setAllowed(true);
     // A chain the command left half-built is never stored over the working copy.
-    m_config.autoSave.setCountdown(0);
+    m_config.autoSave.setAutoSaveCountdown(0);
     return MoravexCommand::Error;
 }

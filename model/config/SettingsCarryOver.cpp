@@ -45,9 +45,8 @@ void SettingsCarryOver::restoreHwl(const Json::Value& newConfig, Json::Value& sn
     }
 }
 
-void SettingsCarryOver::pasteLinkedObjects(const Json::Value& oldConfig, const Json::Value& snapshot)
+void SettingsCarryOver::applyLinkedObjectSettings(const Json::Value& snapshot, const Json::Value& list)
 {
-    const Json::Value list = ConfigCarryOver(MoravexConfigBuilder::instance()).linkedObjects(oldConfig);
     if (!list.isObject())
         return;
     for (const std::string& linked : list.getMemberNames()) {
@@ -60,7 +59,7 @@ void SettingsCarryOver::pasteLinkedObjects(const Json::Value& oldConfig, const J
     }
 }
 
-void SettingsCarryOver::pasteCrossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig)
+void SettingsCarryOver::applyCrossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig)
 {
     const Json::Value defaults =
         ConfigCarryOver(MoravexConfigBuilder::instance()).crossoverDefaults(oldConfig, newConfig);

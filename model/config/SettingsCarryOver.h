@@ -24,8 +24,10 @@ public:
     // Sets the new configuration's feedback-suppression objects on or off as
     // recorded; a failure is logged.
     void restoreHwl(const Json::Value& newConfig, Json::Value& snapshot, const Json::Value& held);
-    void pasteLinkedObjects(const Json::Value& oldConfig, const Json::Value& snapshot);
-    void pasteCrossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig);
+    // Gives the objects that took over a linked object's rows (the list of
+    // ConfigCarryOver::listLinkedObjects) that object's settings.
+    void applyLinkedObjectSettings(const Json::Value& snapshot, const Json::Value& list);
+    void applyCrossoverDefaults(const Json::Value& oldConfig, const Json::Value& newConfig);
 
 private:
     Kst::OxaObject& m_config;

@@ -78,7 +78,7 @@ bool SettingsTexts::write(const Json::Value& texts, const std::string& vd, const
     }
 }
 
-void SettingsTexts::collect(Json::Value& preset, Json::Value& global, bool withGlobals,
+void SettingsTexts::collectSettings(Json::Value& preset, Json::Value& global, bool withGlobals,
                             const Kst::GlobalAddress& requester)
 {
     const Json::Value stored = withGlobals ? m_store.storedGlobalSettings() : Json::Value();
@@ -97,7 +97,7 @@ void SettingsTexts::collect(Json::Value& preset, Json::Value& global, bool withG
     }
 }
 
-void SettingsTexts::apply(const Json::Value& preset, const Json::Value& global, const Kst::GlobalAddress& requester)
+void SettingsTexts::applySettings(const Json::Value& preset, const Json::Value& global, const Kst::GlobalAddress& requester)
 {
     Json::Value globalTexts = global;
     if (hasStoredPassword(globalTexts)) {
@@ -114,9 +114,9 @@ void SettingsTexts::apply(const Json::Value& preset, const Json::Value& global, 
         if (!m_progress.isActive())
             return;
         if (count > 0)
-            m_progress.advance(0.0f, static_cast<float>(count));
+            m_progress.advanceProgress(0.0f, static_cast<float>(count));
         else
-            m_progress.tick();
+            m_progress.tickProgress();
     };
     SettingsSnapshot(configNode(m_config), requester).apply(preset, globalTexts, progress);
 }

@@ -36,10 +36,10 @@ public:
 
     // The preset snapshot and, with globals, the global one completed from
     // the stored globals.
-    void collect(Json::Value& preset, Json::Value& global, bool withGlobals,
+    void collectSettings(Json::Value& preset, Json::Value& global, bool withGlobals,
                  const Kst::GlobalAddress& requester = Kst::InternalAddress());
     // The globals first, then the preset's objects; a command's progress runs on.
-    void apply(const Json::Value& preset, const Json::Value& global,
+    void applySettings(const Json::Value& preset, const Json::Value& global,
                const Kst::GlobalAddress& requester = Kst::InternalAddress());
 
 private:

@@ -78,8 +78,8 @@ void serveStorage(RunningModel& model)
     model.storage = std::make_unique<Kst::DataProviderRegistry>();
     try {
         auto* config = dynamic_cast<MoravexConfig*>(getConfigObject(model.device.get()));
-        if (config && config->presetStore().dataBlocks())
-            model.storage->registerProvider("data", config->presetStore().dataBlocks());
+        if (config && config->presetStore().getDataBlockProvider())
+            model.storage->registerProvider("data", config->presetStore().getDataBlockProvider());
     } catch (const Kst::KstException&) {
         // A design without a configuration object has no presets database to serve.
     }
@@ -277,8 +277,8 @@ Kst::Device* startModelDevice()
     model.reloader = std::make_unique<DatabaseReloader>(options);
     try {
         MoravexConfig* config = dynamic_cast<MoravexConfig*>(getConfigObject(model.device.get()));
-        if (config && config->presetStore().dataBlocks())
-            config->presetStore().dataBlocks()->addListener(model.reloader.get());
+        if (config && config->presetStore().getDataBlockProvider())
+            config->presetStore().getDataBlockProvider()->addListener(model.reloader.get());
     } catch (const Kst::KstException&) {
         // A design without a configuration object has no presets store.
     }

@@ -80,7 +80,7 @@ Kst::OxaObject* FeedbackSuppressionFlow::selectedHwl()
     if (!device || !device->getNode().hasVD(1, internal))
         return nullptr;
     Kst::VD* preset = device->getNode().getVD(1, internal);
-    const std::string name = m_context.info();
+    const std::string name = m_context.getInfoString();
     if (!preset->hasObjectNamed(name, internal, true))
         return nullptr;
     return preset->getObjectByName(name, internal, true);
@@ -122,8 +122,8 @@ void FeedbackSuppressionFlow::onEntry_StartHwl()
         return;
     }
     m_quietMs = 0;
-    m_context.setTitle("Running Hwl Wizard...");
-    m_context.setInfo("Hwl1");
+    m_context.setTitleString("Running Hwl Wizard...");
+    m_context.setInfoString("Hwl1");
 
     std::vector<Kst::OxaString> names;
     {
@@ -155,28 +155,28 @@ bool FeedbackSuppressionFlow::StartHwl_WizardTimer(unsigned long elapsedms)
 
 void FeedbackSuppressionFlow::onEntry_HwlConnectMic()
 {
-    m_context.setTitle("Perform sound check and setup rough mix for all mics.\\nCheck MORAVEX in/out mutes. ->");
+    m_context.setTitleString("Perform sound check and setup rough mix for all mics.\\nCheck MORAVEX in/out mutes. ->");
 }
 
 void FeedbackSuppressionFlow::onEntry_HwlSelectHwlObject()
 {
-    m_context.setTitle("Select Hwl");
+    m_context.setTitleString("Select Hwl");
 }
 
 bool FeedbackSuppressionFlow::HwlSelectHwlObject_WizardNext()
 {
-    m_context.setInfo(m_context.choiceListText(WizardSvIds::WizardHwlSelectId));
+    m_context.setInfoString(m_context.choiceListText(WizardSvIds::WizardHwlSelectId));
     return true;
 }
 
 void FeedbackSuppressionFlow::onEntry_HwlGatesOff()
 {
-    m_context.setTitle("Bypass any active noise gates.");
+    m_context.setTitleString("Bypass any active noise gates.");
 }
 
 void FeedbackSuppressionFlow::onEntry_GainDown()
 {
-    m_context.setTitle("Fully lower mixer outputs.");
+    m_context.setTitleString("Fully lower mixer outputs.");
 }
 
 void FeedbackSuppressionFlow::onExit_GainDown()
@@ -190,7 +190,7 @@ void FeedbackSuppressionFlow::onExit_GainDown()
 
 void FeedbackSuppressionFlow::onEntry_PromptDefaultFilters()
 {
-    m_context.setTitle("Use default number of 6 FIXED filters?");
+    m_context.setTitleString("Use default number of 6 FIXED filters?");
     m_context.setWizardChoice("Yes");
 }
 
@@ -204,7 +204,7 @@ bool FeedbackSuppressionFlow::PromptDefaultFilters_WizardNext()
 
 void FeedbackSuppressionFlow::onEntry_SetFilters()
 {
-    m_context.setTitle("Select the number of FIXED filters:");
+    m_context.setTitleString("Select the number of FIXED filters:");
     if (Kst::OxaObject* hwl = selectedHwl())
         setSvUnits(m_context.sv(WizardSvIds::WizardGenericHwlMaxFixedFiltersId), svNumber(*hwl, "MaxFixedFilters"));
 }
@@ -218,7 +218,7 @@ bool FeedbackSuppressionFlow::SetFilters_WizardNext()
 
 void FeedbackSuppressionFlow::onEntry_SetType()
 {
-    m_context.setTitle("Select Hwl filter type (width):");
+    m_context.setTitleString("Select Hwl filter type (width):");
     if (Kst::OxaObject* hwl = selectedHwl())
         setSvUnits(m_context.sv(WizardSvIds::WizardGenericHwlContentModeId), svNumber(*hwl, "ContentMode"));
 }
@@ -232,7 +232,7 @@ bool FeedbackSuppressionFlow::SetType_WizardNext()
 
 void FeedbackSuppressionFlow::onEntry_GainUp()
 {
-    m_context.setTitle("Slowly raise\\nmixer outputs.");
+    m_context.setTitleString("Slowly raise\\nmixer outputs.");
     m_machine.SetHwlDoneValue(Machine::eHwlDone::No);
     m_mostFilters = 0;
     if (Kst::OxaObject* hwl = selectedHwl()) {
@@ -268,7 +268,7 @@ bool FeedbackSuppressionFlow::GainUp_WizardTimer(unsigned long elapsedms)
 
 void FeedbackSuppressionFlow::onEntry_PromptHwlDone()
 {
-    m_context.setTitle("Are you done setting FIXED filters?");
+    m_context.setTitleString("Are you done setting FIXED filters?");
     m_context.setWizardChoice("Yes");
     m_machine.SetHwlDoneValue(Machine::eHwlDone::No);
     m_quietMs = RestartedWaitMs;
@@ -283,7 +283,7 @@ bool FeedbackSuppressionFlow::PromptHwlDone_WizardTimer(unsigned long elapsedms)
 void FeedbackSuppressionFlow::onEntry_GainStop()
 {
     m_quietMs = 0;
-    m_context.setTitle("Fixed filters set...\\nStop raising mixer outputs.");
+    m_context.setTitleString("Fixed filters set...\\nStop raising mixer outputs.");
 }
 
 bool FeedbackSuppressionFlow::GainStop_WizardTimer(unsigned long elapsedms)
@@ -293,12 +293,12 @@ bool FeedbackSuppressionFlow::GainStop_WizardTimer(unsigned long elapsedms)
 
 void FeedbackSuppressionFlow::onEntry_GainPerformance()
 {
-    m_context.setTitle("Lower mixer outputs to performance level.");
+    m_context.setTitleString("Lower mixer outputs to performance level.");
 }
 
 void FeedbackSuppressionFlow::onEntry_HwlResult()
 {
-    m_context.setTitle("Hwl LIVE filters now active.");
+    m_context.setTitleString("Hwl LIVE filters now active.");
     if (Kst::OxaObject* hwl = selectedHwl())
         setSvText(*hwl, "FilterMode", "Live");
 }
@@ -306,7 +306,7 @@ void FeedbackSuppressionFlow::onEntry_HwlResult()
 void FeedbackSuppressionFlow::onEntry_HwlComplete()
 {
     m_quietMs = 0;
-    m_context.setTitle("Hwl Wizard complete...");
+    m_context.setTitleString("Hwl Wizard complete...");
 }
 
 bool FeedbackSuppressionFlow::HwlComplete_WizardTimer(unsigned long elapsedms)
@@ -316,6 +316,6 @@ bool FeedbackSuppressionFlow::HwlComplete_WizardTimer(unsigned long elapsedms)
 
 void FeedbackSuppressionFlow::onEntry_HwlPromptRepeat()
 {
-    m_context.setTitle("Setup another Hwl?");
+    m_context.setTitleString("Setup another Hwl?");
     m_context.setWizardChoice("No");
 }

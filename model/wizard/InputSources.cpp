@@ -111,7 +111,7 @@ void InputSources::loadOptionCardSourceNames()
 void InputSources::fillPaSourceList(int channel)
 {
     WizardChoiceRecord& choices = m_context.choices();
-    const int max = m_context.maxInputSource();
+    const int max = m_context.getMaxInputSource();
     const char* choice = ChannelChoices[channel - 1];
     Kst::SVBase& stored = choices.sv(choice);
     auto* number = dynamic_cast<Kst::SV<Kst::ULong>*>(&stored);
@@ -141,7 +141,7 @@ void InputSources::fillPaSourceList(int channel)
 void InputSources::storePaSource(int channel)
 {
     const std::string picked = m_context.choiceListText(WizardSvIds::WizardSourceSelectId);
-    const int max = m_context.maxInputSource();
+    const int max = m_context.getMaxInputSource();
     for (int source = 0; source <= max; ++source) {
         if (getSourceName(source) == picked) {
             m_context.choices().setNumber(ChannelChoices[channel - 1], static_cast<Kst::ULong>(source));

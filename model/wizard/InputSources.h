@@ -29,6 +29,11 @@ public:
     // before it and those sharing their jack), and the pick stored into its choice.
     void fillPaSourceList(int channel);
     void storePaSource(int channel);
+    // The entry and the pick of the second and the third PA channel's screens.
+    void fillPaChannel2SourceList() { fillPaSourceList(2); }
+    void fillPaChannel3SourceList() { fillPaSourceList(3); }
+    void storePaChannel2Source() { storePaSource(2); }
+    void storePaChannel3Source() { storePaSource(3); }
     // The sources 0..maxSource monitor 1..6 may take: those whose XLR jack carries the
     // audio kind the sources chosen before it use; false when those sources
     // already ask one jack for analog and AES audio.

@@ -54,8 +54,8 @@ bool LevelMatchingFlow::update_LevelAssistOutput(Machine::eLevelAssistOutput val
 
 void LevelMatchingFlow::onEntry_MicPosition1()
 {
-    m_context.setTitle("Connect RTA mic and place it as shown.");
-    m_chain.cancelChirpSearch();
+    m_context.setTitleString("Connect RTA mic and place it as shown.");
+    m_chain.cancelChirpGainMeasurement();
 }
 
 bool LevelMatchingFlow::MicPosition1_WizardNext()
@@ -67,7 +67,7 @@ bool LevelMatchingFlow::MicPosition1_WizardNext()
 void LevelMatchingFlow::onEntry_SetChirpLevel()
 {
     MeasurementState& state = m_state;
-    m_context.setTitle("Setting test tone level...");
+    m_context.setTitleString("Setting test tone level...");
     m_chain.autoWireAutoEqMixer(0.0);
     m_context.setWizardChoice("No");
     if (Kst::VD* vd = m_chain.measuredVD()) {
@@ -153,50 +153,50 @@ bool LevelMatchingFlow::SetChirpLevel_WizardTimer(unsigned long elapsedms)
 
 bool LevelMatchingFlow::SetChirpLevel_WizardPrevious()
 {
-    m_chain.cancelChirpSearch();
+    m_chain.cancelChirpGainMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::SetChirpLevel_WizardExit()
 {
-    m_chain.cancelChirpSearch();
+    m_chain.cancelChirpGainMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::SetChirpLevel_WizardCancel()
 {
-    m_chain.cancelChirpSearch();
+    m_chain.cancelChirpGainMeasurement();
     return true;
 }
 
 void LevelMatchingFlow::onEntry_SetChirpLevelNoMic()
 {
-    m_context.setTitle(MeasuringChain::NoMicTitle);
+    m_context.setTitleString(MeasuringChain::NoMicTitle);
 }
 
 void LevelMatchingFlow::onEntry_SetChirpLevelClip()
 {
-    m_context.setTitle(MeasuringChain::ClipTitle);
+    m_context.setTitleString(MeasuringChain::ClipTitle);
 }
 
 void LevelMatchingFlow::onEntry_SetChirpLevelSignalNotHeard()
 {
-    m_context.setTitle("Signal level at RTA Mic too low or too much background noise.");
+    m_context.setTitleString("Signal level at RTA Mic too low or too much background noise.");
 }
 
 void LevelMatchingFlow::onEntry_SetChirpLevelSignalNotEnough()
 {
-    m_context.setTitle("Signal level at RTA Mic too low or too much background noise.");
+    m_context.setTitleString("Signal level at RTA Mic too low or too much background noise.");
 }
 
 void LevelMatchingFlow::onEntry_SetChirpLevelSignalAcceptable()
 {
-    m_context.setTitle("Test signal too quiet, or \\ntoo much background noise.");
+    m_context.setTitleString("Test signal too quiet, or \\ntoo much background noise.");
 }
 
 void LevelMatchingFlow::onEntry_SetChirpLevelTooMuchNoise()
 {
-    m_context.setTitle(MeasuringChain::TooMuchNoiseTitle);
+    m_context.setTitleString(MeasuringChain::TooMuchNoiseTitle);
 }
 
 bool LevelMatchingFlow::subLevelCompensation(int mainCabinets, int subCabinets, double& subGainDb)
@@ -267,7 +267,7 @@ void LevelMatchingFlow::onEntry_GetReference()
     const int reference = state.levelAssistOutputs[0];
     m_machine.UpdateLevelAssistOutput(reference < 0 ? Machine::eLevelAssistOutput::Done
                                                     : static_cast<Machine::eLevelAssistOutput>(reference));
-    m_context.setTitle("Checking " + measuredOutputName() + " level...");
+    m_context.setTitleString("Checking " + measuredOutputName() + " level...");
     // A new pass: only outputs settled in it count as done.
     for (int i = 0; i < m_chain.listedOutputCount(); ++i) {
         const int channel = m_chain.outputChannel(state.levelAssistOutputs[i]);
@@ -326,10 +326,10 @@ void LevelMatchingFlow::onEntry_MatchReference()
     const int current = state.levelAssistOutputs[state.levelAssistStep];
     if (current < 0) {
         m_machine.UpdateLevelAssistOutput(Machine::eLevelAssistOutput::Done);
-        m_context.setTitle("MatchReference Done");
+        m_context.setTitleString("MatchReference Done");
     } else {
         m_machine.UpdateLevelAssistOutput(static_cast<Machine::eLevelAssistOutput>(current));
-        m_context.setTitle("Checking " + measuredOutputName() + " level...");
+        m_context.setTitleString("Checking " + measuredOutputName() + " level...");
     }
     if (m_chain.measuredVD()) {
         soloMeasuredOutput(current >= 0);
@@ -446,48 +446,48 @@ void LevelMatchingFlow::advanceLevelAssistOutput()
 
 bool LevelMatchingFlow::GetReference_WizardPrevious()
 {
-    m_chain.cancelLevelMatching();
+    m_chain.cancelLevelAssistMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::GetReference_WizardExit()
 {
-    m_chain.cancelLevelMatching();
+    m_chain.cancelLevelAssistMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::GetReference_WizardCancel()
 {
-    m_chain.cancelLevelMatching();
+    m_chain.cancelLevelAssistMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::MatchReference_WizardPrevious()
 {
-    m_chain.cancelLevelMatching();
+    m_chain.cancelLevelAssistMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::MatchReference_WizardExit()
 {
-    m_chain.cancelLevelMatching();
+    m_chain.cancelLevelAssistMeasurement();
     return true;
 }
 
 bool LevelMatchingFlow::MatchReference_WizardCancel()
 {
-    m_chain.cancelLevelMatching();
+    m_chain.cancelLevelAssistMeasurement();
     return true;
 }
 
 void LevelMatchingFlow::onEntry_GetReferenceAdjust()
 {
-    m_context.setTitle("Adjust your  " + measuredOutputName() + " amp level.");
+    m_context.setTitleString("Adjust your  " + measuredOutputName() + " amp level.");
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceAdjust()
 {
-    m_context.setTitle("Adjust your " + measuredOutputName() + " amp level.");
+    m_context.setTitleString("Adjust your " + measuredOutputName() + " amp level.");
 }
 
 bool LevelMatchingFlow::MatchReferenceAdjust_WizardNext()
@@ -510,7 +510,7 @@ bool LevelMatchingFlow::MatchReferenceHighNoise_WizardNext()
 
 void LevelMatchingFlow::onEntry_LevelAssistComplete()
 {
-    m_context.setTitle("Zadiv Aradez complete...");
+    m_context.setTitleString("Zadiv Aradez complete...");
     m_chain.setListedOutputsMute(1);
     m_state.measurementElapsedMs = 0;
 }
@@ -522,62 +522,62 @@ bool LevelMatchingFlow::LevelAssistComplete_WizardTimer(unsigned long elapsedms)
 
 void LevelMatchingFlow::onEntry_GetReferenceNoMic()
 {
-    m_context.setTitle(MeasuringChain::NoMicTitle);
+    m_context.setTitleString(MeasuringChain::NoMicTitle);
 }
 
 void LevelMatchingFlow::onEntry_GetReferenceClip()
 {
-    m_context.setTitle(MeasuringChain::ClipTitle);
+    m_context.setTitleString(MeasuringChain::ClipTitle);
 }
 
 void LevelMatchingFlow::onEntry_GetReferenceSignalNotHeard()
 {
-    m_context.setTitle(MeasuringChain::SignalNotHeardTitle);
+    m_context.setTitleString(MeasuringChain::SignalNotHeardTitle);
 }
 
 void LevelMatchingFlow::onEntry_GetReferenceHighNoise()
 {
-    m_context.setTitle(MeasuringChain::HighNoiseTitle);
+    m_context.setTitleString(MeasuringChain::HighNoiseTitle);
 }
 
 void LevelMatchingFlow::onEntry_GetReferenceTooMuchNoise()
 {
-    m_context.setTitle(MeasuringChain::TooMuchNoiseTitle);
+    m_context.setTitleString(MeasuringChain::TooMuchNoiseTitle);
 }
 
 void LevelMatchingFlow::onEntry_GetReferenceSignalNotEnough()
 {
-    m_context.setTitle(MeasuringChain::SignalNotEnoughTitle);
+    m_context.setTitleString(MeasuringChain::SignalNotEnoughTitle);
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceNoMic()
 {
-    m_context.setTitle(MeasuringChain::NoMicTitle);
+    m_context.setTitleString(MeasuringChain::NoMicTitle);
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceClip()
 {
-    m_context.setTitle(MeasuringChain::ClipTitle);
+    m_context.setTitleString(MeasuringChain::ClipTitle);
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceSignalNotHeard()
 {
-    m_context.setTitle(MeasuringChain::SignalNotHeardTitle);
+    m_context.setTitleString(MeasuringChain::SignalNotHeardTitle);
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceHighNoise()
 {
-    m_context.setTitle(MeasuringChain::HighNoiseTitle);
+    m_context.setTitleString(MeasuringChain::HighNoiseTitle);
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceTooMuchNoise()
 {
-    m_context.setTitle(MeasuringChain::TooMuchNoiseTitle);
+    m_context.setTitleString(MeasuringChain::TooMuchNoiseTitle);
 }
 
 void LevelMatchingFlow::onEntry_MatchReferenceSignalNotEnough()
 {
-    m_context.setTitle(MeasuringChain::SignalNotEnoughTitle);
+    m_context.setTitleString(MeasuringChain::SignalNotEnoughTitle);
 }
 
 void LevelMatchingFlow::onEntry_RunningLevelAssist()
@@ -592,7 +592,7 @@ void LevelMatchingFlow::onEntry_RunningLevelAssist()
         }
     }
     m_state.measurementElapsedMs = 0;
-    m_context.setTitle("Running Zadiv Aradez...");
+    m_context.setTitleString("Running Zadiv Aradez...");
 }
 
 bool LevelMatchingFlow::RunningLevelAssist_WizardTimer(unsigned long elapsedms)

@@ -138,9 +138,9 @@ bool MeasurementEntryFlow::measuringChainReady()
 
 void MeasurementEntryFlow::prepareMeasuringChain()
 {
-    m_chain.cancelChirpSearch();
-    m_chain.cancelLevelMatching();
-    m_chain.cancelRoomMeasurement();
+    m_chain.cancelChirpGainMeasurement();
+    m_chain.cancelLevelAssistMeasurement();
+    m_chain.cancelAutoEqMeasurement();
     m_chain.commandMeasuringObject("ViraRI", "da_AutoEq", "p_AutoEqCommandInfo", RestartMeasuringCommand);
     m_chain.commandMeasuringObject("LevelAssist", "da_LevelAssist", "p_LevelAssistCommandInfo",
                                    RestartMeasuringCommand);
@@ -166,7 +166,7 @@ void MeasurementEntryFlow::prepareMeasuringChain()
 void MeasurementEntryFlow::onEntry_PromptRtaMic()
 {
     m_context.setWizardChoice("Yes");
-    m_context.setTitle("Do you have an RTA mic?");
+    m_context.setTitleString("Do you have an RTA mic?");
 }
 
 void MeasurementEntryFlow::onEntry_StartAutoEQ()
@@ -177,7 +177,7 @@ void MeasurementEntryFlow::onEntry_StartAutoEQ()
         m_context.reportFlowError("No configuration.\\nRun System Setup Wizard.");
         return;
     }
-    m_context.setTitle("Please wait...");
+    m_context.setTitleString("Please wait...");
     const Kst::InternalAddress internal;
     // Heard like a client's answers, so the machine's parameters follow.
     m_context.sv(WizardSvIds::AutoEQChoiceId).setValueString("Zadiv Aradez & ViraRI", internal, true);
@@ -206,7 +206,7 @@ bool MeasurementEntryFlow::StartAutoEQ_WizardTimer(unsigned long /*elapsedms*/)
 void MeasurementEntryFlow::onEntry_ExitAutoEQ()
 {
     m_state.measurementElapsedMs = 0;
-    m_context.setTitle("Please wait...");
+    m_context.setTitleString("Please wait...");
 }
 
 bool MeasurementEntryFlow::ExitAutoEQ_WizardTimer(unsigned long elapsedms)
@@ -218,7 +218,7 @@ bool MeasurementEntryFlow::ExitAutoEQ_WizardTimer(unsigned long elapsedms)
 
 void MeasurementEntryFlow::onEntry_PromptAutoEQChoice()
 {
-    m_context.setTitle("Select wizard option:");
+    m_context.setTitleString("Select wizard option:");
 }
 
 void MeasurementEntryFlow::onEntry_SelectAutoEqObject()
@@ -230,7 +230,7 @@ void MeasurementEntryFlow::onEntry_SelectAutoEqObject()
             list.push_back(MeasuringChain::autoEqObjectNames[row]);
     }
     if (list.empty()) {
-        m_context.setTitle("No ViraRI available\\n-PRESS SELECT-");
+        m_context.setTitleString("No ViraRI available\\n-PRESS SELECT-");
         // Matches no row, so Next reports the unhandled name.
         list.push_back("AutoEq1");
     }
@@ -241,7 +241,7 @@ bool MeasurementEntryFlow::SelectAutoEqObject_WizardNext()
 {
     MeasurementState& state = m_state;
     const std::string text = m_context.choiceListText(WizardSvIds::WizardAutoEqSelectId);
-    m_context.setInfo(text);
+    m_context.setInfoString(text);
     state.autoEqObjectIndex = 0;
     state.autoEqObjectName = text;
     int row = -1;
@@ -284,7 +284,7 @@ void MeasurementEntryFlow::onEntry_SelectTargetCurve()
                              "");
     m_context.sv(WizardSvIds::WizardGenericEnumChoiceId)
         .setValueUnits(m_context.sv(WizardSvIds::TargetCurveId).getValueUnits(internal, false), internal, true);
-    m_context.setTitle("Select Target Curve:");
+    m_context.setTitleString("Select Target Curve:");
 }
 
 bool MeasurementEntryFlow::SelectTargetCurve_WizardNext()
@@ -342,7 +342,7 @@ void MeasurementEntryFlow::loadMicResponse()
 void MeasurementEntryFlow::onEntry_AutoEQComplete()
 {
     m_state.measurementElapsedMs = 0;
-    m_context.setTitle("ViraRI Wizard complete...");
+    m_context.setTitleString("ViraRI Wizard complete...");
 }
 
 bool MeasurementEntryFlow::AutoEQComplete_WizardTimer(unsigned long elapsedms)

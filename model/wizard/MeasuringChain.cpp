@@ -298,17 +298,17 @@ bool MeasuringChain::screenTimeOver(unsigned long elapsedms)
     return true;
 }
 
-void MeasuringChain::cancelChirpSearch()
+void MeasuringChain::cancelChirpGainMeasurement()
 {
     commandMeasuringObject("FindChirpGain", "da_FindChirpGain", "p_FindChirpGainCommandInfo", CancelCommand);
 }
 
-void MeasuringChain::cancelLevelMatching()
+void MeasuringChain::cancelLevelAssistMeasurement()
 {
     commandMeasuringObject("LevelAssist", "da_LevelAssist", "p_LevelAssistCommandInfo", CancelCommand);
 }
 
-void MeasuringChain::cancelRoomMeasurement()
+void MeasuringChain::cancelAutoEqMeasurement()
 {
     commandMeasuringObject("ViraRI", "da_AutoEq", "p_AutoEqCommandInfo", CancelCommand);
 }

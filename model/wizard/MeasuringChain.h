@@ -76,9 +76,9 @@ public:
     // A measuring object's command, when the object is there.
     void commandMeasuringObject(const char* objectName, const char* daName, const char* parameter, double code);
     // The running measurement of each measuring object stopped.
-    void cancelChirpSearch();
-    void cancelLevelMatching();
-    void cancelRoomMeasurement();
+    void cancelChirpGainMeasurement();
+    void cancelLevelAssistMeasurement();
+    void cancelAutoEqMeasurement();
 
     // Counts the elapsed time; false while a command's answer is awaited.
     bool measurementWaitOver(unsigned long elapsedms, bool& waiting);

@@ -99,7 +99,7 @@ void MonitorAmpWalkFlow::onEntry_SelectMonitorAmplifier()
     stored.fromXml(m_choices.text(ampChoice));
     m_walk.state().outputAmpInfos[static_cast<std::size_t>(output)] = stored;
     m_walk.validateAmpChoice(ampChoice);
-    m_context.setTitle(m_monitors.monitorOutputLineName(output) + " amp:");
+    m_context.setTitleString(m_monitors.monitorOutputLineName(output) + " amp:");
 }
 
 bool MonitorAmpWalkFlow::SelectMonitorAmplifier_WizardNext()
@@ -147,7 +147,7 @@ bool MonitorAmpWalkFlow::SelectMonitorAmplifier_WizardPrevious()
 
 void MonitorAmpWalkFlow::onEntry_SelectMonitorAmplifierInfoKLume()
 {
-    m_context.setTitle("K-Lume amplifier setup:");
+    m_context.setTitleString("K-Lume amplifier setup:");
 }
 
 void MonitorAmpWalkFlow::enterMonitorAmpSensitivity(const std::string& titleEnd)
@@ -156,7 +156,7 @@ void MonitorAmpWalkFlow::enterMonitorAmpSensitivity(const std::string& titleEnd)
     if (output < 0)
         return;
     m_walk.prepareAmpSensitivities(output);
-    m_context.setTitle("Select " + m_monitors.monitorOutputLineName(output) + titleEnd);
+    m_context.setTitleString("Select " + m_monitors.monitorOutputLineName(output) + titleEnd);
 }
 
 void MonitorAmpWalkFlow::onEntry_SelectMonitorAmplifierMaxAnalogInputKLume()
@@ -196,7 +196,7 @@ void MonitorAmpWalkFlow::onEntry_SelectMonitorAmplifierSensitivityKLume()
             m_walk.state().outputPowered[static_cast<std::size_t>(output + 1)]));
     }
     m_machine.UpdateCurrentlySelectingLastMonitorAmp(yesNo<Machine::eCurrentlySelectingLastMonitorAmp>(last == output));
-    m_context.setTitle("Set " + m_monitors.monitorOutputLineName(output) + " sensitivity to this:");
+    m_context.setTitleString("Set " + m_monitors.monitorOutputLineName(output) + " sensitivity to this:");
 }
 
 bool MonitorAmpWalkFlow::SelectMonitorAmplifierSensitivityKLume_WizardNext()
@@ -238,9 +238,9 @@ void MonitorAmpWalkFlow::onEntry_SelectMonitorAmplifierLevel()
         yesNo<Machine::eCurrentMonitorAmpHasSensitivity>(walk.adjustSensitivity[index]));
     const std::string line = m_monitors.monitorOutputLineName(output);
     if (walk.outputPowered[index])
-        m_context.setTitle("Set powered " + line + " to accept line level input and match the level to this:");
+        m_context.setTitleString("Set powered " + line + " to accept line level input and match the level to this:");
     else
-        m_context.setTitle("Match your " + line + " amp level to this:");
+        m_context.setTitleString("Match your " + line + " amp level to this:");
 }
 
 bool MonitorAmpWalkFlow::SelectMonitorAmplifierLevel_WizardNext()

@@ -17,61 +17,61 @@ MonitorLayout::MonitorLayout(WizardContext& context, OutputLayout& outputs)
 
 void MonitorLayout::setMonitorInUse(int monitor, bool inUse)
 {
-    m_context.choices().monitorSv<Kst::UByte>(monitor, "InUse").setValue(inUse ? 1 : 0, Kst::InternalAddress(), true);
+    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").setValue(inUse ? 1 : 0, Kst::InternalAddress(), true);
 }
 
 bool MonitorLayout::isMonitorInUse(int monitor)
 {
-    return m_context.choices().monitorSv<Kst::UByte>(monitor, "InUse").getValue(Kst::InternalAddress(), false) != 0;
+    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").getValue(Kst::InternalAddress(), false) != 0;
 }
 
 std::string MonitorLayout::getMonitorSpeaker(int monitor)
 {
-    return m_context.choices().monitorSv<Kst::OxaString>(monitor, "Speaker").getValue(Kst::InternalAddress(), false);
+    return m_context.choices().getMonitorChoiceSV<Kst::OxaString>(monitor, "Speaker").getValue(Kst::InternalAddress(), false);
 }
 
 void MonitorLayout::setMonitorSpeakerMode(int monitor, Kst::UByte mode)
 {
-    m_context.choices().monitorSv<Kst::UByte>(monitor, "SpeakerMode").setValue(mode, Kst::InternalAddress(), true);
+    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").setValue(mode, Kst::InternalAddress(), true);
 }
 
 Kst::UByte MonitorLayout::getMonitorSpeakerMode(int monitor)
 {
-    return m_context.choices().monitorSv<Kst::UByte>(monitor, "SpeakerMode").getValue(Kst::InternalAddress(), false);
+    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").getValue(Kst::InternalAddress(), false);
 }
 
 void MonitorLayout::setMonitorSpeakerUsage(int monitor, const std::string& usage)
 {
     m_context.choices()
-        .monitorSv<Kst::OxaString>(monitor, "SpeakerUsage")
+        .getMonitorChoiceSV<Kst::OxaString>(monitor, "SpeakerUsage")
         .setValue(usage, Kst::InternalAddress(), true);
 }
 
 void MonitorLayout::setMonitorSourceMax(int monitor, Kst::UByte max)
 {
-    m_context.choices().monitorSv<Kst::UByte>(monitor, "Source").setMax(max);
+    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "Source").setMax(max);
 }
 
 void MonitorLayout::setMonitorSource(int monitor, Kst::UByte source)
 {
-    m_context.choices().monitorSv<Kst::UByte>(monitor, "Source").setValue(source, Kst::InternalAddress(), true);
+    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "Source").setValue(source, Kst::InternalAddress(), true);
 }
 
 int MonitorLayout::getMonitorSource(int monitor)
 {
-    return m_context.choices().monitorSv<Kst::UByte>(monitor, "Source").getValue(Kst::InternalAddress(), false);
+    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "Source").getValue(Kst::InternalAddress(), false);
 }
 
 void MonitorLayout::setMonitorInputProcessing(int monitor, bool processing)
 {
     m_context.choices()
-        .monitorSv<Kst::UByte>(monitor, "InputProcessing")
+        .getMonitorChoiceSV<Kst::UByte>(monitor, "InputProcessing")
         .setValue(processing ? 1 : 0, Kst::InternalAddress(), true);
 }
 
 bool MonitorLayout::getMonitorInputProcessing(int monitor)
 {
-    return m_context.choices().monitorSv<Kst::UByte>(monitor, "InputProcessing").getValue(Kst::InternalAddress(), false)
+    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InputProcessing").getValue(Kst::InternalAddress(), false)
            != 0;
 }
 

@@ -97,7 +97,7 @@ CMoravexWizardState::eNextAmpState PaAmpWalkFlow::nextAmpScreen()
 
 void PaAmpWalkFlow::onEntry_AmpTrafficControl()
 {
-    m_context.setTitle(" ");
+    m_context.setTitleString(" ");
 }
 
 bool PaAmpWalkFlow::AmpTrafficControl_WizardTimer(unsigned long)
@@ -133,7 +133,7 @@ void PaAmpWalkFlow::onEntry_SelectPaAmplifier()
         m_walk.validateAmpChoice(ampChoice);
     }
     m_machine.SetLastAmpStateValue(Machine::eLastAmpState::SelectAmp);
-    m_context.setTitle(ampWayTitle());
+    m_context.setTitleString(ampWayTitle());
 }
 
 bool PaAmpWalkFlow::SelectPaAmplifier_WizardNext()
@@ -158,7 +158,7 @@ bool PaAmpWalkFlow::SelectPaAmplifier_WizardPrevious()
 
 void PaAmpWalkFlow::onEntry_SelectPaAmplifierInfoKLume()
 {
-    m_context.setTitle("K-Lume amplifier setup:");
+    m_context.setTitleString("K-Lume amplifier setup:");
 }
 
 void PaAmpWalkFlow::enterAmpSensitivity(const char* titleEnd)
@@ -167,7 +167,7 @@ void PaAmpWalkFlow::enterAmpSensitivity(const char* titleEnd)
     if (first < 0 || first > 5)
         return;
     m_walk.prepareAmpSensitivities(first);
-    m_context.setTitle("Select " + m_outputs.getWayName() + titleEnd);
+    m_context.setTitleString("Select " + m_outputs.getWayName() + titleEnd);
 }
 
 void PaAmpWalkFlow::storeWaySensitivity()
@@ -205,7 +205,7 @@ void PaAmpWalkFlow::onEntry_SelectPaAmplifierSensitivityKLume()
     if (first < 0 || first > 5)
         return;
     m_walk.prepareAmpLevels(first);
-    m_context.setTitle("Match " + m_outputs.getWayName() + " sensitivity to this:");
+    m_context.setTitleString("Match " + m_outputs.getWayName() + " sensitivity to this:");
 }
 
 void PaAmpWalkFlow::storeAmpLevelAndGoOn()
@@ -239,10 +239,10 @@ void PaAmpWalkFlow::onEntry_SelectPaAmplifierLevel()
     const std::string way = m_outputs.getWayName();
     const bool several = m_outputs.getWayOutputCount() >= 2;
     if (m_walk.state().outputPowered[index])
-        m_context.setTitle("Set powered " + way + (several ? "s" : "")
+        m_context.setTitleString("Set powered " + way + (several ? "s" : "")
                            + " to accept line level input and match the level" + (several ? "s" : "") + " to this:");
     else
-        m_context.setTitle("Match your " + way + " amp level" + (several ? "s" : "") + " to this:");
+        m_context.setTitleString("Match your " + way + " amp level" + (several ? "s" : "") + " to this:");
 }
 
 bool PaAmpWalkFlow::SelectPaAmplifierLevel_WizardNext()
@@ -267,9 +267,9 @@ void PaAmpWalkFlow::onEntry_SelectSubAmpBridgeMode()
     if (subs == 0)
         m_context.reportFlowError("Error: No sub amps to bridge.");
     else if (subs == 1)
-        m_context.setTitle("Is your sub amp bridged?");
+        m_context.setTitleString("Is your sub amp bridged?");
     else
-        m_context.setTitle("Are your sub amps bridged?");
+        m_context.setTitleString("Are your sub amps bridged?");
 }
 
 bool PaAmpWalkFlow::SelectSubAmpBridgeMode_WizardNext()
@@ -292,7 +292,7 @@ bool PaAmpWalkFlow::SelectSubAmpBridgeMode_WizardPrevious()
 
 void PaAmpWalkFlow::onEntry_AllOutputsUsedNoneLeftForMonitors()
 {
-    m_context.setTitle("All outputs used for PA system.\\nMonitor setup will be skipped.");
+    m_context.setTitleString("All outputs used for PA system.\\nMonitor setup will be skipped.");
 }
 
 bool PaAmpWalkFlow::AllOutputsUsedNoneLeftForMonitors_WizardNext()

@@ -54,7 +54,7 @@ bool RoomMeasurementFlow::update_CurrentMicPosition(Machine::eCurrentMicPosition
 void RoomMeasurementFlow::onEntry_PromptAutoEQMeasurements()
 {
     MeasurementState& state = m_state;
-    m_context.setTitle("Select number of RTA mic measurements:");
+    m_context.setTitleString("Select number of RTA mic measurements:");
     m_chain.autoWireAutoEqMixer(0.0);
     if (m_chain.measuredVD()) {
         // Every output of the crossover sounds in the room measurement.
@@ -101,7 +101,7 @@ int RoomMeasurementFlow::micPositionCount() const
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuring()
 {
-    m_context.setTitle("Measuring...");
+    m_context.setTitleString("Measuring...");
     m_context.setWizardChoice("No");
     // The counter keeps what the last timer left, zero after each outcome.
     if (Kst::DeviceAbstraction* autoEq = m_chain.measuringDA("ViraRI", "da_AutoEq")) {
@@ -197,19 +197,19 @@ void RoomMeasurementFlow::advanceMicPosition()
 
 bool RoomMeasurementFlow::AutoEQMeasuring_WizardPrevious()
 {
-    m_chain.cancelRoomMeasurement();
+    m_chain.cancelAutoEqMeasurement();
     return true;
 }
 
 bool RoomMeasurementFlow::AutoEQMeasuring_WizardExit()
 {
-    m_chain.cancelRoomMeasurement();
+    m_chain.cancelAutoEqMeasurement();
     return true;
 }
 
 bool RoomMeasurementFlow::AutoEQMeasuring_WizardCancel()
 {
-    m_chain.cancelRoomMeasurement();
+    m_chain.cancelAutoEqMeasurement();
     return true;
 }
 
@@ -242,34 +242,34 @@ void RoomMeasurementFlow::applyAutoEqRetryChoice()
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuringNoMic()
 {
-    m_context.setTitle(MeasuringChain::NoMicTitle);
+    m_context.setTitleString(MeasuringChain::NoMicTitle);
 }
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuringClip()
 {
-    m_context.setTitle(MeasuringChain::ClipTitle);
+    m_context.setTitleString(MeasuringChain::ClipTitle);
 }
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuringHighNoise()
 {
-    m_context.setTitle(MeasuringChain::TooMuchNoiseTitle);
+    m_context.setTitleString(MeasuringChain::TooMuchNoiseTitle);
 }
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuringSignalNotHeard()
 {
-    m_context.setTitle(MeasuringChain::SignalNotHeardTitle);
+    m_context.setTitleString(MeasuringChain::SignalNotHeardTitle);
     fillAutoEqRetryChoices();
 }
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuringTooMuchNoise()
 {
-    m_context.setTitle(MeasuringChain::HighNoiseTitle);
+    m_context.setTitleString(MeasuringChain::HighNoiseTitle);
     fillAutoEqRetryChoices();
 }
 
 void RoomMeasurementFlow::onEntry_AutoEQMeasuringSignalNotEnough()
 {
-    m_context.setTitle(MeasuringChain::SignalNotEnoughTitle);
+    m_context.setTitleString(MeasuringChain::SignalNotEnoughTitle);
     fillAutoEqRetryChoices();
 }
 
@@ -295,7 +295,7 @@ void RoomMeasurementFlow::onEntry_AutoEQCalculation()
 {
     m_chain.setListedOutputsMute(1);
     m_state.measurementElapsedMs = 0;
-    m_context.setTitle("Calculating\\nAutoEQ...");
+    m_context.setTitleString("Calculating\\nAutoEQ...");
 }
 
 bool RoomMeasurementFlow::AutoEQCalculation_WizardTimer(unsigned long elapsedms)
@@ -350,13 +350,13 @@ void RoomMeasurementFlow::readAutoEqResults(Kst::DeviceAbstraction& autoEq)
 
 void RoomMeasurementFlow::onEntry_ShowAutoEQResults()
 {
-    m_context.setTitle("ViraRI Results");
+    m_context.setTitleString("ViraRI Results");
 }
 
 void RoomMeasurementFlow::onEntry_PromptAutoEqAnotherSystem()
 {
     m_context.setWizardChoice("Yes");
-    m_context.setTitle("Run ViraRI for another system?");
+    m_context.setTitleString("Run ViraRI for another system?");
 }
 
 void RoomMeasurementFlow::onEntry_RunningAutoEQ()
@@ -365,7 +365,7 @@ void RoomMeasurementFlow::onEntry_RunningAutoEQ()
     if (row >= 0 && row < MeasurementState::Rows)
         m_state.autoEqResultReady[static_cast<std::size_t>(row)] = false;
     m_state.measurementElapsedMs = 0;
-    m_context.setTitle("Running ViraRI...");
+    m_context.setTitleString("Running ViraRI...");
 }
 
 bool RoomMeasurementFlow::RunningAutoEQ_WizardTimer(unsigned long elapsedms)

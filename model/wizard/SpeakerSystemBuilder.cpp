@@ -228,7 +228,7 @@ bool SpeakerSystemBuilder::build()
         buildGroups();
         return true;
     } catch (const std::exception& error) {
-        m_context.setStatus(error.what());
+        m_context.setWizardStatus(error.what());
         return false;
     }
 }

@@ -65,8 +65,8 @@ void StageMonitorFlow::onEntry_SelectMonitorSpeaker()
     const int monitor = static_cast<int>(m_monitors.getCurrentMonitor());
     m_monitors.setMonitorInUse(monitor, true);
     m_monitors.storeMonitorBudget(monitor - 1, true);
-    m_context.setTitle("monitor " + std::to_string(monitor) + " speaker:");
-    m_choices.monitorSv<Kst::OxaString>(monitor, "Speaker").setEnumList(m_context.library().mainCabinetList());
+    m_context.setTitleString("monitor " + std::to_string(monitor) + " speaker:");
+    m_choices.getMonitorChoiceSV<Kst::OxaString>(monitor, "Speaker").setEnumList(m_context.library().mainCabinetList());
     // A fresh record, so a text that is no summary leaves nothing of an earlier speaker.
     CabinetInfo shown;
     shown.fromXml(m_monitors.getMonitorSpeaker(monitor));
@@ -142,7 +142,7 @@ void StageMonitorFlow::onEntry_SelectMonitorMode()
     m_machine.SetSpeaker3WayValue(ways > 2 ? Machine::eSpeaker3Way::Yes : Machine::eSpeaker3Way::No);
     m_monitorSpeakersPending = true;
     const int monitor = static_cast<int>(m_monitors.getCurrentMonitor());
-    m_context.setTitle("Select monitor " + std::to_string(monitor) + " speaker mode:");
+    m_context.setTitleString("Select monitor " + std::to_string(monitor) + " speaker mode:");
 
     const std::size_t modes = ways > 2 ? 3 : ways == 2 ? 2 : 1;
     m_context.fillChoiceList(WizardSvIds::WizardGenericEnumChoiceId,
@@ -150,7 +150,7 @@ void StageMonitorFlow::onEntry_SelectMonitorMode()
     // The stored mode, clamped to the list.
     const Kst::InternalAddress internal;
     m_context.sv(WizardSvIds::WizardGenericEnumChoiceId)
-        .setValueUnits(m_choices.monitorSv<Kst::UByte>(monitor, "SpeakerMode").getValueUnits(internal, false), internal,
+        .setValueUnits(m_choices.getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").getValueUnits(internal, false), internal,
                        true);
 }
 
@@ -173,7 +173,7 @@ void StageMonitorFlow::onEntry_PromptAddAnotherMonitor()
 {
     updateFirstMonitorPowered();
     m_monitorSpeakersPending = true;
-    m_context.setTitle("Add another monitor?");
+    m_context.setTitleString("Add another monitor?");
     // There is no monitor after the sixth.
     const int next = static_cast<int>(m_monitors.getCurrentMonitor()) + 1;
     m_context.setWizardChoice(next <= 6 && m_monitors.isMonitorInUse(next) ? "Yes" : "No");
@@ -197,11 +197,11 @@ bool StageMonitorFlow::PromptAddAnotherMonitor_WizardPrevious()
 
 void StageMonitorFlow::onEntry_SelectMonitorInput()
 {
-    const int maxSource = m_context.maxInputSource();
+    const int maxSource = m_context.getMaxInputSource();
     if (m_monitors.getCurrentMonitor() == 0)
         m_monitors.setCurrentMonitor(1);
     const int monitor = static_cast<int>(m_monitors.getCurrentMonitor());
-    m_context.setTitle("Select input for monitor " + std::to_string(monitor) + ":");
+    m_context.setTitleString("Select input for monitor " + std::to_string(monitor) + ":");
 
     std::vector<Kst::OxaString> offered;
     if (!m_sources.monitorSourceList(monitor, maxSource, offered)) {
@@ -229,7 +229,7 @@ bool StageMonitorFlow::SelectMonitorInput_WizardNext()
 {
     const int monitor = static_cast<int>(m_monitors.getCurrentMonitor());
     const std::string chosen = m_context.choiceListText(WizardSvIds::WizardSourceSelectId);
-    const int maxSource = m_context.maxInputSource();
+    const int maxSource = m_context.getMaxInputSource();
     for (int source = 0; source <= maxSource; ++source) {
         if (m_sources.getSourceName(source) == chosen) {
             m_monitors.setMonitorSourceMax(monitor, static_cast<Kst::UByte>(maxSource));
@@ -284,7 +284,7 @@ bool StageMonitorFlow::SelectMonitorInput_WizardPrevious()
 
 void StageMonitorFlow::onEntry_PromptHwlMonitorInput()
 {
-    m_context.setTitle("Use Hwl on this input?");
+    m_context.setTitleString("Use Hwl on this input?");
     m_context.setWizardChoice(
         m_monitors.getMonitorInputProcessing(static_cast<int>(m_monitors.getCurrentMonitor())) ? "Yes" : "No");
 }

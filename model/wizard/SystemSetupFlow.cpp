@@ -70,7 +70,7 @@ void SystemSetupFlow::prepareSetupRun()
 
 void SystemSetupFlow::onEntry_StartSetupWizard()
 {
-    m_context.setTitle("Running Setup Wizard...");
+    m_context.setTitleString("Running Setup Wizard...");
     m_setupTimerMs = 0;
 }
 
@@ -87,18 +87,18 @@ bool SystemSetupFlow::StartSetupWizard_WizardTimer(unsigned long elapsedms)
 
 void SystemSetupFlow::onEntry_StartSetupWizardWarning()
 {
-    m_context.setTitle("Completing Setup Wizard will overwrite your current configuration.");
+    m_context.setTitleString("Completing Setup Wizard will overwrite your current configuration.");
 }
 
 void SystemSetupFlow::onEntry_StartFromWhat()
 {
-    m_context.setTitle("Start from default settings?");
+    m_context.setTitleString("Start from default settings?");
 }
 
 void SystemSetupFlow::onEntry_ConfirmStartNew()
 {
     m_setupTimerMs = 0;
-    m_context.setTitle("Please wait...");
+    m_context.setTitleString("Please wait...");
 }
 
 bool SystemSetupFlow::ConfirmStartNew_WizardTimer(unsigned long)
@@ -110,7 +110,7 @@ bool SystemSetupFlow::ConfirmStartNew_WizardTimer(unsigned long)
 void SystemSetupFlow::onEntry_ConfirmCurrentSettings()
 {
     m_setupTimerMs = 0;
-    m_context.setTitle("Please wait...");
+    m_context.setTitleString("Please wait...");
 }
 
 bool SystemSetupFlow::ConfirmCurrentSettings_WizardTimer(unsigned long)
@@ -121,7 +121,7 @@ bool SystemSetupFlow::ConfirmCurrentSettings_WizardTimer(unsigned long)
 
 void SystemSetupFlow::onEntry_SelectItemsToSetup()
 {
-    m_context.setTitle("What would you like to setup?");
+    m_context.setTitleString("What would you like to setup?");
 }
 
 bool SystemSetupFlow::SelectItemsToSetup_WizardNext()
@@ -145,7 +145,7 @@ bool SystemSetupFlow::SelectItemsToSetup_WizardNext()
 void SystemSetupFlow::onEntry_SelectPaInputFormat()
 {
     m_choices.setText("WizardHasStartedAtLeastOnce", "Yes");
-    m_context.setTitle("Select PA system input format:");
+    m_context.setTitleString("Select PA system input format:");
 }
 
 bool SystemSetupFlow::SelectPaInputFormat_WizardNext()
@@ -171,7 +171,7 @@ bool SystemSetupFlow::SelectPaInputFormat_WizardNext()
 void SystemSetupFlow::onEntry_SelectFirstPaInput()
 {
     m_sources.fillPaSourceList(1);
-    m_context.setTitle(m_choices.number("WizardPaInputFormat") == 0 ? "Select mono PA input:"
+    m_context.setTitleString(m_choices.number("WizardPaInputFormat") == 0 ? "Select mono PA input:"
                                                                     : "Select left PA input:");
 }
 
@@ -188,23 +188,23 @@ bool SystemSetupFlow::SelectFirstPaInput_WizardNext()
 
 void SystemSetupFlow::onEntry_SelectSecondPaInput()
 {
-    m_sources.fillPaSourceList(2);
+    m_sources.fillPaChannel2SourceList();
     switch (m_choices.number("WizardPaInputFormat")) {
     case 1:
-        m_context.setTitle("Select right PA input:");
+        m_context.setTitleString("Select right PA input:");
         break;
     case 2:
-        m_context.setTitle("Select center PA input:");
+        m_context.setTitleString("Select center PA input:");
         break;
     default:
-        m_context.setTitle("Error");
+        m_context.setTitleString("Error");
         break;
     }
 }
 
 bool SystemSetupFlow::SelectSecondPaInput_WizardNext()
 {
-    m_sources.storePaSource(2);
+    m_sources.storePaChannel2Source();
     m_sources.checkPickedSource(m_context.choiceListText(WizardSvIds::WizardSourceSelectId),
                                 Machine::ePreviousInputSelectState::PaInput2,
                                 m_machine.GetPaInputFormatValue() == Machine::ePaInputFormat::Stereo
@@ -215,13 +215,13 @@ bool SystemSetupFlow::SelectSecondPaInput_WizardNext()
 
 void SystemSetupFlow::onEntry_SelectThirdPaInput()
 {
-    m_sources.fillPaSourceList(3);
-    m_context.setTitle("Select right PA input:");
+    m_sources.fillPaChannel3SourceList();
+    m_context.setTitleString("Select right PA input:");
 }
 
 bool SystemSetupFlow::SelectThirdPaInput_WizardNext()
 {
-    m_sources.storePaSource(3);
+    m_sources.storePaChannel3Source();
     m_sources.checkPickedSource(m_context.choiceListText(WizardSvIds::WizardSourceSelectId),
                                 Machine::ePreviousInputSelectState::PaInput3,
                                 Machine::eNextInputSelectState::SelectMainSpeaker);
@@ -233,34 +233,34 @@ void SystemSetupFlow::onEntry_JackFormatNeedsToChange()
     m_machine.UpdateInputFormatChangeNotice(Machine::eInputFormatChangeNotice::No);
     switch (m_machine.GetDetailForJackFormatNeedsToChangeValue()) {
     case Machine::eDetailForJackFormatNeedsToChange::None:
-        m_context.setTitle("");
+        m_context.setTitleString("");
         break;
     case Machine::eDetailForJackFormatNeedsToChange::Jack1ToAnalog:
-        m_context.setTitle(
+        m_context.setTitleString(
             "XLR Input Format will be changed\\nfrom AES 1 & 2 to Analog 1\\nupon completion of Setup Wizard.");
         break;
     case Machine::eDetailForJackFormatNeedsToChange::Jack1ToAes:
-        m_context.setTitle(
+        m_context.setTitleString(
             "XLR Input Format will be changed\\nfrom Analog 1 to AES 1 & 2\\nupon completion of Setup Wizard.");
         break;
     case Machine::eDetailForJackFormatNeedsToChange::Jack2ToAnalog:
-        m_context.setTitle(
+        m_context.setTitleString(
             "XLR Input Format will be changed\\nfrom AES 3 & 4 to Analog 2\\nupon completion of Setup Wizard.");
         break;
     case Machine::eDetailForJackFormatNeedsToChange::Jack2ToAes:
-        m_context.setTitle(
+        m_context.setTitleString(
             "XLR Input Format will be changed\\nfrom Analog 2 to AES 3 & 4\\nupon completion of Setup Wizard.");
         break;
     case Machine::eDetailForJackFormatNeedsToChange::ClkRefToOptionCard:
         switch (m_context.hardwareVersion()) {
         case 0:
-            m_context.setTitle("Error.");
+            m_context.setTitleString("Error.");
             break;
         case 1:
-            m_context.setTitle("Clock Source will be changed\\nto Dante upon completion\\nof Setup Wizard.");
+            m_context.setTitleString("Clock Source will be changed\\nto Dante upon completion\\nof Setup Wizard.");
             break;
         case 2:
-            m_context.setTitle("Clock Source will be changed\\nto Wex link upon completion\\nof Setup Wizard.");
+            m_context.setTitleString("Clock Source will be changed\\nto Wex link upon completion\\nof Setup Wizard.");
             break;
         default:
             break;
@@ -274,7 +274,7 @@ void SystemSetupFlow::onEntry_SelectPaOutputFormat()
     const std::vector<Kst::OxaString>& formats = m_choices.sv("WizardPaOutputFormat").getEnumList();
     const std::vector<Kst::OxaString> mono(formats.begin(), formats.begin() + std::min<std::size_t>(3, formats.size()));
     m_context.fillChoiceList(WizardSvIds::WizardGenericEnumChoiceId, mono, m_choices.text("WizardPaOutputFormat"));
-    m_context.setTitle("Select PA system output format:");
+    m_context.setTitleString("Select PA system output format:");
 }
 
 bool SystemSetupFlow::SelectPaOutputFormat_WizardNext()
@@ -296,7 +296,7 @@ bool SystemSetupFlow::SelectPaOutputFormat_WizardNext()
 
 void SystemSetupFlow::onEntry_SelectMainSpeaker()
 {
-    m_context.setTitle(speakerTitle(OutputLayout::formatWord(m_choices.text("WizardPaOutputFormat")), "main speaker"));
+    m_context.setTitleString(speakerTitle(OutputLayout::formatWord(m_choices.text("WizardPaOutputFormat")), "main speaker"));
     m_choices.textSv("MainSpeaker").setEnumList(m_context.library().mainCabinetList());
     m_mainSpeakerInfo = CabinetInfo();
     m_mainSpeakerInfo.fromXml(m_choices.text("MainSpeaker"));
@@ -352,7 +352,7 @@ void SystemSetupFlow::onEntry_SelectMainSpeakerMode()
     const int mode = m_choices.number("MainSpeakerMode");
     if (mode >= 0 && static_cast<std::size_t>(mode) < modes)
         m_context.setNumber(WizardSvIds::WizardGenericEnumChoiceId, static_cast<Kst::ULong>(mode));
-    m_context.setTitle("Select main speaker mode:");
+    m_context.setTitleString("Select main speaker mode:");
 }
 
 bool SystemSetupFlow::SelectMainSpeakerMode_WizardNext()
@@ -378,7 +378,7 @@ void SystemSetupFlow::onEntry_SelectMainSpeakerUsage()
 {
     m_context.fillChoiceList(WizardSvIds::WizardGenericEnumChoiceId, m_mainSpeakerUsages,
                              m_choices.text("MainSpeakerUsage"));
-    m_context.setTitle("Select speaker usage:");
+    m_context.setTitleString("Select speaker usage:");
 }
 
 bool SystemSetupFlow::SelectMainSpeakerUsage_WizardNext()
@@ -390,7 +390,7 @@ bool SystemSetupFlow::SelectMainSpeakerUsage_WizardNext()
 void SystemSetupFlow::onEntry_PromptUsingSubs()
 {
     m_machine.SetLastAmpStateValue(Machine::eLastAmpState::UsingSubs);
-    m_context.setTitle("Are you using subs?");
+    m_context.setTitleString("Are you using subs?");
     m_subsNewlyEnabled = m_choices.text("UsingSubSpeaker") != "No";
 }
 
@@ -415,7 +415,7 @@ bool SystemSetupFlow::PromptUsingSubs_WizardNext()
 
 void SystemSetupFlow::onEntry_PromptSubsAuxFed()
 {
-    m_context.setTitle("Are your subs aux fed?");
+    m_context.setTitleString("Are your subs aux fed?");
 }
 
 bool SystemSetupFlow::PromptSubsAuxFed_WizardNext()
@@ -429,21 +429,21 @@ void SystemSetupFlow::onEntry_SelectAuxFedSubInput()
 {
     const std::string format = m_choices.text("WizardPaInputFormat");
     if (format == "Mono")
-        m_sources.fillPaSourceList(2);
+        m_sources.fillPaChannel2SourceList();
     else if (format == "Stereo")
-        m_sources.fillPaSourceList(3);
+        m_sources.fillPaChannel3SourceList();
     else
         m_context.reportFlowError("Error: SelectAuxFedSubInput\\n No inputs available.");
-    m_context.setTitle("Select aux fed sub input:");
+    m_context.setTitleString("Select aux fed sub input:");
 }
 
 bool SystemSetupFlow::SelectAuxFedSubInput_WizardNext()
 {
     const std::string format = m_choices.text("WizardPaInputFormat");
     if (format == "Mono") {
-        m_sources.storePaSource(2);
+        m_sources.storePaChannel2Source();
     } else if (format == "Stereo") {
-        m_sources.storePaSource(3);
+        m_sources.storePaChannel3Source();
     } else {
         m_context.reportFlowError("Error: SelectAuxFedSubInput\\n No inputs available.");
         return true;
@@ -495,7 +495,7 @@ void SystemSetupFlow::onEntry_SelectSubOutputFormat()
         return;
     }
     m_context.fillChoiceList(WizardSvIds::WizardGenericEnumChoiceId, offered, m_choices.text("WizardSubOutputFormat"));
-    m_context.setTitle("Select sub output format:");
+    m_context.setTitleString("Select sub output format:");
 }
 
 bool SystemSetupFlow::SelectSubOutputFormat_WizardNext()
@@ -507,7 +507,7 @@ bool SystemSetupFlow::SelectSubOutputFormat_WizardNext()
 
 void SystemSetupFlow::onEntry_SelectSubSpeaker()
 {
-    m_context.setTitle(speakerTitle(OutputLayout::formatWord(m_choices.text("WizardSubOutputFormat")), "sub speaker"));
+    m_context.setTitleString(speakerTitle(OutputLayout::formatWord(m_choices.text("WizardSubOutputFormat")), "sub speaker"));
     m_choices.textSv("SubSpeaker").setEnumList(m_context.library().subwooferCabinetList());
     m_subSpeakerInfo = CabinetInfo();
     m_subSpeakerInfo.fromXml(m_choices.text("SubSpeaker"));
@@ -550,7 +550,7 @@ bool SystemSetupFlow::SelectSubSpeaker_WizardNext()
 void SystemSetupFlow::onEntry_PromptApplySetup()
 {
     m_context.setWizardChoice("Yes");
-    m_context.setTitle("Apply the current changes?");
+    m_context.setTitleString("Apply the current changes?");
     m_machine.SetLastAmpStateValue(Machine::eLastAmpState::PaAmpSetupComplete);
 }
 
@@ -565,7 +565,7 @@ bool SystemSetupFlow::PromptApplySetup_WizardPrevious()
 
 void SystemSetupFlow::onEntry_SetupApply()
 {
-    m_context.setTitle("Applying setup changes...");
+    m_context.setTitleString("Applying setup changes...");
 }
 
 bool SystemSetupFlow::SetupApply_WizardTimer(unsigned long)
@@ -583,7 +583,7 @@ bool SystemSetupFlow::SetupApply_WizardTimer(unsigned long)
 
 void SystemSetupFlow::onEntry_MakeTheFollowingConnections()
 {
-    m_context.setTitle("Make the following connections:");
+    m_context.setTitleString("Make the following connections:");
     m_sources.setInputConnectionNames();
     m_outputs.setOutputConnectionNames();
 }
@@ -592,13 +592,13 @@ void SystemSetupFlow::onEntry_OptionCardConnections()
 {
     switch (m_context.hardwareVersion()) {
     case 0:
-        m_context.setTitle("Error");
+        m_context.setTitleString("Error");
         break;
     case 1:
-        m_context.setTitle("Check Dante Connections:");
+        m_context.setTitleString("Check Dante Connections:");
         break;
     case 2:
-        m_context.setTitle("Check Wex link Connections:");
+        m_context.setTitleString("Check Wex link Connections:");
         break;
     default:
         break;
@@ -608,7 +608,7 @@ void SystemSetupFlow::onEntry_OptionCardConnections()
 void SystemSetupFlow::onEntry_SetupComplete()
 {
     m_setupTimerMs = 0;
-    m_context.setTitle("Setup complete...");
+    m_context.setTitleString("Setup complete...");
 }
 
 bool SystemSetupFlow::SetupComplete_WizardTimer(unsigned long elapsedms)
@@ -622,12 +622,12 @@ bool SystemSetupFlow::SetupComplete_WizardTimer(unsigned long elapsedms)
 
 void SystemSetupFlow::onEntry_RunAllPromptAutoEQ()
 {
-    m_context.setTitle("Do you want to run ViraRI?");
+    m_context.setTitleString("Do you want to run ViraRI?");
     m_context.setWizardChoice("Yes");
 }
 
 void SystemSetupFlow::onEntry_RunAllPromptHwl()
 {
-    m_context.setTitle("Do you want to run Hwl?");
+    m_context.setTitleString("Do you want to run Hwl?");
     m_context.setWizardChoice("Yes");
 }

@@ -201,13 +201,13 @@ bool WexlinkFlow::wexlinkWait(unsigned long elapsedms, void (WexlinkFlow::*work)
 
 void WexlinkFlow::onEntry_RunAllPromptWexlink()
 {
-    m_context.setTitle("Do you want to run Wex link wizard?");
+    m_context.setTitleString("Do you want to run Wex link wizard?");
     m_context.setWizardChoice("Yes");
 }
 
 void WexlinkFlow::onEntry_StartWexlinkWizard()
 {
-    m_context.setTitle("Running Wex link Wizard...");
+    m_context.setTitleString("Running Wex link Wizard...");
     m_timerElapsedMs = 0;
 }
 
@@ -218,7 +218,7 @@ bool WexlinkFlow::StartWexlinkWizard_WizardTimer(unsigned long elapsedms)
 
 void WexlinkFlow::onEntry_StartWexlinkWizardWarning()
 {
-    m_context.setTitle("Completing Wex link Wizard will overwrite your Wex link Utility settings.");
+    m_context.setTitleString("Completing Wex link Wizard will overwrite your Wex link Utility settings.");
 }
 
 void WexlinkFlow::onEntry_WexlinkSampleRate()
@@ -230,7 +230,7 @@ void WexlinkFlow::onEntry_WexlinkSampleRate()
     choice.setEnumList(rates);
     choice.setMax(static_cast<Kst::ULong>(rates.empty() ? 0 : rates.size() - 1));
     choice.setValueUnits(rate.getValue(internal, false), internal, true);
-    m_context.setTitle("Select Wex link sample rate:");
+    m_context.setTitleString("Select Wex link sample rate:");
 }
 
 bool WexlinkFlow::WexlinkSampleRate_WizardNext()
@@ -245,12 +245,12 @@ bool WexlinkFlow::WexlinkSampleRate_WizardNext()
 
 void WexlinkFlow::onEntry_WexlinkSampleRateWarning()
 {
-    m_context.setTitle("At 96 kHz, Wex link has a valid channel range of 1-128.");
+    m_context.setTitleString("At 96 kHz, Wex link has a valid channel range of 1-128.");
 }
 
 void WexlinkFlow::onEntry_WexlinkInputConsecutive()
 {
-    m_context.setTitle("Are the input channels consecutive?");
+    m_context.setTitleString("Are the input channels consecutive?");
     m_context.setWizardChoice(
         m_machine.GetAreWexlinkInputConsecutiveValue() == Machine::eAreWexlinkInputConsecutive::Yes ? "Yes" : "No");
 }
@@ -266,7 +266,7 @@ bool WexlinkFlow::WexlinkInputConsecutive_WizardNext()
 
 void WexlinkFlow::onEntry_WexlinkInputStartChannel()
 {
-    m_context.setTitle("Select consecutive input channels:");
+    m_context.setTitleString("Select consecutive input channels:");
 }
 
 bool WexlinkFlow::WexlinkInputStartChannel_WizardNext()
@@ -277,17 +277,17 @@ bool WexlinkFlow::WexlinkInputStartChannel_WizardNext()
 
 void WexlinkFlow::onEntry_WexlinkInputManualEdit()
 {
-    m_context.setTitle("Edit Wex link input channels manually:");
+    m_context.setTitleString("Edit Wex link input channels manually:");
 }
 
 void WexlinkFlow::onEntry_WexlinkInputNames()
 {
-    m_context.setTitle("Edit Wex link input names:");
+    m_context.setTitleString("Edit Wex link input names:");
 }
 
 void WexlinkFlow::onEntry_WexlinkOutputConsecutive()
 {
-    m_context.setTitle("Are the output channels consecutive?");
+    m_context.setTitleString("Are the output channels consecutive?");
     m_context.setWizardChoice(
         m_machine.GetAreWexlinkOutputConsecutiveValue() == Machine::eAreWexlinkOutputConsecutive::Yes ? "Yes" : "No");
 }
@@ -303,7 +303,7 @@ bool WexlinkFlow::WexlinkOutputConsecutive_WizardNext()
 
 void WexlinkFlow::onEntry_WexlinkOutputStartChannel()
 {
-    m_context.setTitle("Select consecutive output channels:");
+    m_context.setTitleString("Select consecutive output channels:");
 }
 
 bool WexlinkFlow::WexlinkOutputStartChannel_WizardNext()
@@ -315,7 +315,7 @@ bool WexlinkFlow::WexlinkOutputStartChannel_WizardNext()
 
 void WexlinkFlow::onEntry_WexlinkOutputManualEdit()
 {
-    m_context.setTitle("Edit Wex link output channels manually:");
+    m_context.setTitleString("Edit Wex link output channels manually:");
 }
 
 bool WexlinkFlow::WexlinkOutputManualEdit_WizardNext()
@@ -326,18 +326,18 @@ bool WexlinkFlow::WexlinkOutputManualEdit_WizardNext()
 
 void WexlinkFlow::onEntry_StartWexlinkDuplicateWarning()
 {
-    m_context.setTitle("Some Wex link channels are duplicated. This can cause audio issues.");
+    m_context.setTitleString("Some Wex link channels are duplicated. This can cause audio issues.");
 }
 
 void WexlinkFlow::onEntry_PromptWexlinkApply()
 {
     m_context.setWizardChoice("Yes");
-    m_context.setTitle("Apply the Wex link changes?");
+    m_context.setTitleString("Apply the Wex link changes?");
 }
 
 void WexlinkFlow::onEntry_WexlinkApply()
 {
-    m_context.setTitle("Applying Wex link changes...");
+    m_context.setTitleString("Applying Wex link changes...");
     m_timerElapsedMs = 0;
 }
 
@@ -349,7 +349,7 @@ bool WexlinkFlow::WexlinkApply_WizardTimer(unsigned long elapsedms)
 void WexlinkFlow::onEntry_WexlinkComplete()
 {
     m_timerElapsedMs = 0;
-    m_context.setTitle("Wex link Wizard complete...");
+    m_context.setTitleString("Wex link Wizard complete...");
 }
 
 bool WexlinkFlow::WexlinkComplete_WizardTimer(unsigned long elapsedms)

@@ -113,11 +113,11 @@ void WizardChoiceRecord::restore()
             return;
         }
         // Sources of an option card are above the declared maxima.
-        const int maxSource = m_context.maxInputSource();
+        const int maxSource = m_context.getMaxInputSource();
         for (const char* name : {"WizardPaChannel1Source", "WizardPaChannel2Source", "WizardPaChannel3Source"})
             setSvMax<Kst::ULong>(WizardContext::svNamed(record, name), static_cast<Kst::ULong>(maxSource));
         for (int monitor = 1; monitor <= 6; ++monitor)
-            monitorSv<Kst::UByte>(monitor, "Source").setMax(static_cast<Kst::UByte>(maxSource));
+            getMonitorChoiceSV<Kst::UByte>(monitor, "Source").setMax(static_cast<Kst::UByte>(maxSource));
 
         for (const std::string& name : choices.getMemberNames()) {
             const Json::Value& value = JsonRead::field(choices, name);
@@ -155,7 +155,7 @@ bool WizardChoiceRecord::hasStartedAtLeastOnce()
     return svSettingText(sv("WizardHasStartedAtLeastOnce"), Kst::InternalAddress()) == "Yes";
 }
 
-bool WizardChoiceRecord::hasSnapshot()
+bool WizardChoiceRecord::hasChoicesFromLastSetupApply()
 {
     bool kept = false;
     WizardContext::swallowFailures("choices check", [this, &kept] {

@@ -39,14 +39,14 @@ public:
     // "Monitor" + monitor + suffix, as SV<T>; BadSVTypeException when that SV
     // holds another type.
     template <class T>
-    Kst::SV<T>& monitorSv(int monitor, const std::string& suffix);
+    Kst::SV<T>& getMonitorChoiceSV(int monitor, const std::string& suffix);
 
     // The snapshot operations never fail outwards.
     void store();
     void restore();
     void setDefaults();
     bool hasStartedAtLeastOnce();
-    bool hasSnapshot();
+    bool hasChoicesFromLastSetupApply();
 
     // Every readable SV of the object set to its default while the object
     // does not react.
@@ -59,7 +59,7 @@ private:
 };
 
 template <class T>
-Kst::SV<T>& WizardChoiceRecord::monitorSv(int monitor, const std::string& suffix)
+Kst::SV<T>& WizardChoiceRecord::getMonitorChoiceSV(int monitor, const std::string& suffix)
 {
     Kst::SVBase& found = sv("Monitor" + std::to_string(monitor) + suffix);
     auto* typed = dynamic_cast<Kst::SV<T>*>(&found);

@@ -54,29 +54,29 @@ void WizardContext::setText(Kst::UWord svId, const std::string& text)
     m_wizard.setSvValue<Kst::OxaString>(svId, text, Kst::InternalAddress());
 }
 
-void WizardContext::setTitle(const std::string& text)
+void WizardContext::setTitleString(const std::string& text)
 {
     setText(WizardSvIds::TitleStringId, text);
 }
 
-void WizardContext::setInfo(const std::string& text)
+void WizardContext::setInfoString(const std::string& text)
 {
     setText(WizardSvIds::InfoStringId, text);
 }
 
-std::string WizardContext::info()
+std::string WizardContext::getInfoString()
 {
     return m_wizard.getSvValue<Kst::OxaString>(WizardSvIds::InfoStringId, Kst::InternalAddress());
 }
 
-void WizardContext::setStatus(const std::string& text)
+void WizardContext::setWizardStatus(const std::string& text)
 {
     setText(WizardSvIds::WizardStatusId, text);
 }
 
 void WizardContext::reportFlowError(const std::string& text)
 {
-    setStatus(text);
+    setWizardStatus(text);
     m_machine.UpdateError(CMoravexWizardState::eError::Yes);
 }
 
@@ -146,7 +146,7 @@ int WizardContext::hardwareVersion()
         static_cast<long long>(svNamed(node(), "HardwareVersion").getValueUnits(Kst::InternalAddress(), false)));
 }
 
-int WizardContext::maxInputSource()
+int WizardContext::getMaxInputSource()
 {
     switch (static_cast<Kst::UByte>(hardwareVersion())) {
     case 0:

@@ -43,10 +43,10 @@ public:
     WizardConfigRequests& config() { return m_config; }
 
     // ----- the screen
-    void setTitle(const std::string& text);
-    void setInfo(const std::string& text);
-    std::string info();
-    void setStatus(const std::string& text);
+    void setTitleString(const std::string& text);
+    void setInfoString(const std::string& text);
+    std::string getInfoString();
+    void setWizardStatus(const std::string& text);
     // A flow's failure: its text in WizardStatus and Error set, so the
     // machine shows it.
     void reportFlowError(const std::string& text);
@@ -74,7 +74,7 @@ public:
     int hardwareVersion();
     // The highest input source a choice may name: 6 without an option card,
     // 14 with one, 0 for an unknown hardware version.
-    int maxInputSource();
+    int getMaxInputSource();
     // An SV of the node's "Settings".
     Kst::SVBase& settingsSv(const std::string& name);
 

@@ -56,10 +56,10 @@ void zelMoravexWizard::onSvChange(Kst::SVBase* sv, bool changed, const Kst::Glob
     try {
         handled = handleWrite(*sv);
     } catch (const Kst::KstException& error) {
-        m_context.setStatus(error.what());
+        m_context.setWizardStatus(error.what());
     } catch (const std::exception&) {
         // The JSON or the standard library's failure inside a flow.
-        m_context.setStatus("Wizard exception");
+        m_context.setWizardStatus("Wizard exception");
     }
     if (!handled)
         return;
@@ -74,11 +74,11 @@ void zelMoravexWizard::tick(Kst::ULong elapsedMs)
     try {
         UpdateWizardTimer(elapsedMs);
     } catch (const Kst::KstException& error) {
-        m_context.setStatus(error.what());
+        m_context.setWizardStatus(error.what());
         resetAfterFailure();
     } catch (const std::exception&) {
         // The JSON or the standard library's failure inside a flow.
-        m_context.setStatus("Wizard exception");
+        m_context.setWizardStatus("Wizard exception");
         resetAfterFailure();
     }
     publishState();
@@ -186,5 +186,5 @@ void zelMoravexWizard::onEntry_DisplayError()
 
 void zelMoravexWizard::onEntry_WizardTestMode()
 {
-    m_context.setTitle("Welcome to Wizard Test Mode");
+    m_context.setTitleString("Welcome to Wizard Test Mode");
 }

@@ -171,13 +171,13 @@ bool FactoryPresetGenerator::makePreset(const Preset& preset, Json::Value& recor
     }
     MoravexConfig& config = configObject();
     Json::Value result;
-    if (!config.chain().apply(withoutMissingClasses(built), result)) {
+    if (!config.chain().applyBuilderOutput(withoutMissingClasses(built), result)) {
         failure = "preset " + std::to_string(preset.number) + ": " + result.asString();
         return false;
     }
     Json::Value settings;
     Json::Value unused;
-    config.settingsTexts().collect(settings, unused, false);
+    config.settingsTexts().collectSettings(settings, unused, false);
     Json::Value chain(Json::objectValue);
     for (const std::string& object : settings["Preset"].getMemberNames()) {
         if (PresetFile::isKeptObject(object))

@@ -94,7 +94,7 @@ TEST_F(AutosaveTest, StartingAgainWatchesTheNewChain)
     config().initStartup(options);
     config().autoSave().setAllowed(true);
     Json::Value result;
-    ASSERT_TRUE(config().chain().apply(parse(R"({
+    ASSERT_TRUE(config().chain().applyBuilderOutput(parse(R"({
         "Inputs1": {"ClassName": "DSPInput", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "Gain1": {"ClassName": "SonabrickGain", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "gridsOA": [{"Name": "POMap", "Map": [["Inputs1"], ["Gain1"]]}]})"),

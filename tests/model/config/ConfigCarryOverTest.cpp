@@ -46,13 +46,13 @@ TEST_F(ConfigCarryOverTest, ALinkedItemListsTheObjectsOfItsOtherRows)
     Json::Value old = config();
     old["Columns"][9] = parse(R"(["Column_Out_PEQ", ["Out_PEQ_Ormun", 3], ["Out_PEQ_Ormun", 1],
                                   ["Out_PEQ_Ormun", 1], ["Out_PEQ_Ormun", 1]])");
-    const Json::Value list = ConfigCarryOver(builder).linkedObjects(old);
+    const Json::Value list = ConfigCarryOver(builder).listLinkedObjects(old);
     EXPECT_EQ(list["PEQOut1"], parse(R"(["PEQOut2", "PEQOut3"])"));
     EXPECT_FALSE(list.isMember("PEQOut4"));
     Json::Value broken = old;
     broken["Columns"][3][1] = "not an item";
-    EXPECT_TRUE(ConfigCarryOver(builder).linkedObjects(broken).isNull());
-    EXPECT_TRUE(ConfigCarryOver(builder).linkedObjects(Json::Value()).isNull());
+    EXPECT_TRUE(ConfigCarryOver(builder).listLinkedObjects(broken).isNull());
+    EXPECT_TRUE(ConfigCarryOver(builder).listLinkedObjects(Json::Value()).isNull());
 }
 
 TEST_F(ConfigCarryOverTest, AChangedIirCrossoverGetsTheDefaultsOfItsKind)

@@ -156,7 +156,7 @@ TEST_F(ConfigObjectTest, DeletingAPresetNotifiesAndMarksTheLoadedOneModified)
     object.autoSave().setAllowed(true);
     set(settings(), "LoadedPresetID", "12");
     set(settings(), "PresetIsModified", "NotModified");
-    object.autoSave().setCountdown(0);
+    object.autoSave().setAutoSaveCountdown(0);
     std::vector<Json::Value>& stores = recordMethod("Store");
 
     EXPECT_TRUE(object.presetCommands().deletePreset("12"));
@@ -186,7 +186,7 @@ TEST_F(ConfigObjectTest, ThePresetsStoreReadsWholeRowsOfThreeColumns)
     start();
     MoravexConfig& object = config();
     object.presetStore().record() = Json::Value();
-    object.presetStore().setUp();
+    object.presetStore().setUpPresetStore();
     EXPECT_EQ(object.presetStore().record().getMemberNames(),
               (std::vector<std::string>{"BuilderConfig", "PresetName", "Settings"}));
     EXPECT_EQ(object.presetStore().globals(), ConfigTest::parse(R"({"globals":{"Settings":{}}})"));

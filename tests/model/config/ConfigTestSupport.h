@@ -82,7 +82,7 @@ protected:
         // The chain a test starts with is no change to store.
         config().autoSave().setAllowed(false);
         Json::Value result;
-        ASSERT_TRUE(config().chain().apply(parse(built), result)) << result;
+        ASSERT_TRUE(config().chain().applyBuilderOutput(parse(built), result)) << result;
         config().autoSave().setAllowed(true);
     }
     std::filesystem::path database() const { return folder / "Presets.db"; }

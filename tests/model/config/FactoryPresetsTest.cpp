@@ -117,7 +117,7 @@ TEST_F(FactoryPresetsTest, EveryPresetIsInTheReducedFormAndBuilds)
         }
         if (missing.empty()) {
             Json::Value applied;
-            EXPECT_TRUE(config().chain().apply(built, applied)) << applied;
+            EXPECT_TRUE(config().chain().applyBuilderOutput(built, applied)) << applied;
         }
     }
     EXPECT_EQ(parse(fileText(shippedFolder / "76.json"))["BuilderConfig"], builder.defaultConfig());

@@ -74,9 +74,9 @@ TEST_F(FileAndSourceCommandsTest, TheChecksumIsAdler32OfTheWholeFile)
         {large, adler32(large)}};
     for (const auto& c : cases) {
         write(folder / "f", c.first);
-        EXPECT_EQ(FileChecksumCommand::checksum((folder / "f").string()), c.second) << c.first.size();
+        EXPECT_EQ(FileChecksumCommand::fileChecksum((folder / "f").string()), c.second) << c.first.size();
     }
-    EXPECT_EQ(FileChecksumCommand::checksum((folder / "none").string()), 0u);
+    EXPECT_EQ(FileChecksumCommand::fileChecksum((folder / "none").string()), 0u);
 }
 
 TEST_F(FileAndSourceCommandsTest, CopyFileChecksumCopiesOrOnlyLooks)
@@ -157,7 +157,7 @@ TEST_F(FileAndSourceCommandsTest, APresetsDatabaseDestinationMustPassTheCheck)
     EXPECT_EQ(run("Get", params({"5", "5", "PresetName"}))["result"]["5"], "Live");
     std::string reason;
     EXPECT_TRUE(PresetsDatabaseFile::check(database().string(), reason)) << reason;
-    EXPECT_TRUE(config().presetStore().dataBlocks()->isOpen());
+    EXPECT_TRUE(config().presetStore().getDataBlockProvider()->isOpen());
 }
 
 TEST_F(FileAndSourceCommandsTest, SourceNamesFollowTheHardware)
@@ -196,7 +196,7 @@ TEST_F(FileAndSourceCommandsTest, SourceNamesFollowTheHardware)
     EXPECT_EQ(names(), expected);
 
     Json::Value direct;
-    InputRouterSourceNames::fill(config().access(), direct);
+    InputRouterSourceNames::getInputRouterSourceNames(config().access(), direct);
     EXPECT_EQ(direct.size(), 15u);
 }
 

@@ -294,16 +294,16 @@ TEST_F(PresetCommandsTest, HardwareWithoutAnOptionCardUsesItsOwnSources)
 TEST_F(PresetCommandsTest, TheBuilderRun)
 {
     Json::Value result;
-    EXPECT_TRUE(config().chain().build(Json::Value(), result));
+    EXPECT_TRUE(config().chain().runBuilder(Json::Value(), result));
     EXPECT_TRUE(config().chain().built().isNull());
     EXPECT_TRUE(result.isNull());
     Json::Value wrong = defaultBuilderConfig();
     wrong["Version"] = 4;
-    EXPECT_FALSE(config().chain().build(wrong, result));
+    EXPECT_FALSE(config().chain().runBuilder(wrong, result));
     EXPECT_EQ(result, "- Config Builder - problem while running Builder - Unsupported builder config version. - ");
     EXPECT_TRUE(config().chain().built().isNull());
     result = Json::Value();
-    EXPECT_TRUE(config().chain().build(defaultBuilderConfig(), result)) << result;
+    EXPECT_TRUE(config().chain().runBuilder(defaultBuilderConfig(), result)) << result;
     EXPECT_EQ(config().chain().built()[".builderConfig"], defaultBuilderConfig());
 }
 

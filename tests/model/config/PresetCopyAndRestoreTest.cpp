@@ -302,7 +302,7 @@ TEST_F(PresetCopyAndRestoreTest, AWholeDatabaseBlockMustBeAPresetsDatabaseAndSta
     createPresetsTable();
     start();
     storeName("50", "user");
-    KstStorage::SQLiteDataBlockProvider* store = config().presetStore().dataBlocks();
+    KstStorage::SQLiteDataBlockProvider* store = config().presetStore().getDataBlockProvider();
     ASSERT_NE(store, nullptr);
     std::vector<Json::Value>& loads = recordMethod("Load");
 
@@ -326,7 +326,7 @@ TEST_F(PresetCopyAndRestoreTest, TheBlockStoreFollowsTheRestoredFile)
 {
     const fs::path factory = factoryFolder();
     factoryDatabase(factory);
-    KstStorage::SQLiteDataBlockProvider* store = config().presetStore().dataBlocks();
+    KstStorage::SQLiteDataBlockProvider* store = config().presetStore().getDataBlockProvider();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->storeBlock("before", "1"));
     EXPECT_TRUE(run("FactoryRestore", params({"FactoryPresets"}))["error"].isNull());

@@ -207,9 +207,9 @@ TEST_F(PresetExportCommandsTest, EnDisAutoSaveTakesWholeNumbersOnly)
     const Json::Value on = run("EnDisAutoSave", params({1}));
     EXPECT_EQ(on["result"], "Debug auto save: 1");
     config().autoSave().setAllowed(true);
-    EXPECT_TRUE(config().autoSave().isEnabled());
+    EXPECT_TRUE(config().autoSave().isAutoSaveEnabled());
     EXPECT_EQ(run("EnDisAutoSave", params({0}))["result"], "Debug auto save: 0");
-    EXPECT_FALSE(config().autoSave().isEnabled());
+    EXPECT_FALSE(config().autoSave().isAutoSaveEnabled());
     EXPECT_EQ(run("EnDisAutoSave", params({2}))["result"], "Debug auto save: 1");
     EXPECT_EQ(run("EnDisAutoSave", params({3.0}))["result"], "Debug auto save: 1");
     for (const Json::Value& bad :

@@ -306,7 +306,7 @@ TEST_F(PresetQueryCommandsTest, SetPresetNameOfTheWorkingCopy)
     set(settings(), "LoadedPresetName", "Live");
     set(settings(), "PresetIsModified", "NotModified");
     set(settings(), "PresetNameChange", "untouched");
-    config().autoSave().setCountdown(0);
+    config().autoSave().setAutoSaveCountdown(0);
     EXPECT_TRUE(reply("SetPresetName", params({"0"}))["error"].isNull());
     const Json::Value stored = row("0");
     EXPECT_EQ(stored["PresetName"], "Live");

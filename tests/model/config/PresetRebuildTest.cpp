@@ -210,7 +210,7 @@ TEST_F(PresetRebuildTest, TheChainIsBuiltWiredAndRefreshed)
 {
     start();
     Json::Value result = "Load";
-    ASSERT_TRUE(config().chain().apply(gainChain(2), result));
+    ASSERT_TRUE(config().chain().applyBuilderOutput(gainChain(2), result));
     EXPECT_EQ(result, "Load- Reconfig Complete");
     EXPECT_EQ(objectNames(), (std::vector<std::string>{"10 Inputs1", "20 Gain1"}));
     Kst::OxaObject& gain = findChildObject(presetVD(), "Gain1");
@@ -223,9 +223,9 @@ TEST_F(PresetRebuildTest, AWiringFailureKeepsTheOldChain)
 {
     start();
     Json::Value result;
-    ASSERT_TRUE(config().chain().apply(gainChain(2), result));
+    ASSERT_TRUE(config().chain().applyBuilderOutput(gainChain(2), result));
     result = "before";
-    EXPECT_FALSE(config().chain().apply(gainChain(1, "dsp2"), result));
+    EXPECT_FALSE(config().chain().applyBuilderOutput(gainChain(1, "dsp2"), result));
     EXPECT_EQ(result, "Reconfig Wiring Failed: Cannot connect Inputs1 in dsp1 to Gain1 in dsp2");
     EXPECT_EQ(objectNames(), (std::vector<std::string>{"10 Inputs1", "20 Gain1"}));
     EXPECT_EQ(findChildObject(presetVD(), "Gain1").getInputPorts().size(), 2u);
@@ -235,22 +235,22 @@ TEST_F(PresetRebuildTest, EmptyAndGridlessConfigurations)
 {
     start();
     Json::Value result;
-    ASSERT_TRUE(config().chain().apply(gainChain(1), result));
+    ASSERT_TRUE(config().chain().applyBuilderOutput(gainChain(1), result));
 
     result = Json::Value();
-    EXPECT_TRUE(config().chain().apply(parse(R"({"gridsOA":[]})"), result));
+    EXPECT_TRUE(config().chain().applyBuilderOutput(parse(R"({"gridsOA":[]})"), result));
     EXPECT_EQ(result, "- Reconfig Complete");
     EXPECT_EQ(objectNames().size(), 2u);
 
     result = Json::Value();
-    EXPECT_FALSE(config().chain().apply(parse(R"({"isEmpty":false})"), result));
+    EXPECT_FALSE(config().chain().applyBuilderOutput(parse(R"({"isEmpty":false})"), result));
     EXPECT_EQ(result, "- Reconfig Failed - No Config Grids Arrays");
     EXPECT_EQ(objectNames().size(), 2u);
 
     for (const Json::Value& empty : {Json::Value(), parse(R"({"isEmpty":true})")}) {
-        ASSERT_TRUE(config().chain().apply(gainChain(1), result));
+        ASSERT_TRUE(config().chain().applyBuilderOutput(gainChain(1), result));
         result = Json::Value();
-        EXPECT_TRUE(config().chain().apply(empty, result));
+        EXPECT_TRUE(config().chain().applyBuilderOutput(empty, result));
         EXPECT_EQ(result, "- Empty Config Complete");
         EXPECT_TRUE(objectNames().empty());
     }
@@ -260,11 +260,11 @@ TEST_F(PresetRebuildTest, AnUnknownClassFailsWithTheObjectModelsMessageAndKeepsT
 {
     start();
     Json::Value result;
-    ASSERT_TRUE(config().chain().apply(gainChain(2), result));
+    ASSERT_TRUE(config().chain().applyBuilderOutput(gainChain(2), result));
     Json::Value built = gainChain(1);
     built["Gain1"]["ClassName"] = "NoSuchClass";
     result = Json::Value();
-    EXPECT_FALSE(config().chain().apply(built, result));
+    EXPECT_FALSE(config().chain().applyBuilderOutput(built, result));
     EXPECT_EQ(result.asString().rfind("- Reconfig Failed: ", 0), 0u) << result;
     EXPECT_NE(result.asString().find("Gain1"), std::string::npos) << result;
     EXPECT_EQ(objectNames(), (std::vector<std::string>{"10 Inputs1", "20 Gain1"}));
@@ -287,9 +287,9 @@ TEST_F(PresetRebuildTest, CreatingObjectsAdvancesTheProgressOncePerObject)
     watch.values = &published;
     config().addCallback(&watch);
     config().progress().start();
-    config().progress().advance(0.3f, 1.0f);
+    config().progress().advanceProgress(0.3f, 1.0f);
     Json::Value result;
-    ASSERT_TRUE(config().chain().apply(gainChain(1), result));
+    ASSERT_TRUE(config().chain().applyBuilderOutput(gainChain(1), result));
     config().removeCallback(&watch);
     // Start, two objects at 0.15 each of the 0.3, then 0.4 and 0.05 for the refresh.
     ASSERT_GE(published.size(), 5u);

@@ -101,7 +101,7 @@ protected:
     Before before()
     {
         return {config().getBuilderConfig(), config().chain().built(), configSv(), presetObjects(),
-                config().autoSave().isEnabled()};
+                config().autoSave().isAutoSaveEnabled()};
     }
     void expectUnchanged(const Before& was)
     {
@@ -110,7 +110,7 @@ protected:
         EXPECT_EQ(configSv(), was.configSv);
         EXPECT_EQ(presetObjects(), was.objects);
         EXPECT_EQ(config().autoSave().countdown(), 0);
-        EXPECT_EQ(config().autoSave().isEnabled(), was.autoSave);
+        EXPECT_EQ(config().autoSave().isAutoSaveEnabled(), was.autoSave);
     }
 };
 
@@ -302,8 +302,8 @@ struct FailingProgress : Kst::ObjectCallback
 TEST_F(ReconfigTest, AFailureInsideTheRebuildPutsEverythingBackAndArmsNoAutosave)
 {
     applyDefaultChain();
-    config().nodeSettings().setPresetModified(false);
-    config().autoSave().setCountdown(0);
+    config().nodeSettings().setPresetIsModified(false);
+    config().autoSave().setAutoSaveCountdown(0);
     const Before was = before();
     Json::Value other = defaultConfig();
     // Without the feedback-suppression column.
@@ -325,7 +325,7 @@ TEST_F(ReconfigTest, AFailureInsideTheRebuildPutsEverythingBackAndArmsNoAutosave
         EXPECT_EQ(config().chain().built(), was.output) << failAt;
         EXPECT_EQ(configSv(), was.configSv) << failAt;
         EXPECT_EQ(config().autoSave().countdown(), 0) << failAt;
-        EXPECT_EQ(config().autoSave().isEnabled(), was.autoSave) << failAt;
+        EXPECT_EQ(config().autoSave().isAutoSaveEnabled(), was.autoSave) << failAt;
         EXPECT_EQ(text(settings(), "PresetIsModified"), "NotModified") << failAt;
     }
 }

@@ -93,7 +93,7 @@ TEST_F(SettingsSnapshotTest, ASenderSetsOnlyWhatItMay)
 
     // Nor may it set the node's password.
     nodeVD().getAccessTable().setObjectRights(9, Kst::AccessTable::SeeObject | Kst::AccessTable::ReadSv);
-    config().settingsTexts().apply(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "taken"}}})"), user);
+    config().settingsTexts().applySettings(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "taken"}}})"), user);
     EXPECT_FALSE(modelUserTable()->getUser(Kst::UserTable::BuiltInUserId).login("taken"));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SettingsSnapshotTest, TheSnapshotHoldsPresetsAndGlobalsApart)
 {
     Json::Value preset;
     Json::Value global;
-    config().settingsTexts().collect(preset, global, true);
+    config().settingsTexts().collectSettings(preset, global, true);
     // In presets and in the current state: the preset only.
     EXPECT_EQ(preset["Preset"]["Gain1"]["Channel_1_Gain"], "0.0dB");
     EXPECT_FALSE(global["Preset"].isMember("Gain1"));
@@ -117,7 +117,7 @@ TEST_F(SettingsSnapshotTest, TheSnapshotHoldsPresetsAndGlobalsApart)
     EXPECT_FALSE(global["Node"]["Settings"].isMember("PresetNameChange"));
     EXPECT_FALSE(global["Node"].isMember("Config"));
 
-    config().settingsTexts().collect(preset, global, false);
+    config().settingsTexts().collectSettings(preset, global, false);
     EXPECT_TRUE(global.isNull());
     EXPECT_TRUE(preset["Preset"].isMember("Gain2"));
 }
@@ -131,7 +131,7 @@ TEST_F(SettingsSnapshotTest, StoredGlobalsKeepWhatTheNodeLacksNow)
     ASSERT_TRUE(config().presetStore().table().storeRecord(config().presetStore().globals()));
     Json::Value preset;
     Json::Value global;
-    config().settingsTexts().collect(preset, global, true);
+    config().settingsTexts().collectSettings(preset, global, true);
     EXPECT_EQ(global["Preset"]["RTA"], parse(R"({"Rate": "Slow"})"));
     EXPECT_EQ(global["Node"]["Gone"], parse(R"({"X": "1"})"));
     EXPECT_EQ(global["Elsewhere"], parse(R"({"Object": {"SV": "1"}})"));
@@ -149,7 +149,7 @@ TEST_F(SettingsSnapshotTest, ApplyingWritesTheGlobalsThenPastesThePreset)
                                                      "Missing": {"Channel_1_Gain": "-4.0dB"}}})");
     const Json::Value global = parse(R"({"Node": {"Settings": {"PresetPowerup": "Stored"},
                                                    ".rootSVs": {"DeviceName": "Stage"}}})");
-    config().settingsTexts().apply(preset, global);
+    config().settingsTexts().applySettings(preset, global);
     EXPECT_EQ(text(gain(1), "Channel_1_Gain"), "-1");
     EXPECT_EQ(text(gain(2), "Channel_1_Gain"), "-2");
     EXPECT_EQ(text(settings(), "PresetPowerup"), "Stored");
@@ -157,20 +157,20 @@ TEST_F(SettingsSnapshotTest, ApplyingWritesTheGlobalsThenPastesThePreset)
 
     // With a progress run the "Preset" objects move it in equal steps.
     config().progress().start();
-    config().progress().advance(0.3f, 1.0f);
-    config().settingsTexts().apply(preset, Json::Value());
+    config().progress().advanceProgress(0.3f, 1.0f);
+    config().settingsTexts().applySettings(preset, Json::Value());
     EXPECT_NEAR(config().progress().state().value(), 0.3f, 1e-6);
 }
 
 TEST_F(SettingsSnapshotTest, AnObjectNameInTwoVirtualDevicesIsSetInEach)
 {
     Json::Value result;
-    ASSERT_TRUE(config().chain().apply(parse(R"({
+    ASSERT_TRUE(config().chain().applyBuilderOutput(parse(R"({
         "Inputs1": {"ClassName": "DSPInput", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "Settings": {"ClassName": "SonabrickGain", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "gridsOA": [{"Name": "POMap", "Map": [["Inputs1"], ["Settings"]]}]})"),
                                        result));
-    config().settingsTexts().apply(parse(R"({"Node": {"Settings": {"PresetPowerup": "Stored"}},
+    config().settingsTexts().applySettings(parse(R"({"Node": {"Settings": {"PresetPowerup": "Stored"}},
                                       "Preset": {"Settings": {"Channel_1_Gain": "-2.0dB"}}})"),
                                    Json::Value());
     EXPECT_EQ(text(settings(), "PresetPowerup"), "Stored");
@@ -188,7 +188,7 @@ TEST_F(SettingsSnapshotTest, TheWizardResetReplacesTheSnapshot)
 TEST_F(SettingsSnapshotTest, ThePasswordIsStoredSealedAndComesBack)
 {
     set(nodeVD(), "Password", "stage-secret-41");
-    config().settingsTexts().collect(config().presetStore().record()["Settings"],
+    config().settingsTexts().collectSettings(config().presetStore().record()["Settings"],
                                      config().presetStore().globals()["globals"]["Settings"], true);
     config().presetStore().record()["PresetName"] = "Band";
     ASSERT_TRUE(config().presetStore().storeWithGlobals("3"));
@@ -209,18 +209,18 @@ TEST_F(SettingsSnapshotTest, ThePasswordIsStoredSealedAndComesBack)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     set(nodeVD(), "Password", "changed");
-    config().settingsTexts().apply(Json::Value(), row["globals"]["Settings"]);
+    config().settingsTexts().applySettings(Json::Value(), row["globals"]["Settings"]);
     EXPECT_TRUE(modelUserTable()->getUser(Kst::UserTable::BuiltInUserId).login("stage-secret-41"));
 
     // A plain text is taken; a seal that does not open is left alone, its content untold.
-    config().settingsTexts().apply(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "plain-one"}}})"));
+    config().settingsTexts().applySettings(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "plain-one"}}})"));
     EXPECT_TRUE(modelUserTable()->getUser(Kst::UserTable::BuiltInUserId).login("plain-one"));
     Json::Value tampered = row["globals"]["Settings"];
     std::string bytes = tampered["Node"][".rootSVs"]["Password"]["protected"].asString();
     bytes[20] = bytes[20] == 'A' ? 'B' : 'A';
     tampered["Node"][".rootSVs"]["Password"]["protected"] = bytes;
     testing::internal::CaptureStdout();
-    config().settingsTexts().apply(Json::Value(), tampered);
+    config().settingsTexts().applySettings(Json::Value(), tampered);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("could not be opened"), std::string::npos);
     EXPECT_EQ(output.find(bytes), std::string::npos);

@@ -58,7 +58,7 @@ TEST_F(MeasureTest, BandMapRejectsOtherCrossovers)
 {
     for (int code : {12100, 0, 22241, 99999}) {
         wizard().measuringChain().mapCrossoverBands(22111);
-        wizard().context().setStatus("");
+        wizard().context().setWizardStatus("");
         wizard().measuringChain().mapCrossoverBands(code);
         const MeasurementState& state = wizard().measurement();
         EXPECT_EQ(state.levelAssistOutputs, (Order{-1, -1, -1, -1, -1, -1})) << code;

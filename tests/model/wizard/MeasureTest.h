@@ -61,7 +61,7 @@ protected:
         config.autoSave().setAllowed(false);
         Json::Value result;
         testing::internal::CaptureStdout();
-        const bool applied = config.chain().apply(output, result);
+        const bool applied = config.chain().applyBuilderOutput(output, result);
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(applied) << result;
         config.autoSave().setAllowed(true);

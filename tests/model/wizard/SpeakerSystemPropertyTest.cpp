@@ -67,7 +67,7 @@ TEST_F(SpeakerSystemPropertyTest, RandomChoicesBuildAndApplyOrReportAFailure)
     int built = 0;
     for (int run = 0; run < 200; ++run) {
         randomChoices(random);
-        wizard().context().setStatus("");
+        wizard().context().setWizardStatus("");
         testing::internal::CaptureStdout();
         try {
             if (builder().build()) {

@@ -47,7 +47,7 @@ TEST_F(WizardChoiceRecordTest, DefaultsPutEveryChoiceBack)
 
 TEST_F(WizardChoiceRecordTest, StoreThenRestoreGivesEveryChoiceBack)
 {
-    EXPECT_FALSE(wizard().context().choices().hasSnapshot());
+    EXPECT_FALSE(wizard().context().choices().hasChoicesFromLastSetupApply());
     setChoice("MainSpeakerUsage", "Front \"fill\" `left`");
     setChoice("WizardPaInputFormat", "LCR");
     setChoice("Monitor2InUse", "Yes");
@@ -61,7 +61,7 @@ TEST_F(WizardChoiceRecordTest, StoreThenRestoreGivesEveryChoiceBack)
     EXPECT_EQ(snapshot.find('\n'), std::string::npos);
     EXPECT_EQ(snapshot.rfind("{`Channel_1_WexlinkInputAssignment`:`1`,", 0), 0u) << snapshot;
     EXPECT_NE(snapshot.find("`MainSpeakerUsage`:`Front \\`fill\\` \\u0060left\\u0060`"), std::string::npos);
-    EXPECT_TRUE(wizard().context().choices().hasSnapshot());
+    EXPECT_TRUE(wizard().context().choices().hasChoicesFromLastSetupApply());
 
     keeper().wizardChoicesDefault();
     setChoice("WizardPaInputFormat", "Stereo");
@@ -115,7 +115,7 @@ TEST_F(WizardChoiceRecordTest, MaxInputSourceFollowsTheHardware)
     const int expected[] = {6, 14, 14, 0};
     for (int hardware = 0; hardware <= 3; ++hardware) {
         setHardwareVersion(hardware);
-        EXPECT_EQ(wizard().context().maxInputSource(), expected[hardware]) << hardware;
+        EXPECT_EQ(wizard().context().getMaxInputSource(), expected[hardware]) << hardware;
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(WizardChoiceRecordTest, OptionCardSourcesAreRestoredOnAProcessorWithTheCa
     // The raised maxima are no defaults: they stay.
     keeper().wizardChoicesDefault();
     EXPECT_EQ(dynamic_cast<Kst::SV<Kst::ULong>&>(sv(record(), "WizardPaChannel1Source")).getMax(), 14u);
-    EXPECT_EQ(wizard().context().choices().monitorSv<Kst::UByte>(6, "Source").getMax(), 14);
+    EXPECT_EQ(wizard().context().choices().getMonitorChoiceSV<Kst::UByte>(6, "Source").getMax(), 14);
 
     // Store and restore keep such a source.
     record().setSvValue<Kst::ULong>(50, 12, internal);
@@ -144,10 +144,10 @@ TEST_F(WizardChoiceRecordTest, OptionCardSourcesAreRestoredOnAProcessorWithTheCa
 
 TEST_F(WizardChoiceRecordTest, MonitorChoicesAreTypedByName)
 {
-    EXPECT_THROW(wizard().context().choices().monitorSv<Kst::OxaString>(1, "InUse"), Kst::BadSVTypeException);
-    EXPECT_THROW(wizard().context().choices().monitorSv<Kst::UByte>(3, "Speaker"), Kst::BadSVTypeException);
-    EXPECT_THROW(wizard().context().choices().monitorSv<Kst::UByte>(7, "InUse"), Kst::BadSVException);
-    EXPECT_EQ(wizard().context().choices().monitorSv<Kst::OxaString>(3, "Speaker").getName(), "Monitor3Speaker");
+    EXPECT_THROW(wizard().context().choices().getMonitorChoiceSV<Kst::OxaString>(1, "InUse"), Kst::BadSVTypeException);
+    EXPECT_THROW(wizard().context().choices().getMonitorChoiceSV<Kst::UByte>(3, "Speaker"), Kst::BadSVTypeException);
+    EXPECT_THROW(wizard().context().choices().getMonitorChoiceSV<Kst::UByte>(7, "InUse"), Kst::BadSVException);
+    EXPECT_EQ(wizard().context().choices().getMonitorChoiceSV<Kst::OxaString>(3, "Speaker").getName(), "Monitor3Speaker");
 
     wizard().monitors().setMonitorInUse(5, true);
     EXPECT_EQ(choice("Monitor5InUse"), "Yes");

@@ -230,7 +230,7 @@ TEST_F(WizardMonitorAmpsTest, AChannelNamingNoOutputReportsTheAmpNameError)
                 monitorsOnThreeToFive();
                 wizard().SetCurrentlySelectingFirstMonitorAmpValue(Wizard::eCurrentlySelectingFirstMonitorAmp::No);
                 wizard().UpdateError(Wizard::eError::No);
-                wizard().context().setStatus("");
+                wizard().context().setWizardStatus("");
                 // Entered with that channel, or with a good one that changes
                 // before the input.
                 const bool entering = *input == '\0';

@@ -133,7 +133,7 @@ TEST_F(WizardObjectTest, WritingTheStateItHoldsDoesNothing)
     EXPECT_EQ(wizardSv("WizardRunAll"), "Setup");
 
     setWizardSv("WizardState", "WizardTestMode");
-    wizard().context().setTitle("changed");
+    wizard().context().setTitleString("changed");
     setWizardSv("WizardState", "WizardTestMode");
     EXPECT_EQ(wizardSv("TitleString"), "changed");
 }

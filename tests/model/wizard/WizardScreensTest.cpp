@@ -18,12 +18,12 @@ class WizardScreensTest : public WizardModelTest
 
 TEST_F(WizardScreensTest, TextsGoToTheirSvs)
 {
-    wizard().context().setTitle("Select the main speaker.\\nThen press Next.");
-    wizard().context().setInfo("Hwl2");
-    wizard().context().setStatus("Error: no outputs left");
+    wizard().context().setTitleString("Select the main speaker.\\nThen press Next.");
+    wizard().context().setInfoString("Hwl2");
+    wizard().context().setWizardStatus("Error: no outputs left");
     EXPECT_EQ(wizardSv("TitleString"), "Select the main speaker.\\nThen press Next.");
     EXPECT_EQ(wizardSv("InfoString"), "Hwl2");
-    EXPECT_EQ(wizard().context().info(), "Hwl2");
+    EXPECT_EQ(wizard().context().getInfoString(), "Hwl2");
     EXPECT_EQ(wizardSv("WizardStatus"), "Error: no outputs left");
 }
 
