@@ -427,7 +427,7 @@ void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, con
 }
 
 void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
-                              std::string* writtenResult)
+                               std::string* writtenResult)
 {
     if (!command->channel && !config)
         return;

@@ -1,5 +1,7 @@
 #include "config/CompactJsonCopy.h"
 
+#include "values/OxaString.h"
+
 #include <json/json.h>
 
 #include <charconv>
@@ -48,25 +50,6 @@ long hexUnit(const char* p, const char* end)
         unit = unit * 16 + digit;
     }
     return unit;
-}
-
-void appendUtf8(unsigned long code, std::string& text)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 class Scanner
@@ -255,7 +238,7 @@ private:
             return false;
         }
         if (decoded)
-            appendUtf8(code, *decoded);
+            Kst::appendUtf8(code, *decoded);
         return true;
     }
 
@@ -329,7 +312,8 @@ private:
             if (read.ec != std::errc() || read.ptr != m_p)
                 return false;
             const std::string written = Json::valueToString(value);
-            if (written.size() != static_cast<std::size_t>(m_p - start) || !std::equal(written.begin(), written.end(), start))
+            if (written.size() != static_cast<std::size_t>(m_p - start)
+                || !std::equal(written.begin(), written.end(), start))
                 return false;
         }
         m_out.append(start, m_p);

@@ -137,21 +137,21 @@ bool ObjectSettingsCommands::pasteHwl(const Json::Value& texts, const std::strin
 }
 
 int ObjectSettingsCommands::wizardChoicesStoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
-                                               Json::Value&, Json::Value&)
+                                                      Json::Value&, Json::Value&)
 {
     m_config.wizard().wizardChoicesStore();
     return MoravexCommand::Complete;
 }
 
 int ObjectSettingsCommands::wizardChoicesRestoreCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
-                                                 Json::Value&, Json::Value&)
+                                                        Json::Value&, Json::Value&)
 {
     m_config.wizard().wizardChoicesRestore();
     return MoravexCommand::Complete;
 }
 
 int ObjectSettingsCommands::wizardChoicesDefaultCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value&,
-                                                 Json::Value&, Json::Value&)
+                                                        Json::Value&, Json::Value&)
 {
     m_config.wizard().wizardChoicesDefault();
     return MoravexCommand::Complete;

@@ -28,11 +28,11 @@ public:
     int pasteObjectSvs(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
                        Json::Value& state, Json::Value& result);
     int wizardChoicesStoreCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
-                           Json::Value& state, Json::Value& result);
-    int wizardChoicesRestoreCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
-                             Json::Value& state, Json::Value& result);
-    int wizardChoicesDefaultCommand(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& params,
-                             Json::Value& state, Json::Value& result);
+                                  Json::Value& state, Json::Value& result);
+    int wizardChoicesRestoreCommand(Kst::Console* console, const Kst::GlobalAddress& requester,
+                                    const Json::Value& params, Json::Value& state, Json::Value& result);
+    int wizardChoicesDefaultCommand(Kst::Console* console, const Kst::GlobalAddress& requester,
+                                    const Json::Value& params, Json::Value& state, Json::Value& result);
 
     // A feedback-suppression object ("Hwl..."): pasted twice with "Hwl" held
     // at "Off", the second time with the signal chain inactive, then "Hwl"

@@ -47,8 +47,8 @@ bool PresetStoreCommands::deletePreset(const std::string& id)
     }
 }
 
-int PresetStoreCommands::deleteCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value&,
-                                Json::Value& result)
+int PresetStoreCommands::deleteCommand(Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                       Json::Value&, Json::Value& result)
 {
     std::string id;
     if (!m_config.presetIdParam(params[0], "Missing or invalid \"PresetID\" parameter", false, true, id, result))

@@ -79,7 +79,7 @@ bool SettingsTexts::write(const Json::Value& texts, const std::string& vd, const
 }
 
 void SettingsTexts::collectSettings(Json::Value& preset, Json::Value& global, bool withGlobals,
-                            const Kst::GlobalAddress& requester)
+                                    const Kst::GlobalAddress& requester)
 {
     const Json::Value stored = withGlobals ? m_store.storedGlobalSettings() : Json::Value();
     SettingsSnapshot(configNode(m_config), requester).collect(preset, global, withGlobals, stored);
@@ -97,7 +97,8 @@ void SettingsTexts::collectSettings(Json::Value& preset, Json::Value& global, bo
     }
 }
 
-void SettingsTexts::applySettings(const Json::Value& preset, const Json::Value& global, const Kst::GlobalAddress& requester)
+void SettingsTexts::applySettings(const Json::Value& preset, const Json::Value& global,
+                                  const Kst::GlobalAddress& requester)
 {
     Json::Value globalTexts = global;
     if (hasStoredPassword(globalTexts)) {

@@ -37,10 +37,10 @@ public:
     // The preset snapshot and, with globals, the global one completed from
     // the stored globals.
     void collectSettings(Json::Value& preset, Json::Value& global, bool withGlobals,
-                 const Kst::GlobalAddress& requester = Kst::InternalAddress());
+                         const Kst::GlobalAddress& requester = Kst::InternalAddress());
     // The globals first, then the preset's objects; a command's progress runs on.
     void applySettings(const Json::Value& preset, const Json::Value& global,
-               const Kst::GlobalAddress& requester = Kst::InternalAddress());
+                       const Kst::GlobalAddress& requester = Kst::InternalAddress());
 
 private:
     Kst::OxaObject& m_config;

@@ -17,27 +17,36 @@ MonitorLayout::MonitorLayout(WizardContext& context, OutputLayout& outputs)
 
 void MonitorLayout::setMonitorInUse(int monitor, bool inUse)
 {
-    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").setValue(inUse ? 1 : 0, Kst::InternalAddress(), true);
+    m_context.choices()
+        .getMonitorChoiceSV<Kst::UByte>(monitor, "InUse")
+        .setValue(inUse ? 1 : 0, Kst::InternalAddress(), true);
 }
 
 bool MonitorLayout::isMonitorInUse(int monitor)
 {
-    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").getValue(Kst::InternalAddress(), false) != 0;
+    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InUse").getValue(Kst::InternalAddress(), false)
+           != 0;
 }
 
 std::string MonitorLayout::getMonitorSpeaker(int monitor)
 {
-    return m_context.choices().getMonitorChoiceSV<Kst::OxaString>(monitor, "Speaker").getValue(Kst::InternalAddress(), false);
+    return m_context.choices()
+        .getMonitorChoiceSV<Kst::OxaString>(monitor, "Speaker")
+        .getValue(Kst::InternalAddress(), false);
 }
 
 void MonitorLayout::setMonitorSpeakerMode(int monitor, Kst::UByte mode)
 {
-    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").setValue(mode, Kst::InternalAddress(), true);
+    m_context.choices()
+        .getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode")
+        .setValue(mode, Kst::InternalAddress(), true);
 }
 
 Kst::UByte MonitorLayout::getMonitorSpeakerMode(int monitor)
 {
-    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").getValue(Kst::InternalAddress(), false);
+    return m_context.choices()
+        .getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode")
+        .getValue(Kst::InternalAddress(), false);
 }
 
 void MonitorLayout::setMonitorSpeakerUsage(int monitor, const std::string& usage)
@@ -54,12 +63,16 @@ void MonitorLayout::setMonitorSourceMax(int monitor, Kst::UByte max)
 
 void MonitorLayout::setMonitorSource(int monitor, Kst::UByte source)
 {
-    m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "Source").setValue(source, Kst::InternalAddress(), true);
+    m_context.choices()
+        .getMonitorChoiceSV<Kst::UByte>(monitor, "Source")
+        .setValue(source, Kst::InternalAddress(), true);
 }
 
 int MonitorLayout::getMonitorSource(int monitor)
 {
-    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "Source").getValue(Kst::InternalAddress(), false);
+    return m_context.choices()
+        .getMonitorChoiceSV<Kst::UByte>(monitor, "Source")
+        .getValue(Kst::InternalAddress(), false);
 }
 
 void MonitorLayout::setMonitorInputProcessing(int monitor, bool processing)
@@ -71,7 +84,9 @@ void MonitorLayout::setMonitorInputProcessing(int monitor, bool processing)
 
 bool MonitorLayout::getMonitorInputProcessing(int monitor)
 {
-    return m_context.choices().getMonitorChoiceSV<Kst::UByte>(monitor, "InputProcessing").getValue(Kst::InternalAddress(), false)
+    return m_context.choices()
+               .getMonitorChoiceSV<Kst::UByte>(monitor, "InputProcessing")
+               .getValue(Kst::InternalAddress(), false)
            != 0;
 }
 

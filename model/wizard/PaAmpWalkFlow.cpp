@@ -240,7 +240,8 @@ void PaAmpWalkFlow::onEntry_SelectPaAmplifierLevel()
     const bool several = m_outputs.getWayOutputCount() >= 2;
     if (m_walk.state().outputPowered[index])
         m_context.setTitleString("Set powered " + way + (several ? "s" : "")
-                           + " to accept line level input and match the level" + (several ? "s" : "") + " to this:");
+                                 + " to accept line level input and match the level" + (several ? "s" : "")
+                                 + " to this:");
     else
         m_context.setTitleString("Match your " + way + " amp level" + (several ? "s" : "") + " to this:");
 }

@@ -150,8 +150,8 @@ void StageMonitorFlow::onEntry_SelectMonitorMode()
     // The stored mode, clamped to the list.
     const Kst::InternalAddress internal;
     m_context.sv(WizardSvIds::WizardGenericEnumChoiceId)
-        .setValueUnits(m_choices.getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").getValueUnits(internal, false), internal,
-                       true);
+        .setValueUnits(m_choices.getMonitorChoiceSV<Kst::UByte>(monitor, "SpeakerMode").getValueUnits(internal, false),
+                       internal, true);
 }
 
 bool StageMonitorFlow::SelectMonitorMode_WizardNext()

@@ -172,7 +172,7 @@ void SystemSetupFlow::onEntry_SelectFirstPaInput()
 {
     m_sources.fillPaSourceList(1);
     m_context.setTitleString(m_choices.number("WizardPaInputFormat") == 0 ? "Select mono PA input:"
-                                                                    : "Select left PA input:");
+                                                                          : "Select left PA input:");
 }
 
 bool SystemSetupFlow::SelectFirstPaInput_WizardNext()
@@ -296,7 +296,8 @@ bool SystemSetupFlow::SelectPaOutputFormat_WizardNext()
 
 void SystemSetupFlow::onEntry_SelectMainSpeaker()
 {
-    m_context.setTitleString(speakerTitle(OutputLayout::formatWord(m_choices.text("WizardPaOutputFormat")), "main speaker"));
+    m_context.setTitleString(
+        speakerTitle(OutputLayout::formatWord(m_choices.text("WizardPaOutputFormat")), "main speaker"));
     m_choices.textSv("MainSpeaker").setEnumList(m_context.library().mainCabinetList());
     m_mainSpeakerInfo = CabinetInfo();
     m_mainSpeakerInfo.fromXml(m_choices.text("MainSpeaker"));
@@ -507,7 +508,8 @@ bool SystemSetupFlow::SelectSubOutputFormat_WizardNext()
 
 void SystemSetupFlow::onEntry_SelectSubSpeaker()
 {
-    m_context.setTitleString(speakerTitle(OutputLayout::formatWord(m_choices.text("WizardSubOutputFormat")), "sub speaker"));
+    m_context.setTitleString(
+        speakerTitle(OutputLayout::formatWord(m_choices.text("WizardSubOutputFormat")), "sub speaker"));
     m_choices.textSv("SubSpeaker").setEnumList(m_context.library().subwooferCabinetList());
     m_subSpeakerInfo = CabinetInfo();
     m_subSpeakerInfo.fromXml(m_choices.text("SubSpeaker"));

@@ -98,7 +98,7 @@ TEST_F(AutosaveTest, StartingAgainWatchesTheNewChain)
         "Inputs1": {"ClassName": "DSPInput", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "Gain1": {"ClassName": "SonabrickGain", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "gridsOA": [{"Name": "POMap", "Map": [["Inputs1"], ["Gain1"]]}]})"),
-                                       result));
+                                                    result));
     set(gain(), "Channel_1_Gain", "-3");
     ticks(100);
     EXPECT_EQ(stores->size(), 1u);

@@ -1,6 +1,7 @@
 #include "ConfigTestSupport.h"
 
 #include "config/MoravexConfigBuilder.h"
+#include "model/runtime/RuntimeTestSupport.h"
 
 #include <sqlite3.h>
 
@@ -116,22 +117,6 @@ TEST_F(PresetQueryCommandsTest, NoAnswerCarriesAStoredPassword)
     }
 }
 
-// A console's way back for the Get's reply: keeps the lines.
-class GetReplyChannel : public MoravexCommand::ConsoleChannel
-{
-public:
-    explicit GetReplyChannel(Kst::Console* console)
-        : m_console(console)
-    {
-    }
-    Kst::Console* console() override { return m_console; }
-    void send(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-
-private:
-    Kst::Console* m_console;
-};
-
 // Empty when the texts are equal, else where they part, with some text around it.
 std::string parting(const std::string& actual, const std::string& expected)
 {
@@ -140,7 +125,8 @@ std::string parting(const std::string& actual, const std::string& expected)
     const auto at = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     const std::size_t offset = static_cast<std::size_t>(at.first - actual.begin());
     const std::size_t from = offset > 80 ? offset - 80 : 0;
-    return "at " + std::to_string(offset) + ": " + actual.substr(from, 160) + "\n expected: " + expected.substr(from, 160);
+    return "at " + std::to_string(offset) + ": " + actual.substr(from, 160)
+           + "\n expected: " + expected.substr(from, 160);
 }
 
 class WholeRecordsGetTest : public PresetQueryCommandsTest
@@ -183,8 +169,8 @@ protected:
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(database().string().c_str(), &db), SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT BuilderConfig, PresetName, Settings FROM Presets WHERE NameID = ?",
-                                     -1, &statement, nullptr),
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT BuilderConfig, PresetName, Settings FROM Presets WHERE NameID = ?", -1,
+                                     &statement, nullptr),
                   SQLITE_OK);
         Json::CharReaderBuilder builder;
         builder["collectComments"] = true;
@@ -267,14 +253,44 @@ TEST_F(WholeRecordsGetTest, AnswersEveryStoredRecordAsReadingAndWritingItWould)
 
     // Texts written some other way, each stored in all three columns.
     const std::vector<std::string> foreign = {
-        R"({"b":1,"a":2})", R"({"a":1,"a":2})", R"(/* c */ {"a":1})", R"({"a":1} // c)", R"("\u00E9")",
-        u8"\"é\"", R"("\/")", R"("\u0041")", R"("\u0008")", R"("\udc00")", R"("\ud83d")", R"("\ud83d\u0041")",
-        "[1.50, 1E3, 1e3, 1.0e+2, 0.5, 1e999]", "-0", "01", "12345678901234567890", "18446744073709551616",
-        "-9223372036854775809", "1.", "[1,2,]",
-        R"({"a":1,})", R"({"a":1} x)", R"({"a":1}})", R"({"a":)", "\xEF\xBB\xBF{}", "", "  \t\r\n ",
-        std::string("\"a\x01" "b\""), std::string("\"a\x7f" "b\""), "nul", "tru", "NaN", "[1 2]",
+        R"({"b":1,"a":2})",
+        R"({"a":1,"a":2})",
+        R"(/* c */ {"a":1})",
+        R"({"a":1} // c)",
+        R"("\u00E9")",
+        u8"\"é\"",
+        R"("\/")",
+        R"("\u0041")",
+        R"("\u0008")",
+        R"("\udc00")",
+        R"("\ud83d")",
+        R"("\ud83d\u0041")",
+        "[1.50, 1E3, 1e3, 1.0e+2, 0.5, 1e999]",
+        "-0",
+        "01",
+        "12345678901234567890",
+        "18446744073709551616",
+        "-9223372036854775809",
+        "1.",
+        "[1,2,]",
+        R"({"a":1,})",
+        R"({"a":1} x)",
+        R"({"a":1}})",
+        R"({"a":)",
+        "\xEF\xBB\xBF{}",
+        "",
+        "  \t\r\n ",
+        std::string("\"a\x01"
+                    "b\""),
+        std::string("\"a\x7f"
+                    "b\""),
+        "nul",
+        "tru",
+        "NaN",
+        "[1 2]",
         R"({"Preset":{"A":{"Password":"x","B":"y"}}, "Node":{"Password":{"Password":"z"}}})",
-        std::string(300, '[') + std::string(300, ']'), std::string(1100, '[') + std::string(1100, ']'),
+        std::string(300, '[') + std::string(300, ']'),
+        std::string(1100, '[') + std::string(1100, ']'),
         "{\"V\": {\"O\": {\"Password\": \"p\", \"Q\": \"\\u00e9\"}}}\n",
     };
     for (std::size_t i = 0; i < foreign.size(); ++i)
@@ -289,7 +305,7 @@ TEST_F(WholeRecordsGetTest, AnswersEveryStoredRecordAsReadingAndWritingItWould)
 
     alignas(alignof(std::max_align_t)) int consoleStorage = 0;
     Kst::Console* console = reinterpret_cast<Kst::Console*>(&consoleStorage);
-    const auto channel = std::make_shared<GetReplyChannel>(console);
+    const auto channel = std::make_shared<RuntimeTest::RecordingChannel>(console);
     MoravexCommand::instance().setConsoleResolver([channel](Kst::Console&) { return channel; });
     for (const auto& range : {std::make_pair(1, 100), std::make_pair(6, 6), std::make_pair(2, 1)}) {
         MoravexCommand::instance().execute(console, getRequest(range.first, range.second));

@@ -93,7 +93,8 @@ TEST_F(SettingsSnapshotTest, ASenderSetsOnlyWhatItMay)
 
     // Nor may it set the node's password.
     nodeVD().getAccessTable().setObjectRights(9, Kst::AccessTable::SeeObject | Kst::AccessTable::ReadSv);
-    config().settingsTexts().applySettings(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "taken"}}})"), user);
+    config().settingsTexts().applySettings(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "taken"}}})"),
+                                           user);
     EXPECT_FALSE(modelUserTable()->getUser(Kst::UserTable::BuiltInUserId).login("taken"));
 }
 
@@ -169,10 +170,10 @@ TEST_F(SettingsSnapshotTest, AnObjectNameInTwoVirtualDevicesIsSetInEach)
         "Inputs1": {"ClassName": "DSPInput", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "Settings": {"ClassName": "SonabrickGain", "Properties": {"DSP": "dsp1"}, "Attributes": {"NumChans": 1}},
         "gridsOA": [{"Name": "POMap", "Map": [["Inputs1"], ["Settings"]]}]})"),
-                                       result));
+                                                    result));
     config().settingsTexts().applySettings(parse(R"({"Node": {"Settings": {"PresetPowerup": "Stored"}},
                                       "Preset": {"Settings": {"Channel_1_Gain": "-2.0dB"}}})"),
-                                   Json::Value());
+                                           Json::Value());
     EXPECT_EQ(text(settings(), "PresetPowerup"), "Stored");
     EXPECT_EQ(text(findChildObject(presetVD(), "Settings"), "Channel_1_Gain"), "-2");
 }
@@ -189,7 +190,7 @@ TEST_F(SettingsSnapshotTest, ThePasswordIsStoredSealedAndComesBack)
 {
     set(nodeVD(), "Password", "stage-secret-41");
     config().settingsTexts().collectSettings(config().presetStore().record()["Settings"],
-                                     config().presetStore().globals()["globals"]["Settings"], true);
+                                             config().presetStore().globals()["globals"]["Settings"], true);
     config().presetStore().record()["PresetName"] = "Band";
     ASSERT_TRUE(config().presetStore().storeWithGlobals("3"));
 
@@ -213,7 +214,8 @@ TEST_F(SettingsSnapshotTest, ThePasswordIsStoredSealedAndComesBack)
     EXPECT_TRUE(modelUserTable()->getUser(Kst::UserTable::BuiltInUserId).login("stage-secret-41"));
 
     // A plain text is taken; a seal that does not open is left alone, its content untold.
-    config().settingsTexts().applySettings(Json::Value(), parse(R"({"Node": {".rootSVs": {"Password": "plain-one"}}})"));
+    config().settingsTexts().applySettings(Json::Value(),
+                                           parse(R"({"Node": {".rootSVs": {"Password": "plain-one"}}})"));
     EXPECT_TRUE(modelUserTable()->getUser(Kst::UserTable::BuiltInUserId).login("plain-one"));
     Json::Value tampered = row["globals"]["Settings"];
     std::string bytes = tampered["Node"][".rootSVs"]["Password"]["protected"].asString();

@@ -147,7 +147,8 @@ TEST_F(WizardChoiceRecordTest, MonitorChoicesAreTypedByName)
     EXPECT_THROW(wizard().context().choices().getMonitorChoiceSV<Kst::OxaString>(1, "InUse"), Kst::BadSVTypeException);
     EXPECT_THROW(wizard().context().choices().getMonitorChoiceSV<Kst::UByte>(3, "Speaker"), Kst::BadSVTypeException);
     EXPECT_THROW(wizard().context().choices().getMonitorChoiceSV<Kst::UByte>(7, "InUse"), Kst::BadSVException);
-    EXPECT_EQ(wizard().context().choices().getMonitorChoiceSV<Kst::OxaString>(3, "Speaker").getName(), "Monitor3Speaker");
+    EXPECT_EQ(wizard().context().choices().getMonitorChoiceSV<Kst::OxaString>(3, "Speaker").getName(),
+              "Monitor3Speaker");
 
     wizard().monitors().setMonitorInUse(5, true);
     EXPECT_EQ(choice("Monitor5InUse"), "Yes");
