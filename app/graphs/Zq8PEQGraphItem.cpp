@@ -77,8 +77,8 @@ void Zq8PEQGraphItem::setCurrentBandIndex(int index)
 QVariantList Zq8PEQGraphItem::controlPoints() const
 {
     QVariantList points;
-    for (const QPointF& point : m_controlPoints)
-        points << point;
+    for (const std::optional<QPointF>& point : m_controlPoints)
+        points << (point ? QVariant(*point) : QVariant::fromValue(nullptr));
     return points;
 }
 
@@ -199,7 +199,8 @@ void Zq8PEQGraphItem::paintRoomCurve(QPainter& painter, const QStringList& room)
 void Zq8PEQGraphItem::refreshControlPoints()
 {
     for (int i = 0; i < m_curves->size() - 1; ++i) {
-        const QPointF point = m_plotter->controlPoint(i);
+        const std::optional<QPoint> value = m_plotter->controlPoint(i);
+        const std::optional<QPointF> point = value ? std::optional<QPointF>(*value) : std::nullopt;
         if (m_controlPoints.size() < i + 1)
             m_controlPoints.append(point);
         else if (m_controlPoints.at(i) != point)

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <optional>
+
 class Zq8PEQCurvePlotter;
 
 // The parametric- and automatic-EQ graph: a filled curve per band in the
@@ -14,7 +16,8 @@ class Zq8PEQCurvePlotter;
 // room response, the target curve and the expected result (room plus EQ).
 // The plot's 0 dB line is the middle of the item, +-20 dB its edges, the
 // frequency axis 20 Hz to 22 kHz. Curve changes repaint at most every
-// 100 ms; controlPoints give each band's point after every repaint, and
+// 100 ms; controlPoints give each band's point after every repaint (null
+// until the band's values have come), and
 // setControlPoint writes a dragged point back as the band's frequency and gain.
 class Zq8PEQGraphItem : public QQuickPaintedItem
 {
@@ -106,5 +109,6 @@ private:
     QString m_targetCurveString;
     bool m_touchPointsVisible = true;
     bool m_finalResultantVisible = false;
-    QList<QPointF> m_controlPoints;
+    // None for a band whose values have not come yet.
+    QList<std::optional<QPointF>> m_controlPoints;
 };

@@ -299,6 +299,7 @@ void TuningFileManager::beginRun()
     m_failedCloudFiles.clear();
     listingFlags = 0;
     resetting = false;
+    m_afterListing = AfterListing::Nothing;
 }
 
 void TuningFileManager::emitProgress(const QString& text)
@@ -339,6 +340,7 @@ void TuningFileManager::initialize(QString ip, bool full)
         remoteAmplifierFiles.clear();
         remoteSpeakerStamps.clear();
         remoteAmplifierStamps.clear();
+        m_host = ip;
         emit progressMessage(QStringLiteral("Connecting to remote server..."));
         emit connectToHost(ip, TuningSettings::ftpUser(), TuningSettings::ftpPassword(), TuningSettings::ftpPort());
         return;
@@ -349,8 +351,15 @@ void TuningFileManager::initialize(QString ip, bool full)
     publishEntries();
 }
 
+void TuningFileManager::reopenSession()
+{
+    emit progressMessage(QStringLiteral("Connecting to remote server..."));
+    emit connectToHost(m_host, TuningSettings::ftpUser(), TuningSettings::ftpPassword(), TuningSettings::ftpPort());
+}
+
 void TuningFileManager::onConnected()
 {
+    m_session = Session::Open;
     listingFlags = 0;
     emit progressMessage(QStringLiteral("Receiving tunings..."));
     emit requestFileList(SpeakerDir);
@@ -382,25 +391,47 @@ void TuningFileManager::onFileList(QString dir, QStringList list)
     if (listingFlags != (SpeakerListed | AmplifierListed))
         return;
 
-    totalCount =
-        remoteSpeakerFiles.size() + remoteAmplifierFiles.size() + localSpeakerFiles.size() + localAmplifierFiles.size();
-    doneCount = 0;
-    emitProgress(ParsingText);
     listingFlags = 0;
-    const auto takeListing = [this](const QString& folder, const QStringList& files, QMap<QString, QString>& stamps) {
+    const auto takeStamps = [](const QStringList& files, QMap<QString, QString>& stamps) {
         for (const QString& name : files) {
             const QString base = extractBaseName(name);
             if (!stamps.contains(base))
                 stamps.insert(base, extractTimestamp(name));
+        }
+    };
+    takeStamps(remoteSpeakerFiles, remoteSpeakerStamps);
+    takeStamps(remoteAmplifierFiles, remoteAmplifierStamps);
+    if (m_afterListing != AfterListing::Nothing) {
+        resumeAfterListing();
+        return;
+    }
+
+    totalCount =
+        remoteSpeakerFiles.size() + remoteAmplifierFiles.size() + localSpeakerFiles.size() + localAmplifierFiles.size();
+    doneCount = 0;
+    emitProgress(ParsingText);
+    const auto queueMissing = [this](const QString& folder, const QStringList& files) {
+        for (const QString& name : files) {
             if (findLocalFileName(folder, name).isEmpty() && !name.trimmed().isEmpty())
                 remoteDownloadQueue.append(qMakePair(folder, name));
             ++doneCount;
             emitProgress(ParsingText);
         }
     };
-    takeListing(SpeakerDir, remoteSpeakerFiles, remoteSpeakerStamps);
-    takeListing(AmplifierDir, remoteAmplifierFiles, remoteAmplifierStamps);
+    queueMissing(SpeakerDir, remoteSpeakerFiles);
+    queueMissing(AmplifierDir, remoteAmplifierFiles);
     fetchNextRemoteFile();
+}
+
+// The session is back and both folders are listed again: the run that waited goes on.
+void TuningFileManager::resumeAfterListing()
+{
+    const AfterListing next = m_afterListing;
+    m_afterListing = AfterListing::Nothing;
+    if (next == AfterListing::Apply)
+        runApplyQueue();
+    else
+        resetRemoteTunings();
 }
 
 void TuningFileManager::fetchNextRemoteFile()
@@ -499,6 +530,8 @@ void TuningFileManager::onActionFinished()
 
 void TuningFileManager::onDisconnected()
 {
+    if (m_session == Session::Open)
+        m_session = Session::Lost;
     brands = QStringList{FileInfo::ShowAll};
     remoteSpeakerFiles.clear();
     remoteAmplifierFiles.clear();
@@ -669,6 +702,17 @@ void TuningFileManager::onSignalApplyChanges(BrandSeriesMap mapBrandSeriesToFile
         emit initialized(true);
         return;
     }
+    // The queue is kept while the session is made again.
+    if (m_session == Session::Lost) {
+        m_afterListing = AfterListing::Apply;
+        reopenSession();
+        return;
+    }
+    runApplyQueue();
+}
+
+void TuningFileManager::runApplyQueue()
+{
     emitProgress(ApplyingText);
     performCurrentAction(applyQueue.takeFirst());
 }
@@ -823,6 +867,12 @@ void TuningFileManager::onSignalResetTunings()
 {
     beginRun();
     resetLocalTunings();
+    // The processor's part needs its listing, which went with the session.
+    if (m_session == Session::Lost) {
+        m_afterListing = AfterListing::ResetRemote;
+        reopenSession();
+        return;
+    }
     resetRemoteTunings();
 }
 

@@ -26,7 +26,10 @@ class FtpClientThread;
 // own: every slot runs there, FTP work goes to the FTP thread and downloads to
 // the download manager, and their results come back as queued calls. Only one
 // run (initialisation, apply, cloud update, reset) goes at a time; each starts
-// with empty queues.
+// with empty queues. The FTP session of an initialisation stays open while the
+// page is shown; when the server has closed it since, an apply (or the
+// processor's part of a reset) first connects, logs in and lists both folders
+// again, then runs the user's choices.
 //
 // Tuning file names are "_"-separated fields, the last five the version's year,
 // month, day, hour and minute, then ".xml" or ".hdf"; the fields before the
@@ -147,6 +150,9 @@ private:
     void removeDirectoryRecursively(const QString& folder);
 
     void beginRun();
+    void reopenSession();
+    void resumeAfterListing();
+    void runApplyQueue();
     void finishListing();
     void publishEntries();
     void fetchNextRemoteFile();
@@ -176,6 +182,24 @@ private:
     quint8 listingFlags = 0;
     std::atomic<bool> m_validationMode{false};
     bool resetting = false;
+    // The session: none yet, logged in, or closed after a login.
+    enum class Session
+    {
+        None,
+        Open,
+        Lost
+    };
+    Session m_session = Session::None;
+    // The processor of the last full initialisation, connected to again for a lost session.
+    QString m_host;
+    // The run waiting for the session to be made again.
+    enum class AfterListing
+    {
+        Nothing,
+        Apply,
+        ResetRemote
+    };
+    AfterListing m_afterListing = AfterListing::Nothing;
     QList<QPair<QString, QString>> remoteDownloadQueue;
     QMap<QString, QString> localSpeakerStamps;
     QMap<QString, QString> localAmplifierStamps;

@@ -354,8 +354,8 @@ Item {
                         PushButton {
                             objectName: "utilities.clearCache"
                             text: "Clear cache"
-                            enabled: (page.app === null || !page.app.downloadInProgress)
-                                     && (page.fw === null || !page.fw.downloadInProgress)
+                            // Not while either updater checks, downloads or uploads.
+                            enabled: (page.app === null || page.app.isIdle) && (page.fw === null || page.fw.isIdle)
                             onClicked: {
                                 if (page.app)
                                     page.app.clearCache()

@@ -39,10 +39,17 @@ LinkAware {
             p = Math.round(p * (stops - 1) / 100) * 100 / (stops - 1)
         return p
     }
+    // What is written for a shown position. The ratio write rule truncates to a
+    // whole percent and then to a stop: the next whole percent up from a notch
+    // is the one that writes that notch's stop.
+    function writtenPosition(p) {
+        return svSlider.ratioSlider ? Math.ceil(p) : p
+    }
     readonly property real shown: dragPosition >= 0 ? dragPosition : Math.max(0, Math.min(100, slider.stringProperty))
 
     Rectangle {
         id: track
+        objectName: svSlider.objectName + ".track"
         x: Theme.hitSize / 2
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - readout.width - Theme.spacing - Theme.hitSize / 2 - x
@@ -83,7 +90,7 @@ LinkAware {
         height: parent.height
         function follow(x) {
             svSlider.dragPosition = svSlider.positionAt(x)
-            slider.setValueWithoutFeedback(svSlider.dragPosition)
+            slider.setValueWithoutFeedback(svSlider.writtenPosition(svSlider.dragPosition))
         }
         onPressed: follow(mouse.x)
         onPositionChanged: follow(mouse.x)

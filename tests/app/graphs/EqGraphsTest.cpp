@@ -14,6 +14,7 @@
 #include "link/TCPAdaptor.h"
 
 #include <QImage>
+#include <QJSEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QThread>
@@ -156,10 +157,11 @@ TEST_F(EqGraphsTest, ADraggedPointWritesTheBandsFrequencyAndGain)
     // The point of a band follows its controls: 0 dB on the 0 dB line, 22 kHz at the right edge.
     deliver("PEQOut1", "Band_3_Frequency", "22.0kHz");
     deliver("PEQOut1", "Band_3_Gain", "0.0dB");
-    EXPECT_NEAR(plotter.controlPoint(2).x(), 500, 1);
-    EXPECT_EQ(plotter.controlPoint(2).y(), 0);
+    ASSERT_TRUE(plotter.controlPoint(2));
+    EXPECT_NEAR(plotter.controlPoint(2)->x(), 500, 1);
+    EXPECT_EQ(plotter.controlPoint(2)->y(), 0);
     deliver("PEQOut1", "Band_2_Gain", "10.0dB");
-    EXPECT_EQ(plotter.controlPoint(1), QPoint(static_cast<int>(500 * std::log(5.0) / std::log(1100.0)), 60));
+    EXPECT_EQ(plotter.controlPoint(1).value(), QPoint(static_cast<int>(500 * std::log(5.0) / std::log(1100.0)), 60));
 }
 
 TEST_F(EqGraphsTest, MoreBandsThanABankHoldsAreCutAndLogged)
@@ -206,7 +208,52 @@ TEST_F(EqGraphsTest, ThePeqItemDrawsTheCombinedCurveInWhite)
     EXPECT_NEAR(lift, 75, 2); // +10 dB on a 150 px half
     EXPECT_EQ(image.pixelColor(column, static_cast<int>(std::round(150 - lift))), QColor(Qt::white));
     ASSERT_EQ(item.controlPoints().size(), 2);
-    EXPECT_EQ(item.controlPoints().at(0).toPointF(), QPointF(item.plotter().controlPoint(0)));
+    EXPECT_EQ(item.controlPoints().at(0).toPointF(), QPointF(item.plotter().controlPoint(0).value()));
+}
+
+TEST_F(EqGraphsTest, ABandsPointIsLeftOutUntilItsFrequencyAndGainHaveCome)
+{
+    Zq8PEQGraphItem item;
+    item.setSize(QSizeF(600, 300));
+    item.setPoName("PEQOut3");
+    item.setBandCount(2);
+    item.setBandColors(QStringList{"#E341B5", "#4FA3F7"});
+    item.componentCompleted();
+    QSignalSpy curves(&item.plotter(), &Zq8PEQCurvePlotter::curvesChanged);
+    EXPECT_FALSE(item.plotter().controlPoint(0));
+    struct Case
+    {
+        const char* svName;
+        const char* value;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Band_1_Gain", "6.0dB", false}, // no frequency yet
+        {"Band_1_Frequency", "0Hz", false},
+        {"Band_1_Frequency", "1.00kHz", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        deliver("PEQOut3", c.svName, c.value);
+        EXPECT_EQ(item.plotter().controlPoint(0).has_value(), c.shown);
+    }
+    deliver("PEQOut3", "Band_2_Frequency", "2.00kHz");
+    EXPECT_FALSE(item.plotter().controlPoint(1));
+
+    ASSERT_TRUE(pastStartupHold(curves));
+    QImage image(600, 300, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        item.paint(&painter);
+    }
+    const QVariantList points = item.controlPoints();
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points.at(0).toPointF(), QPointF(item.plotter().controlPoint(0).value()));
+    // The view hides a point that is null.
+    QJSEngine engine;
+    const QJSValue shown = engine.toScriptValue(points);
+    EXPECT_TRUE(shown.property(0).hasProperty("x"));
+    EXPECT_TRUE(shown.property(1).isNull());
 }
 
 TEST_F(EqGraphsTest, RoomAndTargetTextsNeedALevelForEveryDrawnFrequency)

@@ -7,6 +7,7 @@
 #include "appsupport/HostLogin.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/SharedModelHost.h"
+#include "controls/Zq8Slider.h"
 #include "link/TCPAdaptor.h"
 #include "startup/QmlTypeRegistration.h"
 #include "support/SensorFeeder.h"
@@ -73,6 +74,25 @@ Window {
 }
 )";
 
+// A ratio slider alone, its track long enough for every notch to be hit.
+const QByteArray RatioPage = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import "."
+import "components"
+
+Window {
+    width: 900
+    height: 120
+    visible: true
+    color: Theme.bg
+    SvSlider {
+        objectName: "controls.ratio"; x: Theme.margin; y: Theme.margin; width: 860
+        poName: "CompressorMid4"; svName: "Ratio"; ratioSlider: true
+    }
+}
+)";
+
 const char* const Components[] = {"controls.toggle", "controls.slider",    "controls.nudge", "controls.label",
                                   "controls.field",  "controls.combo",     "controls.segmented",
                                   "controls.value",  "controls.meter",     "controls.led",   "controls.fader"};
@@ -103,10 +123,10 @@ protected:
     }
 
     // The page in a window of its own.
-    ::testing::AssertionResult showPage()
+    ::testing::AssertionResult showPage(const QByteArray& page = Page)
     {
         QQmlComponent component(&engine);
-        component.setData(Page, PageUrl);
+        component.setData(page, PageUrl);
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         if (!window)
             return ::testing::AssertionFailure() << component.errorString().toStdString();
@@ -200,6 +220,25 @@ TEST_F(ControlComponentsTest, TheComponentsShowTheProcessorsValuesAndGoFadedWhen
     ASSERT_TRUE(KstTest::logInToSharedHost(*TCPAdaptor::instance()));
     for (const char* name : Components)
         EXPECT_TRUE(waitUntil([&] { return property(name, "linked").toBool(); })) << name;
+}
+
+TEST_F(ControlComponentsTest, ARatioSliderClickedOnANotchSettlesOnThatNotch)
+{
+    set(R"(\\Preset\CompressorMid4\SV\Ratio\%)", "0");
+    ASSERT_TRUE(showPage(RatioPage));
+    ASSERT_TRUE(waitUntil([&] { return property("controls.ratio", "linked").toBool(); }));
+    QQuickItem* track = item("controls.ratio.track");
+    ASSERT_NE(track, nullptr);
+    const double stops = Zq8Slider::RatioStops - 1;
+    for (const int notch : {1, 2, 9, 20, 36, 37, 0}) {
+        SCOPED_TRACE(notch);
+        const QPointF at = track->mapToScene(QPointF(track->width() * notch / stops, track->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        // The processor's answer puts the thumb where it was released.
+        EXPECT_TRUE(waitUntil([&] {
+            return std::abs(property("controls.ratio", "position").toDouble() - notch * 100 / stops) < 1e-3;
+        })) << property("controls.ratio", "position").toDouble() * stops / 100;
+    }
 }
 
 } // namespace

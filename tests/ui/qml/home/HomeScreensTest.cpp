@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,34 @@ TEST_F(HomeScreensTest, NewerFirmwareOnTheUpdateServerIsOfferedOnceAndLeadsToThe
     EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
     settings.setValue(SettingsKeys::UpdateBaseUrl, QString());
     FirmwareUpdater::instance()->resetAll();
+}
+
+TEST_F(HomeScreensTest, ClearCacheIsOfferedOnlyWhileBothUpdatersAreIdle)
+{
+    // An update server that takes a request and never answers: a check keeps running.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::UpdateBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+    settings.setValue(SettingsKeys::CheckOnStart, QStringLiteral("false"));
+    ASSERT_TRUE(toHostHome());
+    driver->sendGuiSignal("Utilities");
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    UpdaterBase* const updaters[] = {ApplicationUpdater::instance(), FirmwareUpdater::instance()};
+    EXPECT_TRUE(driver->waitForProperty("utilities.clearCache", "enabled", true));
+    for (UpdaterBase* updater : updaters) {
+        SCOPED_TRACE(updater->metaObject()->className());
+        QMetaObject::invokeMethod(updater, "checkForUpdate");
+        EXPECT_TRUE(driver->waitForProperty("utilities.clearCache", "enabled", false));
+        updater->cancelDownload();
+        EXPECT_TRUE(driver->waitForProperty("utilities.clearCache", "enabled", true));
+    }
+    settings.setValue(SettingsKeys::UpdateBaseUrl, QString());
+    FirmwareUpdater::instance()->resetAll();
+    // The cancels' banner would cover the next page's top.
+    if (driver->property("banner", "visible").toBool())
+        driver->click("banner.dismiss");
+    EXPECT_TRUE(driver->waitForProperty("banner", "visible", false));
 }
 
 TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)

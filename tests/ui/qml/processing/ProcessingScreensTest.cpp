@@ -126,12 +126,15 @@ protected:
     }
 
     // What the block's home-screen cell does: stores the block's data and
-    // names it to the data store, then sends its command.
-    static bool open(const Cell& cell)
+    // names it to the data store, then sends its command. A class name given
+    // stands for the block's own.
+    static bool open(const Cell& cell, const QString& className = QString())
     {
         QJsonObject data = configuration().value(QLatin1String(cell.block)).toObject();
         if (data.isEmpty())
             return false;
+        if (!className.isEmpty())
+            data.insert(QStringLiteral("ClassName"), className);
         data.insert(QStringLiteral("POName"), QLatin1String(cell.block));
         data.insert(QStringLiteral("type"), data.value(QStringLiteral(".type")));
         Zq8Settings().setValue(QStringLiteral("Data/CurrentPOData"),
@@ -307,6 +310,33 @@ TEST_F(ProcessingScreensTest, CopiedSettingsArePastedOntoABlockOfTheSameType)
     ASSERT_TRUE(driver->click("limiter.paste"));
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\Limiter6\SV\Threshold)") == "-12.0dB"; }))
         << read(R"(\\Preset\Limiter6\SV\Threshold)").toStdString();
+}
+
+TEST_F(ProcessingScreensTest, PasteIsOfferedOnlyForTheCopiedClassAndARefusalShowsInTheBanner)
+{
+    const Cell limiter6{"LMT", "Limiter6", "out 51", 5, "Zq8Limiter.qml"};
+    ASSERT_TRUE(open({"LMT", "Limiter5", "out 41", 4, "Zq8Limiter.qml"}));
+    ASSERT_TRUE(driver->click("limiter.copy"));
+    ASSERT_TRUE(waitUntil([] { return copyPaste()->copy(); }));
+    ASSERT_FALSE(copyPaste()->copiedPOClassName().isEmpty());
+
+    const auto home = [] {
+        driver->sendGuiSignal("HomeButtonPressed");
+        return driver->waitForPage("Zq8HomeScreen.qml");
+    };
+    // The same type, another class.
+    ASSERT_TRUE(home());
+    ASSERT_TRUE(open(limiter6, copyPaste()->copiedPOClassName() + "Other"));
+    KstTest::runEvents(200);
+    EXPECT_FALSE(driver->property("limiter.paste", "enabled").toBool());
+
+    ASSERT_TRUE(home());
+    ASSERT_TRUE(open(limiter6));
+    ASSERT_TRUE(driver->waitForProperty("limiter.paste", "enabled", true));
+    const QString refusal = QStringLiteral("The settings of Limiter were not pasted: they are longer than the processor accepts.");
+    emit copyPaste()->pasteFailed(refusal);
+    EXPECT_TRUE(driver->waitForProperty("banner", "visible", true));
+    EXPECT_EQ(driver->property("banner", "text").toString(), refusal);
 }
 
 TEST_F(ProcessingScreensTest, ANudgeOfTheLimitersReleaseReachesTheProcessor)
