@@ -300,6 +300,8 @@ void TuningFileManager::beginRun()
     listingFlags = 0;
     resetting = false;
     m_afterListing = AfterListing::Nothing;
+    m_sentAction.reset();
+    m_sessionRemade = false;
 }
 
 void TuningFileManager::emitProgress(const QString& text)
@@ -513,6 +515,7 @@ FileInfo TuningFileManager::createFileInfo(const QString& dir, const QString& fi
 
 void TuningFileManager::onActionFinished()
 {
+    m_sentAction.reset();
     ++doneCount;
     FileInfoList& queue = resetting ? resetQueue : applyQueue;
     emitProgress(resetting ? ResettingRemoteText : ApplyingText);
@@ -542,6 +545,23 @@ void TuningFileManager::onDisconnected()
 void TuningFileManager::onError(QString errorString)
 {
     qDebug().noquote() << errorString;
+    // The server closed the session just before an action of an apply or a
+    // reset reached it: made again once, the run goes on from that action.
+    if (m_sentAction && m_session == Session::Lost && !m_sessionRemade) {
+        m_sessionRemade = true;
+        if (resetting) {
+            // Rebuilt from the new listing.
+            resetting = false;
+            resetQueue.clear();
+            m_afterListing = AfterListing::ResetRemote;
+        } else {
+            applyQueue.prepend(*m_sentAction);
+            m_afterListing = AfterListing::Apply;
+        }
+        m_sentAction.reset();
+        reopenSession();
+        return;
+    }
     emit disconnectFromHost();
     failRun();
 }
@@ -552,18 +572,21 @@ void TuningFileManager::performCurrentAction(const FileInfo& entry)
     qDebug().noquote() << "Performing current action: " << entry.action()
                        << "for file: " << folder + QLatin1Char('/') + entry.file();
     const QString action = entry.action();
+    m_sentAction = entry;
     if (action == FileInfo::WillRemove) {
         // A reset names the processor's own file; an apply the local version of the tuning.
         emit removeFile(folder, resetting ? entry.file() : findRemoteFileName(folder, entry.file()));
         return;
     }
     if (action != FileInfo::WillAdd && action != FileInfo::WillUpdate) {
+        m_sentAction.reset();
         onActionFinished();
         return;
     }
     bool read = false;
     const QByteArray data = readLocalFile(localFolder(folder) + QLatin1Char('/') + entry.file(), read);
     if (!read) {
+        m_sentAction.reset();
         qWarning().noquote() << "Failed to read the local tuning file" << entry.file();
         emit error(QStringLiteral("Failed to read the local tuning file %1.").arg(entry.file()));
         failRun();

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class DownloadManager;
 class FtpClientThread;
@@ -29,7 +30,8 @@ class FtpClientThread;
 // with empty queues. The FTP session of an initialisation stays open while the
 // page is shown; when the server has closed it since, an apply (or the
 // processor's part of a reset) first connects, logs in and lists both folders
-// again, then runs the user's choices.
+// again, then runs the user's choices; a session found closed by an action on
+// its way is made again once, and the run goes on from that action.
 //
 // Tuning file names are "_"-separated fields, the last five the version's year,
 // month, day, hour and minute, then ".xml" or ".hdf"; the fields before the
@@ -200,6 +202,10 @@ private:
         ResetRemote
     };
     AfterListing m_afterListing = AfterListing::Nothing;
+    // The action of an apply or a reset sent to the FTP thread and not finished yet.
+    std::optional<FileInfo> m_sentAction;
+    // The run has made the session again once already.
+    bool m_sessionRemade = false;
     QList<QPair<QString, QString>> remoteDownloadQueue;
     QMap<QString, QString> localSpeakerStamps;
     QMap<QString, QString> localAmplifierStamps;

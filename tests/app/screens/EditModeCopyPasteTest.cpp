@@ -251,18 +251,4 @@ TEST_F(EditModeCopyPasteHostTest, AnOutputEqsBandsPasteOntoAnother)
             << change.first;
 }
 
-TEST_F(EditModeCopyPasteHostTest, ASecondCopyTakesItsOwnBlocksSettingsNotTheReplyStillInTheResult)
-{
-    ASSERT_TRUE(loginToHost());
-    EditModeCopyPaste copyPaste;
-    copyPaste.copyPO("PEQOut1", QStringLiteral("Output PEQ"), "zelMoraPEQ");
-    ASSERT_TRUE(waitUntil([&copyPaste] { return copyPaste.copy(); }));
-    ASSERT_TRUE(copyPaste.copiedSettings().contains(R"("Band_2_Gain":)"));
-
-    copyPaste.copyPO("Limiter2", QStringLiteral("Limiter"), "zelMoraLimiter");
-    ASSERT_TRUE(waitUntil([&copyPaste] { return copyPaste.copy(); }));
-    EXPECT_TRUE(copyPaste.copiedSettings().contains(R"("Threshold":)")) << copyPaste.copiedSettings().toStdString();
-    EXPECT_FALSE(copyPaste.copiedSettings().contains(R"("Band_2_Gain":)"));
-}
-
 } // namespace

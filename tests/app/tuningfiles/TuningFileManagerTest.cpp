@@ -330,6 +330,35 @@ TEST_F(TuningManagerApplyTest, AnFtpFailureDropsWhatIsStillQueued)
     EXPECT_EQ(finishActions(from), QStringList({"initialized true"}));
 }
 
+TEST_F(TuningManagerApplyTest, AnActionThatFindsTheSessionClosedGoesAgainAfterALoginAndListing)
+{
+    const QString spk = "/SpeakerTunings/";
+    const int from = events->events.size();
+    manager->onSignalApplyChanges(withGroupAction(FileInfo::WillAdd));
+    // The server ended the session just as the first upload went out.
+    manager->onDisconnected();
+    manager->onError("Change directory failed: Not connected");
+    manager->onConnected();
+    manager->onFileList(Spk, {A, OldB});
+    manager->onFileList(Amp, {});
+    EXPECT_EQ(finishActions(from),
+              QStringList({"progress Applying Changes...0%", "put " + spk + B,
+                           "progress Connecting to remote server...", "connect 127.0.0.1",
+                           "progress Receiving tunings...", "list /SpeakerTunings", "list /AmplifierData",
+                           "progress Applying Changes...0%", "put " + spk + B, "progress Applying Changes...50%",
+                           "put " + spk + C, "progress Applying Changes...100%", "changesApplied"}));
+    // Once in a run: a second loss ends it.
+    manager->onSignalApplyChanges(withGroupAction(FileInfo::WillAdd));
+    manager->onDisconnected();
+    manager->onError("Change directory failed: Not connected");
+    manager->onConnected();
+    manager->onFileList(Spk, {A, OldB});
+    manager->onFileList(Amp, {});
+    manager->onDisconnected();
+    manager->onError("Change directory failed: Not connected");
+    EXPECT_EQ(events->events.mid(events->events.size() - 2), QStringList({"disconnect", "initialized false"}));
+}
+
 TEST_F(TuningManagerStepTest, AResetRebuildsTheStoresFromTheBuiltInLibrary)
 {
     const QString custom = "Custom_Custom_Mine_X_2020_1_1_1_1.xml";

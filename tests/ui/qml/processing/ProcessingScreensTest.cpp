@@ -333,10 +333,11 @@ TEST_F(ProcessingScreensTest, PasteIsOfferedOnlyForTheCopiedClassAndARefusalShow
     ASSERT_TRUE(home());
     ASSERT_TRUE(open(limiter6));
     ASSERT_TRUE(driver->waitForProperty("limiter.paste", "enabled", true));
-    const QString refusal = QStringLiteral("The settings of Limiter were not pasted: they are longer than the processor accepts.");
+    const QString refusal =
+        QStringLiteral("The settings of Limiter were not pasted: they are longer than the processor accepts.");
     emit copyPaste()->pasteFailed(refusal);
     EXPECT_TRUE(driver->waitForProperty("banner", "visible", true));
-    EXPECT_EQ(driver->property("banner", "text").toString(), refusal);
+    EXPECT_EQ(driver->property("banner", "text").toString().toStdString(), refusal.toStdString());
 }
 
 TEST_F(ProcessingScreensTest, ANudgeOfTheLimitersReleaseReachesTheProcessor)
