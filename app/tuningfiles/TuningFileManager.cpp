@@ -359,6 +359,16 @@ void TuningFileManager::reopenSession()
     emit connectToHost(m_host, TuningSettings::ftpUser(), TuningSettings::ftpPassword(), TuningSettings::ftpPort());
 }
 
+// When the session was lost: it is made again, and `next` runs once both folders are listed.
+bool TuningFileManager::reopenedFor(AfterListing next)
+{
+    if (m_session != Session::Lost)
+        return false;
+    m_afterListing = next;
+    reopenSession();
+    return true;
+}
+
 void TuningFileManager::onConnected()
 {
     m_session = Session::Open;
@@ -549,17 +559,15 @@ void TuningFileManager::onError(QString errorString)
     // reset reached it: made again once, the run goes on from that action.
     if (m_sentAction && m_session == Session::Lost && !m_sessionRemade) {
         m_sessionRemade = true;
-        if (resetting) {
-            // Rebuilt from the new listing.
-            resetting = false;
+        const bool reset = resetting;
+        // A reset's queue is built again from the new listing.
+        if (reset)
             resetQueue.clear();
-            m_afterListing = AfterListing::ResetRemote;
-        } else {
+        else
             applyQueue.prepend(*m_sentAction);
-            m_afterListing = AfterListing::Apply;
-        }
+        resetting = false;
         m_sentAction.reset();
-        reopenSession();
+        reopenedFor(reset ? AfterListing::ResetRemote : AfterListing::Apply);
         return;
     }
     emit disconnectFromHost();
@@ -726,11 +734,8 @@ void TuningFileManager::onSignalApplyChanges(BrandSeriesMap mapBrandSeriesToFile
         return;
     }
     // The queue is kept while the session is made again.
-    if (m_session == Session::Lost) {
-        m_afterListing = AfterListing::Apply;
-        reopenSession();
+    if (reopenedFor(AfterListing::Apply))
         return;
-    }
     runApplyQueue();
 }
 
@@ -891,11 +896,8 @@ void TuningFileManager::onSignalResetTunings()
     beginRun();
     resetLocalTunings();
     // The processor's part needs its listing, which went with the session.
-    if (m_session == Session::Lost) {
-        m_afterListing = AfterListing::ResetRemote;
-        reopenSession();
+    if (reopenedFor(AfterListing::ResetRemote))
         return;
-    }
     resetRemoteTunings();
 }
 

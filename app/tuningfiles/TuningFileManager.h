@@ -131,6 +131,21 @@ public slots:
     void onSignalResetTunings();
 
 private:
+    // The FTP session: none yet, logged in, or closed after a login.
+    enum class Session
+    {
+        None,
+        Open,
+        Lost
+    };
+    // What a run does once the session is made again and both folders are listed.
+    enum class AfterListing
+    {
+        Nothing,
+        Apply,
+        ResetRemote
+    };
+
     static QString applicationDataFolder();
     static QString localFolder(const QString& dir);
     static QString cloudFolder(const QString& dir);
@@ -153,6 +168,7 @@ private:
 
     void beginRun();
     void reopenSession();
+    bool reopenedFor(AfterListing next);
     void resumeAfterListing();
     void runApplyQueue();
     void finishListing();
@@ -184,23 +200,9 @@ private:
     quint8 listingFlags = 0;
     std::atomic<bool> m_validationMode{false};
     bool resetting = false;
-    // The session: none yet, logged in, or closed after a login.
-    enum class Session
-    {
-        None,
-        Open,
-        Lost
-    };
     Session m_session = Session::None;
     // The processor of the last full initialisation, connected to again for a lost session.
     QString m_host;
-    // The run waiting for the session to be made again.
-    enum class AfterListing
-    {
-        Nothing,
-        Apply,
-        ResetRemote
-    };
     AfterListing m_afterListing = AfterListing::Nothing;
     // The action of an apply or a reset sent to the FTP thread and not finished yet.
     std::optional<FileInfo> m_sentAction;

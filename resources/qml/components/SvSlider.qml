@@ -49,7 +49,7 @@ LinkAware {
 
     Rectangle {
         id: track
-        objectName: svSlider.objectName + ".track"
+        objectName: svSlider.objectName !== "" ? svSlider.objectName + ".track" : ""
         x: Theme.hitSize / 2
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - readout.width - Theme.spacing - Theme.hitSize / 2 - x

@@ -60,6 +60,15 @@ protected:
         }
         return all;
     }
+    // A parametric graph item of 600 x 300 with two bands, as its page completes it.
+    static void complete(Zq8PEQGraphItem& item, const QString& poName)
+    {
+        item.setSize(QSizeF(600, 300));
+        item.setPoName(poName);
+        item.setBandCount(2);
+        item.setBandColors(QStringList{"#E341B5", "#4FA3F7"});
+        item.componentCompleted();
+    }
     // Every band's curve drawn once the start-up hold is over.
     static bool pastStartupHold(QSignalSpy& curves) { return waitUntil([&curves] { return !curves.isEmpty(); }); }
 
@@ -184,11 +193,7 @@ TEST_F(EqGraphsTest, MoreBandsThanABankHoldsAreCutAndLogged)
 TEST_F(EqGraphsTest, ThePeqItemDrawsTheCombinedCurveInWhite)
 {
     Zq8PEQGraphItem item;
-    item.setSize(QSizeF(600, 300));
-    item.setPoName("PEQOut1");
-    item.setBandCount(2);
-    item.setBandColors(QStringList{"#E341B5", "#4FA3F7"});
-    item.componentCompleted();
+    complete(item, "PEQOut1");
     QSignalSpy curves(&item.plotter(), &Zq8PEQCurvePlotter::curvesChanged);
     deliver("PEQOut1", "Band_1_Frequency", "1.00kHz");
     deliver("PEQOut1", "Band_1_Gain", "10.0dB");
@@ -214,11 +219,7 @@ TEST_F(EqGraphsTest, ThePeqItemDrawsTheCombinedCurveInWhite)
 TEST_F(EqGraphsTest, ABandsPointIsLeftOutUntilItsFrequencyAndGainHaveCome)
 {
     Zq8PEQGraphItem item;
-    item.setSize(QSizeF(600, 300));
-    item.setPoName("PEQOut3");
-    item.setBandCount(2);
-    item.setBandColors(QStringList{"#E341B5", "#4FA3F7"});
-    item.componentCompleted();
+    complete(item, "PEQOut3");
     QSignalSpy curves(&item.plotter(), &Zq8PEQCurvePlotter::curvesChanged);
     EXPECT_FALSE(item.plotter().controlPoint(0));
     struct Case

@@ -333,14 +333,20 @@ TEST_F(TuningManagerApplyTest, AnFtpFailureDropsWhatIsStillQueued)
 TEST_F(TuningManagerApplyTest, AnActionThatFindsTheSessionClosedGoesAgainAfterALoginAndListing)
 {
     const QString spk = "/SpeakerTunings/";
+    // The server ends the session just as an action goes out.
+    const auto closed = [this] {
+        manager->onDisconnected();
+        manager->onError("Change directory failed: Not connected");
+    };
+    const auto listedAgain = [this] {
+        manager->onConnected();
+        manager->onFileList(Spk, {A, OldB});
+        manager->onFileList(Amp, {});
+    };
     const int from = events->events.size();
     manager->onSignalApplyChanges(withGroupAction(FileInfo::WillAdd));
-    // The server ended the session just as the first upload went out.
-    manager->onDisconnected();
-    manager->onError("Change directory failed: Not connected");
-    manager->onConnected();
-    manager->onFileList(Spk, {A, OldB});
-    manager->onFileList(Amp, {});
+    closed();
+    listedAgain();
     EXPECT_EQ(finishActions(from),
               QStringList({"progress Applying Changes...0%", "put " + spk + B,
                            "progress Connecting to remote server...", "connect 127.0.0.1",
@@ -349,13 +355,9 @@ TEST_F(TuningManagerApplyTest, AnActionThatFindsTheSessionClosedGoesAgainAfterAL
                            "put " + spk + C, "progress Applying Changes...100%", "changesApplied"}));
     // Once in a run: a second loss ends it.
     manager->onSignalApplyChanges(withGroupAction(FileInfo::WillAdd));
-    manager->onDisconnected();
-    manager->onError("Change directory failed: Not connected");
-    manager->onConnected();
-    manager->onFileList(Spk, {A, OldB});
-    manager->onFileList(Amp, {});
-    manager->onDisconnected();
-    manager->onError("Change directory failed: Not connected");
+    closed();
+    listedAgain();
+    closed();
     EXPECT_EQ(events->events.mid(events->events.size() - 2), QStringList({"disconnect", "initialized false"}));
 }
 
