@@ -313,7 +313,8 @@ TEST_F(TuningManagerServerTest, AnApplyOrResetAfterTheServerClosedTheIdleSession
     for (const QString& dir : {Spk, Amp})
         fs::create_directories(folder(dir));
     const QString zed = "Zed_Z_2Way_Z1_2014_1_1_1_1.xml";
-    TuningTest::writeFile(QString::fromStdString((folder(Spk) / zed.toStdString()).string()), TuningTest::tuningXml(Spk));
+    TuningTest::writeFile(QString::fromStdString((folder(Spk) / zed.toStdString()).string()),
+                          TuningTest::tuningXml(Spk));
     Zq8Settings settings;
     settings.setValue(SettingsKeys::FtpPort, QString::number(closing.port()));
     settings.setValue(SettingsKeys::TuningsFtpUser, closing.user());
