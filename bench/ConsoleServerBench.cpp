@@ -707,8 +707,11 @@ void BM_LoginsUnderIdleFlood(benchmark::State& state)
         // They read nothing: small receive buffers keep the kernel's share small.
         for (int i = 0; i < IdleConnections; ++i)
             idle.push_back(std::make_unique<LoopbackPeer>(server.port, true, 4096));
-        // Let the server take all of them in before the probes come.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The server has taken all of them in once the last one is greeted.
+        if (idle.back()->read(server.greeting.size()) != server.greeting) {
+            state.SkipWithError("the last idle connection was not greeted");
+            return;
+        }
         std::vector<std::unique_ptr<LoopbackPeer>> probes;
         for (int i = 0; i < Probes; ++i) {
             const auto start = Clock::now();
