@@ -217,9 +217,19 @@ TEST_F(WizardScreenTest, TheNestedListSendsTheChosenCabinetsElement)
     }
     ASSERT_TRUE(showsPage("wizard.nested", "SelectMainSpeaker")) << wizard("WizardState").toStdString();
     ASSERT_TRUE(driver->waitForItem("wizard.brand.0"));
+    KstTest::runEvents(300);
+    // The brand of the present choice is highlighted with its models beside it.
+    if (driver->property("wizard.nested", "brandRow").toInt() >= 0) {
+        EXPECT_TRUE(driver->waitForItem("wizard.model.0"));
+    }
+    // A brand alone is no choice: Next waits for a model.
     ASSERT_TRUE(driver->clickWhenReady("wizard.brand.0"));
     ASSERT_TRUE(driver->waitForItem("wizard.model.0"));
+    KstTest::runEvents(100);
+    EXPECT_FALSE(driver->property("wizard.next", "enabled").toBool());
+    screenshot("nested-SelectMainSpeaker-brand");
     ASSERT_TRUE(driver->clickWhenReady("wizard.model.0"));
+    EXPECT_TRUE(driver->waitForEnabled("wizard.next"));
     const QString brand = driver->item("wizard.brand.0")->property("text").toString();
     EXPECT_TRUE(waitUntil([&] {
         const QString chosen = read(R"(\\Node\SetupWizardCurrentChoices\SV\MainSpeaker)");
@@ -249,6 +259,24 @@ TEST_F(WizardScreenTest, ADialWritesTheAmplifierLevel)
         << before.toStdString() << " of " << enums("\\\\Node\\Wizard\\SV\\WizardGenericAmpLevel").toStdString();
     EXPECT_TRUE(bindingsAnswered());
     screenshot("dial-SelectPaAmplifierLevel");
+}
+
+TEST_F(WizardScreenTest, BackMovesTheWizardToThePreviousStateOnPagesWhoseStateTakesIt)
+{
+    // Neither the menu nor a state that takes only Next offers it.
+    EXPECT_FALSE(driver->property("wizard.back", "visible").toBool());
+    ASSERT_TRUE(enter("DisplayError", "wizard.dialog"));
+    KstTest::runEvents(100);
+    EXPECT_FALSE(driver->property("wizard.back", "visible").toBool());
+
+    ASSERT_TRUE(enter("SelectPaInputFormat", "wizard.list"));
+    ASSERT_TRUE(driver->waitForVisible("wizard.back"));
+    screenshot("list-SelectPaInputFormat-back");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.back"));
+    EXPECT_TRUE(waitUntil([] { return wizard("WizardState") == "SelectItemsToSetup"; }))
+        << wizard("WizardState").toStdString();
+    EXPECT_TRUE(showsPage("wizard.list", "SelectItemsToSetup"));
+    EXPECT_TRUE(driver->waitForVisible("wizard.back"));
 }
 
 // A state of each remaining page type, entered by a second console.
