@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,11 +119,25 @@ protected:
         return QString::fromStdString(peer->readUntil("endlc"));
     }
     static QString wizard(const std::string& sv) { return read("\\\\Node\\Wizard\\SV\\" + sv); }
-    static void setWizard(const std::string& sv, const std::string& value)
+    static void set(const std::string& path, const std::string& value)
     {
         auto peer = console();
-        peer->send("set \"\\\\Node\\Wizard\\SV\\" + sv + "\" \"" + value + "\"\r\n");
+        peer->send("set \"" + path + "\" \"" + value + "\"\r\n");
         peer->readLine();
+    }
+    // The first enumeration text of a choice that is not the custom entry.
+    static std::string firstEntry(const std::string& path)
+    {
+        for (const QString& line : enums(path + "\\EN").split('\n')) {
+            const QString entry = line.trimmed();
+            if (entry.startsWith('<') && !entry.contains("'Custom'"))
+                return entry.toStdString();
+        }
+        return std::string();
+    }
+    static void setWizard(const std::string& sv, const std::string& value)
+    {
+        set("\\\\Node\\Wizard\\SV\\" + sv, value);
     }
 
     // Until the wizard screen shows the page of that name for the state.
@@ -277,6 +292,78 @@ TEST_F(WizardScreenTest, BackMovesTheWizardToThePreviousStateOnPagesWhoseStateTa
         << wizard("WizardState").toStdString();
     EXPECT_TRUE(showsPage("wizard.list", "SelectItemsToSetup"));
     EXPECT_TRUE(driver->waitForVisible("wizard.back"));
+}
+
+TEST_F(WizardScreenTest, TheLevelDialStandsOnTheStepOfTheLevelItsReadoutShows)
+{
+    // A stereo PA of the library's first speaker, walked to its first
+    // amplifier, which is given three levels to choose from.
+    const std::string amplifier = "<AmplifierInfo Brand='Mervane' Series='Pulse' Model='P15' PoweredSpeaker='False' "
+                                  "DSP='False' TargetProduct='SonabrickZq8' Version='1.0'/>";
+    const std::string choices = "\\\\Node\\SetupWizardCurrentChoices\\SV\\";
+    setWizard("WizardRunAll", "Setup");
+    setWizard("WizardState", "StartSetupWizard");
+    const auto next = [] { setWizard("WizardEvent", "Next"); };
+    QString previous;
+    for (int step = 0; step < 40 && wizard("WizardState") != "SelectPaAmplifierLevel"; ++step) {
+        const QString state = wizard("WizardState");
+        if (state == previous && state != "StartSetupWizard" && state != "ConfirmStartNew") {
+            // A state that stays after Next: the walk is lost.
+            break;
+        }
+        previous = state;
+        if (state == "StartSetupWizard" || state == "ConfirmStartNew") {
+            // The host's ticks move on.
+            waitUntil([&] { return wizard("WizardState") != state; });
+            previous.clear();
+            continue;
+        }
+        if (state == "StartFromWhat")
+            setWizard("WizardChoice", "Yes");
+        else if (state == "SelectItemsToSetup")
+            set(choices + "WizardItemsToSetup", "PA System");
+        else if (state == "SelectPaInputFormat")
+            set(choices + "WizardPaInputFormat", "Stereo");
+        else if (state == "SelectFirstPaInput")
+            setWizard("WizardSourceSelect", "Analog1");
+        else if (state == "SelectSecondPaInput")
+            setWizard("WizardSourceSelect", "Analog2");
+        else if (state == "SelectMainSpeaker")
+            set(choices + "MainSpeaker", firstEntry(choices + "MainSpeaker"));
+        else if (state == "PromptUsingSubs")
+            set(choices + "UsingSubSpeaker", "No");
+        else if (state == "SelectPaAmplifier")
+            set(choices + wizard("AmpSelectChannel").toStdString() + "Amp", amplifier);
+        else if (state.startsWith("SelectPaAmplifierInfo")) {
+            // Another amplifier was taken for the output: back to the choice.
+            setWizard("WizardEvent", "Previous");
+            waitUntil([&] { return wizard("WizardState") != state; });
+            continue;
+        }
+        next();
+        waitUntil([&] { return wizard("WizardState") != state; }, 2000);
+    }
+    ASSERT_TRUE(showsPage("wizard.dial", "SelectPaAmplifierLevel")) << wizard("WizardState").toStdString();
+    ASSERT_TRUE(driver->waitForVisible("wizard.dial.level"));
+    setWizard("WizardGenericAmpLevel", "-6 dB");
+    // The lowest of three levels: in the middle of the first third of the
+    // travel (-90 degrees from straight up), the arc from -135 degrees to it.
+    ASSERT_TRUE(waitUntil([] { return std::abs(driver->property("wizard.dial.level", "shown").toDouble() - 100.0 / 6) < 1e-3; }))
+        << driver->property("wizard.dial.level", "shown").toDouble();
+    KstTest::runEvents(300);
+    const QQuickItem* dial = driver->item("wizard.dial.level");
+    ASSERT_NE(dial, nullptr);
+    const QImage shown = driver->grab();
+    const auto at = [&](double degrees) {
+        const double r = dial->width() / 2 - 8;
+        const double a = (degrees - 90) * M_PI / 180;
+        const QPointF point(dial->width() / 2 + r * std::cos(a), dial->height() / 2 + r * std::sin(a));
+        return shown.pixelColor((dial->mapToScene(point) * driver->window()->effectiveDevicePixelRatio()).toPoint());
+    };
+    EXPECT_EQ(at(-90), QColor(Qt::white));
+    EXPECT_EQ(at(-120), QColor("#2D9CDB")) << at(-120).name().toStdString();
+    EXPECT_EQ(at(-30), QColor("#2C2C2C")) << at(-30).name().toStdString();
+    screenshot("dial-SelectPaAmplifierLevel-steps");
 }
 
 // A state of each remaining page type, entered by a second console.
