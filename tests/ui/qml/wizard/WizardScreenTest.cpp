@@ -168,6 +168,24 @@ protected:
             return ::testing::AssertionFailure() << KstTest::BindingAudit::describe(failures);
         return ::testing::AssertionSuccess();
     }
+    // The texts the visible items under the named one show.
+    static QStringList shownTexts(const QString& objectName)
+    {
+        QStringList texts;
+        std::vector<const QQuickItem*> items{driver->item(objectName)};
+        while (!items.empty()) {
+            const QQuickItem* item = items.back();
+            items.pop_back();
+            if (!item || !item->isVisible())
+                continue;
+            const QVariant text = item->property("text");
+            if (text.isValid() && !text.toString().isEmpty())
+                texts << text.toString();
+            for (const QQuickItem* child : item->childItems())
+                items.push_back(child);
+        }
+        return texts;
+    }
     static bool chooseRow(const QString& prefix, const QString& text) { return driver->clickItemWithText(prefix, text); }
     static void screenshot(const QString& name)
     {
@@ -374,20 +392,30 @@ TEST_F(WizardScreenTest, EveryOtherPageTypeShowsItsState)
         const char* state;
         const char* page;
         const char* part;  // an item the page shows, when it has one to wait for
+        const char* frame = nullptr;  // a graph's frame: its axes' labels and its legend
     };
     const Page pages[] = {
         {"GainDown", "wizard.dialog", "wizard.dialog.image"},
         {"SetFilters", "wizard.dial", "wizard.dial.slider"},
-        {"GainUp", "wizard.hwlGraph", "wizard.hwlGraph.graph"},
+        {"GainUp", "wizard.hwlGraph", "wizard.hwlGraph.graph", "wizard.hwlGraph"},
         {"WexlinkInputNames", "wizard.form", "wizard.form.field.7"},
         {"OptionCardConnections", "wizard.form", "wizard.form.field.0"},
         {"MakeTheFollowingConnections", "wizard.connections", "wizard.connections.Output6"},
-        {"ShowAutoEQResults", "wizard.aeqResult", "wizard.aeqResult.graph"},
+        {"ShowAutoEQResults", "wizard.aeqResult", "wizard.aeqResult.graph", "wizard.aeqResult"},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.state);
         ASSERT_TRUE(enter(page.state, page.page));
         EXPECT_TRUE(driver->waitForVisible(page.part)) << page.part;
+        if (page.frame) {
+            const QString frame = QLatin1String(page.frame);
+            EXPECT_TRUE(driver->waitForVisible(frame + ".legend"));
+            // The axes are written in the user's terms, no object's name beside them.
+            const QStringList texts = shownTexts(frame + ".frame");
+            for (const char* label : {"20", "1k", "20k", "-20"})
+                EXPECT_TRUE(texts.contains(QLatin1String(label))) << label << " of " << texts.join(' ').toStdString();
+            EXPECT_FALSE(shownTexts(QStringLiteral("wizard.page")).join(' ').contains(QLatin1String("AutoEQ")));
+        }
         EXPECT_TRUE(bindingsAnswered());
         screenshot(QString::fromLatin1(page.page).section('.', 1) + "-" + page.state);
     }
