@@ -251,11 +251,15 @@ TEST_F(ControlComponentsTest, AStepDialShowsTheProcessorsTextByItsKnobAndArc)
         ASSERT_TRUE(waitUntil([&] {
             return std::abs(property("controls.dial", "shown").toDouble() - (step.knob + 135) * 100 / 270) < 1e-6;
         })) << property("controls.dial", "shown").toDouble();
-        KstTest::runEvents(100);
-        const QImage shown = window->grabWindow();
+        QImage shown;
         const auto at = [&](double degrees) {
             return shown.pixelColor((dial->mapToScene(onCircle(degrees)) * window->devicePixelRatio()).toPoint());
         };
+        // The arc is painted a frame or two after the value.
+        waitUntil([&] {
+            shown = window->grabWindow();
+            return at(step.knob) == QColor(Qt::white) && near(at((-135 + step.knob) / 2), accent);
+        });
         EXPECT_EQ(at(step.knob), QColor(Qt::white));
         const double onArc = (-135 + step.knob) / 2 - 10;
         EXPECT_TRUE(near(at(onArc), accent)) << at(onArc).name().toStdString();

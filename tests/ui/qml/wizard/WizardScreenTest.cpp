@@ -368,16 +368,20 @@ TEST_F(WizardScreenTest, TheLevelDialStandsOnTheStepOfTheLevelItsReadoutShows)
     // travel (-90 degrees from straight up), the arc from -135 degrees to it.
     ASSERT_TRUE(waitUntil([] { return std::abs(driver->property("wizard.dial.level", "shown").toDouble() - 100.0 / 6) < 1e-3; }))
         << driver->property("wizard.dial.level", "shown").toDouble();
-    KstTest::runEvents(300);
     const QQuickItem* dial = driver->item("wizard.dial.level");
     ASSERT_NE(dial, nullptr);
-    const QImage shown = driver->grab();
+    QImage shown;
     const auto at = [&](double degrees) {
         const double r = dial->width() / 2 - 8;
         const double a = (degrees - 90) * M_PI / 180;
         const QPointF point(dial->width() / 2 + r * std::cos(a), dial->height() / 2 + r * std::sin(a));
         return shown.pixelColor((dial->mapToScene(point) * driver->window()->effectiveDevicePixelRatio()).toPoint());
     };
+    // The arc is painted a frame or two after the value.
+    waitUntil([&] {
+        shown = driver->grab();
+        return at(-90) == QColor(Qt::white) && at(-120) == QColor("#2D9CDB");
+    });
     EXPECT_EQ(at(-90), QColor(Qt::white));
     EXPECT_EQ(at(-120), QColor("#2D9CDB")) << at(-120).name().toStdString();
     EXPECT_EQ(at(-30), QColor("#2C2C2C")) << at(-30).name().toStdString();
