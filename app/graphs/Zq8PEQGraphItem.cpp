@@ -185,7 +185,7 @@ void Zq8PEQGraphItem::paintRoomCurve(QPainter& painter, const QStringList& room)
     QColor fill = QColor::fromRgbF(0.69, 0.69, 0.69);
     fill.setAlpha(147);
     painter.setBrush(fill);
-    painter.setPen(curvePen(QColor::fromRgbF(0.6, 0.6, 0.6), 2));
+    painter.setPen(curvePen(roomCurveColor(), 2));
     const qreal middle = height() / 2;
     QPainterPath path(QPointF(0, middle));
     for (int i = ResponseFrequencies::First; i <= ResponseFrequencies::Last; ++i)
@@ -241,7 +241,7 @@ void Zq8PEQGraphItem::paintTargetCurve(QPainter& painter, const QStringList& tar
         return;
     const auto& frequencies = ResponseFrequencies::table();
     painter.setBrush(Qt::transparent);
-    painter.setPen(curvePen(QColor::fromRgbF(0.85, 0.72, 0.11), 3));
+    painter.setPen(curvePen(targetCurveColor(), 3));
     QPainterPath path(QPointF(m_plotter->frequencyToX(20), m_plotter->levelToY(-levelAt(target, ResponseFrequencies::First))));
     for (int i = ResponseFrequencies::First + 1; i <= ResponseFrequencies::Last; ++i)
         path.lineTo(m_plotter->frequencyToX(frequencies[static_cast<std::size_t>(i)]),
@@ -257,7 +257,7 @@ void Zq8PEQGraphItem::paintResultCurve(QPainter& painter, const QStringList& roo
     const auto& frequencies = ResponseFrequencies::table();
     const QMap<float, float>& combined = m_curves->last();
     painter.setBrush(Qt::transparent);
-    painter.setPen(curvePen(QColor::fromRgbF(0.56, 0.79, 0.23), 3));
+    painter.setPen(curvePen(resultCurveColor(), 3));
     const qreal middle = height() / 2;
     QPainterPath path(QPointF(0, middle));
     for (int i = ResponseFrequencies::First; i <= ResponseFrequencies::Last; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -32,6 +33,10 @@ class Zq8PEQGraphItem : public QQuickPaintedItem
     Q_PROPERTY(QString roomCurveString READ roomCurveString WRITE setRoomCurveString)
     Q_PROPERTY(QString targetCurveString READ targetCurveString WRITE setTargetCurveString)
     Q_PROPERTY(bool finalResultantVisible READ finalResultantVisible WRITE setFinalResultantVisible)
+    // The pens of the automatic EQ's curves, for a legend.
+    Q_PROPERTY(QColor roomCurveColor READ roomCurveColor CONSTANT)
+    Q_PROPERTY(QColor targetCurveColor READ targetCurveColor CONSTANT)
+    Q_PROPERTY(QColor resultCurveColor READ resultCurveColor CONSTANT)
 public:
     static constexpr int RepaintMs = 100;
 
@@ -59,6 +64,9 @@ public:
     void setTargetCurveString(const QString& curve);
     bool finalResultantVisible() const { return m_finalResultantVisible; }
     void setFinalResultantVisible(bool visible);
+    static QColor roomCurveColor() { return QColor::fromRgbF(0.6, 0.6, 0.6); }
+    static QColor targetCurveColor() { return QColor::fromRgbF(0.85, 0.72, 0.11); }
+    static QColor resultCurveColor() { return QColor::fromRgbF(0.56, 0.79, 0.23); }
 
     // A dragged point's centre (x, y from the item's top left) becomes band pointID's frequency and gain.
     Q_INVOKABLE void setControlPoint(int pointID, int x, int y);

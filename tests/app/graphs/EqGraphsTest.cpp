@@ -302,6 +302,15 @@ TEST_F(EqGraphsTest, GraphicEqKnobsAndStrokes)
     EXPECT_EQ(lines(), up);
     EXPECT_EQ(item.bands().values().value(labels.at(4)), 12.0f);
     EXPECT_EQ(item.bands().values().value(labels.at(7)), 0.0f);
+    // The knobs stand on their bars before the processor says anything.
+    const int top = static_cast<int>(item.bands().boundRectangle().height());
+    EXPECT_EQ(item.bands().controlPoint(4).y(), top);
+    EXPECT_EQ(item.bands().controlPoint(7).y(), 0);
+    // A knob moved sets its bar too.
+    item.bands().setBandFromPoint(7, 0, 0);
+    EXPECT_EQ(item.bands().values().value(labels.at(7)), 12.0f);
+    EXPECT_EQ(item.bands().controlPoint(7).y(), top);
+    ASSERT_TRUE(waitUntil([this] { return lines().size() >= 6; }));
 
     sent.clear();
     item.reDrawBands(static_cast<int>(6 * step) + 1, static_cast<int>(2 * step) + 1, 240);

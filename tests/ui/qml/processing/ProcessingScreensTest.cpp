@@ -25,11 +25,13 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -218,6 +220,18 @@ protected:
     }
 
     static QColor topOfBar(const QString& meter);
+
+    // The value a nudge field shows.
+    static double readout(const QString& field)
+    {
+        const QObject* shown = driver->find(field);
+        for (const QObject* child : shown ? shown->findChildren<QObject*>() : QList<QObject*>()) {
+            const QVariant value = child->property("valueToNudge");
+            if (value.isValid())
+                return value.toDouble();
+        }
+        return std::nan("");
+    }
 
     static QPointF centreOf(const QString& objectName)
     {
@@ -458,6 +472,25 @@ TEST_F(ProcessingScreensTest, TheMixerAndSubHarmonicMetersShowTheReportedLevelsI
     KstTest::runEvents(200);
     EXPECT_EQ(topOfBar("sub.meter.1.InputMeter"), MeterMid);
     EXPECT_EQ(topOfBar("sub.meter.1.SynthesisMeter"), MeterLow);
+    // Each level written beside the bar has its tick at the level's height:
+    // the scale's own boundaries on this meter.
+    const QQuickItem* bar = driver->item("sub.meter.1.InputMeter.bar");
+    ASSERT_NE(bar, nullptr);
+    const QImage shown = driver->grab();
+    const double ratio = driver->window()->effectiveDevicePixelRatio();
+    QStringList labels;
+    for (const QString& name : driver->objectNames("sub.meter.1.InputMeter.label.")) {
+        const QQuickItem* label = driver->item(name);
+        labels << label->property("text").toString();
+        const QPointF middle = label->mapToItem(bar, QPointF(0, label->height() / 2));
+        bool tick = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPointF at = bar->mapToScene(QPointF(bar->width() + 3, std::round(middle.y()) + dy)) * ratio;
+            tick = tick || shown.pixelColor(at.toPoint()) == QColor("#3A3A3A");
+        }
+        EXPECT_TRUE(tick) << name.toStdString();
+    }
+    EXPECT_EQ(labels, (QStringList{"-40", "-24", "-12", "-6", "0"}));
     driver->screenshot("sub-meters");
 }
 
@@ -617,6 +650,38 @@ TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
     drag(point, point + QPointF(40, -80));
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)") != "0.0dB"; }));
     EXPECT_NE(read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)").left(1), "-");
+
+    // Once the drag's last write is answered and drawn, the point and the
+    // curve's peak stand where the readouts say: 20 Hz to 22 kHz across, +-20 dB up and down.
+    const QQuickItem* graph = driver->item("peq.graph");
+    const QQuickItem* dragged = driver->item("peq.point.1");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(dragged, nullptr);
+    const auto expected = [graph] {
+        const double frequency = readout("peq.frequency.field");
+        const double gain = readout("peq.gain.field");
+        return QPointF(graph->width() * std::log(frequency / 20) / std::log(1100.0),
+                       graph->height() / 2 * (1 - gain / 20));
+    };
+    const auto drawnAt = [&] {
+        return dragged->mapToItem(graph, QPointF(dragged->width() / 2, dragged->height() / 2));
+    };
+    QString settled;
+    ASSERT_TRUE(waitUntil([&] {
+        const QString now = read(R"(\\Preset\PEQOut3\SV\Band_1_Frequency)") + read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)");
+        const bool still = now == settled;
+        settled = now;
+        const QPointF offset = drawnAt() - expected();
+        return still && std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
+    })) << drawnAt().x() << "," << drawnAt().y() << " against " << expected().x() << "," << expected().y();
+    KstTest::runEvents(50);
+    const QPointF at = expected();
+    EXPECT_EQ(pixel("peq.graph", at), QColor("#E341B5"));
+    // The band's fill just under the point, the plot's background well above it.
+    const QColor fill = pixel("peq.graph", at + QPointF(0, 16));
+    EXPECT_GT(fill.red(), fill.green() + 30) << fill.name().toStdString();
+    const QColor above = pixel("peq.graph", at - QPointF(0, 30));
+    EXPECT_LT(above.red(), 0x40) << above.name().toStdString();
     driver->screenshot("peq-after-drag");
 }
 
@@ -648,6 +713,25 @@ TEST_F(ProcessingScreensTest, AStrokeAcrossTheGraphicEqSetsItsBands)
     const QPointF from = area->mapToScene(QPointF(area->width() * 0.1, area->height() * 0.25));
     const QPointF to = area->mapToScene(QPointF(area->width() * 0.9, area->height() * 0.25));
     drag(from, to);
+    // As soon as the stroke's bars are drawn, before the processor answers
+    // the last of them, every knob the stroke passed stands on its bar.
+    QQuickItem* graph = driver->item("geq.graph");
+    ASSERT_NE(graph, nullptr);
+    QSignalSpy repainted(graph, SIGNAL(repainted()));
+    graph->update();
+    ASSERT_TRUE(repainted.wait(KstTest::EventWaitMs));
+    KstTest::runEvents(20);
+    const QImage shown = driver->grab();
+    const double ratio = driver->window()->effectiveDevicePixelRatio();
+    const double row = area->height() * 0.25;
+    for (int band = 4; band <= 26; ++band) {
+        const QQuickItem* knob = driver->item("geq.knob." + QString::number(band));
+        ASSERT_NE(knob, nullptr) << band;
+        const QPointF centre = knob->mapToItem(area, QPointF(knob->width() / 2, knob->height() / 2));
+        EXPECT_NEAR(centre.y(), row, 3.0) << band;
+        const QPoint at = (area->mapToScene(QPointF(centre.x(), row)) * ratio).toPoint();
+        EXPECT_EQ(shown.pixelColor(at), QColor(Qt::white)) << band;
+    }
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\GEQ3\SV\1.0 kHz)") != "0.0dB"; }));
     driver->screenshot("geq-after-stroke");
 }
