@@ -3,6 +3,8 @@
 #include "common/MoravexCommand.h"
 #include "runtime/ModelRuntime.h"
 
+#include <openssl/crypto.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +79,13 @@ void noteModelStarted()
     state.modelThread = std::this_thread::get_id();
     state.running = true;
     // Armed after the first start, so that it runs before the destructors of
-    // the statics that start made.
-    std::call_once(state.armed, [] { std::atexit(onProcessExit); });
+    // the statics that start made. The crypto library, which the store uses to
+    // seal the node's password, registers its own clean-up when it starts: it
+    // starts first, so that clean-up runs after the store.
+    std::call_once(state.armed, [] {
+        OPENSSL_init_crypto(0, nullptr);
+        std::atexit(onProcessExit);
+    });
 }
 
 void noteModelStopped()
