@@ -3,6 +3,7 @@
 // ends within seconds, lets go of its console port and has stored the offline
 // processor's state, as a close of its window would.
 
+#include "StoredOfflinePreset.h"
 #include "appsupport/ChildProcess.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
@@ -10,14 +11,11 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "support/LoopbackPeer.h"
-#include "support/PresetsDatabaseRows.h"
 #include "users/UserTable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 
@@ -144,13 +142,7 @@ TEST(XServerLossTest, TheApplicationEndsWithinSecondsHavingStoredTheOfflineProce
 
     QTcpServer formerConsole;
     EXPECT_TRUE(formerConsole.listen(QHostAddress::LocalHost, port));
-    const std::string database = QFile::encodeName(sandbox.applicationDataFolder() + "/Presets.db").toStdString();
-    EXPECT_EQ(KstTest::integrityCheck(database), "ok");
-    const QJsonObject stored =
-        QJsonDocument::fromJson(QByteArray::fromStdString(KstTest::storedPresetSettings(database, "0").value_or("")))
-            .object();
-    EXPECT_EQ(stored.value("Preset").toObject().value("CrossoverIIR1").toObject().value("Band_1_Gain").toString(),
-              QStringLiteral("-4.5dB"));
+    EXPECT_EQ(KstTest::storedOfflinePresetValue(sandbox, "CrossoverIIR1", "Band_1_Gain"), QStringLiteral("-4.5dB"));
 }
 
 } // namespace
