@@ -7,6 +7,7 @@
 #include "offline/OfflineModelConsoleHandler.h"
 #include "offline/OfflineModelDispatcher.h"
 #include "objects/Device.h"
+#include "runtime/ModelExitGuard.h"
 #include "runtime/ModelRuntime.h"
 #include "offline/PresetsDatabaseTransfer.h"
 #include "settings/NetworkSettings.h"
@@ -14,12 +15,17 @@
 #include "settings/Zq8Settings.h"
 
 
+#include <QDeadlineTimer>
 #include <QDebug>
 
 #include <exception>
 #include <sstream>
 
 namespace {
+
+// How long an exit waits for the thread to store the model and end; what is
+// left of the exit's few seconds is the process's own.
+constexpr int ExitStopMilliseconds = 3000;
 
 std::string storedPassword()
 {
@@ -35,16 +41,19 @@ ModelThreadObject::ModelThreadObject(QObject* parent)
     connect(this, &QThread::started, this, &ModelThreadObject::onThreadStarted);
     connect(this, &QThread::finished, this, &ModelThreadObject::onThreadFinished);
     connect(this, &ModelThreadObject::PostDispatcher, this, &ModelThreadObject::RunDispatcher, Qt::QueuedConnection);
+    setModelExitStop([this] { return stopForExit(); });
 }
 
 ModelThreadObject::~ModelThreadObject()
 {
+    setModelExitStop(nullptr);
     // The thread's finish stopped the model; a thread never started has none.
     stopModel();
 }
 
 void ModelThreadObject::onThreadStarted()
 {
+    m_threadId = QThread::currentThreadId();
     onModelThreadStarted();
 }
 
@@ -89,6 +98,21 @@ void ModelThreadObject::stopModel()
         m_ioThread.reset();
     }
     m_dispatcher.reset();
+}
+
+bool ModelThreadObject::stopForExit()
+{
+    if (QThread::currentThreadId() == m_threadId) {
+        // The exit runs inside this thread's own work: only a model at rest may be stopped.
+        if (!modelAtRest())
+            return false;
+        stopModel();
+        return true;
+    }
+    if (!isRunning())
+        return false;
+    quit();
+    return wait(QDeadlineTimer(ExitStopMilliseconds));
 }
 
 void ModelThreadObject::onStartOfflineModel()
