@@ -37,8 +37,11 @@ inline void silent(QtMsgType type, const QMessageLogContext&, const QString&)
 inline void start()
 {
     static const bool started = [] {
-        char pattern[] = "/tmp/client-fuzz-XXXXXX";
-        check(::mkdtemp(pattern) != nullptr);
+        // In memory where the system has such a folder: the presets folder
+        // syncs every file it writes.
+        std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        pattern += "/client-fuzz-XXXXXX";
+        check(::mkdtemp(pattern.data()) != nullptr);
         static const std::string root = pattern;
         for (const char* folder : {"home", "config", "data", "cache", "tmp"})
             std::filesystem::create_directories(root + "/" + folder);
