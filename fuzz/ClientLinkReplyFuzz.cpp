@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzClient::start();
     const QByteArray received = FuzzClient::bytes(data, size);
     ReplyParser parser(QStringLiteral("operator"));
     int start = 0;

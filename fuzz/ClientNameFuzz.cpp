@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzClient::start();
-    const QStringList names = QString::fromUtf8(FuzzClient::bytes(data, size)).split(QLatin1Char('\n')).mid(0, MaxNames);
+    const QStringList names =
+        QString::fromUtf8(FuzzClient::bytes(data, size)).split(QLatin1Char('\n')).mid(0, MaxNames);
     for (const QString& name : names)
         checkTuningName(name);
 

@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzClient::start();
     QString text = QString::fromUtf8(FuzzClient::bytes(data, size));
     text.replace(QStringLiteral("{uuid}"), PresetProvider::clientUuid());
     auto owned = std::make_unique<PresetProvider>();

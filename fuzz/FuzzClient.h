@@ -33,7 +33,7 @@ inline void silent(QtMsgType type, const QMessageLogContext&, const QString&)
         std::abort();
 }
 
-// The application and the folders; safe to call from every input.
+// The application and the folders, made once (from LLVMFuzzerInitialize).
 inline void start()
 {
     static const bool started = [] {
