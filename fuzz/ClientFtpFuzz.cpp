@@ -1,6 +1,6 @@
 // Arbitrary FTP servers on loopback: the input is what the server's control
-// connection says, all at once, from the greeting on, and (after a NUL byte)
-// what its data connection sends. "{port}" in the control text stands for the
+// connection says, from the greeting on, one reply for each command, and
+// (after a NUL byte) what its data connection sends. "{port}" in the control text stands for the
 // passive-mode address of the target's data server; every other comma is
 // dropped, so that no reply can send the client to another port. The client
 // logs in, changes folder, lists it, fetches a file and quits; the listing's
@@ -32,11 +32,34 @@ const int ReplyTimeoutMs = 40;
 // Far above what eight commands take when each waits out its reply time.
 const int MaxRunMs = 5000;
 
+// The control text as replies: a line whose code is followed by "-" goes with
+// the lines after it, and a preliminary reply (1xx) with the reply after it.
+QList<QByteArray> replies(const QByteArray& text)
+{
+    QList<QByteArray> units;
+    QByteArray unit;
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        unit += line;
+        if (i + 1 < lines.size())
+            unit += '\n';
+        const bool continued = (line.size() > 3 && line.at(3) == '-') || line.startsWith('1');
+        if (!continued || i + 1 == lines.size()) {
+            units.append(unit);
+            unit.clear();
+        }
+    }
+    return units;
+}
+
+// One reply at a time, as a server answers: the first when the client
+// connects, the next one for each command line it sends.
 struct Peer
 {
     QTcpServer control;
     QTcpServer data;
-    QByteArray controlText;
+    QList<QByteArray> controlReplies;
     QByteArray dataBytes;
     QList<QPointer<QTcpSocket>> sockets;
 
@@ -47,7 +70,13 @@ struct Peer
         QObject::connect(&control, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = control.nextPendingConnection()) {
                 sockets.append(socket);
-                socket->write(controlText);
+                answer(*socket);
+                QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] {
+                    while (socket->canReadLine()) {
+                        socket->readLine();
+                        answer(*socket);
+                    }
+                });
             }
         });
         QObject::connect(&data, &QTcpServer::newConnection, [this] {
@@ -57,6 +86,12 @@ struct Peer
                 socket->disconnectFromHost();
             }
         });
+    }
+
+    void answer(QTcpSocket& socket)
+    {
+        if (!controlReplies.isEmpty())
+            socket.write(controlReplies.takeFirst());
     }
 
     QByteArray passiveAddress() const
@@ -99,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Peer& server = peer();
     const QByteArray input = FuzzClient::bytes(data, size);
     const int split = input.indexOf('\0');
-    server.controlText = split < 0 ? input : input.left(split);
-    server.controlText.replace(',', QByteArray());
-    server.controlText.replace("{port}", server.passiveAddress());
+    QByteArray controlText = split < 0 ? input : input.left(split);
+    controlText.replace(',', QByteArray());
+    controlText.replace("{port}", server.passiveAddress());
+    server.controlReplies = replies(controlText);
     server.dataBytes = split < 0 ? QByteArray() : input.mid(split + 1);
 
     QBuffer listing;
