@@ -293,6 +293,27 @@ TEST(ModelThreadHardwareVersionTest, ARowOfAnotherShapeIsRewrittenOnlyOnTheWritt
     }
 }
 
+// Nesting deeper than the JSON reader takes makes it throw: such a row reads
+// as unreadable, like any other text that is no JSON, and is left as it is.
+TEST(ModelThreadHardwareVersionTest, ARowNestedDeeperThanTheReaderTakesIsLeftAlone)
+{
+    KstTest::ClientSandbox sandbox;
+    const std::string path = QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
+    QDir().mkpath(sandbox.tempFolder());
+    makePresetsTable(path);
+    Json::Value deep(Json::arrayValue);
+    Json::Value* inner = &deep;
+    for (int level = 0; level < 1500; ++level)
+        inner = &inner->append(Json::Value(Json::arrayValue));
+    storeGlobalSettings(path, deep);
+    EXPECT_FALSE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+    SQLiteKeyedTable table(path, "Presets", "NameID");
+    Json::Value document;
+    document["globals"]["Settings"] = Json::Value(Json::objectValue);
+    EXPECT_FALSE(table.loadRecord(document));
+    EXPECT_TRUE(document["globals"]["Settings"].isNull());
+}
+
 TEST_F(ModelThreadObjectTest, ADownloadBringsTheProcessorsPresetsIntoTheOfflineModel)
 {
     const std::filesystem::path hostFolder = KstTest::makeTempFolder("offline-download-host");
