@@ -204,6 +204,13 @@ TEST_F(ModelThreadObjectTest, ABusyPortFailsTheStartAndTheThreadStartsOnceItIsFr
     usePort(previous);
 }
 
+// A presets database in the sandbox's temporary folder (not made yet).
+std::string presetsDatabasePath(const KstTest::ClientSandbox& sandbox)
+{
+    QDir().mkpath(sandbox.tempFolder());
+    return QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
+}
+
 // The offline model's presets table, as the model makes it.
 void makePresetsTable(const std::string& path)
 {
@@ -241,8 +248,7 @@ Json::Value parsedJson(const char* text)
 TEST(ModelThreadHardwareVersionTest, TheWriteKeepsTheOtherSettingsAndMakesAMissingRow)
 {
     KstTest::ClientSandbox sandbox;
-    const std::string path = QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
-    QDir().mkpath(sandbox.tempFolder());
+    const std::string path = presetsDatabasePath(sandbox);
     // Before the model made its table nothing is written.
     EXPECT_FALSE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
     makePresetsTable(path);
@@ -266,8 +272,7 @@ TEST(ModelThreadHardwareVersionTest, TheWriteKeepsTheOtherSettingsAndMakesAMissi
 TEST(ModelThreadHardwareVersionTest, ARowOfAnotherShapeIsRewrittenOnlyOnTheWrittenPath)
 {
     KstTest::ClientSandbox sandbox;
-    const std::string path = QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
-    QDir().mkpath(sandbox.tempFolder());
+    const std::string path = presetsDatabasePath(sandbox);
     makePresetsTable(path);
     struct Case
     {
@@ -298,8 +303,7 @@ TEST(ModelThreadHardwareVersionTest, ARowOfAnotherShapeIsRewrittenOnlyOnTheWritt
 TEST(ModelThreadHardwareVersionTest, ARowNestedDeeperThanTheReaderTakesIsLeftAlone)
 {
     KstTest::ClientSandbox sandbox;
-    const std::string path = QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
-    QDir().mkpath(sandbox.tempFolder());
+    const std::string path = presetsDatabasePath(sandbox);
     makePresetsTable(path);
     Json::Value deep(Json::arrayValue);
     Json::Value* inner = &deep;
