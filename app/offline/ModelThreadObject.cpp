@@ -32,6 +32,22 @@ std::string storedPassword()
     return Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString().toStdString();
 }
 
+// The member as an object to write into. A row stored by another program may
+// hold anything there: what is not an object is taken as absent (and logged),
+// since writing through it would throw.
+Json::Value& objectMember(Json::Value& parent, const char* name)
+{
+    Json::Value& member = parent[name];
+    if (!member.isObject()) {
+        if (!member.isNull())
+            qWarning().noquote() << QStringLiteral("The presets database's \"globals\" row holds no object at \"%1\"; "
+                                                   "it is replaced")
+                                        .arg(QString::fromUtf8(name));
+        member = Json::Value(Json::objectValue);
+    }
+    return member;
+}
+
 } // namespace
 
 ModelThreadObject::ModelThreadObject(QObject* parent)
@@ -232,10 +248,8 @@ bool ModelThreadObject::writeHardwareVersion(const std::string& databasePath, co
         Json::Value document;
         document["globals"]["Settings"] = Json::Value(Json::objectValue);
         if (table.loadRecord(document)) {
-            Json::Value& settings = document["globals"]["Settings"];
-            if (!settings.isObject())
-                settings = Json::Value(Json::objectValue);
-            settings["Node"][".rootSVs"]["HardwareVersion"] = hardwareVersion.toStdString();
+            Json::Value& node = objectMember(objectMember(document["globals"], "Settings"), "Node");
+            objectMember(node, ".rootSVs")["HardwareVersion"] = hardwareVersion.toStdString();
             written = table.storeRecord(document);
         }
     }

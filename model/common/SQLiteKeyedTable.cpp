@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -465,7 +466,13 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
             const int bytes = sqlite3_column_bytes(statement.get(), column);
             std::string errors;
-            if (!reader->parse(text, text + bytes, &member, &errors)) {
+            bool read = false;
+            try {
+                read = reader->parse(text, text + bytes, &member, &errors);
+            } catch (const std::exception&) {
+                // The reader throws on nesting deeper than its limit.
+            }
+            if (!read) {
                 std::fprintf(stderr, "cSQL json error in column %s\n", names[column].c_str());
                 member = Json::Value();
                 parsed = false;
