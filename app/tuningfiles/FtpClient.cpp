@@ -1,5 +1,6 @@
 #include "tuningfiles/FtpClient.h"
 
+#include <QDebug>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -9,11 +10,27 @@
 
 #include <utility>
 
+namespace {
+
+FtpLimits withReplyTimeout(int replyTimeoutMs)
+{
+    FtpLimits limits;
+    limits.replyTimeoutMs = replyTimeoutMs;
+    return limits;
+}
+
+} // namespace
+
 FtpClient::FtpClient(QObject* parent, int replyTimeoutMs)
+    : FtpClient(parent, withReplyTimeout(replyTimeoutMs))
+{
+}
+
+FtpClient::FtpClient(QObject* parent, const FtpLimits& limits)
     : QObject(parent)
     , m_control(new QTcpSocket(this))
     , m_watchdog(new QTimer(this))
-    , m_replyTimeoutMs(replyTimeoutMs)
+    , m_limits(limits)
 {
     m_watchdog->setSingleShot(true);
     connect(m_watchdog, &QTimer::timeout, this, &FtpClient::onWatchdog);
@@ -247,7 +264,7 @@ void FtpClient::setState(State state)
 void FtpClient::watch()
 {
     if (m_running)
-        m_watchdog->start(m_replyTimeoutMs);
+        m_watchdog->start(m_limits.replyTimeoutMs);
 }
 
 // A reply that never comes, or comes after the command was given up, would be
@@ -257,13 +274,16 @@ void FtpClient::onWatchdog()
 {
     if (!m_running)
         return;
+    const QString dataError = m_dataError;
     dropConnection();
     if (!m_running)
         return;
     if (m_current.kind == Close)
         finish(false);
+    else if (!dataError.isEmpty())
+        fail(UnknownError, dataError);
     else
-        fail(UnknownError, tr("The server did not answer within %1 s").arg(m_replyTimeoutMs / 1000.0));
+        fail(UnknownError, tr("The server did not answer within %1 s").arg(m_limits.replyTimeoutMs / 1000.0));
 }
 
 void FtpClient::onControlState(int socketState)
@@ -334,12 +354,14 @@ void FtpClient::dropConnection()
     m_input.clear();
     m_replyCode = 0;
     m_replyLines.clear();
+    m_replyBytes = 0;
     setState(Unconnected);
 }
 
+// Only a command or moving data restarts the reply timer: a server that talks
+// without ending its reply does not hold the command.
 void FtpClient::onControlReadyRead()
 {
-    watch();
     m_input += m_control->readAll();
     for (;;) {
         const int end = m_input.indexOf('\n');
@@ -349,8 +371,8 @@ void FtpClient::onControlReadyRead()
         m_input.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        if (line.size() > MaxReplyLineLength) {
-            replyLineTooLong();
+        if (line.size() > m_limits.maxReplyLineBytes) {
+            replyTooLong();
             return;
         }
         takeLine(line);
@@ -358,15 +380,17 @@ void FtpClient::onControlReadyRead()
         if (m_control->state() != QAbstractSocket::ConnectedState)
             return;
     }
-    if (m_input.size() > MaxReplyLineLength)
-        replyLineTooLong();
+    if (m_input.size() > m_limits.maxReplyLineBytes)
+        replyTooLong();
 }
 
-void FtpClient::replyLineTooLong()
+void FtpClient::replyTooLong()
 {
+    qWarning() << "An FTP reply line over" << m_limits.maxReplyLineBytes << "bytes or a reply over"
+               << m_limits.maxReplyBytes << "bytes closes the connection";
     dropConnection();
     if (m_running)
-        fail(UnknownError, tr("The server's reply line is too long"));
+        fail(UnknownError, tr("The server's reply is too long"));
 }
 
 // Replies are "123 text", or several lines from "123-text" to "123 text" taken as one.
@@ -382,9 +406,15 @@ void FtpClient::takeLine(const QByteArray& line)
         if (line.size() > 3 && line[3] == '-') {
             m_replyCode = code;
             m_replyLines = QStringList{text};
+            m_replyBytes = line.size();
             return;
         }
         onReply(code, text);
+        return;
+    }
+    m_replyBytes += line.size();
+    if (m_replyBytes > m_limits.maxReplyBytes) {
+        replyTooLong();
         return;
     }
     const QByteArray code = QByteArray::number(m_replyCode);
@@ -394,6 +424,7 @@ void FtpClient::takeLine(const QByteArray& line)
         const QString text = m_replyLines.join(QLatin1Char('\n'));
         m_replyCode = 0;
         m_replyLines.clear();
+        m_replyBytes = 0;
         onReply(replyCode, text);
         return;
     }
@@ -503,6 +534,7 @@ void FtpClient::openDataConnection(const QString& passiveReply)
     m_dataClosed = false;
     m_sendingData = false;
     m_dataWritten = 0;
+    m_dataReceived = 0;
     m_dataError.clear();
     m_step = Step::DataConnect;
     m_data = new QTcpSocket(this);
@@ -530,15 +562,32 @@ void FtpClient::onDataReadyRead()
     if (!m_data)
         return;
     const QByteArray bytes = m_data->readAll();
-    if (m_current.kind == Put || !m_current.hasDevice || bytes.isEmpty())
+    if (m_current.kind == Put || bytes.isEmpty())
+        return;
+    const qint64 limit = m_current.kind == NameList ? m_limits.maxListingBytes : m_limits.maxFileBytes;
+    m_dataReceived += bytes.size();
+    if (m_dataReceived > limit) {
+        m_dataError = (m_current.kind == NameList ? tr("The file list is over %1 bytes")
+                                                  : tr("The file is over %1 bytes"))
+                          .arg(limit);
+        qWarning().noquote() << m_dataError;
+        stopReceiving();
+        return;
+    }
+    if (!m_current.hasDevice)
         return;
     if (!m_current.device || m_current.device->write(bytes) != bytes.size()) {
-        // The rest would be lost too: stop the transfer and report it once the server has answered.
         m_dataError = tr("Cannot store the received data");
-        resetDataSocket();
-        m_dataClosed = true;
-        finishTransferWhenDone();
+        stopReceiving();
     }
+}
+
+// The rest would be lost too: the transfer stops and fails once the server has answered.
+void FtpClient::stopReceiving()
+{
+    resetDataSocket();
+    m_dataClosed = true;
+    finishTransferWhenDone();
 }
 
 void FtpClient::onDataBytesWritten(qint64 bytes)
