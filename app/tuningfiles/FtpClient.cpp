@@ -31,6 +31,7 @@ FtpClient::FtpClient(QObject* parent, const FtpLimits& limits)
     , m_control(new QTcpSocket(this))
     , m_watchdog(new QTimer(this))
     , m_limits(limits)
+    , m_replies(limits.maxReplyLineBytes, limits.maxReplyBytes)
 {
     m_watchdog->setSingleShot(true);
     connect(m_watchdog, &QTimer::timeout, this, &FtpClient::onWatchdog);
@@ -351,10 +352,7 @@ void FtpClient::dropConnection()
         const QSignalBlocker blocker(m_control);
         m_control->abort();
     }
-    m_input.clear();
-    m_replyCode = 0;
-    m_replyLines.clear();
-    m_replyBytes = 0;
+    m_replies.clear();
     setState(Unconnected);
 }
 
@@ -362,26 +360,23 @@ void FtpClient::dropConnection()
 // without ending its reply does not hold the command.
 void FtpClient::onControlReadyRead()
 {
-    m_input += m_control->readAll();
+    m_replies.append(m_control->readAll());
+    FtpReplyReader::Reply reply;
     for (;;) {
-        const int end = m_input.indexOf('\n');
-        if (end < 0)
-            break;
-        QByteArray line = m_input.left(end);
-        m_input.remove(0, end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.size() > m_limits.maxReplyLineBytes) {
+        switch (m_replies.next(reply)) {
+        case FtpReplyReader::NoReply:
+            return;
+        case FtpReplyReader::Overflow:
             replyTooLong();
             return;
+        case FtpReplyReader::GotReply:
+            onReply(reply.code, reply.text);
+            break;
         }
-        takeLine(line);
         // What the reply started may have closed the connection.
         if (m_control->state() != QAbstractSocket::ConnectedState)
             return;
     }
-    if (m_input.size() > m_limits.maxReplyLineBytes)
-        replyTooLong();
 }
 
 void FtpClient::replyTooLong()
@@ -391,44 +386,6 @@ void FtpClient::replyTooLong()
     dropConnection();
     if (m_running)
         fail(UnknownError, tr("The server's reply is too long"));
-}
-
-// Replies are "123 text", or several lines from "123-text" to "123 text" taken as one.
-void FtpClient::takeLine(const QByteArray& line)
-{
-    if (m_replyCode == 0) {
-        const bool isReply = line.size() >= 3 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' && line[1] <= '9'
-                             && line[2] >= '0' && line[2] <= '9';
-        if (!isReply)
-            return;
-        const int code = line.left(3).toInt();
-        const QString text = QString::fromUtf8(line.mid(4));
-        if (line.size() > 3 && line[3] == '-') {
-            m_replyCode = code;
-            m_replyLines = QStringList{text};
-            m_replyBytes = line.size();
-            return;
-        }
-        onReply(code, text);
-        return;
-    }
-    m_replyBytes += line.size();
-    if (m_replyBytes > m_limits.maxReplyBytes) {
-        replyTooLong();
-        return;
-    }
-    const QByteArray code = QByteArray::number(m_replyCode);
-    if (line == code || line.startsWith(code + ' ')) {
-        m_replyLines.append(QString::fromUtf8(line.mid(4)));
-        const int replyCode = m_replyCode;
-        const QString text = m_replyLines.join(QLatin1Char('\n'));
-        m_replyCode = 0;
-        m_replyLines.clear();
-        m_replyBytes = 0;
-        onReply(replyCode, text);
-        return;
-    }
-    m_replyLines.append(QString::fromUtf8(line.startsWith(code + '-') ? line.mid(4) : line));
 }
 
 void FtpClient::onReply(int code, const QString& text)

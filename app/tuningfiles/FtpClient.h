@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tuningfiles/FtpLimits.h"
+#include "tuningfiles/FtpReplyReader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -155,7 +156,6 @@ private:
     void onControlError(int socketError);
     void onControlDisconnected();
     void onControlReadyRead();
-    void takeLine(const QByteArray& line);
     void replyTooLong();
     void onReply(int code, const QString& text);
     void onTransferReply(int code, const QString& text);
@@ -186,12 +186,7 @@ private:
     bool m_running = false;
     bool m_startScheduled = false;
 
-    // The reply being read: its code while a multi-line reply is open, its
-    // lines and their size.
-    QByteArray m_input;
-    int m_replyCode = 0;
-    QStringList m_replyLines;
-    int m_replyBytes = 0;
+    FtpReplyReader m_replies;
 
     // The running transfer.
     QByteArray m_transferLine;
