@@ -96,6 +96,21 @@ private:
     std::vector<int> m_fillers;
 };
 
+// The connection that received the lines; -1 when none did in time. A
+// filler's late retry may arrive too: the link's connection is the one that speaks.
+int connectionThatSpoke(const ScriptedConsoleServer& console, int lines)
+{
+    int spoken = -1;
+    waitUntil([&console, &spoken, lines] {
+        for (int i = 0; i < console.connectionCount() && spoken < 0; ++i) {
+            if (console.pending(i).count('\n') >= lines)
+                spoken = i;
+        }
+        return spoken >= 0;
+    });
+    return spoken;
+}
+
 class TCPAdaptorScriptedTest : public KstTest::LinkTest
 {
 protected:
@@ -237,15 +252,8 @@ TEST_F(TCPAdaptorScriptedTest, ARequestMadeWhileConnectingGoesOutOnceConnected)
     link->sendRequest({"Gain1", "Level", "", "", "get"});
     link->sendRequest({"Gain2", "Level", "", "", "get"});
     ScriptedConsoleServer console(slow.release());
-    // A filler's late retry may arrive too: the link's connection is the one that speaks.
-    int spoken = -1;
-    ASSERT_TRUE(waitUntil([&console, &spoken] {
-        for (int i = 0; i < console.connectionCount() && spoken < 0; ++i) {
-            if (console.pending(i).count('\n') >= 2)
-                spoken = i;
-        }
-        return spoken >= 0;
-    }));
+    const int spoken = connectionThatSpoke(console, 2);
+    ASSERT_GE(spoken, 0);
     QByteArray line;
     ASSERT_TRUE(console.waitForLine(line, spoken));
     EXPECT_EQ(line, R"(get "\\Preset\Gain1\SV\Level\")");
@@ -273,14 +281,8 @@ TEST_F(TCPAdaptorScriptedTest, RequestsWhileConnectingAreHeldWithinTheirBounds)
         for (const char* object : {"Gain1", "Gain2", "Gain3"})
             link->sendRequest({object, "Level", "", "", "get"});
         ScriptedConsoleServer console(slow.release());
-        int spoken = -1;
-        ASSERT_TRUE(waitUntil([&console, &spoken] {
-            for (int i = 0; i < console.connectionCount() && spoken < 0; ++i) {
-                if (console.pending(i).count('\n') >= 2)
-                    spoken = i;
-            }
-            return spoken >= 0;
-        }));
+        const int spoken = connectionThatSpoke(console, 2);
+        ASSERT_GE(spoken, 0);
         runEvents(100);
         EXPECT_EQ(console.pending(spoken), first + "\n" + R"(get "\\Preset\Gain2\SV\Level\")" + "\n");
         EXPECT_TRUE(log.contains(QStringLiteral("asked for while connecting are not sent")));
