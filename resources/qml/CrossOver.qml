@@ -70,7 +70,8 @@ ScreenFrame {
         Column {
             id: controls
             width: parent.width
-            spacing: 2 * Theme.spacing
+            // Close enough that the band's controls fit the 768 px window without scrolling.
+            spacing: Theme.spacing
             BandChips {
                 objectName: "crossover.band"
                 width: parent.width
@@ -118,5 +119,8 @@ ScreenFrame {
                 }
             }
         }
+    }
+    ScrollBar {
+        flickable: panel
     }
 }

@@ -18,7 +18,7 @@ ScreenFrame {
         Repeater {
             model: [
                 {sv: "Threshold", caption: "Threshold", unit: " dB", decimals: 1},
-                {sv: "Ratio", caption: "Ratio", unit: "", decimals: 1},
+                {sv: "Ratio", caption: "Ratio", unit: ":1", decimals: 1},
                 {sv: "MaxAttenuation", caption: "Max Attenuation", unit: " dB", decimals: 0},
                 {sv: "Attack", caption: "Attack", unit: " ms", decimals: 1},
                 {sv: "Hold", caption: "Hold", unit: " ms", decimals: 0},

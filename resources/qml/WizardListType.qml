@@ -117,6 +117,9 @@ WizardPageFrame {
             }
         }
     }
+    ScrollBar {
+        flickable: rows
+    }
 
     // The wizard's options, over the menu.
     Rectangle {
@@ -132,7 +135,7 @@ WizardPageFrame {
             anchors.margins: Theme.margin
             spacing: 2 * Theme.spacing
             Text {
-                text: "WIZARD OPTIONS"
+                text: "Wizard options"
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleSize

@@ -124,20 +124,62 @@ Item {
             text = resolver.routerName(info.data)
         return text !== "" ? text : info.info
     }
-    // The caption's size: the theme's, or the largest smaller one (down to
-    // the theme's least) at which its widest word fits the width. The laid-out
-    // text comes out up to a pixel wider than measured, hence the room of two.
-    function captionPixelSize(text, width) {
+    // The lines of a text filled word by word into the width at a size (its
+    // FontMetrics); at the smallest size a word wider than the width is split
+    // with a hyphen. The laid-out text comes out up to a pixel wider than
+    // measured, hence the room of two.
+    function fillLines(text, width, metrics, hyphenate) {
+        var room = width - 2 * Theme.s
+        var fits = function(part) { return metrics.advanceWidth(part) <= room }
         var words = text.split(" ")
-        var sizes = [captionLarge, captionMiddle]
-        for (var k = 0; k < sizes.length; ++k) {
-            var fits = true
-            for (var i = 0; i < words.length && fits; ++i)
-                fits = sizes[k].advanceWidth(words[i]) + 2 * Theme.s <= width
-            if (fits || width <= 0)
-                return sizes[k].font.pixelSize
+        var lines = []
+        var line = ""
+        for (var i = 0; i < words.length; ++i) {
+            var word = words[i]
+            var joined = line === "" ? word : line + " " + word
+            if (fits(joined)) {
+                line = joined
+                continue
+            }
+            if (line !== "")
+                lines.push(line)
+            line = word
+            while (hyphenate && !fits(line) && line.length > 3) {
+                var cut = line.length - 1
+                while (cut > 2 && !fits(line.slice(0, cut) + "-"))
+                    --cut
+                lines.push(line.slice(0, cut) + "-")
+                line = line.slice(cut)
+            }
+            if (!fits(line))
+                return null
         }
-        return Theme.smallCaptionSize
+        lines.push(line)
+        return lines
+    }
+    // A caption's text and size: at the theme's size, else the largest
+    // smaller one (down to the theme's least) at which it fills at most
+    // maxLines lines. What fits nowhere is elided (and shown whole on hover).
+    function captionLayout(text, width, maxLines) {
+        var sizes = [captionLarge, captionMiddle, captionSmall]
+        for (var k = 0; k < sizes.length && width > 0; ++k) {
+            var lines = fillLines(text, width, sizes[k], k === sizes.length - 1)
+            if (lines !== null && lines.length <= maxLines)
+                return { text: lines.join("\n"), size: sizes[k].font.pixelSize }
+        }
+        return { text: text, size: Theme.smallCaptionSize }
+    }
+    // The whole text of an elided caption, by the item it belongs to, while the pointer is on it.
+    function showTip(item, text) {
+        tip.text = text
+        var at = item.mapToItem(page, item.width / 2, item.height)
+        tip.x = Math.max(0, Math.min(page.width - tip.width, at.x - tip.width / 2))
+        tip.y = Math.min(page.height - tip.height, at.y + 2 * Theme.s)
+        tip.visible = true
+    }
+    function hideTip(text) {
+        if (tip.text === text)
+            tip.visible = false
     }
     // What a click on a block sends: its code and its object's name.
     function openBlock(cell) {
@@ -186,6 +228,11 @@ Item {
         id: captionMiddle
         font.family: Theme.fontFamily
         font.pixelSize: (Theme.captionSize + Theme.smallCaptionSize) / 2
+    }
+    FontMetrics {
+        id: captionSmall
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.smallCaptionSize
     }
 
     // The processor's firmware version, for the update prompt.
@@ -371,7 +418,10 @@ Item {
                     }
                 }
                 Text {
+                    id: captionText
                     objectName: cellItem.objectName + ".text"
+                    readonly property string caption: page.caption(cellItem.cell)
+                    readonly property var layout: page.captionLayout(caption, width, 2)
                     anchors.top: icon.bottom
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -380,19 +430,26 @@ Item {
                     anchors.rightMargin: 2 * Theme.s
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    // Whole words on two lines; a word wider than the cell shrinks
-                    // the caption down to the smallest size, then is elided.
+                    // Two lines at most, shrunk and split as captionLayout finds them.
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     lineHeight: 0.9
                     elide: Text.ElideRight
-                    text: page.caption(cellItem.cell)
+                    textFormat: Text.PlainText
+                    text: layout.text
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: page.captionPixelSize(text, width)
+                    font.pixelSize: layout.size
                 }
                 MouseArea {
                     anchors.fill: parent
+                    hoverEnabled: true
+                    onContainsMouseChanged: {
+                        if (containsMouse && captionText.truncated)
+                            page.showTip(cellItem, captionText.caption)
+                        else
+                            page.hideTip(captionText.caption)
+                    }
                     onClicked: {
                         if (page.configMode)
                             page.selectedCell = cellItem.cell
@@ -482,31 +539,72 @@ Item {
             spacing: page.cellGap
             Repeater {
                 model: page.outRows
-                Column {
+                Item {
                     width: page.labelWidth
                     height: page.cellHeight
-                    Item { width: 1; height: (page.cellHeight - 2 * Theme.bodySize * 1.3) / 2 }
-                    Text {
-                        objectName: "home.outLabel." + index
-                        x: Theme.spacing
-                        text: "Output " + (index + 1)
-                        color: Theme.textSecondary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.labelSize
-                    }
-                    Text {
-                        objectName: "home.outName." + index
-                        x: Theme.spacing
-                        width: page.labelWidth - Theme.spacing
-                        text: page.outputNames[index]
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: Theme.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.captionSize
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            objectName: "home.outLabel." + index
+                            x: Theme.spacing
+                            text: "Output " + (index + 1)
+                            color: Theme.textSecondary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.labelSize
+                        }
+                        // The output's name on up to two lines, whole on hover when even that is short.
+                        Text {
+                            id: outName
+                            objectName: "home.outName." + index
+                            readonly property var layout: page.captionLayout(page.outputNames[index], width, 2)
+                            x: Theme.spacing
+                            width: page.labelWidth - Theme.spacing
+                            text: layout.text
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            lineHeight: 0.9
+                            elide: Text.ElideRight
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: layout.size
+                            MouseArea {
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                acceptedButtons: Qt.NoButton
+                                onContainsMouseChanged: {
+                                    if (containsMouse && outName.truncated)
+                                        page.showTip(outName, page.outputNames[index])
+                                    else
+                                        page.hideTip(page.outputNames[index])
+                                }
+                            }
+                        }
                     }
                 }
             }
+        }
+    }
+
+    Rectangle {
+        id: tip
+        objectName: "home.tip"
+        property alias text: tipText.text
+        visible: false
+        z: 10
+        width: tipText.implicitWidth + 2 * Theme.spacing
+        height: tipText.implicitHeight + Theme.spacing
+        radius: Theme.radius
+        color: Theme.surfaceHigh
+        border.width: 1 * Theme.s
+        border.color: Theme.outline
+        Text {
+            id: tipText
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySize
         }
     }
 
