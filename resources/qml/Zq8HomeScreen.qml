@@ -126,10 +126,10 @@ Item {
     }
     // The lines of a text filled word by word into the width at a size (its
     // FontMetrics); at the smallest size a word wider than the width is split
-    // with a hyphen. The laid-out text comes out up to a pixel wider than
-    // measured, hence the room of two.
+    // with a hyphen, leaving at least three letters on each line. The laid-out
+    // text comes out up to a pixel wider than measured, hence the room of one.
     function fillLines(text, width, metrics, hyphenate) {
-        var room = width - 2 * Theme.s
+        var room = width - 1 * Theme.s
         var fits = function(part) { return metrics.advanceWidth(part) <= room }
         var words = text.split(" ")
         var lines = []
@@ -144,9 +144,9 @@ Item {
             if (line !== "")
                 lines.push(line)
             line = word
-            while (hyphenate && !fits(line) && line.length > 3) {
-                var cut = line.length - 1
-                while (cut > 2 && !fits(line.slice(0, cut) + "-"))
+            while (hyphenate && !fits(line) && line.length >= 6) {
+                var cut = line.length - 3
+                while (cut > 3 && !fits(line.slice(0, cut) + "-"))
                     --cut
                 lines.push(line.slice(0, cut) + "-")
                 line = line.slice(cut)
@@ -157,17 +157,20 @@ Item {
         lines.push(line)
         return lines
     }
-    // A caption's text and size: at the theme's size, else the largest
-    // smaller one (down to the theme's least) at which it fills at most
-    // maxLines lines. What fits nowhere is elided (and shown whole on hover).
-    function captionLayout(text, width, maxLines) {
+    // A caption's text, size and lines: at the theme's size, else the
+    // largest smaller one (down to the theme's least) at which it fills no
+    // more lines than the height holds (at most three). What fits nowhere is
+    // elided (and shown whole on hover).
+    readonly property real captionLineHeight: 0.9
+    function captionLayout(text, width, height) {
         var sizes = [captionLarge, captionMiddle, captionSmall]
         for (var k = 0; k < sizes.length && width > 0; ++k) {
+            var room = Math.min(3, Math.floor((height + 1) / (sizes[k].lineSpacing * captionLineHeight)))
             var lines = fillLines(text, width, sizes[k], k === sizes.length - 1)
-            if (lines !== null && lines.length <= maxLines)
-                return { text: lines.join("\n"), size: sizes[k].font.pixelSize }
+            if (lines !== null && lines.length <= room)
+                return { text: lines.join("\n"), size: sizes[k].font.pixelSize, lines: room }
         }
-        return { text: text, size: Theme.smallCaptionSize }
+        return { text: text, size: Theme.smallCaptionSize, lines: 2 }
     }
     // The whole text of an elided caption, by the item it belongs to, while the pointer is on it.
     function showTip(item, text) {
@@ -408,32 +411,38 @@ Item {
                     id: icon
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top
-                    anchors.topMargin: Theme.spacing / 2
-                    width: 20 * Theme.s
-                    height: 20 * Theme.s
+                    anchors.topMargin: 2 * Theme.s
+                    width: 16 * Theme.s
+                    height: 16 * Theme.s
                     fillMode: Image.PreserveAspectFit
                     source: {
                         var path = cellItem.isBlock ? resolver.imagePath(cellItem.info.className) : ""
                         return path === "" ? "" : "qrc:" + path
                     }
                 }
-                Text {
-                    id: captionText
-                    objectName: cellItem.objectName + ".text"
-                    readonly property string caption: page.caption(cellItem.cell)
-                    readonly property var layout: page.captionLayout(caption, width, 2)
+                // The caption's room; the caption stands in its middle at its own height,
+                // so only its line count (as captionLayout finds it) limits it.
+                Item {
+                    id: captionArea
                     anchors.top: icon.bottom
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: toggle.visible ? toggle.top : parent.bottom
                     anchors.leftMargin: 2 * Theme.s
                     anchors.rightMargin: 2 * Theme.s
+                }
+                Text {
+                    id: captionText
+                    objectName: cellItem.objectName + ".text"
+                    readonly property string caption: page.caption(cellItem.cell)
+                    readonly property var layout: page.captionLayout(caption, captionArea.width, captionArea.height)
+                    anchors.left: captionArea.left
+                    anchors.right: captionArea.right
+                    anchors.verticalCenter: captionArea.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    // Two lines at most, shrunk and split as captionLayout finds them.
                     wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    lineHeight: 0.9
+                    maximumLineCount: layout.lines
+                    lineHeight: page.captionLineHeight
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     text: layout.text
@@ -556,14 +565,15 @@ Item {
                         Text {
                             id: outName
                             objectName: "home.outName." + index
-                            readonly property var layout: page.captionLayout(page.outputNames[index], width, 2)
+                            readonly property var layout: page.captionLayout(page.outputNames[index], width,
+                                                                             2 * Theme.captionSize * 1.2)
                             x: Theme.spacing
                             width: page.labelWidth - Theme.spacing
                             text: layout.text
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
-                            maximumLineCount: 2
-                            lineHeight: 0.9
+                            maximumLineCount: layout.lines
+                            lineHeight: page.captionLineHeight
                             elide: Text.ElideRight
                             color: Theme.text
                             font.family: Theme.fontFamily
