@@ -11,13 +11,18 @@ Rectangle {
     property string processorText: ""
 
     implicitHeight: Theme.hitSize - 8 * Theme.s
-    // From the text's own width: the text's width follows the chip's.
-    implicitWidth: dot.width + label.implicitWidth + 3 * Theme.spacing
+    // From the text's measured width: the label's own width follows the chip's.
+    implicitWidth: dot.width + natural.advanceWidth + 1 * Theme.s + 3 * Theme.spacing
     radius: height / 2
     color: Theme.surfaceRaised
     border.width: 1 * Theme.s
     border.color: linkState === "offline" ? Theme.offline : Theme.outline
 
+    TextMetrics {
+        id: natural
+        font: label.font
+        text: label.text
+    }
     Row {
         id: row
         anchors.verticalCenter: parent.verticalCenter
@@ -39,7 +44,7 @@ Rectangle {
             id: label
             objectName: "top.chip.text"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, chip.width - dot.width - 3 * Theme.spacing)
+            width: Math.min(natural.advanceWidth + 1 * Theme.s, chip.width - dot.width - 3 * Theme.spacing)
             elide: Text.ElideRight
             textFormat: Text.PlainText
             color: chip.linkState === "idle" ? Theme.textSecondary : Theme.text
