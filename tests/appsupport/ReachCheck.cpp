@@ -33,8 +33,10 @@ QString nameOf(const QQuickItem* item)
 {
     for (const QQuickItem* up = item; up; up = up->parentItem()) {
         if (!up->objectName().isEmpty())
-            return up->objectName() + (up == item ? QString() : QStringLiteral(" (a ") + item->metaObject()->className()
-                                                                    + QStringLiteral(" in it)"));
+            return up->objectName()
+                   + (up == item
+                          ? QString()
+                          : QStringLiteral(" (a ") + item->metaObject()->className() + QStringLiteral(" in it)"));
     }
     return QString::fromLatin1(item->metaObject()->className());
 }
