@@ -85,6 +85,7 @@ LinkAware {
     }
     Text {
         id: readout
+        objectName: gainFader.objectName + ".readout"
         y: thumb.y + thumb.height + 2 * Theme.s
         anchors.horizontalCenter: travel.horizontalCenter
         text: UnitText.spaced(processorText.labelValue)

@@ -93,6 +93,7 @@ LinkAware {
     }
     Text {
         id: readout
+        objectName: levelMeter.objectName + ".readout"
         anchors.bottom: parent.bottom
         text: !levelMeter.hasReading ? "-" : levelMeter.position <= 0 ? "-inf dB"
                                                                       : levelMeter.toLevel(levelMeter.position).toFixed(1) + " dB"

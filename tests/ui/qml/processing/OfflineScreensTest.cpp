@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,21 @@ const std::pair<const char*, const char*> OfflineBlocks[] = {
     {"PEQOut2", "Zq8PEQ.qml"},          {"AutoEQ2", "Zq8AEQ.qml"},
     {"GEQ2", "Zq8GEQ.qml"},             {"Hwl2", "ScreenHwl.qml"},
     {"CrossoverIIR2", "CrossOver.qml"},
+};
+
+// What a page shows in one style with the others: values with a space before
+// their unit (a pattern of the whole text), drop-down lists with their arrow
+// (no pattern: the item is shown).
+struct Shown
+{
+    const char* block;
+    const char* item;
+    const char* text;
+};
+const Shown WhatPagesShow[] = {
+    {"InMixer1", "mixer.fader.0.readout", R"(-?\d+\.\d dB)"},
+    {"CrossoverIIR2", "crossover.hptype.arrow", nullptr},
+    {"CrossoverIIR2", "crossover.polarity.arrow", nullptr},
 };
 
 class OfflineScreensTest : public ::testing::Test
@@ -90,8 +106,7 @@ protected:
     static void expectInReach()
     {
         const QStringList faults = KstTest::ReachCheck::faults(*driver->window());
-        EXPECT_TRUE(faults.isEmpty()) << driver->pageFile().toStdString() << ":\n"
-                                      << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << driver->pageFile().toStdString() << ":\n" << faults.join('\n').toStdString();
     }
     // The home page's block captions and output names show whole.
     static void expectWholeCaptions()
@@ -133,6 +148,18 @@ TEST_F(OfflineScreensTest, EveryScreenOfTheDefaultBuildOpensOnTheOfflineProcesso
         EXPECT_TRUE(failures.empty()) << KstTest::BindingAudit::describe(failures);
         KstTest::runEvents(300);
         expectInReach();
+        for (const Shown& shown : WhatPagesShow) {
+            if (QLatin1String(shown.block) != QLatin1String(block.first))
+                continue;
+            const QRegularExpression text(
+                QRegularExpression::anchoredPattern(QLatin1String(shown.text ? shown.text : ".*")));
+            EXPECT_TRUE(driver->waitForItemState(shown.item,
+                                                 [&text](const QQuickItem& item) {
+                                                     return item.isVisible()
+                                                            && text.match(item.property("text").toString()).hasMatch();
+                                                 }))
+                << shown.item << ": " << driver->property(shown.item, "text").toString().toStdString();
+        }
         driver->screenshot(QString::fromLatin1(block.second).section('.', 0, 0) + "-" + QLatin1String(block.first));
         ASSERT_TRUE(home());
     }

@@ -202,11 +202,23 @@ protected:
     }
 
     // Opens the block's screen from its home cell, audits its bindings, keeps its picture and goes home.
+    // Every value shown in a nudge field's box fits the box.
+    static void expectValuesFitTheirBoxes()
+    {
+        for (const QString& name : driver->objectNames(QString())) {
+            const QQuickItem* value = name.endsWith(QLatin1String(".field.value")) ? driver->item(name) : nullptr;
+            if (value && value->isVisible())
+                EXPECT_LE(value->property("contentWidth").toReal(), value->width() + 1)
+                    << name.toStdString() << ": " << value->property("text").toString().toStdString();
+        }
+    }
+
     static void showAndLeave(const Cell& cell)
     {
         ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(cell.block), QLatin1String(cell.page)));
         EXPECT_TRUE(bindingsAnswered());
         KstTest::runEvents(300);
+        expectValuesFitTheirBoxes();
         driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
         driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
@@ -367,6 +379,9 @@ TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTh
             EXPECT_TRUE(waitUntil([&] { return driver->property(QStringLiteral("outputMeters.limiter.%1").arg(output), "lit").toBool(); }));
     }
     EXPECT_FALSE(driver->property("outputMeters.meter.5", "hasReading").toBool());
+    // A reading says its unit, as the fields and faders do.
+    EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.meter.3.readout", "text") == "-12.5 dB"; }))
+        << driver->property("outputMeters.meter.3.readout", "text").toString().toStdString();
     KstTest::runEvents(200);
     driver->screenshot("output-meters");
     KstTest::runEvents(100);
@@ -501,6 +516,11 @@ TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
         SCOPED_TRACE(cell.block);
         ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
     }
+    // The gate's depth is infinite by default: its box shows it whole, the widest value of these screens.
+    ASSERT_TRUE(KstTest::openFromHome(*driver, gate, "ScreenGate.qml"));
+    EXPECT_TRUE(driver->waitForText("gate.maxattenuation.field.value", QString::fromUtf8("\u221E dB")))
+        << driver->property("gate.maxattenuation.field.value", "text").toString().toStdString();
+    expectValuesFitTheirBoxes();
 }
 
 TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
