@@ -138,4 +138,12 @@ QStringList ReachCheck::faults(const QQuickWindow& window)
     return found;
 }
 
+::testing::AssertionResult ReachCheck::inReach(const QQuickWindow& window)
+{
+    const QStringList found = faults(window);
+    if (found.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "out of reach:\n" << found.join('\n').toStdString();
+}
+
 } // namespace KstTest

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 class QQuickWindow;
 
 namespace KstTest {
@@ -20,6 +22,8 @@ class ReachCheck
 {
 public:
     static QStringList faults(const QQuickWindow& window);
+    // Success when there are none, else a failure listing them.
+    static ::testing::AssertionResult inReach(const QQuickWindow& window);
 };
 
 } // namespace KstTest

@@ -105,8 +105,7 @@ protected:
     // Every control of the window as it is now can be reached.
     static void expectInReach()
     {
-        const QStringList faults = KstTest::ReachCheck::faults(*driver->window());
-        EXPECT_TRUE(faults.isEmpty()) << driver->pageFile().toStdString() << ":\n" << faults.join('\n').toStdString();
+        EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window())) << driver->pageFile().toStdString();
     }
     // The home page's block captions and output names show whole.
     static void expectWholeCaptions()

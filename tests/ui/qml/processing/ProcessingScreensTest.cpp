@@ -8,6 +8,7 @@
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/BindingAudit.h"
+#include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
 #include "HomeCells.h"
 #include "RebuiltProcessor.h"
@@ -219,6 +220,7 @@ protected:
         EXPECT_TRUE(bindingsAnswered());
         KstTest::runEvents(300);
         expectValuesFitTheirBoxes();
+        EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
         driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
         driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
