@@ -19,7 +19,7 @@ ScreenFrame {
             model: [
                 {sv: "Threshold", caption: "Threshold", unit: " dB", decimals: 1},
                 {sv: "Ratio", caption: "Ratio", unit: ":1", decimals: 1},
-                {sv: "MaxAttenuation", caption: "Max Attenuation", unit: " dB", decimals: 0},
+                {sv: "MaxAttenuation", caption: "Max attenuation", unit: " dB", decimals: 0},
                 {sv: "Attack", caption: "Attack", unit: " ms", decimals: 1},
                 {sv: "Hold", caption: "Hold", unit: " ms", decimals: 0},
                 {sv: "Release", caption: "Release", unit: " dB/s", decimals: 0}

@@ -142,8 +142,8 @@ WizardPageFrame {
                 font.bold: true
             }
             Repeater {
-                model: [{sv: "SetupAutoNaming", caption: "Setup Auto Naming"},
-                        {sv: "LevelAssistAutoTrim", caption: "Level Assist Auto Trim"}]
+                model: [{sv: "SetupAutoNaming", caption: "Setup auto naming"},
+                        {sv: "LevelAssistAutoTrim", caption: "Level assist auto trim"}]
                 delegate: Row {
                     spacing: 2 * Theme.spacing
                     Text {
