@@ -125,9 +125,11 @@ Item {
         return text !== "" ? text : info.info
     }
     // The lines of a text filled word by word into the width at a size (its
-    // FontMetrics); at the smallest size a word wider than the width is split
-    // with a hyphen, leaving at least three letters on each line. The laid-out
-    // text comes out up to a pixel wider than measured, hence the room of one.
+    // FontMetrics), as the Text wraps it; at the smallest size a word wider
+    // than the width is split with a hyphen, leaving at least three letters on
+    // each line. { lines, text }: text is the text with those hyphens, where
+    // the Text breaks as counted. The laid-out text comes out up to a pixel
+    // wider than measured, hence the room of one.
     function fillLines(text, width, metrics, hyphenate) {
         var room = width - 1 * Theme.s
         var fits = function(part) { return metrics.advanceWidth(part) <= room }
@@ -144,18 +146,22 @@ Item {
             if (line !== "")
                 lines.push(line)
             line = word
+            var parts = []
             while (hyphenate && !fits(line) && line.length >= 6) {
                 var cut = line.length - 3
                 while (cut > 3 && !fits(line.slice(0, cut) + "-"))
                     --cut
                 lines.push(line.slice(0, cut) + "-")
+                parts.push(line.slice(0, cut))
                 line = line.slice(cut)
             }
             if (!fits(line))
                 return null
+            parts.push(line)
+            words[i] = parts.join("-")
         }
         lines.push(line)
-        return lines
+        return { lines: lines, text: words.join(" ") }
     }
     // A caption's text, size and lines: at the theme's size, else the
     // largest smaller one (down to the theme's least) at which it fills no
@@ -166,9 +172,9 @@ Item {
         var sizes = [captionLarge, captionMiddle, captionSmall]
         for (var k = 0; k < sizes.length && width > 0; ++k) {
             var room = Math.min(3, Math.floor((height + 1) / (sizes[k].lineSpacing * captionLineHeight)))
-            var lines = fillLines(text, width, sizes[k], k === sizes.length - 1)
-            if (lines !== null && lines.length <= room)
-                return { text: lines.join("\n"), size: sizes[k].font.pixelSize, lines: room }
+            var filled = fillLines(text, width, sizes[k], k === sizes.length - 1)
+            if (filled !== null && filled.lines.length <= room)
+                return { text: filled.text, size: sizes[k].font.pixelSize, lines: room }
         }
         return { text: text, size: Theme.smallCaptionSize, lines: 2 }
     }
