@@ -204,6 +204,8 @@ Item {
     }
 
     Flickable {
+        id: groupView
+        objectName: "utilities.groups"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: header.bottom
@@ -396,5 +398,8 @@ Item {
                 }
             }
         }
+    }
+    ScrollBar {
+        flickable: groupView
     }
 }

@@ -95,9 +95,10 @@ LinkAware {
     }
     Text {
         id: readout
+        objectName: levelMeter.objectName + ".readout"
         anchors.bottom: parent.bottom
-        text: !levelMeter.hasReading ? "-" : levelMeter.position <= 0 ? "-inf"
-                                                                      : levelMeter.toLevel(levelMeter.position).toFixed(1)
+        text: !levelMeter.hasReading ? "-" : levelMeter.position <= 0 ? "-inf dB"
+                                                                      : levelMeter.toLevel(levelMeter.position).toFixed(1) + " dB"
         color: Theme.textSecondary
         font.family: Theme.monoFamily
         font.pixelSize: Theme.captionSize

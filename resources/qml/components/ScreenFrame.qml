@@ -96,7 +96,7 @@ Item {
                 visible: frame.toggleSVName !== "" && frame.blockName !== ""
                 poName: visible ? frame.blockName : ""
                 svName: visible ? frame.toggleSVName : ""
-                text: on ? "ON" : "OFF"
+                text: on ? "On" : "Off"
             }
             PushButton {
                 objectName: frame.pageName + ".copy"

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Zq8Label 1.0
 import Zq8Slider 1.0
 import ".."
+import "UnitText.js" as UnitText
 
 // A horizontal slider of a percent-form state variable, the processor's
 // text right of it. While dragged it follows the finger and writes the
@@ -103,7 +104,7 @@ LinkAware {
         anchors.verticalCenter: parent.verticalCenter
         width: 96 * Theme.s
         horizontalAlignment: Text.AlignRight
-        text: processorText.labelValue
+        text: UnitText.spaced(processorText.labelValue)
         textFormat: Text.PlainText
         color: svSlider.enabled ? Theme.text : Theme.textDisabled
         font.family: Theme.monoFamily

@@ -10,6 +10,7 @@
 #include "appsupport/HttpTestServer.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/QtPrinters.h"
+#include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
 #include "screens/HomeScreenModel.h"
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,7 @@ TEST_F(HomeScreensTest, DiscoveryListsTheHostBesideTheOfflineCard)
     EXPECT_TRUE(driver->waitForText("discovery.row.0.address", "127.0.0.1"));
     EXPECT_TRUE(driver->property("discovery.offline", "visible").toBool());
     EXPECT_EQ(driver->pixel("discovery.hardware.0", QPointF(4, 4)), Accent);
+    EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
     driver->screenshot("discovery-listed");
     // The list comes by datagram: the page binds no state variable.
     EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
@@ -399,6 +402,7 @@ TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndDiscardsAnEditOfA
     EXPECT_EQ(driver->pixel("router.slot.1", QPointF(4, 4)), Accent);
     EXPECT_TRUE(driver->waitForItem("router.option.0"));
     EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+    EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
     driver->screenshot("input-router");
     EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
 

@@ -8,8 +8,10 @@
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/BindingAudit.h"
+#include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
 #include "HomeCells.h"
+#include "RebuiltProcessor.h"
 #include "builder/ClientConfigBuilder.h"
 #include "link/DataFromDevice.h"
 #include "link/TCPAdaptor.h"
@@ -43,6 +45,8 @@
 namespace {
 
 using KstTest::MainWindowDriver;
+using KstTest::RebuiltProcessor;
+using KstTest::TwoWayCrossoverColumn;
 using KstTest::SharedModelHost;
 using KstTest::waitUntil;
 
@@ -55,12 +59,7 @@ const QColor LedOff("#333333");
 // The processor's configuration document, as a second console reads it.
 QJsonObject configuration()
 {
-    auto console = SharedModelHost::login();
-    console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
-    QString line = QString::fromStdString(console->readLine()).trimmed();
-    const int start = line.indexOf(QStringLiteral("\" \""));
-    line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
-    return QJsonDocument::fromJson(line.toUtf8()).object();
+    return KstTest::configurationOf(SharedModelHost::login);
 }
 
 // How a home-screen cell opens its block.
@@ -209,11 +208,24 @@ protected:
     }
 
     // Opens the block's screen from its home cell, audits its bindings, keeps its picture and goes home.
+    // Every value shown in a nudge field's box fits the box.
+    static void expectValuesFitTheirBoxes()
+    {
+        for (const QString& name : driver->objectNames(QString())) {
+            const QQuickItem* value = name.endsWith(QLatin1String(".field.value")) ? driver->item(name) : nullptr;
+            if (value && value->isVisible())
+                EXPECT_LE(value->property("contentWidth").toReal(), value->width() + 1)
+                    << name.toStdString() << ": " << value->property("text").toString().toStdString();
+        }
+    }
+
     static void showAndLeave(const Cell& cell)
     {
         ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(cell.block), QLatin1String(cell.page)));
         EXPECT_TRUE(bindingsAnswered());
         KstTest::runEvents(300);
+        expectValuesFitTheirBoxes();
+        EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
         driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
         driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
@@ -414,6 +426,9 @@ TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTh
             EXPECT_TRUE(waitUntil([&] { return driver->property(QStringLiteral("outputMeters.limiter.%1").arg(output), "lit").toBool(); }));
     }
     EXPECT_FALSE(driver->property("outputMeters.meter.5", "hasReading").toBool());
+    // A reading says its unit, as the fields and faders do.
+    EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.meter.3.readout", "text") == "-12.5 dB"; }))
+        << driver->property("outputMeters.meter.3.readout", "text").toString().toStdString();
     KstTest::runEvents(200);
     driver->screenshot("output-meters");
     KstTest::runEvents(100);
@@ -548,84 +563,13 @@ TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhil
     QObject::disconnect(answered);
 }
 
-// A build of the processor's own, made through Reconfig: the default
-// build's configuration with some of its cells changed.
-class RebuiltProcessor
-{
-public:
-    // Cells as (column name, row, cell JSON); row -1 replaces the column's
-    // cells with the JSON array of them.
-    struct Cell
-    {
-        const char* column;
-        int row;
-        const char* cell;
-    };
-
-    explicit RebuiltProcessor(const std::vector<Cell>& cells)
-    {
-        const QJsonObject config = configuration();
-        m_default = config.value(QStringLiteral(".builderConfig")).toObject();
-        QJsonObject changed = m_default;
-        QJsonArray columns = changed.value(QStringLiteral("Columns")).toArray();
-        for (const Cell& cell : cells) {
-            for (int c = 0; c < columns.size(); ++c) {
-                QJsonArray column = columns.at(c).toArray();
-                if (column.at(0).toString() != QLatin1String(cell.column))
-                    continue;
-                if (cell.row < 0) {
-                    QJsonArray replaced{column.at(0)};
-                    for (const QJsonValue& item : QJsonDocument::fromJson(cell.cell).array())
-                        replaced.append(item);
-                    column = replaced;
-                } else {
-                    column[cell.row + 1] = QJsonDocument::fromJson(cell.cell).array();
-                }
-                columns[c] = column;
-            }
-        }
-        changed.insert(QStringLiteral("Columns"), columns);
-        m_ok = reconfigure(changed);
-    }
-    ~RebuiltProcessor() { reconfigure(m_default); }
-
-    bool ok() const { return m_ok; }
-    // The name of the first block of the class in the build.
-    static QString blockOf(const QString& className)
-    {
-        const QJsonObject config = configuration();
-        for (auto member = config.begin(); member != config.end(); ++member) {
-            if (member.value().toObject().value(QStringLiteral("ClassName")).toString() == className)
-                return member.key();
-        }
-        return QString();
-    }
-
-private:
-    // Sends Reconfig with the builder configuration; whether the processor built it.
-    static bool reconfigure(const QJsonObject& builderConfig)
-    {
-        QJsonObject request;
-        request.insert(QStringLiteral("method"), QStringLiteral("Reconfig"));
-        request.insert(QStringLiteral("params"), QJsonArray{QStringLiteral("Builder"), builderConfig});
-        request.insert(QStringLiteral("id"), QStringLiteral("screens test rebuild"));
-        auto console = SharedModelHost::login();
-        console->setTimeout(60000);
-        console->send(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\r\n");
-        const std::string reply = console->readLine();
-        return reply.find("Reconfig Complete") != std::string::npos;
-    }
-
-    QJsonObject m_default;
-    bool m_ok = false;
-};
-
 TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
 {
-    RebuiltProcessor build({{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
+    RebuiltProcessor build(SharedModelHost::login,
+                           {{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
     ASSERT_TRUE(build.ok());
-    const QString agc = RebuiltProcessor::blockOf("zelAGC");
-    const QString gate = RebuiltProcessor::blockOf("zelGate");
+    const QString agc = build.blockOf("zelAGC");
+    const QString gate = build.blockOf("zelGate");
     ASSERT_FALSE(agc.isEmpty());
     ASSERT_FALSE(gate.isEmpty());
     // The home page of the new build.
@@ -638,6 +582,11 @@ TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
         SCOPED_TRACE(cell.block);
         ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
     }
+    // The gate's depth is infinite by default: its box shows it whole, the widest value of these screens.
+    ASSERT_TRUE(KstTest::openFromHome(*driver, gate, "ScreenGate.qml"));
+    EXPECT_TRUE(driver->waitForText("gate.maxattenuation.field.value", QString::fromUtf8("\u221E dB")))
+        << driver->property("gate.maxattenuation.field.value", "text").toString().toStdString();
+    expectValuesFitTheirBoxes();
 }
 
 TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
@@ -786,17 +735,9 @@ TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
 
 TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)
 {
-    RebuiltProcessor build({{"Column_Out_Crossover", -1,
-                             R"([["Out_CrossoverIIR", "Mono 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
-                                 ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
-                                 ["Out_CrossoverIIR", "Mono Fullrange"]])"}});
+    RebuiltProcessor build(SharedModelHost::login, {{"Column_Out_Crossover", -1, TwoWayCrossoverColumn}});
     ASSERT_TRUE(build.ok());
-    const QJsonObject config = configuration();
-    QString twoWay;
-    for (auto member = config.begin(); member != config.end(); ++member) {
-        if (member.value().toObject().value(".type").toString() == "IIR Mono 2-Way")
-            twoWay = member.key();
-    }
+    const QString twoWay = build.blockWith(".type", "IIR Mono 2-Way");
     ASSERT_FALSE(twoWay.isEmpty());
     driver->sendGuiSignal("HomeButtonPressed");
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
