@@ -1,8 +1,9 @@
 // The console server measured as a client would, each figure beside Redis doing the
 // same in the same run: one get in flight, 10,000 pipelined gets, one set fanned out to
 // 100 and 1,000 subscribers, a 3.5 MB reply (the model host's 100-record Get), and the
-// server's context switches per get and per fanned-out set. The servers are processes
-// of their own: the model host, and
+// server's context switches per get and per fanned-out set; and logins while a peer
+// holds 5,000 connections that never log in. The servers are processes of their own:
+// the model host, and
 // the console server over the small test device with its lines on a dispatching thread
 // of their own (as the desktop client's offline processor runs it) or with everything
 // on the I/O thread. Pin the whole run with taskset and every server shares the
@@ -725,6 +726,63 @@ void BM_HundredRecordGet(benchmark::State& state)
     state.counters["redis_ms"] = redisMs;
 }
 BENCHMARK(BM_HundredRecordGet)->Iterations(1)->UseRealTime();
+
+// A peer holds 5,000 connections that never log in, more than the model host serves at
+// once; meanwhile 20 clients in a row connect and log in. Reports how many got in and
+// their times from connecting to the login's answer.
+void BM_LoginsUnderIdleFlood(benchmark::State& state)
+{
+    constexpr int IdleConnections = 5000;
+    constexpr int Probes = 20;
+    raiseFileLimit();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < IdleConnections + 256) {
+        state.SkipWithError("the file limit cannot hold the idle connections");
+        return;
+    }
+    int loggedIn = 0;
+    std::vector<double> loginMs;
+    for (auto _ : state) {
+        HostServer server;
+        std::vector<std::unique_ptr<LoopbackPeer>> idle;
+        idle.reserve(IdleConnections);
+        // They read nothing: small receive buffers keep the kernel's share small.
+        for (int i = 0; i < IdleConnections; ++i)
+            idle.push_back(std::make_unique<LoopbackPeer>(server.port, true, 4096));
+        // The server has taken all of them in once the last one is greeted.
+        if (idle.back()->read(server.greeting.size()) != server.greeting) {
+            state.SkipWithError("the last idle connection was not greeted");
+            return;
+        }
+        std::vector<std::unique_ptr<LoopbackPeer>> probes;
+        for (int i = 0; i < Probes; ++i) {
+            const auto start = Clock::now();
+            try {
+                auto probe = std::make_unique<LoopbackPeer>(server.port);
+                probe->setTimeout(1000);
+                if (probe->read(server.greeting.size()) != server.greeting)
+                    continue;
+                probe->send(server.loginLines.front());
+                if (probe->readLine() != "connect logged in as " + HostUser + "\n")
+                    continue;
+                loginMs.push_back(seconds(Clock::now() - start) * 1000);
+                ++loggedIn;
+                probes.push_back(std::move(probe));
+            } catch (const std::exception&) {
+                // Not admitted.
+            }
+        }
+    }
+    std::sort(loginMs.begin(), loginMs.end());
+    state.counters["probes"] = Probes;
+    state.counters["probes_logged_in"] = loggedIn;
+    if (!loginMs.empty()) {
+        state.counters["login_median_ms"] = loginMs[loginMs.size() / 2];
+        state.counters["login_max_ms"] = loginMs.back();
+    }
+}
+BENCHMARK(BM_LoginsUnderIdleFlood)->Iterations(1)->UseRealTime();
 
 } // namespace
 

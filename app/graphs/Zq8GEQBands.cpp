@@ -45,8 +45,9 @@ void Zq8GEQBands::onSVChanged(float value)
 
 QPoint Zq8GEQBands::controlPoint(int band) const
 {
-    const Zq8NumericalSV* control = m_controls.value(m_labels.value(band));
-    const double value = control ? control->value() : 0.0;
+    // The value the bar is drawn with, so the knob stands on its bar whether
+    // the processor, a stroke or a knob set it last.
+    const double value = m_values.value(m_labels.value(band), 0.0f);
     return QPoint(static_cast<int>(m_boundRectangle.width() * band / 32),
                   static_cast<int>(m_boundRectangle.height() * value / 12));
 }
@@ -57,7 +58,10 @@ void Zq8GEQBands::setBandFromPoint(int band, int, int y)
     const double height = m_boundRectangle.height();
     if (!control || height <= 0)
         return;
-    control->setValueWithoutFeedback(static_cast<float>((height - y) * 12 / height));
+    const auto gain = static_cast<float>((height - y) * 12 / height);
+    m_values[control->svName()] = gain;
+    control->setValueWithoutFeedback(gain);
+    emit curvesChanged(m_values);
 }
 
 void Zq8GEQBands::setBandValue(const QString& name, float value)

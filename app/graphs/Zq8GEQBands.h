@@ -28,9 +28,10 @@ public:
     QRectF boundRectangle() const { return m_boundRectangle; }
     // Always notifies.
     void setBoundRectangle(const QRectF& rectangle);
-    // Band i's knob: x = W i / 32, y up from the 0 dB line.
+    // Band i's knob: x = W i / 32, y up from the 0 dB line, at the band's latest value.
     QPoint controlPoint(int band) const;
-    // Writes band i's gain from a row (y from the top of the item).
+    // Writes band i's gain from a row (y from the top of the item); its bar
+    // and knob take that gain at once.
     void setBandFromPoint(int band, int x, int y);
     // Writes the named band's gain.
     void setBandValue(const QString& name, float value);

@@ -18,6 +18,8 @@ namespace {
 constexpr double LnLowest = 2.995732273553991;
 constexpr double LnSpan = 7.0030654587864625;
 constexpr float MaxLevel = 20.0f;
+// Far outside any plot, well inside int.
+constexpr double PointLimit = 1e6;
 
 const QString NumericParameters[] = {QStringLiteral("Frequency"), QStringLiteral("Gain"), QStringLiteral("Q"),
                                      QStringLiteral("Slope")};
@@ -211,14 +213,18 @@ Control* Zq8PEQCurvePlotter::control(int band, const QString& parameter) const
     return qobject_cast<Control*>(m_controls.value(bandSvName(band, parameter)));
 }
 
-QPoint Zq8PEQCurvePlotter::controlPoint(int band) const
+std::optional<QPoint> Zq8PEQCurvePlotter::controlPoint(int band) const
 {
     const Zq8NumericalSV* frequency = control<Zq8NumericalSV>(band, NumericParameters[0]);
     const Zq8NumericalSV* gain = control<Zq8NumericalSV>(band, NumericParameters[1]);
-    if (!frequency || !gain)
-        return QPoint();
+    if (!frequency || !gain || !(frequency->value() > 0) || gain->value() == Zq8NumericalSV::NoValue)
+        return std::nullopt;
     const double x = m_boundRectangle.width() * (std::log(frequency->value()) - LnLowest) / LnSpan;
     const double y = m_boundRectangle.height() * gain->value() / 20.0;
+    // Also refuses NaN and infinities: their conversion to int is undefined.
+    const auto fits = [](double v) { return std::abs(v) < PointLimit; };
+    if (!fits(x) || !fits(y))
+        return std::nullopt;
     return QPoint(static_cast<int>(x), static_cast<int>(y));
 }
 

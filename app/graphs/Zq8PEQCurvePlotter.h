@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class Zq8Control;
@@ -43,8 +44,9 @@ public:
     void setBoundRectangle(const QRectF& rectangle);
 
     // Band i's point: x from the left, y up from the 0 dB line, from its
-    // Frequency and Gain controls' values.
-    QPoint controlPoint(int band) const;
+    // Frequency and Gain controls' values; none until the processor has given
+    // a positive frequency and a gain (and for values no plot could show).
+    std::optional<QPoint> controlPoint(int band) const;
     // Writes band i's frequency and gain from a point (x from the left, y from the top).
     void setBandFromPoint(int band, int x, int y);
     float frequencyToX(float frequency) const;

@@ -77,8 +77,8 @@ void Zq8PEQGraphItem::setCurrentBandIndex(int index)
 QVariantList Zq8PEQGraphItem::controlPoints() const
 {
     QVariantList points;
-    for (const QPointF& point : m_controlPoints)
-        points << point;
+    for (const std::optional<QPointF>& point : m_controlPoints)
+        points << (point ? QVariant(*point) : QVariant::fromValue(nullptr));
     return points;
 }
 
@@ -185,7 +185,7 @@ void Zq8PEQGraphItem::paintRoomCurve(QPainter& painter, const QStringList& room)
     QColor fill = QColor::fromRgbF(0.69, 0.69, 0.69);
     fill.setAlpha(147);
     painter.setBrush(fill);
-    painter.setPen(curvePen(QColor::fromRgbF(0.6, 0.6, 0.6), 2));
+    painter.setPen(curvePen(roomCurveColor(), 2));
     const qreal middle = height() / 2;
     QPainterPath path(QPointF(0, middle));
     for (int i = ResponseFrequencies::First; i <= ResponseFrequencies::Last; ++i)
@@ -199,7 +199,8 @@ void Zq8PEQGraphItem::paintRoomCurve(QPainter& painter, const QStringList& room)
 void Zq8PEQGraphItem::refreshControlPoints()
 {
     for (int i = 0; i < m_curves->size() - 1; ++i) {
-        const QPointF point = m_plotter->controlPoint(i);
+        const std::optional<QPoint> value = m_plotter->controlPoint(i);
+        const std::optional<QPointF> point = value ? std::optional<QPointF>(*value) : std::nullopt;
         if (m_controlPoints.size() < i + 1)
             m_controlPoints.append(point);
         else if (m_controlPoints.at(i) != point)
@@ -240,7 +241,7 @@ void Zq8PEQGraphItem::paintTargetCurve(QPainter& painter, const QStringList& tar
         return;
     const auto& frequencies = ResponseFrequencies::table();
     painter.setBrush(Qt::transparent);
-    painter.setPen(curvePen(QColor::fromRgbF(0.85, 0.72, 0.11), 3));
+    painter.setPen(curvePen(targetCurveColor(), 3));
     QPainterPath path(QPointF(m_plotter->frequencyToX(20), m_plotter->levelToY(-levelAt(target, ResponseFrequencies::First))));
     for (int i = ResponseFrequencies::First + 1; i <= ResponseFrequencies::Last; ++i)
         path.lineTo(m_plotter->frequencyToX(frequencies[static_cast<std::size_t>(i)]),
@@ -256,7 +257,7 @@ void Zq8PEQGraphItem::paintResultCurve(QPainter& painter, const QStringList& roo
     const auto& frequencies = ResponseFrequencies::table();
     const QMap<float, float>& combined = m_curves->last();
     painter.setBrush(Qt::transparent);
-    painter.setPen(curvePen(QColor::fromRgbF(0.56, 0.79, 0.23), 3));
+    painter.setPen(curvePen(resultCurveColor(), 3));
     const qreal middle = height() / 2;
     QPainterPath path(QPointF(0, middle));
     for (int i = ResponseFrequencies::First; i <= ResponseFrequencies::Last; ++i) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QTimer>
 #include <QVariant>
+
+#include <optional>
 
 class Zq8PEQCurvePlotter;
 
@@ -14,7 +17,8 @@ class Zq8PEQCurvePlotter;
 // room response, the target curve and the expected result (room plus EQ).
 // The plot's 0 dB line is the middle of the item, +-20 dB its edges, the
 // frequency axis 20 Hz to 22 kHz. Curve changes repaint at most every
-// 100 ms; controlPoints give each band's point after every repaint, and
+// 100 ms; controlPoints give each band's point after every repaint (null
+// until the band's values have come), and
 // setControlPoint writes a dragged point back as the band's frequency and gain.
 class Zq8PEQGraphItem : public QQuickPaintedItem
 {
@@ -29,6 +33,10 @@ class Zq8PEQGraphItem : public QQuickPaintedItem
     Q_PROPERTY(QString roomCurveString READ roomCurveString WRITE setRoomCurveString)
     Q_PROPERTY(QString targetCurveString READ targetCurveString WRITE setTargetCurveString)
     Q_PROPERTY(bool finalResultantVisible READ finalResultantVisible WRITE setFinalResultantVisible)
+    // The pens of the automatic EQ's curves, for a legend.
+    Q_PROPERTY(QColor roomCurveColor READ roomCurveColor CONSTANT)
+    Q_PROPERTY(QColor targetCurveColor READ targetCurveColor CONSTANT)
+    Q_PROPERTY(QColor resultCurveColor READ resultCurveColor CONSTANT)
 public:
     static constexpr int RepaintMs = 100;
 
@@ -56,6 +64,9 @@ public:
     void setTargetCurveString(const QString& curve);
     bool finalResultantVisible() const { return m_finalResultantVisible; }
     void setFinalResultantVisible(bool visible);
+    static QColor roomCurveColor() { return QColor::fromRgbF(0.6, 0.6, 0.6); }
+    static QColor targetCurveColor() { return QColor::fromRgbF(0.85, 0.72, 0.11); }
+    static QColor resultCurveColor() { return QColor::fromRgbF(0.56, 0.79, 0.23); }
 
     // A dragged point's centre (x, y from the item's top left) becomes band pointID's frequency and gain.
     Q_INVOKABLE void setControlPoint(int pointID, int x, int y);
@@ -106,5 +117,6 @@ private:
     QString m_targetCurveString;
     bool m_touchPointsVisible = true;
     bool m_finalResultantVisible = false;
-    QList<QPointF> m_controlPoints;
+    // None for a band whose values have not come yet.
+    QList<std::optional<QPointF>> m_controlPoints;
 };

@@ -1,13 +1,19 @@
 #pragma once
 
-// The console link's time limits and its bound on incoming lines; tests
-// shorten them.
+// The console link's time limits and its bounds on what it receives and
+// holds; tests shorten them.
 struct LinkLimits
 {
     // From doConnect to the console's greeting (or a refusal, error or close).
     int connectTimeoutMs = 5000;
     // For an earlier connection to close when connecting anew.
     int disconnectWaitMs = 30000;
-    // A longer incoming line closes the connection.
+    // A longer incoming line closes the connection. An enumeration list
+    // ("lc" to "endlc") counts as one reply: its lines with their ends.
     int maxReplyLineBytes = 16 * 1024 * 1024;
+    // An enumeration list of more names closes the connection too.
+    int maxEnumNames = 65536;
+    // Messages held while connecting: more than these are refused (logged).
+    int maxHeldBytes = 4 * 1024 * 1024;
+    int maxHeldMessages = 4096;
 };

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 
 const QString ConfigPath = QStringLiteral("\"\\\\Node\\Config\\SV\\Config\"");
@@ -41,17 +43,39 @@ bool isRecordVerb(const QString& verb)
 
 } // namespace
 
-ReplyParser::ReplyParser(const QString& user)
+ReplyParser::ReplyParser(const QString& user, const LinkLimits& limits)
     : m_loggedIn(QStringLiteral("connect logged in as ") + user)
     , m_refused(QStringLiteral("error could not connect as ") + user)
+    , m_maxEnumBytes(limits.maxReplyLineBytes)
+    , m_maxEnumNames(limits.maxEnumNames)
 {
 }
 
 void ReplyParser::reset()
 {
     m_enumMode = false;
+    m_enumDropped = false;
+    m_enumBytes = 0;
     m_enumPath.clear();
     m_enums.clear();
+}
+
+void ReplyParser::addEnum(const QString& line, Reply& reply)
+{
+    if (m_enumDropped)
+        return;
+    // The line with its end, as it came.
+    m_enumBytes += line.size() + 1;
+    if (m_enumBytes <= m_maxEnumBytes && m_enums.size() < m_maxEnumNames) {
+        m_enums.append(line.mid(1));
+        return;
+    }
+    qWarning().noquote() << "The enumeration list of" << m_enumPath << "is over" << m_maxEnumBytes << "bytes or"
+                         << m_maxEnumNames << "names and is dropped";
+    m_enumDropped = true;
+    m_enums.clear();
+    reply.kind = Reply::ListTooLong;
+    reply.path = m_enumPath;
 }
 
 ReplyParser::Reply ReplyParser::parse(const QString& line)
@@ -59,12 +83,14 @@ ReplyParser::Reply ReplyParser::parse(const QString& line)
     Reply reply;
     if (m_enumMode) {
         if (line == QLatin1String("endlc")) {
-            reply.kind = Reply::Enums;
-            reply.list = m_enums;
-            reply.path = m_enumPath;
+            if (!m_enumDropped) {
+                reply.kind = Reply::Enums;
+                reply.list = std::exchange(m_enums, {});
+                reply.path = m_enumPath;
+            }
             reset();
         } else if (line.startsWith(QLatin1Char('\t'))) {
-            m_enums.append(line.mid(1));
+            addEnum(line, reply);
         }
         return reply;
     }

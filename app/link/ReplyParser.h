@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/DataFromDevice.h"
+#include "link/LinkLimits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +31,9 @@ public:
             ReconfigResponse,
             Record,
             // list: the names, path: the listed path.
-            Enums
+            Enums,
+            // An enumeration list over the bounds; its rest is ignored up to "endlc".
+            ListTooLong
         };
         Kind kind = None;
         QByteArray message;
@@ -40,7 +43,7 @@ public:
     };
 
     // The user of the login lines the console answers.
-    explicit ReplyParser(const QString& user);
+    explicit ReplyParser(const QString& user, const LinkLimits& limits = LinkLimits());
 
     Reply parse(const QString& line);
     // Forgets a half-read enumeration list (a new connection starts clean).
@@ -52,9 +55,16 @@ public:
 private:
     bool parseNotification(const QString& line, Reply& reply) const;
 
+    void addEnum(const QString& line, Reply& reply);
+
     QString m_loggedIn;
     QString m_refused;
+    qint64 m_maxEnumBytes;
+    int m_maxEnumNames;
     bool m_enumMode = false;
+    // The list went over the bounds: the block's rest is skipped.
+    bool m_enumDropped = false;
+    qint64 m_enumBytes = 0;
     QString m_enumPath;
     QStringList m_enums;
 };

@@ -11,7 +11,7 @@
 
 TcpClientThread::TcpClientThread(const QString& user, const LinkLimits& limits)
     : m_limits(limits)
-    , m_parser(user)
+    , m_parser(user, limits)
 {
     qRegisterMetaType<DataFromDevice>("DataFromDevice");
     moveToThread(this);
@@ -125,6 +125,8 @@ void TcpClientThread::onConnected()
     const QString host = hostAddress();
     qDebug().noquote() << QStringLiteral("Connected to %1: %2").arg(host).arg(port());
     m_refusalLogged = false;
+    m_heldBytes = 0;
+    m_holdRefusalLogged = false;
     const QList<QByteArray> held = std::exchange(m_held, {});
     for (const QByteArray& message : held) {
         if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -150,7 +152,7 @@ void TcpClientThread::sendMessage(QByteArray message)
     // Before the connection is made the socket engine takes no bytes: writing
     // then would lose the message and abort the connection.
     if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
-        m_held.append(message);
+        hold(message);
         return;
     }
     if (state != QAbstractSocket::ConnectedState) {
@@ -179,8 +181,23 @@ void TcpClientThread::write(const QByteArray& message)
     emit messageSent(message);
 }
 
+void TcpClientThread::hold(const QByteArray& message)
+{
+    if (m_held.size() < m_limits.maxHeldMessages && m_heldBytes + message.size() <= m_limits.maxHeldBytes) {
+        m_held.append(message);
+        m_heldBytes += message.size();
+        return;
+    }
+    if (!m_holdRefusalLogged)
+        qWarning() << "Messages over" << m_limits.maxHeldMessages << "or" << m_limits.maxHeldBytes
+                   << "bytes asked for while connecting are not sent";
+    m_holdRefusalLogged = true;
+}
+
 void TcpClientThread::dropHeldMessages()
 {
+    m_heldBytes = 0;
+    m_holdRefusalLogged = false;
     if (m_held.isEmpty())
         return;
     qWarning() << m_held.size() << "message(s) held for a connection that was not made are not sent";
@@ -211,7 +228,10 @@ void TcpClientThread::onMessageReceived()
                 --end;
             const QByteArray line = m_received.mid(start, end - start);
             start = searched;
-            handleLine(line);
+            if (!handleLine(line)) {
+                m_reading = false;
+                return;
+            }
         }
         if (connection != m_connection)
             break;
@@ -226,14 +246,20 @@ void TcpClientThread::onMessageReceived()
 
 void TcpClientThread::closeForLongLine()
 {
+    closeForOverflow(QStringLiteral("The console sent a line over %1 bytes; the connection is closed")
+                         .arg(m_limits.maxReplyLineBytes));
+}
+
+void TcpClientThread::closeForOverflow(const QString& text)
+{
+    qWarning().noquote() << text;
     m_received.clear();
     m_parser.reset();
-    emit error(QStringLiteral("The console sent a line over %1 bytes; the connection is closed")
-                   .arg(m_limits.maxReplyLineBytes));
+    emit error(text);
     m_socket->abort();
 }
 
-void TcpClientThread::handleLine(const QByteArray& bytes)
+bool TcpClientThread::handleLine(const QByteArray& bytes)
 {
     ReplyParser::Reply reply = m_parser.parse(QString::fromUtf8(bytes));
     switch (reply.kind) {
@@ -267,7 +293,14 @@ void TcpClientThread::handleLine(const QByteArray& bytes)
     case ReplyParser::Reply::Enums:
         emit enumsReceived(reply.list, reply.path);
         break;
+    case ReplyParser::Reply::ListTooLong:
+        closeForOverflow(QStringLiteral("The console sent an enumeration list over %1 bytes or %2 names; the "
+                                        "connection is closed")
+                             .arg(m_limits.maxReplyLineBytes)
+                             .arg(m_limits.maxEnumNames));
+        return false;
     }
+    return true;
 }
 
 void TcpClientThread::onError(QAbstractSocket::SocketError socketError)

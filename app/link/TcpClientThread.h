@@ -65,10 +65,13 @@ public slots:
     void onError(QAbstractSocket::SocketError socketError);
 
 private:
-    void handleLine(const QByteArray& bytes);
+    // False when the line closed the connection.
+    bool handleLine(const QByteArray& bytes);
     void write(const QByteArray& message);
+    void hold(const QByteArray& message);
     void dropHeldMessages();
     void closeForLongLine();
+    void closeForOverflow(const QString& text);
     void waitForDisconnection();
 
     const LinkLimits m_limits;
@@ -81,8 +84,11 @@ private:
     ReplyParser m_parser;
     QByteArray m_received;
     // Messages asked for while the connection is being made: they go out, in
-    // order, once it is made, and are dropped (logged) when it fails.
+    // order, once it is made, and are dropped (logged) when it fails. Within
+    // the limits' bounds; more are refused (logged once per connection).
     QList<QByteArray> m_held;
+    qint64 m_heldBytes = 0;
+    bool m_holdRefusalLogged = false;
     bool m_refusalLogged = false;
     // Counts connection requests: parsing stops when one arrives mid-burst.
     quint64 m_connection = 0;

@@ -7,6 +7,7 @@
 #include "offline/OfflineModelConsoleHandler.h"
 #include "offline/OfflineModelDispatcher.h"
 #include "objects/Device.h"
+#include "runtime/ModelExitGuard.h"
 #include "runtime/ModelRuntime.h"
 #include "offline/PresetsDatabaseTransfer.h"
 #include "settings/NetworkSettings.h"
@@ -14,6 +15,7 @@
 #include "settings/Zq8Settings.h"
 
 
+#include <QDeadlineTimer>
 #include <QDebug>
 
 #include <exception>
@@ -21,9 +23,29 @@
 
 namespace {
 
+// How long an exit waits for the thread to store the model and end; what is
+// left of the exit's few seconds is the process's own.
+constexpr int ExitStopMilliseconds = 3000;
+
 std::string storedPassword()
 {
     return Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString().toStdString();
+}
+
+// The member as an object to write into. A row stored by another program may
+// hold anything there: what is not an object is taken as absent (and logged),
+// since writing through it would throw.
+Json::Value& objectMember(Json::Value& parent, const char* name)
+{
+    Json::Value& member = parent[name];
+    if (!member.isObject()) {
+        if (!member.isNull())
+            qWarning().noquote() << QStringLiteral("The presets database's \"globals\" row holds no object at \"%1\"; "
+                                                   "it is replaced")
+                                        .arg(QString::fromUtf8(name));
+        member = Json::Value(Json::objectValue);
+    }
+    return member;
 }
 
 } // namespace
@@ -35,16 +57,19 @@ ModelThreadObject::ModelThreadObject(QObject* parent)
     connect(this, &QThread::started, this, &ModelThreadObject::onThreadStarted);
     connect(this, &QThread::finished, this, &ModelThreadObject::onThreadFinished);
     connect(this, &ModelThreadObject::PostDispatcher, this, &ModelThreadObject::RunDispatcher, Qt::QueuedConnection);
+    setModelExitStop([this] { return stopForExit(); });
 }
 
 ModelThreadObject::~ModelThreadObject()
 {
+    setModelExitStop(nullptr);
     // The thread's finish stopped the model; a thread never started has none.
     stopModel();
 }
 
 void ModelThreadObject::onThreadStarted()
 {
+    m_threadId = QThread::currentThreadId();
     onModelThreadStarted();
 }
 
@@ -89,6 +114,21 @@ void ModelThreadObject::stopModel()
         m_ioThread.reset();
     }
     m_dispatcher.reset();
+}
+
+bool ModelThreadObject::stopForExit()
+{
+    if (QThread::currentThreadId() == m_threadId) {
+        // The exit runs inside this thread's own work: only a model at rest may be stopped.
+        if (!modelAtRest())
+            return false;
+        stopModel();
+        return true;
+    }
+    if (!isRunning())
+        return false;
+    quit();
+    return wait(QDeadlineTimer(ExitStopMilliseconds));
 }
 
 void ModelThreadObject::onStartOfflineModel()
@@ -208,10 +248,8 @@ bool ModelThreadObject::writeHardwareVersion(const std::string& databasePath, co
         Json::Value document;
         document["globals"]["Settings"] = Json::Value(Json::objectValue);
         if (table.loadRecord(document)) {
-            Json::Value& settings = document["globals"]["Settings"];
-            if (!settings.isObject())
-                settings = Json::Value(Json::objectValue);
-            settings["Node"][".rootSVs"]["HardwareVersion"] = hardwareVersion.toStdString();
+            Json::Value& node = objectMember(objectMember(document["globals"], "Settings"), "Node");
+            objectMember(node, ".rootSVs")["HardwareVersion"] = hardwareVersion.toStdString();
             written = table.storeRecord(document);
         }
     }

@@ -23,7 +23,8 @@ class OfflineModelDispatcher;
 // device tick) and stops it again, storing its state. Every piece of model
 // work runs on this thread: each post to the dispatcher wakes it through
 // PostDispatcher, and each wake-up runs one work item. When the thread ends a
-// running model is stopped first.
+// running model is stopped first; so is it when the process exits without
+// ending the thread (the display server gone, an exit() on any thread).
 class ModelThreadObject : public QThread
 {
     Q_OBJECT
@@ -80,6 +81,10 @@ private:
     // Whether a model runs afterwards; a running one is stopped first.
     bool startModel();
     void stopModel();
+    // The process exits while the model runs: the thread ends as on the
+    // application's own shutdown, storing the model's state. Whether it ended
+    // in time.
+    bool stopForExit();
     void reportTransfer(bool succeeded, const QString& failure);
 
     boost::asio::io_context m_io;
@@ -92,4 +97,5 @@ private:
     void takeModelRequest();
 
     std::atomic<int> m_requestsPending{0};
+    std::atomic<Qt::HANDLE> m_threadId{nullptr};
 };

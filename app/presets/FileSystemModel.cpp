@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 const QString FileSystemModel::RefusedNameMessage = QStringLiteral("Not a usable preset name.");
@@ -42,6 +43,38 @@ bool writeWhole(const QString& path, const QByteArray& content)
         return false;
     file.write(content);
     return file.commit();
+}
+
+bool isDecimal(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString withoutLeadingZeros(const QString& digits)
+{
+    int first = 0;
+    while (first + 1 < digits.size() && digits[first] == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
+// Decimal digits counted up by one as text, so no length overflows ("99" gives "100").
+QString countedUp(QString digits)
+{
+    int at = digits.size() - 1;
+    while (at >= 0 && digits[at] == QLatin1Char('9'))
+        digits[at--] = QLatin1Char('0');
+    if (at < 0)
+        digits.prepend(QLatin1Char('1'));
+    else
+        digits[at] = QChar(digits[at].unicode() + 1);
+    return digits;
 }
 
 } // namespace
@@ -242,18 +275,20 @@ void FileSystemModel::transfer(QString transferFileName)
 
 QString FileSystemModel::availablePresetName(QString str)
 {
-    if (!m_files.contains(str))
+    const QSet<QString> taken(m_files.cbegin(), m_files.cend());
+    if (!taken.contains(str))
         return str;
     const int blank = str.lastIndexOf(QLatin1Char(' '));
-    const QString counter = blank < 0 ? str : str.mid(blank + 1);
-    bool number = false;
-    const qlonglong n = counter.toLongLong(&number, 10);
-    QString candidate;
-    if (number && n >= 0) {
-        // A bare number counts on by itself, without a blank before it.
-        candidate = (blank < 0 ? QString() : str.left(blank) + QLatin1Char(' ')) + QString::number(n + 1);
-    } else {
-        candidate = str + QStringLiteral(" 2");
+    // A bare number counts on by itself, without a blank before it.
+    QString stem = blank < 0 ? QString() : str.left(blank + 1);
+    QString counter = blank < 0 ? str : str.mid(blank + 1);
+    if (!isDecimal(counter)) {
+        stem = str + QLatin1Char(' ');
+        counter = QStringLiteral("1");
     }
-    return availablePresetName(candidate);
+    counter = withoutLeadingZeros(counter);
+    do
+        counter = countedUp(counter);
+    while (taken.contains(stem + counter));
+    return stem + counter;
 }

@@ -23,6 +23,7 @@ const QString PresetProvider::LoginRefusedMessage = QStringLiteral("Login refuse
 const QString PresetProvider::NoGreetingMessage = QStringLiteral("The device did not answer in time.");
 const QString PresetProvider::NotConnectedMessage = QStringLiteral("Not connected to the device.");
 const QString PresetProvider::NotAPresetMessage = QStringLiteral("The preset is not a JSON object.");
+const QString PresetProvider::ReplyTooLongMessage = QStringLiteral("The device sent a reply that is too long.");
 
 namespace {
 
@@ -51,19 +52,15 @@ QByteArray requestLine(const QString& tag, const QString& method, const Json::Va
     return QByteArray::fromStdString(text);
 }
 
-// A reply cut inside a value: the next line continues it.
-bool truncated(QJsonParseError::ParseError error)
-{
-    return error == QJsonParseError::UnterminatedObject || error == QJsonParseError::UnterminatedString
-        || error == QJsonParseError::UnterminatedArray;
-}
-
 } // namespace
 
-PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs)
+PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs, int maxReplyBytes)
     : QObject(parent)
     , m_socket(new QTcpSocket)
+    , m_reply(maxReplyBytes)
 {
+    // Room for the longest line and its line end, no more.
+    m_socket->setReadBufferSize(m_reply.maxBytes() + 2);
     connect(m_socket, &QTcpSocket::readyRead, this, &PresetProvider::onReadyRead);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { fail(m_socket->errorString()); });
     m_greetingTimer.setSingleShot(true);
@@ -102,7 +99,7 @@ void PresetProvider::fail(const QString& message)
 {
     m_greetingTimer.stop();
     m_loggedIn = false;
-    m_replyBuffer.clear();
+    m_reply.clear();
     m_socket->disconnect(this);
     m_socket->abort();
     qWarning().noquote() << "Presets connection:" << message;
@@ -210,26 +207,33 @@ void PresetProvider::onReadyRead()
             view->setAppBusyPreventClose(false);
         parseJson(line);
     }
+    // A full read buffer without a line end: the line is over the bound.
+    if (m_socket->bytesAvailable() >= m_socket->readBufferSize() && !m_socket->canReadLine())
+        fail(ReplyTooLongMessage);
 }
 
 void PresetProvider::parseJson(const QString& line)
 {
-    m_replyBuffer += line.toUtf8();
+    switch (m_reply.append(line.toUtf8())) {
+    case PresetReplyBuffer::Pending:
+        qDebug() << "More Data Expected";
+        return;
+    case PresetReplyBuffer::TooLong:
+        fail(ReplyTooLongMessage);
+        return;
+    case PresetReplyBuffer::Complete:
+        break;
+    }
+    const QByteArray text = m_reply.take();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(m_replyBuffer, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     qDebug().noquote() << "ParseError  : " + error.errorString();
     if (error.error != QJsonParseError::NoError) {
-        if (truncated(error.error)) {
-            qDebug() << "More Data Expected";
-            return;
-        }
         // A broken reply must not spoil the ones after it.
-        qDebug().noquote() << "Untackled JSON Error" << QString::fromUtf8(m_replyBuffer);
-        m_replyBuffer.clear();
+        qDebug().noquote() << "Untackled JSON Error" << QString::fromUtf8(text);
         return;
     }
     qDebug() << "Complete JSON Received";
-    m_replyBuffer.clear();
     const QJsonObject reply = document.object();
     if (!document.isObject() || !reply.contains(QLatin1String("result")))
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "link/LinkLimits.h"
 #include "presets/PresetInfo.h"
+#include "presets/PresetReplyBuffer.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -19,7 +21,8 @@ class QTcpSocket;
 // reported as signals. busy(false, text) ends an attempt that failed
 // (refused login, connection error, no greeting in time) and every names
 // reply (with an empty text). The greeting and the login's answer must come
-// within the greeting time-out.
+// within the greeting time-out. A reply is bounded like a line of the console
+// link: a longer one ends the connection as failed.
 class PresetProvider : public QObject
 {
     Q_OBJECT
@@ -29,9 +32,12 @@ public:
     static const QString NoGreetingMessage;
     static const QString NotConnectedMessage;
     static const QString NotAPresetMessage;
+    static const QString ReplyTooLongMessage;
 
-    // Connects at once when the settings name a device.
-    explicit PresetProvider(QObject* parent = nullptr, int greetingTimeoutMs = GreetingTimeoutMs);
+    // Connects at once when the settings name a device. maxReplyBytes: the
+    // longest reply taken, line ends excluded.
+    explicit PresetProvider(QObject* parent = nullptr, int greetingTimeoutMs = GreetingTimeoutMs,
+                            int maxReplyBytes = LinkLimits().maxReplyLineBytes);
     ~PresetProvider() override;
 
     // This process's id for its requests: a braced UUID, made on first use.
@@ -49,7 +55,8 @@ public:
     void transfer(const QString& id, const QString& presetConfig);
     void requestPresetNames();
 
-    // One reply line (without its line end); a reply may span several lines.
+    // One reply line (without its line end); a reply cut inside a value goes
+    // on in the next line and is parsed once, when complete.
     void parseJson(const QString& line);
 
 signals:
@@ -68,7 +75,7 @@ private:
 
     QTcpSocket* m_socket;
     QTimer m_greetingTimer;
-    QByteArray m_replyBuffer;
+    PresetReplyBuffer m_reply;
     QString m_lastPresetName;
     bool m_loggedIn = false;
 };

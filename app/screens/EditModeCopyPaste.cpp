@@ -87,10 +87,14 @@ void EditModeCopyPaste::copyPO(QString poName, QString poType, QString className
     setPaste(false);
     m_replyBuffer.clear();
     m_copiedSettings.clear();
+    // Numbered across the process: every copy object of this client shares its UUID.
+    static quint64 copyRequests = 0;
+    const QString suffix = CopySuffix + QLatin1Char('_') + QString::number(++copyRequests);
+    m_awaitedCopyId = clientUuid() + QLatin1Char('_') + suffix;
     Json::Value params(Json::arrayValue);
     params.append(PresetDevice.toStdString());
     params.append(poName.toStdString());
-    m_command->setValueWithoutFeedback(createCommandJSON(QStringLiteral("CopyObjectSVs"), CopySuffix, params));
+    m_command->setValueWithoutFeedback(createCommandJSON(QStringLiteral("CopyObjectSVs"), suffix, params));
     m_result->requestValue();
 }
 
@@ -151,9 +155,11 @@ void EditModeCopyPaste::onCopyResultChanged(QString s)
         return;
     const QString command = id.mid(uuid.size() + 1);
     qDebug().noquote() << "cmd:" << command;
-    if (command == CopySuffix) {
-        if (!reply.contains(QStringLiteral("result")))
+    if (command.startsWith(CopySuffix)) {
+        // The read sent with the request may answer with an earlier copy's reply.
+        if (id != m_awaitedCopyId || !reply.contains(QStringLiteral("result")))
             return;
+        m_awaitedCopyId.clear();
         // Read again by the model's JSON library, so the values go back as they came.
         Json::Value whole;
         parseJsonText(buffer.toStdString(), whole, false);

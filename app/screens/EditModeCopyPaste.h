@@ -12,7 +12,9 @@ class Zq8TextSV;
 // type, through the processor's command channel: JSON-RPC requests written
 // (back quotes for quotes) into the configuration object's Command state
 // variable, replies read from its Result and matched by this client's id.
-// GUI thread only.
+// Each copy request has an id of its own (the Result may still hold the reply
+// to an earlier copy when the new one is asked for), and only the reply to the
+// latest copy request is taken. GUI thread only.
 class EditModeCopyPaste : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
 
     // The settings of the last copy, as compact JSON.
     QByteArray copiedSettings() const { return m_copiedSettings; }
+    // The id of the copy request whose reply is awaited; empty when none is.
+    QString awaitedCopyId() const { return m_awaitedCopyId; }
     // This process's id of its requests: a random UUID with braces, made on first use.
     static QString clientUuid();
     // A request of this client in back-quote form: id is the UUID, "_" and the suffix.
@@ -64,6 +68,7 @@ private:
     QString m_copiedPOClassName;
     QByteArray m_replyBuffer;
     QByteArray m_copiedSettings;
+    QString m_awaitedCopyId;
     bool m_copy = false;
     bool m_paste = false;
 };

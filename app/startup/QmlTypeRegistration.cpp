@@ -42,6 +42,7 @@
 #include "wizardscreens/WizardHwlGraphProvider.h"
 #include "wizardscreens/WizardListViewProvider.h"
 #include "wizardscreens/WizardScreensLoader.h"
+#include "wizardscreens/WizardTransitions.h"
 
 #include <QtQml>
 
@@ -95,6 +96,7 @@ void registerQmlTypes()
     registerType<Zq8HwlCurvePlotter>("Zq8HwlCurvePlotter");
     registerType<Zq8HwlGraphItem>("Zq8HwlGraphItem");
     registerType<WizardHwlGraphProvider>("WizardHwlGraphProvider");
+    registerType<WizardTransitions>("WizardTransitions");
     registerType<AppDataStore>("AppDataStore");
     registerType<Fader>("Fader");
     registerType<EditModeCopyPaste>("EditModeCopyPaste");

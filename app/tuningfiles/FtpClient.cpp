@@ -1,5 +1,6 @@
 #include "tuningfiles/FtpClient.h"
 
+#include <QDebug>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -9,11 +10,28 @@
 
 #include <utility>
 
+namespace {
+
+FtpLimits withReplyTimeout(int replyTimeoutMs)
+{
+    FtpLimits limits;
+    limits.replyTimeoutMs = replyTimeoutMs;
+    return limits;
+}
+
+} // namespace
+
 FtpClient::FtpClient(QObject* parent, int replyTimeoutMs)
+    : FtpClient(parent, withReplyTimeout(replyTimeoutMs))
+{
+}
+
+FtpClient::FtpClient(QObject* parent, const FtpLimits& limits)
     : QObject(parent)
     , m_control(new QTcpSocket(this))
     , m_watchdog(new QTimer(this))
-    , m_replyTimeoutMs(replyTimeoutMs)
+    , m_limits(limits)
+    , m_replies(limits.maxReplyLineBytes, limits.maxReplyBytes)
 {
     m_watchdog->setSingleShot(true);
     connect(m_watchdog, &QTimer::timeout, this, &FtpClient::onWatchdog);
@@ -247,7 +265,7 @@ void FtpClient::setState(State state)
 void FtpClient::watch()
 {
     if (m_running)
-        m_watchdog->start(m_replyTimeoutMs);
+        m_watchdog->start(m_limits.replyTimeoutMs);
 }
 
 // A reply that never comes, or comes after the command was given up, would be
@@ -257,13 +275,16 @@ void FtpClient::onWatchdog()
 {
     if (!m_running)
         return;
+    const QString dataError = m_dataError;
     dropConnection();
     if (!m_running)
         return;
     if (m_current.kind == Close)
         finish(false);
+    else if (!dataError.isEmpty())
+        fail(UnknownError, dataError);
     else
-        fail(UnknownError, tr("The server did not answer within %1 s").arg(m_replyTimeoutMs / 1000.0));
+        fail(UnknownError, tr("The server did not answer within %1 s").arg(m_limits.replyTimeoutMs / 1000.0));
 }
 
 void FtpClient::onControlState(int socketState)
@@ -331,73 +352,40 @@ void FtpClient::dropConnection()
         const QSignalBlocker blocker(m_control);
         m_control->abort();
     }
-    m_input.clear();
-    m_replyCode = 0;
-    m_replyLines.clear();
+    m_replies.clear();
     setState(Unconnected);
 }
 
+// Only a command or moving data restarts the reply timer: a server that talks
+// without ending its reply does not hold the command.
 void FtpClient::onControlReadyRead()
 {
-    watch();
-    m_input += m_control->readAll();
+    m_replies.append(m_control->readAll());
+    FtpReplyReader::Reply reply;
     for (;;) {
-        const int end = m_input.indexOf('\n');
-        if (end < 0)
-            break;
-        QByteArray line = m_input.left(end);
-        m_input.remove(0, end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.size() > MaxReplyLineLength) {
-            replyLineTooLong();
+        switch (m_replies.next(reply)) {
+        case FtpReplyReader::NoReply:
             return;
+        case FtpReplyReader::Overflow:
+            replyTooLong();
+            return;
+        case FtpReplyReader::GotReply:
+            onReply(reply.code, reply.text);
+            break;
         }
-        takeLine(line);
         // What the reply started may have closed the connection.
         if (m_control->state() != QAbstractSocket::ConnectedState)
             return;
     }
-    if (m_input.size() > MaxReplyLineLength)
-        replyLineTooLong();
 }
 
-void FtpClient::replyLineTooLong()
+void FtpClient::replyTooLong()
 {
+    qWarning() << "An FTP reply line over" << m_limits.maxReplyLineBytes << "bytes or a reply over"
+               << m_limits.maxReplyBytes << "bytes closes the connection";
     dropConnection();
     if (m_running)
-        fail(UnknownError, tr("The server's reply line is too long"));
-}
-
-// Replies are "123 text", or several lines from "123-text" to "123 text" taken as one.
-void FtpClient::takeLine(const QByteArray& line)
-{
-    if (m_replyCode == 0) {
-        const bool isReply = line.size() >= 3 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' && line[1] <= '9'
-                             && line[2] >= '0' && line[2] <= '9';
-        if (!isReply)
-            return;
-        const int code = line.left(3).toInt();
-        const QString text = QString::fromUtf8(line.mid(4));
-        if (line.size() > 3 && line[3] == '-') {
-            m_replyCode = code;
-            m_replyLines = QStringList{text};
-            return;
-        }
-        onReply(code, text);
-        return;
-    }
-    const QByteArray code = QByteArray::number(m_replyCode);
-    if (line == code || line.startsWith(code + ' ')) {
-        m_replyLines.append(QString::fromUtf8(line.mid(4)));
-        const int replyCode = m_replyCode;
-        const QString text = m_replyLines.join(QLatin1Char('\n'));
-        m_replyCode = 0;
-        m_replyLines.clear();
-        onReply(replyCode, text);
-        return;
-    }
-    m_replyLines.append(QString::fromUtf8(line.startsWith(code + '-') ? line.mid(4) : line));
+        fail(UnknownError, tr("The server's reply is too long"));
 }
 
 void FtpClient::onReply(int code, const QString& text)
@@ -503,6 +491,7 @@ void FtpClient::openDataConnection(const QString& passiveReply)
     m_dataClosed = false;
     m_sendingData = false;
     m_dataWritten = 0;
+    m_dataReceived = 0;
     m_dataError.clear();
     m_step = Step::DataConnect;
     m_data = new QTcpSocket(this);
@@ -530,15 +519,32 @@ void FtpClient::onDataReadyRead()
     if (!m_data)
         return;
     const QByteArray bytes = m_data->readAll();
-    if (m_current.kind == Put || !m_current.hasDevice || bytes.isEmpty())
+    if (m_current.kind == Put || bytes.isEmpty())
+        return;
+    const qint64 limit = m_current.kind == NameList ? m_limits.maxListingBytes : m_limits.maxFileBytes;
+    m_dataReceived += bytes.size();
+    if (m_dataReceived > limit) {
+        m_dataError = (m_current.kind == NameList ? tr("The file list is over %1 bytes")
+                                                  : tr("The file is over %1 bytes"))
+                          .arg(limit);
+        qWarning().noquote() << m_dataError;
+        stopReceiving();
+        return;
+    }
+    if (!m_current.hasDevice)
         return;
     if (!m_current.device || m_current.device->write(bytes) != bytes.size()) {
-        // The rest would be lost too: stop the transfer and report it once the server has answered.
         m_dataError = tr("Cannot store the received data");
-        resetDataSocket();
-        m_dataClosed = true;
-        finishTransferWhenDone();
+        stopReceiving();
     }
+}
+
+// The rest would be lost too: the transfer stops and fails once the server has answered.
+void FtpClient::stopReceiving()
+{
+    resetDataSocket();
+    m_dataClosed = true;
+    finishTransferWhenDone();
 }
 
 void FtpClient::onDataBytesWritten(qint64 bytes)

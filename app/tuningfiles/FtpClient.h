@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tuningfiles/FtpLimits.h"
+#include "tuningfiles/FtpReplyReader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -16,7 +19,8 @@ class QTimer;
 // commandStarted and commandFinished with the id its call returned, and a failed
 // command drops the commands queued behind it. Transfers use passive mode only;
 // the data connection goes to the control connection's peer (the host a PASV
-// reply names is ignored, only its port is used).
+// reply names is ignored, only its port is used). Replies, listings and files
+// are bounded (FtpLimits).
 class FtpClient : public QObject
 {
     Q_OBJECT
@@ -71,12 +75,13 @@ public:
     };
     Q_ENUM(TransferType)
 
-    static constexpr int DefaultReplyTimeoutMs = 30000;
+    static constexpr int DefaultReplyTimeoutMs = FtpLimits().replyTimeoutMs;
     // Longest reply line taken from a server, without its line end.
-    static constexpr int MaxReplyLineLength = 8192;
+    static constexpr int MaxReplyLineLength = FtpLimits().maxReplyLineBytes;
 
-    // replyTimeoutMs: how long the server may stay silent while a command waits for it.
+    // replyTimeoutMs: how long a command may wait for its reply.
     explicit FtpClient(QObject* parent = nullptr, int replyTimeoutMs = DefaultReplyTimeoutMs);
+    FtpClient(QObject* parent, const FtpLimits& limits);
     ~FtpClient() override;
 
     int connectToHost(const QString& host, quint16 port = 21);
@@ -151,8 +156,7 @@ private:
     void onControlError(int socketError);
     void onControlDisconnected();
     void onControlReadyRead();
-    void takeLine(const QByteArray& line);
-    void replyLineTooLong();
+    void replyTooLong();
     void onReply(int code, const QString& text);
     void onTransferReply(int code, const QString& text);
     void connectionLost(const QString& text);
@@ -161,6 +165,7 @@ private:
     void openDataConnection(const QString& passiveReply);
     void onDataConnected();
     void onDataReadyRead();
+    void stopReceiving();
     void onDataBytesWritten(qint64 bytes);
     void onDataError(int socketError);
     void onDataClosed();
@@ -170,7 +175,7 @@ private:
     QTcpSocket* m_control;
     QTcpSocket* m_data = nullptr;
     QTimer* m_watchdog;
-    int m_replyTimeoutMs;
+    const FtpLimits m_limits;
     State m_state = Unconnected;
     Error m_error = NoError;
     QString m_errorString;
@@ -181,10 +186,7 @@ private:
     bool m_running = false;
     bool m_startScheduled = false;
 
-    // The reply being read: its code while a multi-line reply is open, its lines.
-    QByteArray m_input;
-    int m_replyCode = 0;
-    QStringList m_replyLines;
+    FtpReplyReader m_replies;
 
     // The running transfer.
     QByteArray m_transferLine;
@@ -192,5 +194,6 @@ private:
     bool m_dataClosed = false;
     bool m_sendingData = false;
     qint64 m_dataWritten = 0;
+    qint64 m_dataReceived = 0;
     QString m_dataError;
 };

@@ -299,6 +299,9 @@ void TuningFileManager::beginRun()
     m_failedCloudFiles.clear();
     listingFlags = 0;
     resetting = false;
+    m_afterListing = AfterListing::Nothing;
+    m_sentAction.reset();
+    m_sessionRemade = false;
 }
 
 void TuningFileManager::emitProgress(const QString& text)
@@ -339,6 +342,7 @@ void TuningFileManager::initialize(QString ip, bool full)
         remoteAmplifierFiles.clear();
         remoteSpeakerStamps.clear();
         remoteAmplifierStamps.clear();
+        m_host = ip;
         emit progressMessage(QStringLiteral("Connecting to remote server..."));
         emit connectToHost(ip, TuningSettings::ftpUser(), TuningSettings::ftpPassword(), TuningSettings::ftpPort());
         return;
@@ -349,8 +353,25 @@ void TuningFileManager::initialize(QString ip, bool full)
     publishEntries();
 }
 
+void TuningFileManager::reopenSession()
+{
+    emit progressMessage(QStringLiteral("Connecting to remote server..."));
+    emit connectToHost(m_host, TuningSettings::ftpUser(), TuningSettings::ftpPassword(), TuningSettings::ftpPort());
+}
+
+// When the session was lost: it is made again, and `next` runs once both folders are listed.
+bool TuningFileManager::reopenedFor(AfterListing next)
+{
+    if (m_session != Session::Lost)
+        return false;
+    m_afterListing = next;
+    reopenSession();
+    return true;
+}
+
 void TuningFileManager::onConnected()
 {
+    m_session = Session::Open;
     listingFlags = 0;
     emit progressMessage(QStringLiteral("Receiving tunings..."));
     emit requestFileList(SpeakerDir);
@@ -382,25 +403,47 @@ void TuningFileManager::onFileList(QString dir, QStringList list)
     if (listingFlags != (SpeakerListed | AmplifierListed))
         return;
 
-    totalCount =
-        remoteSpeakerFiles.size() + remoteAmplifierFiles.size() + localSpeakerFiles.size() + localAmplifierFiles.size();
-    doneCount = 0;
-    emitProgress(ParsingText);
     listingFlags = 0;
-    const auto takeListing = [this](const QString& folder, const QStringList& files, QMap<QString, QString>& stamps) {
+    const auto takeStamps = [](const QStringList& files, QMap<QString, QString>& stamps) {
         for (const QString& name : files) {
             const QString base = extractBaseName(name);
             if (!stamps.contains(base))
                 stamps.insert(base, extractTimestamp(name));
+        }
+    };
+    takeStamps(remoteSpeakerFiles, remoteSpeakerStamps);
+    takeStamps(remoteAmplifierFiles, remoteAmplifierStamps);
+    if (m_afterListing != AfterListing::Nothing) {
+        resumeAfterListing();
+        return;
+    }
+
+    totalCount =
+        remoteSpeakerFiles.size() + remoteAmplifierFiles.size() + localSpeakerFiles.size() + localAmplifierFiles.size();
+    doneCount = 0;
+    emitProgress(ParsingText);
+    const auto queueMissing = [this](const QString& folder, const QStringList& files) {
+        for (const QString& name : files) {
             if (findLocalFileName(folder, name).isEmpty() && !name.trimmed().isEmpty())
                 remoteDownloadQueue.append(qMakePair(folder, name));
             ++doneCount;
             emitProgress(ParsingText);
         }
     };
-    takeListing(SpeakerDir, remoteSpeakerFiles, remoteSpeakerStamps);
-    takeListing(AmplifierDir, remoteAmplifierFiles, remoteAmplifierStamps);
+    queueMissing(SpeakerDir, remoteSpeakerFiles);
+    queueMissing(AmplifierDir, remoteAmplifierFiles);
     fetchNextRemoteFile();
+}
+
+// The session is back and both folders are listed again: the run that waited goes on.
+void TuningFileManager::resumeAfterListing()
+{
+    const AfterListing next = m_afterListing;
+    m_afterListing = AfterListing::Nothing;
+    if (next == AfterListing::Apply)
+        runApplyQueue();
+    else
+        resetRemoteTunings();
 }
 
 void TuningFileManager::fetchNextRemoteFile()
@@ -482,6 +525,7 @@ FileInfo TuningFileManager::createFileInfo(const QString& dir, const QString& fi
 
 void TuningFileManager::onActionFinished()
 {
+    m_sentAction.reset();
     ++doneCount;
     FileInfoList& queue = resetting ? resetQueue : applyQueue;
     emitProgress(resetting ? ResettingRemoteText : ApplyingText);
@@ -499,6 +543,8 @@ void TuningFileManager::onActionFinished()
 
 void TuningFileManager::onDisconnected()
 {
+    if (m_session == Session::Open)
+        m_session = Session::Lost;
     brands = QStringList{FileInfo::ShowAll};
     remoteSpeakerFiles.clear();
     remoteAmplifierFiles.clear();
@@ -509,6 +555,21 @@ void TuningFileManager::onDisconnected()
 void TuningFileManager::onError(QString errorString)
 {
     qDebug().noquote() << errorString;
+    // The server closed the session just before an action of an apply or a
+    // reset reached it: made again once, the run goes on from that action.
+    if (m_sentAction && m_session == Session::Lost && !m_sessionRemade) {
+        m_sessionRemade = true;
+        const bool reset = resetting;
+        // A reset's queue is built again from the new listing.
+        if (reset)
+            resetQueue.clear();
+        else
+            applyQueue.prepend(*m_sentAction);
+        resetting = false;
+        m_sentAction.reset();
+        reopenedFor(reset ? AfterListing::ResetRemote : AfterListing::Apply);
+        return;
+    }
     emit disconnectFromHost();
     failRun();
 }
@@ -519,18 +580,21 @@ void TuningFileManager::performCurrentAction(const FileInfo& entry)
     qDebug().noquote() << "Performing current action: " << entry.action()
                        << "for file: " << folder + QLatin1Char('/') + entry.file();
     const QString action = entry.action();
+    m_sentAction = entry;
     if (action == FileInfo::WillRemove) {
         // A reset names the processor's own file; an apply the local version of the tuning.
         emit removeFile(folder, resetting ? entry.file() : findRemoteFileName(folder, entry.file()));
         return;
     }
     if (action != FileInfo::WillAdd && action != FileInfo::WillUpdate) {
+        m_sentAction.reset();
         onActionFinished();
         return;
     }
     bool read = false;
     const QByteArray data = readLocalFile(localFolder(folder) + QLatin1Char('/') + entry.file(), read);
     if (!read) {
+        m_sentAction.reset();
         qWarning().noquote() << "Failed to read the local tuning file" << entry.file();
         emit error(QStringLiteral("Failed to read the local tuning file %1.").arg(entry.file()));
         failRun();
@@ -669,6 +733,14 @@ void TuningFileManager::onSignalApplyChanges(BrandSeriesMap mapBrandSeriesToFile
         emit initialized(true);
         return;
     }
+    // The queue is kept while the session is made again.
+    if (reopenedFor(AfterListing::Apply))
+        return;
+    runApplyQueue();
+}
+
+void TuningFileManager::runApplyQueue()
+{
     emitProgress(ApplyingText);
     performCurrentAction(applyQueue.takeFirst());
 }
@@ -823,6 +895,9 @@ void TuningFileManager::onSignalResetTunings()
 {
     beginRun();
     resetLocalTunings();
+    // The processor's part needs its listing, which went with the session.
+    if (reopenedFor(AfterListing::ResetRemote))
+        return;
     resetRemoteTunings();
 }
 

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class DownloadManager;
 class FtpClientThread;
@@ -26,7 +27,11 @@ class FtpClientThread;
 // own: every slot runs there, FTP work goes to the FTP thread and downloads to
 // the download manager, and their results come back as queued calls. Only one
 // run (initialisation, apply, cloud update, reset) goes at a time; each starts
-// with empty queues.
+// with empty queues. The FTP session of an initialisation stays open while the
+// page is shown; when the server has closed it since, an apply (or the
+// processor's part of a reset) first connects, logs in and lists both folders
+// again, then runs the user's choices; a session found closed by an action on
+// its way is made again once, and the run goes on from that action.
 //
 // Tuning file names are "_"-separated fields, the last five the version's year,
 // month, day, hour and minute, then ".xml" or ".hdf"; the fields before the
@@ -126,6 +131,21 @@ public slots:
     void onSignalResetTunings();
 
 private:
+    // The FTP session: none yet, logged in, or closed after a login.
+    enum class Session
+    {
+        None,
+        Open,
+        Lost
+    };
+    // What a run does once the session is made again and both folders are listed.
+    enum class AfterListing
+    {
+        Nothing,
+        Apply,
+        ResetRemote
+    };
+
     static QString applicationDataFolder();
     static QString localFolder(const QString& dir);
     static QString cloudFolder(const QString& dir);
@@ -147,6 +167,10 @@ private:
     void removeDirectoryRecursively(const QString& folder);
 
     void beginRun();
+    void reopenSession();
+    bool reopenedFor(AfterListing next);
+    void resumeAfterListing();
+    void runApplyQueue();
     void finishListing();
     void publishEntries();
     void fetchNextRemoteFile();
@@ -176,6 +200,14 @@ private:
     quint8 listingFlags = 0;
     std::atomic<bool> m_validationMode{false};
     bool resetting = false;
+    Session m_session = Session::None;
+    // The processor of the last full initialisation, connected to again for a lost session.
+    QString m_host;
+    AfterListing m_afterListing = AfterListing::Nothing;
+    // The action of an apply or a reset sent to the FTP thread and not finished yet.
+    std::optional<FileInfo> m_sentAction;
+    // The run has made the session again once already.
+    bool m_sessionRemade = false;
     QList<QPair<QString, QString>> remoteDownloadQueue;
     QMap<QString, QString> localSpeakerStamps;
     QMap<QString, QString> localAmplifierStamps;

@@ -20,6 +20,7 @@ const QString UpdaterBase::NoServerMessage = QStringLiteral("No update server co
 const QString UpdaterBase::InsecureAddressMessage = QStringLiteral("The update server's address must use https.");
 const QString UpdaterBase::NoUpdateMessage = QStringLiteral("There is no update to download.");
 const QString UpdaterBase::ParseFailedMessage = QStringLiteral("Failed to parse the server xml file.");
+const QString UpdaterBase::ManifestTooLargeMessage = QStringLiteral("The server's update xml file is too large.");
 const QString UpdaterBase::VerificationFailedMessage =
     QStringLiteral("The update failed its signature check and was deleted.");
 const QString UpdaterBase::SignatureMissingMessage =
@@ -33,6 +34,8 @@ UpdaterBase::UpdaterBase(Setup setup, const QString& productId, const QString& p
     , m_downloadFolder(std::move(setup.downloadFolder))
     , m_baseUrl(std::move(setup.baseUrl))
     , m_verifier(std::move(setup.verifier))
+    , m_maxManifestBytes(setup.maxManifestBytes)
+    , m_maxSignatureBytes(setup.maxSignatureBytes)
     , m_productId(productId)
     , m_platform(platform)
     , m_imageSuffix(imageSuffix)
@@ -262,6 +265,11 @@ void UpdaterBase::startRequest(const QUrl& url, Request kind)
     m_received.clear();
     m_request = kind;
     m_reply = m_network->get(QNetworkRequest(url));
+    // The reply holds no more than one byte over the bound: enough to tell.
+    if (kind == Request::Manifest)
+        m_reply->setReadBufferSize(m_maxManifestBytes + 1);
+    else if (kind == Request::Signature)
+        m_reply->setReadBufferSize(m_maxSignatureBytes + 1);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdaterBase::onReadyRead, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdaterBase::onDownloadProgress, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &UpdaterBase::onFinished, Qt::QueuedConnection);
@@ -305,7 +313,21 @@ void UpdaterBase::onReadyRead()
     if (m_request == Request::Image)
         m_output.write(m_reply->readAll());
     else
-        m_received += m_reply->readAll();
+        receive();
+}
+
+bool UpdaterBase::receive()
+{
+    m_received += m_reply->readAll();
+    const bool manifest = m_request == Request::Manifest;
+    const qint64 limit = manifest ? m_maxManifestBytes : m_maxSignatureBytes;
+    if (m_received.size() <= limit)
+        return true;
+    qWarning().noquote() << (manifest ? "The update manifest" : "The update's signature") << "is over" << limit
+                         << "bytes and is refused";
+    // A signature that large cannot hold: the image goes as one that failed its check.
+    fail(manifest ? ManifestTooLargeMessage : VerificationFailedMessage, true);
+    return false;
 }
 
 void UpdaterBase::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -359,16 +381,16 @@ void UpdaterBase::onFinished()
     }
     switch (m_request) {
     case Request::Manifest:
-        m_received += m_reply->readAll();
-        finishManifest();
+        if (receive())
+            finishManifest();
         break;
     case Request::Image:
         m_output.write(m_reply->readAll());
         finishImage();
         break;
     case Request::Signature:
-        m_received += m_reply->readAll();
-        finishSignature(m_received);
+        if (receive())
+            finishSignature(m_received);
         break;
     case Request::None:
         break;

@@ -44,6 +44,9 @@ public:
         std::unique_ptr<UpdateVerifier> verifier;
         // How long a transfer may receive nothing before it fails.
         int stallTimeoutMs = 30000;
+        // The largest manifest and detached signature taken; a larger one fails its request.
+        qint64 maxManifestBytes = 1024 * 1024;
+        qint64 maxSignatureBytes = 4096;
     };
 
     // The application's setup: the cache of that name in the application-data
@@ -54,6 +57,7 @@ public:
     static const QString InsecureAddressMessage;
     static const QString NoUpdateMessage;
     static const QString ParseFailedMessage;
+    static const QString ManifestTooLargeMessage;
     static const QString VerificationFailedMessage;
     static const QString SignatureMissingMessage;
     static const QString SaveFailedMessage;
@@ -163,6 +167,9 @@ private:
     void setProgress(float progress);
     bool isCurrent(QObject* reply) const;
     void startRequest(const QUrl& url, Request kind);
+    // Takes what the manifest or signature reply holds; false when that went
+    // over its bound and failed the request.
+    bool receive();
     void releaseReply();
     void discardDownload();
     QString failureMessage(QNetworkReply::NetworkError code) const;
@@ -178,6 +185,8 @@ private:
     QString m_downloadFolder;
     std::function<QString()> m_baseUrl;
     std::unique_ptr<UpdateVerifier> m_verifier;
+    qint64 m_maxManifestBytes;
+    qint64 m_maxSignatureBytes;
     QString m_productId;
     QString m_platform;
     QString m_imageSuffix;

@@ -6,8 +6,8 @@ namespace {
 
 const Json::Value& nullValue()
 {
-    static const Json::Value null;
-    return null;
+    static const Json::Value* const null = new Json::Value();
+    return *null;
 }
 
 } // namespace

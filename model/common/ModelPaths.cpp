@@ -7,14 +7,14 @@ namespace {
 
 std::mutex& pathsMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* const mutex = new std::mutex();
+    return *mutex;
 }
 
 ModelPaths& currentPaths()
 {
-    static ModelPaths paths;
-    return paths;
+    static ModelPaths* const paths = new ModelPaths();
+    return *paths;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "objects/VD.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -27,17 +28,37 @@ const Kst::UWord ResultSvId = 106;
 // Re-runs allowed to a command that must end at shutdown.
 const int ShutdownRunLimit = 1000;
 
+// Both are made once and never destroyed: objects that unregister from the
+// registry may be torn down by the process's exit, after any static of this
+// file would be, and a model thread may still hold the mutex then.
 std::recursive_mutex& registryMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static std::recursive_mutex* const mutex = new std::recursive_mutex();
+    return *mutex;
 }
 
 std::unique_ptr<MoravexCommand>& registry()
 {
-    static std::unique_ptr<MoravexCommand> instance;
-    return instance;
+    static std::unique_ptr<MoravexCommand>* const instance = new std::unique_ptr<MoravexCommand>();
+    return *instance;
 }
+
+// Counts a handler's run while it lasts, however it ends.
+class HandlerRun
+{
+public:
+    explicit HandlerRun(std::atomic<int>& count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~HandlerRun() { --m_count; }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+
+private:
+    std::atomic<int>& m_count;
+};
 
 void writeStatus(Kst::OxaObject* config, const std::string& text)
 {
@@ -256,6 +277,11 @@ bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress&
     return false;
 }
 
+bool MoravexCommand::isRunningHandler() const
+{
+    return m_handlersRunning > 0;
+}
+
 void MoravexCommand::tick(Kst::ULong)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
@@ -381,6 +407,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     m_writtenResult.clear();
     int status = Error;
     try {
+        const HandlerRun running(m_handlersRunning);
         status = found->second.handler(console, command->requester, params, command->state, result);
     } catch (const std::exception& error) {
         fail(command, config, name, error.what(), reply);

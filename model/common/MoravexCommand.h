@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -93,6 +94,9 @@ public:
     void tick(Kst::ULong elapsedMs) override;
     // No command is running or waiting.
     bool isIdle() const { return !m_current && m_pending.empty(); }
+    // A handler is running now (on any thread); read without the mutex, so
+    // that a thread that cannot wait for the registry may ask.
+    bool isRunningHandler() const;
     // Progress (0..1) of the command being run.
     void setProgress(float fraction);
     // For a handler about to answer Complete: its result already written as
@@ -145,6 +149,7 @@ private:
     CommandPtr m_current;
     Kst::Device* m_device = nullptr;
     ConsoleResolver m_resolver;
+    std::atomic<int> m_handlersRunning{0};
     std::string m_writtenResult;
 };
 

@@ -6,10 +6,10 @@
 
 Kst::OxaString svSettingText(Kst::SVBase& sv, const Kst::GlobalAddress& requester)
 {
-    static const Kst::ControlLawStringFormat format(6, Kst::StringFormat::StripZeros
-                                                           | Kst::ControlLawStringFormat::UseLawFormat
-                                                           | Kst::ControlLawStringFormat::ShowUnits);
-    return sv.getValueString(requester, format, false);
+    static const Kst::ControlLawStringFormat* const format = new Kst::ControlLawStringFormat(
+        6, Kst::StringFormat::StripZeros | Kst::ControlLawStringFormat::UseLawFormat
+               | Kst::ControlLawStringFormat::ShowUnits);
+    return sv.getValueString(requester, *format, false);
 }
 
 void copyObjectSvTexts(Kst::OxaObject& object, Json::Value& out, const Kst::GlobalAddress& requester)

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -517,8 +518,12 @@ bool SQLiteKeyedTable::parseColumnText(const char* text, std::size_t bytes, Json
     builder["collectComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (reader->parse(text, text + bytes, &value, &errors))
-        return true;
+    try {
+        if (reader->parse(text, text + bytes, &value, &errors))
+            return true;
+    } catch (const std::exception&) {
+        // The reader throws on nesting deeper than its limit.
+    }
     value = Json::Value();
     return false;
 }

@@ -59,7 +59,7 @@ public:
     bool visitRows(const std::vector<std::string>& keys, const std::vector<std::string>& columns,
                    const RowVisitor& visitor);
     // A stored column text read as selectColumns reads it: false, and the
-    // value null, when it is no JSON; what the JSON library throws passes on.
+    // value null, when it is no JSON or nests too deeply.
     static bool parseColumnText(const char* text, std::size_t bytes, Json::Value& value);
     // A document {key: {member: value, ...}}; only its first member counts.
     bool storeRecord(const Json::Value& document);

@@ -83,8 +83,8 @@ std::string textOf(const Json::Value& value)
 
 const Json::Value& entryOf(const Json::Value& built, const std::string& name)
 {
-    static const Json::Value none;
-    return built.isObject() && built.isMember(name) ? built[name] : none;
+    static const Json::Value* const none = new Json::Value();
+    return built.isObject() && built.isMember(name) ? built[name] : *none;
 }
 
 } // namespace

@@ -17,10 +17,10 @@ namespace {
 
 const Kst::ControlLawStringFormat& textFormat()
 {
-    static const Kst::ControlLawStringFormat format(6, Kst::StringFormat::StripZeros
-                                                           | Kst::ControlLawStringFormat::UseLawFormat
-                                                           | Kst::ControlLawStringFormat::ShowUnits);
-    return format;
+    static const Kst::ControlLawStringFormat* const format = new Kst::ControlLawStringFormat(
+        6, Kst::StringFormat::StripZeros | Kst::ControlLawStringFormat::UseLawFormat
+               | Kst::ControlLawStringFormat::ShowUnits);
+    return *format;
 }
 
 void removeIfEmpty(Json::Value& parent, const std::string& member)

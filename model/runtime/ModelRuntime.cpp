@@ -28,6 +28,7 @@
 #include "parsers/DeviceDesign.h"
 #include "parsers/XmlException.h"
 #include "runtime/DatabaseReloader.h"
+#include "runtime/ModelExitGuard.h"
 #include "runtime/ModelObjectCreators.h"
 #include "runtime/SocketConsoleChannel.h"
 #include "storage/DataProviderRegistry.h"
@@ -65,10 +66,12 @@ struct RunningModel
     std::unique_ptr<DatabaseReloader> reloader;
 };
 
+// Never destroyed by the exit: a model still running then is stopped by the
+// exit's guard (ModelExitGuard) or left alone, never torn down by a destructor.
 RunningModel& runningModel()
 {
-    static RunningModel model;
-    return model;
+    static RunningModel* const model = new RunningModel();
+    return *model;
 }
 
 // The presets store's database and the data folder's "Storage" files as the
@@ -211,8 +214,9 @@ std::string modelVersion()
 
 std::mutex& modelLock()
 {
-    static std::mutex lock;
-    return lock;
+    // Never destroyed: a model thread may hold it while the process exits.
+    static std::mutex* const lock = new std::mutex();
+    return *lock;
 }
 
 Kst::DeviceAbstractionFactory& modelDeviceAbstractionFactory()
@@ -282,6 +286,7 @@ Kst::Device* startModelDevice()
     } catch (const Kst::KstException&) {
         // A design without a configuration object has no presets store.
     }
+    noteModelStarted();
     return model.device.get();
 }
 
@@ -366,6 +371,7 @@ void stopModelDevice()
     model.users.reset();
     model.device.reset();
     model.reloader.reset();
+    noteModelStopped();
 }
 
 void startConfigurationObject(const InitStartupOptions& options)

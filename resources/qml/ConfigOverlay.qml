@@ -68,16 +68,26 @@ Rectangle {
             }
             PushButton {
                 objectName: "config.link"
-                text: "Longer"
+                text: "Span one more row"
                 enabled: overlay.isBlock && overlay.editable
                          && homeScreenModel.linkTest(overlay.cell.colId, overlay.cell.row, 1)
                 onClicked: homeScreenModel.link(overlay.cell.colId, overlay.cell.row)
             }
             PushButton {
                 objectName: "config.unlink"
-                text: "Shorter"
+                text: "Span one row less"
                 enabled: overlay.isBlock && overlay.editable && overlay.cell.span > 1
                 onClicked: homeScreenModel.unlink(overlay.cell.colId, overlay.cell.row)
+            }
+            Text {
+                objectName: "config.outputName.label"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: outputName.visible
+                text: "Output name"
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelSize
+                font.weight: Font.Medium
             }
             TextBox {
                 id: outputName
@@ -113,6 +123,10 @@ Rectangle {
                 text: modelData.text
                 onClicked: overlay.choose(modelData)
             }
+        }
+        ScrollBar {
+            flickable: choiceList
+            horizontal: true
         }
     }
 }

@@ -70,7 +70,8 @@ ScreenFrame {
         Column {
             id: controls
             width: parent.width
-            spacing: 2 * Theme.spacing
+            // Close enough that the band's controls fit the 768 px window without scrolling.
+            spacing: Theme.spacing
             BandChips {
                 objectName: "crossover.band"
                 width: parent.width
@@ -81,8 +82,8 @@ ScreenFrame {
                 onSelectedChanged: screen.selected = selected
             }
             Repeater {
-                model: [{sv: "HPFrequency", svClass: "Frequency", caption: "High Pass", unit: " Hz", decimals: 0},
-                        {sv: "LPFrequency", svClass: "Frequency", caption: "Low Pass", unit: " Hz", decimals: 0},
+                model: [{sv: "HPFrequency", svClass: "Frequency", caption: "High pass", unit: " Hz", decimals: 0},
+                        {sv: "LPFrequency", svClass: "Frequency", caption: "Low pass", unit: " Hz", decimals: 0},
                         {sv: "Gain", svClass: "Gain", caption: "Gain", unit: " dB", decimals: 1},
                         {sv: "Phase", svClass: "Phase", caption: "Phase", unit: " deg", decimals: 0}]
                 delegate: ParameterNudge {
@@ -98,7 +99,7 @@ ScreenFrame {
                 }
             }
             Repeater {
-                model: [{sv: "HPType", caption: "High Pass Slope"}, {sv: "LPType", caption: "Low Pass Slope"},
+                model: [{sv: "HPType", caption: "High pass slope"}, {sv: "LPType", caption: "Low pass slope"},
                         {sv: "Polarity", caption: "Polarity"}]
                 delegate: Column {
                     spacing: Theme.spacing / 2
@@ -118,5 +119,8 @@ ScreenFrame {
                 }
             }
         }
+    }
+    ScrollBar {
+        flickable: panel
     }
 }

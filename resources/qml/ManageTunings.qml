@@ -31,7 +31,7 @@ Item {
             if (success) {
                 parseAndSetEnableApplyCancel()
             } else {
-                root.ask("Manage Tunings", "Operation failed.", ["OK"], function() { page.leave() })
+                root.ask("Manage tunings", "Operation failed.", ["OK"], function() { page.leave() })
             }
         }
         onModelReset: root.hideBusy()
@@ -60,21 +60,21 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: "Manage Tunings"
+        title: "Manage tunings"
         showHome: false
 
         PushButton {
             objectName: "tunings.reset"
             visible: viewLoader.validationMode
-            text: "RESET"
+            text: "Reset"
             kind: "destructive"
-            onClicked: root.ask("Reset tunings", "The processor's tunings are reset.", ["Cancel", "Reset"],
-                                function(index) {
-                                    if (index !== 1)
-                                        return
-                                    page.busy("Resetting...")
-                                    tunings.resetTunings()
-                                })
+            onClicked: root.askDestructive("Reset tunings", "The processor's tunings are reset.", ["Cancel", "Reset"],
+                                           function(index) {
+                                               if (index !== 1)
+                                                   return
+                                               page.busy("Resetting...")
+                                               tunings.resetTunings()
+                                           })
         }
         PushButton {
             objectName: "tunings.cloud"
@@ -88,11 +88,11 @@ Item {
             objectName: "tunings.cancel"
             text: "Cancel"
             enabled: tunings.enableApplyCancel
-            onClicked: root.ask("Cancel changes", "The choices made here are dropped.", ["Back", "Drop"],
-                                function(index) {
-                                    if (index === 1)
-                                        tunings.discardChanges()
-                                })
+            onClicked: root.askDestructive("Cancel changes", "The choices made here are dropped.", ["Back", "Drop"],
+                                           function(index) {
+                                               if (index === 1)
+                                                   tunings.discardChanges()
+                                           })
         }
         PushButton {
             objectName: "tunings.apply"
@@ -161,6 +161,9 @@ Item {
                         }
                     }
                 }
+            }
+            ScrollBar {
+                flickable: brandList
             }
         }
 
@@ -237,6 +240,9 @@ Item {
                         }
                     }
                 }
+            }
+            ScrollBar {
+                flickable: rows
             }
             Text {
                 objectName: "tunings.empty"

@@ -20,13 +20,13 @@ ScreenFrame {
             model: [
                 {sv: "Target", caption: "Target", unit: " dB", decimals: 1, name: "target"},
                 {sv: "Window", caption: "Window", unit: " dB", decimals: 1, name: "window"},
-                {sv: "Max Gain", caption: "Max Gain", unit: " dB", decimals: 1, name: "maxgain"},
-                {sv: "Low Threshold", caption: "Low Threshold", unit: " dB", decimals: 1, name: "lowthreshold"},
+                {sv: "Max Gain", caption: "Max gain", unit: " dB", decimals: 1, name: "maxgain"},
+                {sv: "Low Threshold", caption: "Low threshold", unit: " dB", decimals: 1, name: "lowthreshold"},
                 {sv: "Attack", caption: "Attack", unit: " ms", decimals: 0, name: "attack"},
                 {sv: "Release", caption: "Release", unit: "", decimals: 1, name: "release"},
-                {sv: "LimThreshold", caption: "Limiter Threshold", unit: " dB", decimals: 1, name: "limthreshold"},
-                {sv: "LimAttack", caption: "Limiter Attack", unit: " ms", decimals: 1, name: "limattack"},
-                {sv: "LimRelease", caption: "Limiter Release", unit: " dB/s", decimals: 0, name: "limrelease"}
+                {sv: "LimThreshold", caption: "Limiter threshold", unit: " dB", decimals: 1, name: "limthreshold"},
+                {sv: "LimAttack", caption: "Limiter attack", unit: " ms", decimals: 1, name: "limattack"},
+                {sv: "LimRelease", caption: "Limiter release", unit: " dB/s", decimals: 0, name: "limrelease"}
             ]
             delegate: ParameterNudge {
                 objectName: "agc." + modelData.name

@@ -18,8 +18,8 @@ ScreenFrame {
         Repeater {
             model: [
                 {sv: "Threshold", caption: "Threshold", unit: " dB", decimals: 1},
-                {sv: "Ratio", caption: "Ratio", unit: "", decimals: 1},
-                {sv: "MaxAttenuation", caption: "Max Attenuation", unit: " dB", decimals: 0},
+                {sv: "Ratio", caption: "Ratio", unit: ":1", decimals: 1},
+                {sv: "MaxAttenuation", caption: "Max attenuation", unit: " dB", decimals: 0},
                 {sv: "Attack", caption: "Attack", unit: " ms", decimals: 1},
                 {sv: "Hold", caption: "Hold", unit: " ms", decimals: 0},
                 {sv: "Release", caption: "Release", unit: " dB/s", decimals: 0}

@@ -40,7 +40,7 @@ ScreenFrame {
         spacing: 3 * Theme.spacing
         ParameterNudge {
             objectName: "hwl.maxfixedfilters"
-            caption: "Fixed Filters"
+            caption: "Fixed filters"
             poName: screen.blockName
             svName: "MaxFixedFilters"
             poClass: "Hwl"

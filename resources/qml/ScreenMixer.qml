@@ -52,8 +52,14 @@ ScreenFrame {
         source: screen.picture !== "" ? "qrc:" + screen.picture : ""
     }
 
-    // The inputs' strips, swiped sideways when they do not fit beside the output.
+    // The strips stand as tall as the page lets them, above the scroll bar.
+    readonly property real stripHeight: Math.max(240 * Theme.s, stripView.parent.height - stripView.y
+                                                                - 2 * Theme.spacing)
+    readonly property real faderHeight: stripHeight - Theme.labelSize - 4 * Theme.spacing
+
+    // The inputs' strips, swiped sideways (the bar under them shows it) when they do not fit beside the output.
     Flickable {
+        id: stripView
         objectName: "mixer.strips"
         anchors.left: parent.left
         anchors.right: master.left
@@ -76,7 +82,7 @@ ScreenFrame {
                     readonly property int input: screen.inputOf(modelData)
                     objectName: "mixer.strip." + index
                     width: Math.max(stripName.implicitWidth, stripControls.width) + 2 * Theme.spacing
-                    height: 400 * Theme.s
+                    height: screen.stripHeight
                     radius: Theme.radius
                     color: Theme.surface
                     Text {
@@ -98,14 +104,14 @@ ScreenFrame {
                         spacing: Theme.spacing
                         GainFader {
                             objectName: "mixer.fader." + index
-                            height: 340 * Theme.s
+                            height: screen.faderHeight
                             poName: screen.blockName
                             svName: modelData
                         }
                         LevelMeter {
                             objectName: "mixer.inputMeter." + index
                             visible: screen.hasMeter(screen.inputMeters, input)
-                            height: 340 * Theme.s
+                            height: screen.faderHeight
                             poName: visible ? screen.inputMeters : ""
                             svName: visible ? "Channel_" + input + "_Level" : ""
                             barWidth: 12 * Theme.s
@@ -115,6 +121,12 @@ ScreenFrame {
             }
         }
     }
+    ScrollBar {
+        objectName: "mixer.strips.scroll"
+        flickable: stripView
+        horizontal: true
+        y: stripView.y + stripView.height + Theme.spacing
+    }
     Rectangle {
         id: master
         objectName: "mixer.master"
@@ -123,7 +135,7 @@ ScreenFrame {
         anchors.topMargin: routing.visible ? Theme.spacing : 0
         visible: screen.hasMeter(screen.masterMeters, screen.row)
         width: visible ? 80 * Theme.s : 0
-        height: 400 * Theme.s
+        height: screen.stripHeight
         radius: Theme.radius
         color: Theme.surfaceRaised
         Text {
@@ -142,7 +154,7 @@ ScreenFrame {
             anchors.top: masterName.bottom
             anchors.topMargin: Theme.spacing
             anchors.horizontalCenter: parent.horizontalCenter
-            height: 340 * Theme.s
+            height: screen.faderHeight
             barWidth: 16 * Theme.s
             poName: parent.visible ? screen.masterMeters : ""
             svName: parent.visible ? "Channel_" + screen.row + "_Level" : ""

@@ -17,6 +17,8 @@ Item {
     property string screenName: "Presets"
     property int selectedId: 0
     property string selectedName: ""
+    // A preset is in the selected slot: what only a preset can do is offered.
+    readonly property bool slotUsed: selectedId > 0 && selectedName !== "" && selectedName !== "Empty"
     property string selectedFile: ""
     property var deviceModel: null
 
@@ -82,7 +84,7 @@ Item {
                  }, { text: selectedName, password: false, placeholder: "Name" })
     }
     function deleteSlot() {
-        root.ask("Delete preset", "Preset " + selectedId + " \"" + selectedName + "\" will be deleted.",
+        root.askDestructive("Delete preset", "Preset " + selectedId + " \"" + selectedName + "\" will be deleted.",
                  ["Cancel", "Delete"], function(index) {
                      if (index !== 1)
                          return
@@ -119,7 +121,7 @@ Item {
                     })
     }
     function deleteFile() {
-        root.ask("Delete file", "The file \"" + selectedFile + "\" will be deleted.", ["Cancel", "Delete"],
+        root.askDestructive("Delete file", "The file \"" + selectedFile + "\" will be deleted.", ["Cancel", "Delete"],
                  function(index) {
                      if (index !== 1)
                          return
@@ -218,6 +220,10 @@ Item {
                     delegate: Rectangle {
                         objectName: "presets.slot." + ModelPresetId
                         readonly property bool selected: ModelPresetId === page.selectedId
+                        // The selected slot's name as the processor reports it now (a delete empties it).
+                        readonly property string presetName: ModelPresetName
+                        onPresetNameChanged: if (selected) page.selectedName = presetName
+                        Component.onCompleted: if (selected) page.selectedName = presetName
                         width: slots.width
                         height: Theme.listRowHeight
                         color: selected ? Theme.accent : Theme.surfaceHigh
@@ -231,7 +237,8 @@ Item {
                             text: ModelPresetId + " - " + ModelPresetName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            color: ModelPresetName === "Empty" ? Theme.textSecondary : Theme.text
+                            color: selected ? Theme.textOnAccent
+                                            : ModelPresetName === "Empty" ? Theme.textSecondary : Theme.text
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.labelSize
                         }
@@ -243,6 +250,9 @@ Item {
                             }
                         }
                     }
+                }
+                ScrollBar {
+                    flickable: slots
                 }
             }
             Flow {
@@ -258,26 +268,26 @@ Item {
                 PushButton {
                     objectName: "presets.recall"
                     text: "Recall"
-                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    enabled: page.slotUsed
                     onClicked: page.recall()
                 }
                 PushButton {
                     objectName: "presets.rename"
                     text: "Rename"
-                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    enabled: page.slotUsed
                     onClicked: page.rename()
                 }
                 PushButton {
                     objectName: "presets.delete"
                     text: "Delete"
                     kind: "destructive"
-                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    enabled: page.slotUsed
                     onClicked: page.deleteSlot()
                 }
                 PushButton {
                     objectName: "presets.save"
                     text: "Save as file"
-                    enabled: page.selectedId > 0 && page.selectedName !== "Empty"
+                    enabled: page.slotUsed
                     onClicked: page.saveAsFile()
                 }
             }
@@ -307,9 +317,10 @@ Item {
                     model: fileModel
                     delegate: Rectangle {
                         objectName: "presets.file." + index
+                        readonly property bool selected: ModelPresetName === page.selectedFile
                         width: files.width
                         height: Theme.listRowHeight
-                        color: ModelPresetName === page.selectedFile ? Theme.accent : Theme.surfaceHigh
+                        color: selected ? Theme.accent : Theme.surfaceHigh
                         border.width: 1 * Theme.s
                         border.color: Theme.divider
                         Text {
@@ -320,7 +331,7 @@ Item {
                             text: ModelPresetName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            color: Theme.text
+                            color: parent.selected ? Theme.textOnAccent : Theme.text
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.labelSize
                         }
@@ -329,6 +340,9 @@ Item {
                             onClicked: page.selectedFile = ModelPresetName
                         }
                     }
+                }
+                ScrollBar {
+                    flickable: files
                 }
                 Text {
                     objectName: "presets.files.empty"

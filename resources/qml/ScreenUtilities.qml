@@ -204,6 +204,8 @@ Item {
     }
 
     Flickable {
+        id: groupView
+        objectName: "utilities.groups"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: header.bottom
@@ -354,8 +356,8 @@ Item {
                         PushButton {
                             objectName: "utilities.clearCache"
                             text: "Clear cache"
-                            enabled: (page.app === null || !page.app.downloadInProgress)
-                                     && (page.fw === null || !page.fw.downloadInProgress)
+                            // Not while either updater checks, downloads or uploads.
+                            enabled: (page.app === null || page.app.isIdle) && (page.fw === null || page.fw.isIdle)
                             onClicked: {
                                 if (page.app)
                                     page.app.clearCache()
@@ -396,5 +398,8 @@ Item {
                 }
             }
         }
+    }
+    ScrollBar {
+        flickable: groupView
     }
 }

@@ -51,6 +51,8 @@ QtObject {
     readonly property color textDisabled: "#666666"
     readonly property color accent: "#2D9CDB"
     readonly property color accentPressed: "#1F7AB0"
+    // Text on an accent fill (a selected row): 6:1 against the accent, where white has 3:1.
+    readonly property color textOnAccent: "#121212"
     readonly property color ok: "#3DBE5A"
     readonly property color warning: "#F2C12E"
     readonly property color error: "#E5484D"

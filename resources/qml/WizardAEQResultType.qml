@@ -6,7 +6,8 @@ import "."
 import "components"
 
 // The automatic EQ's result: the measured response and the target of the
-// automatic EQ the wizard measured, with the bands it set.
+// automatic EQ the wizard measured, with the bands it set, on the EQ
+// screens' axes and with a legend of the curves and bands.
 WizardPageFrame {
     id: page
     objectName: "wizard.aeqResult"
@@ -40,21 +41,17 @@ WizardPageFrame {
         Component.onCompleted: componentCompleted()
     }
 
-    Rectangle {
-        id: plot
-        objectName: "wizard.aeqResult.plot"
-        anchors.fill: parent
-        color: Theme.plotBg
-        Repeater {
-            model: [20, -10, 0, 10, -20]
-            delegate: Rectangle {
-                y: plot.height / 2 * (1 - modelData / 20)
-                width: plot.width
-                height: 1 * Theme.s
-                color: modelData === 0 ? Theme.gridMajor : Theme.grid
-            }
-        }
+    GraphFrame {
+        id: frame
+        objectName: "wizard.aeqResult.frame"
+        kind: "peq"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: legend.top
+        anchors.bottomMargin: Theme.spacing
         Loader {
+            id: graph
             // Made once the block is known: the item binds its bands when completed.
             anchors.fill: parent
             active: page.block !== ""
@@ -70,15 +67,27 @@ WizardPageFrame {
                 Component.onCompleted: componentCompleted()
             }
         }
-        Text {
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: Theme.spacing
-            text: page.block
-            textFormat: Text.PlainText
-            color: Theme.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.captionSize
+    }
+    // The curves' pens are the graph item's own.
+    Flow {
+        id: legend
+        visible: graph.item !== null
+        objectName: "wizard.aeqResult.legend"
+        anchors.left: parent.left
+        anchors.leftMargin: frame.plot.x
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 2 * Theme.spacing
+        CurveKey { objectName: "wizard.aeqResult.legend.room"; color: graph.item ? graph.item.roomCurveColor : Theme.text; text: "Measured" }
+        CurveKey { objectName: "wizard.aeqResult.legend.target"; color: graph.item ? graph.item.targetCurveColor : Theme.text; text: "Target" }
+        CurveKey { objectName: "wizard.aeqResult.legend.result"; color: graph.item ? graph.item.resultCurveColor : Theme.text; text: "Result" }
+        CurveKey { objectName: "wizard.aeqResult.legend.eq"; color: Theme.text; text: "EQ" }
+        BandChips {
+            objectName: "wizard.aeqResult.band"
+            width: legend.width
+            count: page.bands
+            selected: -1
+            enabled: false
         }
     }
 }

@@ -8,7 +8,8 @@ import "components"
 
 // The feedback suppressor's filters while the wizard sets them: its
 // instruction picture, where the state has one, over the graph of the
-// suppressor the wizard works on.
+// suppressor the wizard works on, on the suppressor screen's axes, and a
+// legend of the filters' colours.
 WizardPageFrame {
     id: page
     objectName: "wizard.hwlGraph"
@@ -35,12 +36,13 @@ WizardPageFrame {
             height: visible ? Math.min(200 * Theme.s, implicitHeight) : 0
             fillMode: Image.PreserveAspectFit
         }
-        Rectangle {
-            id: plot
-            objectName: "wizard.hwlGraph.plot"
+        GraphFrame {
+            id: frame
+            objectName: "wizard.hwlGraph.frame"
+            kind: "hwl"
             width: parent.width
             height: parent.height - (provider.imageSrc !== "" ? 200 * Theme.s + parent.spacing : 0)
-            color: Theme.plotBg
+                    - legend.height - parent.spacing
             Loader {
                 // Made once the suppressor's name is known: the item binds its object when completed.
                 anchors.fill: parent
@@ -55,14 +57,26 @@ WizardPageFrame {
                     onHeightChanged: dimensionsChanged()
                 }
             }
-            Repeater {
-                model: [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]
-                delegate: Rectangle {
-                    x: plot.width * Math.log(modelData / 20) / Math.log(1000)
-                    width: 1 * Theme.s
-                    height: plot.height
-                    color: modelData === 100 || modelData === 1000 || modelData === 10000 ? Theme.gridMajor : Theme.grid
-                }
+        }
+        // Which colour is which filter.
+        Row {
+            id: legend
+            objectName: "wizard.hwlGraph.legend"
+            x: frame.plot.x
+            spacing: 2 * Theme.spacing
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Filters"
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+            }
+            BandChips {
+                objectName: "wizard.hwlGraph.band"
+                width: frame.width - frame.plot.x - x
+                count: 12
+                selected: -1
+                enabled: false
             }
         }
     }

@@ -117,6 +117,9 @@ WizardPageFrame {
             }
         }
     }
+    ScrollBar {
+        flickable: rows
+    }
 
     // The wizard's options, over the menu.
     Rectangle {
@@ -132,15 +135,15 @@ WizardPageFrame {
             anchors.margins: Theme.margin
             spacing: 2 * Theme.spacing
             Text {
-                text: "WIZARD OPTIONS"
+                text: "Wizard options"
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleSize
                 font.bold: true
             }
             Repeater {
-                model: [{sv: "SetupAutoNaming", caption: "Setup Auto Naming"},
-                        {sv: "LevelAssistAutoTrim", caption: "Level Assist Auto Trim"}]
+                model: [{sv: "SetupAutoNaming", caption: "Setup auto naming"},
+                        {sv: "LevelAssistAutoTrim", caption: "Level assist auto trim"}]
                 delegate: Row {
                     spacing: 2 * Theme.spacing
                     Text {

@@ -7,18 +7,22 @@ import "components"
 
 // A loudspeaker or amplifier choice of the wizard: the brands on the left,
 // the series and models of the highlighted brand on the right. A tap on a
-// model chooses it; "Not listed??" chooses the custom entry.
+// model chooses it; "Not listed??" chooses the custom entry. Next waits for
+// a choice: a brand alone is none.
 WizardPageFrame {
     id: page
     objectName: "wizard.nested"
     heading: brands.heading
     property int brandRow: -1
     property int modelRow: -1
-    nextEnabled: brandRow >= 0
+    // The custom entry is chosen (it has no model row).
+    property bool customChosen: false
+    nextEnabled: modelRow >= 0 || customChosen
 
     WizardBrandListViewModel {
         id: brands
         onSelectionChanged: {
+            page.customChosen = brandIndex < 0
             if (brandIndex < 0) {
                 page.brandRow = brandList.count - 1
                 models.brand = "Custom"
@@ -26,7 +30,8 @@ WizardPageFrame {
                 return
             }
             page.brandRow = brandIndex
-            models.brand = brandList.textAt(brandIndex)
+            // From the model: the row's delegate may not be made yet.
+            models.brand = brands.data(brands.index(brandIndex, 0), Qt.UserRole + 1)
             page.modelRow = seriesModelIndex
         }
     }
@@ -49,10 +54,6 @@ WizardPageFrame {
             clip: true
             spacing: Theme.spacing / 2
             model: brands
-            function textAt(row) {
-                var item = itemAtIndex(row)
-                return item ? item.text : ""
-            }
             delegate: Rectangle {
                 readonly property string text: listViewElementText
                 objectName: "wizard.brand." + index
@@ -76,8 +77,9 @@ WizardPageFrame {
                     onClicked: {
                         page.brandRow = index
                         page.modelRow = -1
+                        page.customChosen = listViewElementText === "Not listed??"
                         models.brand = listViewElementText
-                        if (listViewElementText === "Not listed??")
+                        if (page.customChosen)
                             brands.makeSelection(-1, -1)
                     }
                 }
@@ -110,7 +112,11 @@ WizardPageFrame {
                 MouseArea {
                     id: tapModel
                     anchors.fill: parent
-                    onClicked: brands.makeSelection(page.brandRow, index)
+                    onClicked: {
+                        // Shown at once: a choice equal to the processor's present one brings no answer.
+                        page.modelRow = index
+                        brands.makeSelection(page.brandRow, index)
+                    }
                 }
             }
         }

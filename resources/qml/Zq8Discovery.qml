@@ -220,6 +220,9 @@ Item {
                         }
                     }
                 }
+                ScrollBar {
+                    flickable: list
+                }
 
                 Column {
                     anchors.centerIn: parent

@@ -97,8 +97,9 @@ ScreenFrame {
             z: 3
             enabled: screen.drawMode
             property int previousX: 0
+            // The band whose bar the stroke is over, as the graph sets it.
             function bandAt(x) {
-                return Math.max(0, Math.min(30, Math.round(x * 32 / width) - 1))
+                return Math.max(0, Math.min(30, Math.floor(x * 31 / width)))
             }
             onPressed: {
                 previousX = 0

@@ -124,20 +124,71 @@ Item {
             text = resolver.routerName(info.data)
         return text !== "" ? text : info.info
     }
-    // The caption's size: the theme's, or the largest smaller one (down to
-    // the theme's least) at which its widest word fits the width. The laid-out
-    // text comes out up to a pixel wider than measured, hence the room of two.
-    function captionPixelSize(text, width) {
+    // The lines of a text filled word by word into the width at a size (its
+    // FontMetrics), as the Text wraps it; at the smallest size a word wider
+    // than the width is split with a hyphen, leaving at least three letters on
+    // each line. { lines, text }: text is the text with those hyphens, where
+    // the Text breaks as counted. The laid-out text comes out up to a pixel
+    // wider than measured, hence the room of one.
+    function fillLines(text, width, metrics, hyphenate) {
+        var room = width - 1 * Theme.s
+        var fits = function(part) { return metrics.advanceWidth(part) <= room }
         var words = text.split(" ")
-        var sizes = [captionLarge, captionMiddle]
-        for (var k = 0; k < sizes.length; ++k) {
-            var fits = true
-            for (var i = 0; i < words.length && fits; ++i)
-                fits = sizes[k].advanceWidth(words[i]) + 2 * Theme.s <= width
-            if (fits || width <= 0)
-                return sizes[k].font.pixelSize
+        var lines = []
+        var line = ""
+        for (var i = 0; i < words.length; ++i) {
+            var word = words[i]
+            var joined = line === "" ? word : line + " " + word
+            if (fits(joined)) {
+                line = joined
+                continue
+            }
+            if (line !== "")
+                lines.push(line)
+            line = word
+            var parts = []
+            while (hyphenate && !fits(line) && line.length >= 6) {
+                var cut = line.length - 3
+                while (cut > 3 && !fits(line.slice(0, cut) + "-"))
+                    --cut
+                lines.push(line.slice(0, cut) + "-")
+                parts.push(line.slice(0, cut))
+                line = line.slice(cut)
+            }
+            if (!fits(line))
+                return null
+            parts.push(line)
+            words[i] = parts.join("-")
         }
-        return Theme.smallCaptionSize
+        lines.push(line)
+        return { lines: lines, text: words.join(" ") }
+    }
+    // A caption's text, size and lines: at the theme's size, else the
+    // largest smaller one (down to the theme's least) at which it fills no
+    // more lines than the height holds (at most three). What fits nowhere is
+    // elided (and shown whole on hover).
+    readonly property real captionLineHeight: 0.9
+    function captionLayout(text, width, height) {
+        var sizes = [captionLarge, captionMiddle, captionSmall]
+        for (var k = 0; k < sizes.length && width > 0; ++k) {
+            var room = Math.min(3, Math.floor((height + 1) / (sizes[k].lineSpacing * captionLineHeight)))
+            var filled = fillLines(text, width, sizes[k], k === sizes.length - 1)
+            if (filled !== null && filled.lines.length <= room)
+                return { text: filled.text, size: sizes[k].font.pixelSize, lines: room }
+        }
+        return { text: text, size: Theme.smallCaptionSize, lines: 2 }
+    }
+    // The whole text of an elided caption, by the item it belongs to, while the pointer is on it.
+    function showTip(item, text) {
+        tip.text = text
+        var at = item.mapToItem(page, item.width / 2, item.height)
+        tip.x = Math.max(0, Math.min(page.width - tip.width, at.x - tip.width / 2))
+        tip.y = Math.min(page.height - tip.height, at.y + 2 * Theme.s)
+        tip.visible = true
+    }
+    function hideTip(text) {
+        if (tip.text === text)
+            tip.visible = false
     }
     // What a click on a block sends: its code and its object's name.
     function openBlock(cell) {
@@ -186,6 +237,11 @@ Item {
         id: captionMiddle
         font.family: Theme.fontFamily
         font.pixelSize: (Theme.captionSize + Theme.smallCaptionSize) / 2
+    }
+    FontMetrics {
+        id: captionSmall
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.smallCaptionSize
     }
 
     // The processor's firmware version, for the update prompt.
@@ -361,38 +417,54 @@ Item {
                     id: icon
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top
-                    anchors.topMargin: Theme.spacing / 2
-                    width: 20 * Theme.s
-                    height: 20 * Theme.s
+                    anchors.topMargin: 2 * Theme.s
+                    width: 16 * Theme.s
+                    height: 16 * Theme.s
                     fillMode: Image.PreserveAspectFit
                     source: {
                         var path = cellItem.isBlock ? resolver.imagePath(cellItem.info.className) : ""
                         return path === "" ? "" : "qrc:" + path
                     }
                 }
-                Text {
-                    objectName: cellItem.objectName + ".text"
+                // The caption's room; the caption stands in its middle at its own height,
+                // so only its line count (as captionLayout finds it) limits it.
+                Item {
+                    id: captionArea
                     anchors.top: icon.bottom
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: toggle.visible ? toggle.top : parent.bottom
                     anchors.leftMargin: 2 * Theme.s
                     anchors.rightMargin: 2 * Theme.s
+                }
+                Text {
+                    id: captionText
+                    objectName: cellItem.objectName + ".text"
+                    readonly property string caption: page.caption(cellItem.cell)
+                    readonly property var layout: page.captionLayout(caption, captionArea.width, captionArea.height)
+                    anchors.left: captionArea.left
+                    anchors.right: captionArea.right
+                    anchors.verticalCenter: captionArea.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    // Whole words on two lines; a word wider than the cell shrinks
-                    // the caption down to the smallest size, then is elided.
                     wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    lineHeight: 0.9
+                    maximumLineCount: layout.lines
+                    lineHeight: page.captionLineHeight
                     elide: Text.ElideRight
-                    text: page.caption(cellItem.cell)
+                    textFormat: Text.PlainText
+                    text: layout.text
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: page.captionPixelSize(text, width)
+                    font.pixelSize: layout.size
                 }
                 MouseArea {
                     anchors.fill: parent
+                    hoverEnabled: true
+                    onContainsMouseChanged: {
+                        if (containsMouse && captionText.truncated)
+                            page.showTip(cellItem, captionText.caption)
+                        else
+                            page.hideTip(captionText.caption)
+                    }
                     onClicked: {
                         if (page.configMode)
                             page.selectedCell = cellItem.cell
@@ -482,31 +554,73 @@ Item {
             spacing: page.cellGap
             Repeater {
                 model: page.outRows
-                Column {
+                Item {
                     width: page.labelWidth
                     height: page.cellHeight
-                    Item { width: 1; height: (page.cellHeight - 2 * Theme.bodySize * 1.3) / 2 }
-                    Text {
-                        objectName: "home.outLabel." + index
-                        x: Theme.spacing
-                        text: "Output " + (index + 1)
-                        color: Theme.textSecondary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.labelSize
-                    }
-                    Text {
-                        objectName: "home.outName." + index
-                        x: Theme.spacing
-                        width: page.labelWidth - Theme.spacing
-                        text: page.outputNames[index]
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: Theme.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.captionSize
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            objectName: "home.outLabel." + index
+                            x: Theme.spacing
+                            text: "Output " + (index + 1)
+                            color: Theme.textSecondary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.labelSize
+                        }
+                        // The output's name on up to two lines, whole on hover when even that is short.
+                        Text {
+                            id: outName
+                            objectName: "home.outName." + index
+                            readonly property var layout: page.captionLayout(page.outputNames[index], width,
+                                                                             2 * Theme.captionSize * 1.2)
+                            x: Theme.spacing
+                            width: page.labelWidth - Theme.spacing
+                            text: layout.text
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: layout.lines
+                            lineHeight: page.captionLineHeight
+                            elide: Text.ElideRight
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: layout.size
+                            MouseArea {
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                acceptedButtons: Qt.NoButton
+                                onContainsMouseChanged: {
+                                    if (containsMouse && outName.truncated)
+                                        page.showTip(outName, page.outputNames[index])
+                                    else
+                                        page.hideTip(page.outputNames[index])
+                                }
+                            }
+                        }
                     }
                 }
             }
+        }
+    }
+
+    Rectangle {
+        id: tip
+        objectName: "home.tip"
+        property alias text: tipText.text
+        visible: false
+        z: 10
+        width: tipText.implicitWidth + 2 * Theme.spacing
+        height: tipText.implicitHeight + Theme.spacing
+        radius: Theme.radius
+        color: Theme.surfaceHigh
+        border.width: 1 * Theme.s
+        border.color: Theme.outline
+        Text {
+            id: tipText
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySize
         }
     }
 

@@ -56,6 +56,7 @@ ScreenFrame {
                             svName: "Channel_" + channel + "_" + modelData.sv
                             boundaries: [-60, -40, -24, -12, -6, 0]
                             shares: [20, 20, 20, 20, 20]
+                            labels: [-40, -24, -12, -6, 0]
                             threshold: -60
                         }
                         Text {

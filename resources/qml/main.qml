@@ -70,7 +70,13 @@ Rectangle {
     // ({ text, password, placeholder }) asks for a text as well.
     function ask(title, text, buttons, callback, field) {
         dialogCallback = callback
-        dialog.open(title, text, buttons, field)
+        dialog.open(title, text, buttons, field, false)
+    }
+    // As ask(), for what cannot be undone (delete, discard, reset): the
+    // confirming button is the destructive one.
+    function askDestructive(title, text, buttons, callback) {
+        dialogCallback = callback
+        dialog.open(title, text, buttons, null, true)
     }
     // A processor picked from the list: the view writes the default password
     // only for an address other than the stored one.
@@ -267,10 +273,14 @@ Rectangle {
         anchors.top: topBar.bottom
         anchors.bottom: progressStrip.visible ? progressStrip.top : parent.bottom
 
+        // A banner takes its own row above the page, so it covers none of the page's controls.
         Loader {
             id: pageLoader
             objectName: "main.page"
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: banner.visible ? banner.bottom : parent.top
+            anchors.bottom: parent.bottom
             anchors.margins: Theme.margin
         }
 

@@ -138,6 +138,13 @@ void ConsoleConnection::setHeldInput(std::size_t bytes, bool partial)
         boost::asio::post(m_socket.get_executor(), onIo([this] { startReading(); }));
 }
 
+void ConsoleConnection::setLoggedIn(bool loggedIn)
+{
+    m_loggedIn.store(loggedIn, std::memory_order_relaxed);
+    if (loggedIn && stopAwaitingLogin())
+        m_manager.loginArrived();
+}
+
 bool ConsoleConnection::timedOut(Clock::time_point now, const ConsoleServerSettings& settings) const
 {
     if (!m_loggedIn.load(std::memory_order_relaxed) && now - m_accepted >= settings.loginTimeout)

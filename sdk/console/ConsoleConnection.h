@@ -69,6 +69,13 @@ public:
     void closeNow();
 
     // ---- any thread ----
+    // Counted by the server as waiting for its first login, until it logs in or
+    // stopAwaitingLogin() is called; true for the one call that ends the wait.
+    void awaitLogin() { m_awaitingLogin.store(true, std::memory_order_relaxed); }
+    bool stopAwaitingLogin() { return m_awaitingLogin.exchange(false); }
+    bool isAwaitingLogin() const { return m_awaitingLogin.load(std::memory_order_relaxed); }
+
+    // ---- any thread ----
     // Arms the connection's timer; when it expires the console is given its turn again.
     void wakeAfter(std::chrono::milliseconds delay);
     // Queues a text for sending, in a frame of the connection's framing unless raw. Over
@@ -97,7 +104,8 @@ public:
     // The console holds unused bytes of what it took (they count against the input
     // bound); partial: they are an unfinished input.
     void setHeldInput(std::size_t bytes, bool partial);
-    void setLoggedIn(bool loggedIn) { m_loggedIn.store(loggedIn, std::memory_order_relaxed); }
+    // The first login ends the wait the server counts (see awaitLogin()).
+    void setLoggedIn(bool loggedIn);
     // With backlog() below this, a console pumping a block read is given its turn.
     void wakeBelowBacklog(std::size_t bytes);
 
@@ -152,6 +160,7 @@ private:
     std::atomic<std::size_t> m_pendingBytes{0};
     const Clock::time_point m_accepted;
     std::atomic<bool> m_loggedIn{false};
+    std::atomic<bool> m_awaitingLogin{false};
     // Since when the console holds an unfinished input; zero while it holds none.
     std::atomic<Clock::rep> m_partialSince{0};
 };

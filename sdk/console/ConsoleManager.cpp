@@ -497,6 +497,8 @@ void ConsoleManager::dispatch(DispatcherBase&, bool cancelled)
 void ConsoleManager::reap(const std::shared_ptr<SocketConsole>& console)
 {
     console->shutdown();
+    if (console->getConnection().stopAwaitingLogin())
+        --m_awaitingLoginCount;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_connections.erase(console.get());
 }
@@ -605,7 +607,15 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
     peer.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_connections.size() >= m_maxConnections) {
+        const bool needsLogin = m_users != nullptr;
+        // Connections that never log in give way to newer ones, never to a refusal of
+        // everyone; a full server of logged-in clients still refuses.
+        const bool madeRoom =
+            needsLogin && m_awaitingLoginCount.load() >= getMaxAwaitingLogin() && closeOldestAwaitingLogin();
+        // A connection closed here leaves the list only on its console's turn; its
+        // descriptor is free already.
+        const bool full = m_connections.size() >= m_maxConnections && !madeRoom && !closeOldestAwaitingLogin();
+        if (full) {
             refuse(std::move(peer));
         } else {
             try {
@@ -619,15 +629,55 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
                 console->setStorage(m_storage);
                 for (OxaInterface* device : m_devices)
                     console->addDevice(*device);
-                connection->setLoggedIn(!m_users);
+                connection->setLoggedIn(!needsLogin);
+                m_connections.emplace(console.get(), console);
+                if (needsLogin) {
+                    // Counted before the console starts, so a login can never come first.
+                    compactAwaitingLogin();
+                    m_awaitingLogin.push_back(connection);
+                    connection->awaitLogin();
+                    ++m_awaitingLoginCount;
+                }
                 console->start();
-                m_connections.emplace(console.get(), std::move(console));
             } catch (const std::exception&) {
                 // No memory for this connection: it is closed, the others go on.
             }
         }
     }
     startAccept();
+}
+
+std::size_t ConsoleManager::getMaxAwaitingLogin() const
+{
+    return std::max<std::size_t>(1, std::min(m_settings.maxAwaitingLogin, m_maxConnections));
+}
+
+bool ConsoleManager::closeOldestAwaitingLogin()
+{
+    while (!m_awaitingLogin.empty()) {
+        const std::shared_ptr<ConsoleConnection> oldest = m_awaitingLogin.front().lock();
+        m_awaitingLogin.pop_front();
+        if (oldest && oldest->stopAwaitingLogin()) {
+            --m_awaitingLoginCount;
+            oldest->abort();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ConsoleManager::compactAwaitingLogin()
+{
+    // Each entry is looked at a bounded number of times: accepting stays O(1) on average.
+    if (m_awaitingLogin.size() <= 2 * m_awaitingLoginCount.load() + 64)
+        return;
+    std::deque<std::weak_ptr<ConsoleConnection>> waiting;
+    for (const std::weak_ptr<ConsoleConnection>& entry : m_awaitingLogin) {
+        const std::shared_ptr<ConsoleConnection> connection = entry.lock();
+        if (connection && connection->isAwaitingLogin())
+            waiting.push_back(entry);
+    }
+    m_awaitingLogin.swap(waiting);
 }
 
 void ConsoleManager::refuse(boost::asio::ip::tcp::socket peer)

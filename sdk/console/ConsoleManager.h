@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ public:
     // Connections served at once: the setting, or less when the process's file limit
     // would not hold that many.
     std::size_t getMaxConnections() const { return m_maxConnections; }
+    // Connections that have not logged in yet, and how many of them the server keeps.
+    std::size_t getAwaitingLoginCount() const { return m_awaitingLoginCount.load(); }
+    std::size_t getMaxAwaitingLogin() const;
 
     // For consoles created from now on; none of them owned.
     void setUserTable(UserTable* table);
@@ -122,6 +126,8 @@ public:
     bool countOutput(long long bytes, long long servedBytes);
     // Closes the connections with the largest backlogs until the output fits the budget.
     void enforceBudget();
+    // Any thread: a connection counted as awaiting its login logged in.
+    void loginArrived() { --m_awaitingLoginCount; }
     bool onIoThread() const;
 
 private:
@@ -141,6 +147,11 @@ private:
     void startAccept();
     void accepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket peer);
     void refuse(boost::asio::ip::tcp::socket peer);
+    // With the mutex held: closes the oldest connection still awaiting its login; false
+    // when there is none.
+    bool closeOldestAwaitingLogin();
+    // With the mutex held: drops the entries of connections that logged in or ended.
+    void compactAwaitingLogin();
     void startSweep();
     void sweep();
     // On the I/O thread: the acceptor, the datagram socket and every connection close,
@@ -186,6 +197,10 @@ private:
     DataProviderRegistry* m_storage = nullptr;
     std::vector<std::string> m_datagramPublicReads;
     std::set<std::shared_ptr<Datagram>> m_datagrams;
+    // Connections that had to log in, oldest first; those that since logged in or ended
+    // are dropped as the front reaches them or when they outnumber the waiting ones.
+    std::deque<std::weak_ptr<ConsoleConnection>> m_awaitingLogin;
+    std::atomic<std::size_t> m_awaitingLoginCount{0};
 
     // Connections whose consoles wait for their turn; the manager is queued once for all.
     std::mutex m_readyMutex;

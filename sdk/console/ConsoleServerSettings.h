@@ -11,6 +11,10 @@ struct ConsoleServerSettings
     // Connections served at once; a further one gets the greeting and is closed. The
     // server takes fewer when the process's file limit would not hold them.
     std::size_t maxConnections = 4096;
+    // Of those, connections that have not logged in yet: when they hold this many, a new
+    // connection closes the oldest of them, so a peer that opens connections and never
+    // logs in cannot keep the clients that do log in out.
+    std::size_t maxAwaitingLogin = 1024;
     // All connections' unsent output together; over it the connection with the largest
     // backlog is closed first.
     std::size_t outputBudget = 256 * 1024 * 1024;

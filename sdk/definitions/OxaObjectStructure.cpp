@@ -43,9 +43,9 @@ const char* const ReferenceProperty = "ref";
 // The design's settings for a DA: by its composed name, else by its id.
 const PropertyMap& daSettingsOf(const OxaObjectSettings* settings, int daId, const OxaString& name)
 {
-    static const PropertyMap none;
+    static const PropertyMap* const none = new PropertyMap();
     if (!settings)
-        return none;
+        return *none;
     const PropertyMap& byName = settings->getDASettings(name);
     return byName.empty() ? settings->getDASettings(static_cast<ULong>(daId)) : byName;
 }

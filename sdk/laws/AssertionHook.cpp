@@ -24,8 +24,8 @@ struct AssertionState
 
 AssertionState& state()
 {
-    static AssertionState s;
-    return s;
+    static AssertionState* const s = new AssertionState();
+    return *s;
 }
 
 } // namespace

@@ -13,8 +13,8 @@ bool validIndex(int index)
 
 const OxaString& emptyText()
 {
-    static const OxaString empty;
-    return empty;
+    static const OxaString* const empty = new OxaString();
+    return *empty;
 }
 
 } // namespace

@@ -82,8 +82,8 @@ UserTable& Device::getUserTable()
 {
     if (m_userTable)
         return *m_userTable;
-    static UserTable defaultTable;
-    return defaultTable;
+    static UserTable* const defaultTable = new UserTable();
+    return *defaultTable;
 }
 
 DeviceAbstractionFactory& Device::getDAFactory()

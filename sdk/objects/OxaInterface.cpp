@@ -20,8 +20,8 @@ namespace {
 // at resolution.
 const InternalAddress& internal()
 {
-    static const InternalAddress address;
-    return address;
+    static const InternalAddress* const address = new InternalAddress();
+    return *address;
 }
 
 } // namespace

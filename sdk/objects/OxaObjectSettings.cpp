@@ -136,9 +136,9 @@ const PropertyMap& OxaObjectSettings::getDASettings(ULong daId) const
 
 const PropertyMap& OxaObjectSettings::findDASettings(const StateVariableValue& key) const
 {
-    static const PropertyMap empty;
+    static const PropertyMap* const empty = new PropertyMap();
     const auto it = m_daSettings.find(key);
-    return it == m_daSettings.end() ? empty : it->second;
+    return it == m_daSettings.end() ? *empty : it->second;
 }
 
 void OxaObjectSettings::setProperty(const OxaString& name, const OxaValue& value)

@@ -442,8 +442,9 @@ int ScriptManager::getVariable(lua_State* state)
 
 ScriptManager& ScriptManager::getInstance()
 {
-    static ScriptManager instance;
-    return instance;
+    // Never destroyed: objects whose scripts live in its state may outlive any static.
+    static ScriptManager* const instance = new ScriptManager();
+    return *instance;
 }
 
 ScriptManager::ScriptManager() = default;

@@ -11,16 +11,16 @@ namespace {
 
 std::mutex& credentialMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* const mutex = new std::mutex();
+    return *mutex;
 }
 
 OxaString& credentialSetting()
 {
     // The factory default of the built-in user; deployments override it through
     // setBuiltInCredential before the model builds its table.
-    static OxaString credential("quellbarnfoxy");
-    return credential;
+    static OxaString* const credential = new OxaString("quellbarnfoxy");
+    return *credential;
 }
 
 } // namespace

@@ -8,8 +8,8 @@ namespace {
 
 ObjectOutputHandler& defaultHandler()
 {
-    static ObjectOutputHandler handler;
-    return handler;
+    static ObjectOutputHandler* const handler = new ObjectOutputHandler();
+    return *handler;
 }
 
 ObjectOutputHandler*& currentHandler()

@@ -8,7 +8,7 @@
 
 namespace KstTest {
 
-FtpTestServer::FtpTestServer()
+FtpTestServer::FtpTestServer(int idleSeconds)
     : m_home(makeTempFolder("ftp-test-server"))
     , m_root(m_home / "root")
     , m_log(m_home / "commands.log")
@@ -17,9 +17,11 @@ FtpTestServer::FtpTestServer()
 {
     std::filesystem::create_directory(m_root);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(MORAVEX_PYTHON3),
-                    {QStringLiteral(MORAVEX_FTP_TEST_SERVER), QString::fromStdString(m_root.string()), m_user,
-                     m_password, QString::fromStdString(m_log.string())});
+    QStringList arguments{QStringLiteral(MORAVEX_FTP_TEST_SERVER), QString::fromStdString(m_root.string()), m_user,
+                          m_password, QString::fromStdString(m_log.string())};
+    if (idleSeconds > 0)
+        arguments.append(QString::number(idleSeconds));
+    m_process.start(QStringLiteral(MORAVEX_PYTHON3), arguments);
     const QByteArray output = readFirstLine(m_process, StartTimeoutMs);
     m_output = QString::fromUtf8(output);
     if (m_process.state() != QProcess::Running)

@@ -17,7 +17,9 @@ class FtpTestServer
 public:
     static constexpr int StartTimeoutMs = 30000;
 
-    FtpTestServer();
+    // idleSeconds: how long a session may stay silent before the server closes
+    // it; 0 keeps the server's own (five minutes).
+    explicit FtpTestServer(int idleSeconds = 0);
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;

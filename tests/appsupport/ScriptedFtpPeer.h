@@ -37,6 +37,8 @@ public:
     void setPassiveHost(const QHostAddress& host) { m_passiveHost = host; }
     // What NLST and RETR send over the data connection.
     void setTransferData(const QByteArray& data) { m_transferData = data; }
+    // Writes the bytes on the control connection, unasked.
+    void sendControl(const QByteArray& bytes) { reply(bytes); }
     // Closes the control connection as a server that goes away would.
     void dropControlConnection();
 

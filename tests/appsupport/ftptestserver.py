@@ -2,8 +2,9 @@
 # A throw-away FTP server for the client tests: one account over one folder,
 # bound to 127.0.0.1 at a free port, which it prints as "port N" once it listens.
 # Every command line it receives is appended to the log file (passwords masked),
-# so a test can see what reached the server and in which order.
-#   ftptestserver.py ROOT USER PASSWORD LOGFILE
+# so a test can see what reached the server and in which order. IDLE, when
+# given, is how many seconds a session may stay silent before the server ends it.
+#   ftptestserver.py ROOT USER PASSWORD LOGFILE [IDLE]
 import logging
 import sys
 
@@ -14,6 +15,7 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password, log_path = sys.argv[1:5]
+    idle = float(sys.argv[5]) if len(sys.argv) > 5 else None
     log = open(log_path, "a", encoding="utf-8", buffering=1)
 
     class LoggingHandler(FTPHandler):
@@ -27,6 +29,8 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     LoggingHandler.authorizer = authorizer
+    if idle:
+        LoggingHandler.timeout = idle
     logging.basicConfig(level=logging.WARNING)
     server = FTPServer(("127.0.0.1", 0), LoggingHandler)
     print("port %d" % server.address[1], flush=True)

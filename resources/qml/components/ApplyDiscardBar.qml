@@ -3,8 +3,8 @@ import ".."
 
 // Apply and Discard of the configuration edits of the home-screen model
 // (model), each confirmed through the window's dialog (dialogs: the root,
-// with ask()). applying stays set from a confirmed Apply until the
-// processor's new configuration arrives or the apply fails.
+// with ask() and askDestructive()). applying stays set from a confirmed
+// Apply until the processor's new configuration arrives or the apply fails.
 Row {
     id: bar
 
@@ -48,7 +48,7 @@ Row {
         text: "Discard"
         kind: "destructive"
         enabled: !bar.applying
-        onClicked: bar.dialogs.ask("Discard changes", "The changes made in configuration mode are dropped.",
+        onClicked: bar.dialogs.askDestructive("Discard changes", "The changes made in configuration mode are dropped.",
                                    ["Cancel", "Discard"], function(index) {
                                        if (index !== 1)
                                            return

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Fader 1.0
 import Zq8Label 1.0
 import ".."
+import "UnitText.js" as UnitText
 import "SegmentScale.js" as Scale
 
 // A vertical gain fader on the gain scale (-120, -48, -30, +6 dB), the
@@ -84,9 +85,10 @@ LinkAware {
     }
     Text {
         id: readout
+        objectName: gainFader.objectName + ".readout"
         y: thumb.y + thumb.height + 2 * Theme.s
         anchors.horizontalCenter: travel.horizontalCenter
-        text: processorText.labelValue
+        text: UnitText.spaced(processorText.labelValue)
         textFormat: Text.PlainText
         color: gainFader.enabled ? Theme.text : Theme.textDisabled
         font.family: Theme.monoFamily

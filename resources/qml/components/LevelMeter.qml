@@ -15,6 +15,8 @@ LinkAware {
     property var boundaries: [-120, -48, -30, 0]
     property var shares: [5.88, 5.88, 88.24]
     property real threshold: -48
+    // The levels written beside the bar; each gets a tick, as does every boundary of the scale.
+    property var labels: [-48, -30, -18, -6, 0]
     property real barWidth: 12 * Theme.s
     readonly property bool hasReading: meter.meterValue !== ""
     readonly property real position: hasReading ? Math.max(0, Math.min(100, Number(meter.meterValue))) : 0
@@ -69,9 +71,8 @@ LinkAware {
             }
         }
     }
-    // Ticks at the scale's boundaries, labels at the usual levels.
     Repeater {
-        model: levelMeter.boundaries
+        model: levelMeter.boundaries.concat(levelMeter.labels)
         delegate: Rectangle {
             x: bar.width + 1 * Theme.s
             y: bar.height * (1 - levelMeter.toPosition(modelData) / 100)
@@ -81,8 +82,9 @@ LinkAware {
         }
     }
     Repeater {
-        model: [-48, -30, -18, -6, 0]
+        model: levelMeter.labels
         delegate: Text {
+            objectName: levelMeter.objectName + ".label." + modelData
             x: bar.width + 6 * Theme.s
             y: bar.height * (1 - levelMeter.toPosition(modelData) / 100) - height / 2
             text: modelData
@@ -93,9 +95,10 @@ LinkAware {
     }
     Text {
         id: readout
+        objectName: levelMeter.objectName + ".readout"
         anchors.bottom: parent.bottom
-        text: !levelMeter.hasReading ? "-" : levelMeter.position <= 0 ? "-inf"
-                                                                      : levelMeter.toLevel(levelMeter.position).toFixed(1)
+        text: !levelMeter.hasReading ? "-" : levelMeter.position <= 0 ? "-inf dB"
+                                                                      : levelMeter.toLevel(levelMeter.position).toFixed(1) + " dB"
         color: Theme.textSecondary
         font.family: Theme.monoFamily
         font.pixelSize: Theme.captionSize

@@ -5,7 +5,8 @@ import ".."
 // panel with title, text and buttons (the last one primary). open() shows
 // it; a button closes it and reports its index (chosen). With a field
 // ({ text, password, placeholder }) it also asks for a text (fieldText);
-// Enter in the field chooses the last button.
+// Enter in the field chooses the last button. A confirmation of something
+// that cannot be undone (destructive) draws the last button destructive.
 Rectangle {
     id: overlay
 
@@ -13,15 +14,17 @@ Rectangle {
     property alias text: bodyText.text
     property var buttons: []
     property bool hasField: false
+    property bool destructive: false
     readonly property string fieldText: field.text
 
     signal chosen(int index)
 
-    function open(newTitle, newText, newButtons, newField) {
+    function open(newTitle, newText, newButtons, newField, newDestructive) {
         titleText.text = newTitle
         bodyText.text = newText
         buttons = newButtons && newButtons.length > 0 ? newButtons : ["OK"]
         hasField = newField !== undefined && newField !== null
+        destructive = newDestructive === true
         field.text = hasField && newField.text !== undefined ? newField.text : ""
         field.echoMode = hasField && newField.password ? TextInput.Password : TextInput.Normal
         field.placeholder = hasField && newField.placeholder !== undefined ? newField.placeholder : ""
@@ -95,7 +98,8 @@ Rectangle {
                     PushButton {
                         objectName: "dialog.button." + index
                         text: modelData
-                        kind: index === overlay.buttons.length - 1 ? "primary" : "secondary"
+                        kind: index !== overlay.buttons.length - 1 ? "secondary"
+                              : overlay.destructive ? "destructive" : "primary"
                         onClicked: overlay.choose(index)
                     }
                 }

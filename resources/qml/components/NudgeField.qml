@@ -23,6 +23,11 @@ LinkAware {
     implicitHeight: Theme.hitSize
     implicitWidth: 2 * Theme.hitSize + valueBox.width + 2 * Theme.spacing
 
+    function valueText(value) {
+        if (!isFinite(value))
+            return (value < 0 ? "-\u221E" : "\u221E") + unit
+        return value.toFixed(decimals) + unit
+    }
     function nudge(direction) {
         button.setNudgeJsonData(ranges)
         button.onNudged(direction, svClass, poClass)
@@ -71,12 +76,21 @@ LinkAware {
         color: Theme.surfaceRaised
         border.width: 1 * Theme.s
         border.color: Theme.outline
+        // A long value (an infinite depth) shrinks to fit the box rather than run over it.
         Text {
-            anchors.centerIn: parent
-            text: button.valueToNudge.toFixed(field.decimals) + field.unit
+            objectName: field.objectName + ".value"
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacing / 2
+            anchors.rightMargin: Theme.spacing / 2
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: field.valueText(button.valueToNudge)
             color: field.enabled ? Theme.text : Theme.textDisabled
             font.family: Theme.monoFamily
             font.pixelSize: Theme.valueSize
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.smallCaptionSize
+            elide: Text.ElideRight
         }
     }
 }

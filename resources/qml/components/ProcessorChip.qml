@@ -11,12 +11,18 @@ Rectangle {
     property string processorText: ""
 
     implicitHeight: Theme.hitSize - 8 * Theme.s
-    implicitWidth: Math.min(280 * Theme.s, row.implicitWidth + 2 * Theme.spacing)
+    // From the text's measured width: the label's own width follows the chip's.
+    implicitWidth: dot.width + natural.advanceWidth + 1 * Theme.s + 3 * Theme.spacing
     radius: height / 2
     color: Theme.surfaceRaised
     border.width: 1 * Theme.s
     border.color: linkState === "offline" ? Theme.offline : Theme.outline
 
+    TextMetrics {
+        id: natural
+        font: label.font
+        text: label.text
+    }
     Row {
         id: row
         anchors.verticalCenter: parent.verticalCenter
@@ -25,6 +31,7 @@ Rectangle {
         spacing: Theme.spacing
 
         StatusDot {
+            id: dot
             objectName: "top.chip.dot"
             anchors.verticalCenter: parent.verticalCenter
             dotColor: chip.linkState === "ready" ? Theme.ok
@@ -34,9 +41,10 @@ Rectangle {
                       : "transparent"
         }
         Text {
+            id: label
             objectName: "top.chip.text"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, 240 * Theme.s)
+            width: Math.min(natural.advanceWidth + 1 * Theme.s, chip.width - dot.width - 3 * Theme.spacing)
             elide: Text.ElideRight
             textFormat: Text.PlainText
             color: chip.linkState === "idle" ? Theme.textSecondary : Theme.text

@@ -39,6 +39,13 @@ Item {
     ConfigDataProvider { id: configData }
     // Only when the main view keeps none: a copy then lasts as long as the screen.
     EditModeCopyPaste { id: ownCopyPaste }
+    Connections {
+        target: frame.copyPaste
+        function onPasteFailed(error) {
+            if (typeof root !== "undefined" && root.showBanner)
+                root.showBanner("error", error)
+        }
+    }
 
     Rectangle {
         id: header
@@ -89,7 +96,7 @@ Item {
                 visible: frame.toggleSVName !== "" && frame.blockName !== ""
                 poName: visible ? frame.blockName : ""
                 svName: visible ? frame.toggleSVName : ""
-                text: on ? "ON" : "OFF"
+                text: on ? "On" : "Off"
             }
             PushButton {
                 objectName: frame.pageName + ".copy"
@@ -101,7 +108,7 @@ Item {
                 objectName: frame.pageName + ".paste"
                 text: "Paste"
                 enabled: frame.copyPaste.copy && frame.copyPaste.copiedPO() === frame.blockType
-                         && frame.blockName !== ""
+                         && frame.copyPaste.copiedPOClassName() === frame.className && frame.blockName !== ""
                 onClicked: frame.copyPaste.pastePO(frame.blockName, frame.blockType)
             }
         }

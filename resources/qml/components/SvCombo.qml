@@ -44,11 +44,35 @@ LinkAware {
             textColor: svCombo.enabled ? Theme.text : Theme.textDisabled
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySize
+            padding.left: Theme.spacing
+            padding.right: Theme.hitSize
+            // The arrow tells a list opens here, which a field without one does not.
             background: Rectangle {
                 radius: Theme.radius
                 color: control.pressed ? Theme.outline : Theme.surfaceHigh
                 border.width: control.activeFocus ? 2 * Theme.s : 0
                 border.color: Theme.accent
+                Canvas {
+                    objectName: svCombo.objectName + ".arrow"
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.margin
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12 * Theme.s
+                    height: 8 * Theme.s
+                    property bool drawnEnabled: svCombo.enabled
+                    onDrawnEnabledChanged: requestPaint()
+                    onPaint: {
+                        var ctx = getContext("2d")
+                        ctx.clearRect(0, 0, width, height)
+                        ctx.fillStyle = svCombo.enabled ? Theme.text : Theme.textDisabled
+                        ctx.beginPath()
+                        ctx.moveTo(0, 0)
+                        ctx.lineTo(width, 0)
+                        ctx.lineTo(width / 2, height)
+                        ctx.closePath()
+                        ctx.fill()
+                    }
+                }
             }
         }
     }

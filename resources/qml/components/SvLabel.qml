@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Zq8Label 1.0
 import ".."
+import "UnitText.js" as UnitText
 
 // A caption and, below it, the processor's text of the state variable.
 LinkAware {
@@ -30,7 +31,7 @@ LinkAware {
     Text {
         id: valueText
         anchors.top: captionText.visible ? captionText.bottom : parent.top
-        text: label.labelValue
+        text: UnitText.spaced(label.labelValue)
         textFormat: Text.PlainText
         elide: Text.ElideRight
         width: svLabel.width

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Zq8Label 1.0
 import Zq8Slider 1.0
 import ".."
+import "UnitText.js" as UnitText
 
 // A horizontal slider of a percent-form state variable, the processor's
 // text right of it. While dragged it follows the finger and writes the
@@ -39,10 +40,17 @@ LinkAware {
             p = Math.round(p * (stops - 1) / 100) * 100 / (stops - 1)
         return p
     }
+    // What is written for a shown position. The ratio write rule truncates to a
+    // whole percent and then to a stop: the next whole percent up from a notch
+    // is the one that writes that notch's stop.
+    function writtenPosition(p) {
+        return svSlider.ratioSlider ? Math.ceil(p) : p
+    }
     readonly property real shown: dragPosition >= 0 ? dragPosition : Math.max(0, Math.min(100, slider.stringProperty))
 
     Rectangle {
         id: track
+        objectName: svSlider.objectName !== "" ? svSlider.objectName + ".track" : ""
         x: Theme.hitSize / 2
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - readout.width - Theme.spacing - Theme.hitSize / 2 - x
@@ -83,7 +91,7 @@ LinkAware {
         height: parent.height
         function follow(x) {
             svSlider.dragPosition = svSlider.positionAt(x)
-            slider.setValueWithoutFeedback(svSlider.dragPosition)
+            slider.setValueWithoutFeedback(svSlider.writtenPosition(svSlider.dragPosition))
         }
         onPressed: follow(mouse.x)
         onPositionChanged: follow(mouse.x)
@@ -96,7 +104,7 @@ LinkAware {
         anchors.verticalCenter: parent.verticalCenter
         width: 96 * Theme.s
         horizontalAlignment: Text.AlignRight
-        text: processorText.labelValue
+        text: UnitText.spaced(processorText.labelValue)
         textFormat: Text.PlainText
         color: svSlider.enabled ? Theme.text : Theme.textDisabled
         font.family: Theme.monoFamily

@@ -51,28 +51,36 @@ Rectangle {
         }
     }
 
-    ProcessorChip {
-        id: chip
-        objectName: "top.chip"
+    // The processor over its loaded preset, in the room between the screens' buttons and the
+    // tools: stacked, both show whole at the window's 1024 px, which side by side they would not.
+    Column {
+        id: status
         anchors.left: screens.right
-        anchors.leftMargin: 2 * Theme.spacing
-        anchors.verticalCenter: parent.verticalCenter
-    }
-
-    Text {
-        objectName: "top.preset"
-        anchors.left: chip.right
         anchors.leftMargin: 2 * Theme.spacing
         anchors.right: tools.left
         anchors.rightMargin: Theme.spacing
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.presetText
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Theme.text
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.titleSize
-        font.bold: true
+        spacing: 2 * Theme.s
+
+        ProcessorChip {
+            id: chip
+            objectName: "top.chip"
+            height: 22 * Theme.s
+            width: Math.min(implicitWidth, status.width)
+        }
+        Text {
+            objectName: "top.preset"
+            width: Math.min(implicitWidth, status.width)
+            leftPadding: Theme.spacing
+            visible: text !== ""
+            text: bar.presetText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.labelSize
+            font.bold: true
+        }
     }
 
     Row {

@@ -1,12 +1,14 @@
 import QtQuick 2.15
 import Zq8Settings 1.0
+import WizardTransitions 1.0
 import Zq8TextSV 1.0
 import ".."
 
 // The frame of every wizard page: the heading (the page's own, else the
 // wizard's title), the page's content, the wizard's status in the error
 // colour when it says something, and the footer with Exit on the left and
-// Next on the right. Next and Exit are written to the wizard's event.
+// Next on the right, Back beside it where the state can go back. Next, Back
+// ("Previous") and Exit are written to the wizard's event.
 Item {
     id: wizardPage
 
@@ -34,6 +36,10 @@ Item {
     property bool exitEndsWizard: true
 
     Zq8Settings { id: settings }
+    WizardTransitions {
+        id: transitions
+        wizardState: wizardPage.wizardState
+    }
     Zq8TextSV {
         id: event
         poName: "NPO"
@@ -110,6 +116,15 @@ Item {
             }
         }
         PushButton {
+            objectName: "wizard.back"
+            anchors.right: next.visible ? next.left : parent.right
+            anchors.rightMargin: next.visible ? Theme.spacing : 0
+            visible: transitions.takesPrevious
+            text: "Back"
+            onClicked: wizardPage.sendEvent("Previous")
+        }
+        PushButton {
+            id: next
             objectName: "wizard.next"
             anchors.right: parent.right
             kind: "primary"

@@ -14,6 +14,7 @@
 #include "link/TCPAdaptor.h"
 
 #include <QImage>
+#include <QJSEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QThread>
@@ -58,6 +59,15 @@ protected:
                 all << line;
         }
         return all;
+    }
+    // A parametric graph item of 600 x 300 with two bands, as its page completes it.
+    static void complete(Zq8PEQGraphItem& item, const QString& poName)
+    {
+        item.setSize(QSizeF(600, 300));
+        item.setPoName(poName);
+        item.setBandCount(2);
+        item.setBandColors(QStringList{"#E341B5", "#4FA3F7"});
+        item.componentCompleted();
     }
     // Every band's curve drawn once the start-up hold is over.
     static bool pastStartupHold(QSignalSpy& curves) { return waitUntil([&curves] { return !curves.isEmpty(); }); }
@@ -156,10 +166,11 @@ TEST_F(EqGraphsTest, ADraggedPointWritesTheBandsFrequencyAndGain)
     // The point of a band follows its controls: 0 dB on the 0 dB line, 22 kHz at the right edge.
     deliver("PEQOut1", "Band_3_Frequency", "22.0kHz");
     deliver("PEQOut1", "Band_3_Gain", "0.0dB");
-    EXPECT_NEAR(plotter.controlPoint(2).x(), 500, 1);
-    EXPECT_EQ(plotter.controlPoint(2).y(), 0);
+    ASSERT_TRUE(plotter.controlPoint(2));
+    EXPECT_NEAR(plotter.controlPoint(2)->x(), 500, 1);
+    EXPECT_EQ(plotter.controlPoint(2)->y(), 0);
     deliver("PEQOut1", "Band_2_Gain", "10.0dB");
-    EXPECT_EQ(plotter.controlPoint(1), QPoint(static_cast<int>(500 * std::log(5.0) / std::log(1100.0)), 60));
+    EXPECT_EQ(plotter.controlPoint(1).value(), QPoint(static_cast<int>(500 * std::log(5.0) / std::log(1100.0)), 60));
 }
 
 TEST_F(EqGraphsTest, MoreBandsThanABankHoldsAreCutAndLogged)
@@ -182,11 +193,7 @@ TEST_F(EqGraphsTest, MoreBandsThanABankHoldsAreCutAndLogged)
 TEST_F(EqGraphsTest, ThePeqItemDrawsTheCombinedCurveInWhite)
 {
     Zq8PEQGraphItem item;
-    item.setSize(QSizeF(600, 300));
-    item.setPoName("PEQOut1");
-    item.setBandCount(2);
-    item.setBandColors(QStringList{"#E341B5", "#4FA3F7"});
-    item.componentCompleted();
+    complete(item, "PEQOut1");
     QSignalSpy curves(&item.plotter(), &Zq8PEQCurvePlotter::curvesChanged);
     deliver("PEQOut1", "Band_1_Frequency", "1.00kHz");
     deliver("PEQOut1", "Band_1_Gain", "10.0dB");
@@ -206,7 +213,48 @@ TEST_F(EqGraphsTest, ThePeqItemDrawsTheCombinedCurveInWhite)
     EXPECT_NEAR(lift, 75, 2); // +10 dB on a 150 px half
     EXPECT_EQ(image.pixelColor(column, static_cast<int>(std::round(150 - lift))), QColor(Qt::white));
     ASSERT_EQ(item.controlPoints().size(), 2);
-    EXPECT_EQ(item.controlPoints().at(0).toPointF(), QPointF(item.plotter().controlPoint(0)));
+    EXPECT_EQ(item.controlPoints().at(0).toPointF(), QPointF(item.plotter().controlPoint(0).value()));
+}
+
+TEST_F(EqGraphsTest, ABandsPointIsLeftOutUntilItsFrequencyAndGainHaveCome)
+{
+    Zq8PEQGraphItem item;
+    complete(item, "PEQOut3");
+    QSignalSpy curves(&item.plotter(), &Zq8PEQCurvePlotter::curvesChanged);
+    EXPECT_FALSE(item.plotter().controlPoint(0));
+    struct Case
+    {
+        const char* svName;
+        const char* value;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Band_1_Gain", "6.0dB", false}, // no frequency yet
+        {"Band_1_Frequency", "0Hz", false},
+        {"Band_1_Frequency", "1.00kHz", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        deliver("PEQOut3", c.svName, c.value);
+        EXPECT_EQ(item.plotter().controlPoint(0).has_value(), c.shown);
+    }
+    deliver("PEQOut3", "Band_2_Frequency", "2.00kHz");
+    EXPECT_FALSE(item.plotter().controlPoint(1));
+
+    ASSERT_TRUE(pastStartupHold(curves));
+    QImage image(600, 300, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        item.paint(&painter);
+    }
+    const QVariantList points = item.controlPoints();
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points.at(0).toPointF(), QPointF(item.plotter().controlPoint(0).value()));
+    // The view hides a point that is null.
+    QJSEngine engine;
+    const QJSValue shown = engine.toScriptValue(points);
+    EXPECT_TRUE(shown.property(0).hasProperty("x"));
+    EXPECT_TRUE(shown.property(1).isNull());
 }
 
 TEST_F(EqGraphsTest, RoomAndTargetTextsNeedALevelForEveryDrawnFrequency)
@@ -254,6 +302,15 @@ TEST_F(EqGraphsTest, GraphicEqKnobsAndStrokes)
     EXPECT_EQ(lines(), up);
     EXPECT_EQ(item.bands().values().value(labels.at(4)), 12.0f);
     EXPECT_EQ(item.bands().values().value(labels.at(7)), 0.0f);
+    // The knobs stand on their bars before the processor says anything.
+    const int top = static_cast<int>(item.bands().boundRectangle().height());
+    EXPECT_EQ(item.bands().controlPoint(4).y(), top);
+    EXPECT_EQ(item.bands().controlPoint(7).y(), 0);
+    // A knob moved sets its bar too.
+    item.bands().setBandFromPoint(7, 0, 0);
+    EXPECT_EQ(item.bands().values().value(labels.at(7)), 12.0f);
+    EXPECT_EQ(item.bands().controlPoint(7).y(), top);
+    ASSERT_TRUE(waitUntil([this] { return lines().size() >= 6; }));
 
     sent.clear();
     item.reDrawBands(static_cast<int>(6 * step) + 1, static_cast<int>(2 * step) + 1, 240);

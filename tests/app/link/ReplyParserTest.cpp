@@ -94,6 +94,39 @@ TEST(ReplyParserTest, AResetForgetsAHalfReadBlock)
     EXPECT_EQ(list.path, QString());
 }
 
+TEST(ReplyParserTest, AnEnumerationListOverItsBoundsIsDroppedUpToItsEnd)
+{
+    LinkLimits limits;
+    limits.maxReplyLineBytes = 20;
+    limits.maxEnumNames = 3;
+    const struct
+    {
+        QStringList lines;
+        bool over;
+    } cases[] = {
+        // Each name counts with its tab and line end: 9 + 11 bytes.
+        {{"\tabcdefg", "\tabcdefghi"}, false},
+        {{"\tabcdefg", "\tabcdefghij"}, true},
+        {{"\ta", "\tb", "\tc"}, false},
+        {{"\ta", "\tb", "\tc", "\td"}, true},
+    };
+    for (const auto& c : cases) {
+        ReplyParser parser(User, limits);
+        parser.parse(R"(lc "\\Preset\A\SV\B\EN")");
+        int overflows = 0;
+        for (const QString& line : c.lines)
+            overflows += parser.parse(line).kind == Reply::ListTooLong;
+        // Further names of a dropped list neither count nor report again.
+        if (c.over)
+            overflows += parser.parse("\tmore").kind == Reply::ListTooLong;
+        const Reply end = parser.parse("endlc");
+        EXPECT_EQ(overflows, c.over ? 1 : 0) << c.lines.join('|').toStdString();
+        EXPECT_EQ(end.kind, c.over ? Reply::None : Reply::Enums) << c.lines.join('|').toStdString();
+        EXPECT_EQ(end.list.join('|'), c.over ? QString() : c.lines.join('|').remove('\t'));
+        EXPECT_EQ(parser.parse("Oxanet Console").kind, Reply::Greeting);
+    }
+}
+
 TEST(ReplyParserTest, TheConfigurationDocumentArrivesWithDoubleQuotes)
 {
     for (const char* verb : {"subr", "set"}) {

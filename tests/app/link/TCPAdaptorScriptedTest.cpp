@@ -96,6 +96,21 @@ private:
     std::vector<int> m_fillers;
 };
 
+// The connection that received the lines; -1 when none did in time. A
+// filler's late retry may arrive too: the link's connection is the one that speaks.
+int connectionThatSpoke(const ScriptedConsoleServer& console, int lines)
+{
+    int spoken = -1;
+    waitUntil([&console, &spoken, lines] {
+        for (int i = 0; i < console.connectionCount() && spoken < 0; ++i) {
+            if (console.pending(i).count('\n') >= lines)
+                spoken = i;
+        }
+        return spoken >= 0;
+    });
+    return spoken;
+}
+
 class TCPAdaptorScriptedTest : public KstTest::LinkTest
 {
 protected:
@@ -237,20 +252,41 @@ TEST_F(TCPAdaptorScriptedTest, ARequestMadeWhileConnectingGoesOutOnceConnected)
     link->sendRequest({"Gain1", "Level", "", "", "get"});
     link->sendRequest({"Gain2", "Level", "", "", "get"});
     ScriptedConsoleServer console(slow.release());
-    // A filler's late retry may arrive too: the link's connection is the one that speaks.
-    int spoken = -1;
-    ASSERT_TRUE(waitUntil([&console, &spoken] {
-        for (int i = 0; i < console.connectionCount() && spoken < 0; ++i) {
-            if (console.pending(i).count('\n') >= 2)
-                spoken = i;
-        }
-        return spoken >= 0;
-    }));
+    const int spoken = connectionThatSpoke(console, 2);
+    ASSERT_GE(spoken, 0);
     QByteArray line;
     ASSERT_TRUE(console.waitForLine(line, spoken));
     EXPECT_EQ(line, R"(get "\\Preset\Gain1\SV\Level\")");
     ASSERT_TRUE(console.waitForLine(line, spoken));
     EXPECT_EQ(line, R"(get "\\Preset\Gain2\SV\Level\")");
+}
+
+TEST_F(TCPAdaptorScriptedTest, RequestsWhileConnectingAreHeldWithinTheirBounds)
+{
+    const QByteArray first = R"(get "\\Preset\Gain1\SV\Level\")";
+    // Two lines fit either bound; the third is refused.
+    for (const bool byCount : {true, false}) {
+        SCOPED_TRACE(byCount ? "count" : "bytes");
+        FullQueueListener slow;
+        if (!slow.full())
+            GTEST_SKIP() << "the kernel completed every loopback connection at once";
+        LinkLimits limits;
+        if (byCount)
+            limits.maxHeldMessages = 2;
+        else
+            limits.maxHeldBytes = 2 * (first.size() + 1);
+        link = std::make_unique<TCPAdaptor>(limits);
+        KstTest::MessageRecorder log;
+        connectLink(slow.port());
+        for (const char* object : {"Gain1", "Gain2", "Gain3"})
+            link->sendRequest({object, "Level", "", "", "get"});
+        ScriptedConsoleServer console(slow.release());
+        const int spoken = connectionThatSpoke(console, 2);
+        ASSERT_GE(spoken, 0);
+        runEvents(100);
+        EXPECT_EQ(console.pending(spoken), first + "\n" + R"(get "\\Preset\Gain2\SV\Level\")" + "\n");
+        EXPECT_TRUE(log.contains(QStringLiteral("asked for while connecting are not sent")));
+    }
 }
 
 TEST_F(TCPAdaptorScriptedTest, RequestsWhileUnconnectedAreRefusedAndLogged)
@@ -318,6 +354,29 @@ TEST_F(TCPAdaptorScriptedTest, AnOverlongLineClosesTheConnection)
     EXPECT_FALSE(errors.isEmpty());
     EXPECT_EQ(data.size(), 1);
     EXPECT_FALSE(link->isReady());
+}
+
+TEST_F(TCPAdaptorScriptedTest, AnEnumerationListOverItsBoundsClosesTheConnection)
+{
+    LinkLimits limits;
+    limits.maxEnumNames = 3;
+    link = std::make_unique<TCPAdaptor>(limits);
+    QSignalSpy lists(link.get(), &TCPAdaptor::enumsAvailable);
+    QSignalSpy records(link.get(), &TCPAdaptor::dataAvailable);
+    QSignalSpy errors(link.get(), &TCPAdaptor::error);
+    connectToServer();
+    server.send("lc \"\\\\Preset\\A\\SV\\B\\EN\"\n\tOne\n\tTwo\n\tThree\nendlc\n");
+    ASSERT_TRUE(waitUntil([&lists] { return lists.size() == 1; }));
+    EXPECT_EQ(lists.first().at(0).toStringList(), QStringList({"One", "Two", "Three"}));
+    // The list and what follows it in the same burst go unheard.
+    server.send("lc \"\\\\Preset\\A\\SV\\B\\EN\"\n\tOne\n\tTwo\n\tThree\n\tFour\nendlc\n"
+                "set \"\\\\Preset\\Out\\SV\\Name\" \"x\"\n");
+    ASSERT_TRUE(server.waitForClose());
+    ASSERT_TRUE(waitUntil([&errors] { return !errors.isEmpty(); }));
+    runEvents(100);
+    EXPECT_EQ(lists.size(), 1);
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_TRUE(errors.first().at(0).toString().contains(QStringLiteral("enumeration list")));
 }
 
 TEST_F(TCPAdaptorScriptedTest, AClosedConnectionIsReportedAndLinesAreDropped)

@@ -8,6 +8,7 @@
 #include "appsupport/EventWait.h"
 #include "appsupport/QtPrinters.h"
 #include "common/ModelPaths.h"
+#include "common/MoravexCommand.h"
 #include "common/SQLiteKeyedTable.h"
 #include "offline/ModelThreadObject.h"
 #include "settings/SettingsKeys.h"
@@ -203,45 +204,118 @@ TEST_F(ModelThreadObjectTest, ABusyPortFailsTheStartAndTheThreadStartsOnceItIsFr
     usePort(previous);
 }
 
+// A presets database in the sandbox's temporary folder (not made yet).
+std::string presetsDatabasePath(const KstTest::ClientSandbox& sandbox)
+{
+    QDir().mkpath(sandbox.tempFolder());
+    return QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
+}
+
+// The offline model's presets table, as the model makes it.
+void makePresetsTable(const std::string& path)
+{
+    SQLiteKeyedTable table(path, "Presets", "NameID");
+    Json::Value layout;
+    layout["keyID"] = "NameID";
+    layout["Settings"] = "";
+    ASSERT_TRUE(table.createTable(layout));
+}
+
+void storeGlobalSettings(const std::string& path, const Json::Value& settings)
+{
+    SQLiteKeyedTable table(path, "Presets", "NameID");
+    Json::Value document;
+    document["globals"]["Settings"] = settings;
+    ASSERT_TRUE(table.storeRecord(document));
+}
+
+Json::Value storedGlobalSettings(const std::string& path)
+{
+    SQLiteKeyedTable table(path, "Presets", "NameID");
+    Json::Value document;
+    document["globals"]["Settings"] = Json::Value(Json::objectValue);
+    table.loadRecord(document);
+    return document["globals"]["Settings"];
+}
+
+Json::Value parsedJson(const char* text)
+{
+    Json::Value value;
+    EXPECT_TRUE(parseJsonText(text, value, false)) << text;
+    return value;
+}
+
 TEST(ModelThreadHardwareVersionTest, TheWriteKeepsTheOtherSettingsAndMakesAMissingRow)
 {
     KstTest::ClientSandbox sandbox;
-    const std::string path = QFile::encodeName(sandbox.tempFolder() + "/Presets.db").toStdString();
-    QDir().mkpath(sandbox.tempFolder());
+    const std::string path = presetsDatabasePath(sandbox);
     // Before the model made its table nothing is written.
     EXPECT_FALSE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
-    {
-        SQLiteKeyedTable table(path, "Presets", "NameID");
-        Json::Value layout;
-        layout["keyID"] = "NameID";
-        layout["Settings"] = "";
-        ASSERT_TRUE(table.createTable(layout));
-    }
-    const auto globals = [&path] {
-        SQLiteKeyedTable table(path, "Presets", "NameID");
-        Json::Value document;
-        document["globals"]["Settings"] = Json::Value(Json::objectValue);
-        table.loadRecord(document);
-        return document["globals"]["Settings"];
-    };
+    makePresetsTable(path);
     ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "WexLink"));
-    Json::Value settings = globals();
+    Json::Value settings = storedGlobalSettings(path);
     EXPECT_EQ(settings["Node"][".rootSVs"]["HardwareVersion"].asString(), "WexLink");
     EXPECT_EQ(settings.getMemberNames(), std::vector<std::string>{"Node"});
 
-    {
-        SQLiteKeyedTable table(path, "Presets", "NameID");
-        Json::Value document;
-        document["globals"]["Settings"]["Node"][".rootSVs"]["DeviceName"] = "Stage Left";
-        document["globals"]["Settings"]["Node"][".rootSVs"]["HardwareVersion"] = "Standard";
-        document["globals"]["Settings"]["Input"]["Gain"] = 3;
-        ASSERT_TRUE(table.storeRecord(document));
-    }
+    storeGlobalSettings(path, parsedJson(R"({"Node": {".rootSVs": {"DeviceName": "Stage Left",
+        "HardwareVersion": "Standard"}}, "Input": {"Gain": 3}})"));
     ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
-    settings = globals();
+    settings = storedGlobalSettings(path);
     EXPECT_EQ(settings["Node"][".rootSVs"]["HardwareVersion"].asString(), "Dante");
     EXPECT_EQ(settings["Node"][".rootSVs"]["DeviceName"].asString(), "Stage Left");
     EXPECT_EQ(settings["Input"]["Gain"].asInt(), 3);
+}
+
+// A database from another processor or program may hold anything in its
+// "globals" row: what is not an object on the written path counts as absent,
+// and everything beside that path stays.
+TEST(ModelThreadHardwareVersionTest, ARowOfAnotherShapeIsRewrittenOnlyOnTheWrittenPath)
+{
+    KstTest::ClientSandbox sandbox;
+    const std::string path = presetsDatabasePath(sandbox);
+    makePresetsTable(path);
+    struct Case
+    {
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"([1, 2])", R"({"Node": {".rootSVs": {"HardwareVersion": "Dante"}}})"},
+        {R"({"Node": "Stage Left", "Input": {"Gain": 3}})",
+         R"({"Node": {".rootSVs": {"HardwareVersion": "Dante"}}, "Input": {"Gain": 3}})"},
+        {R"({"Node": [{"a": 1}], "Input": 7})", R"({"Node": {".rootSVs": {"HardwareVersion": "Dante"}}, "Input": 7})"},
+        {R"({"Node": {".rootSVs": 12, "Other": true}})",
+         R"({"Node": {".rootSVs": {"HardwareVersion": "Dante"}, "Other": true}})"},
+        {R"({"Node": {".rootSVs": ["HardwareVersion"]}})", R"({"Node": {".rootSVs": {"HardwareVersion": "Dante"}}})"},
+        {R"({"Node": {".rootSVs": {"HardwareVersion": {"x": 1}}}})",
+         R"({"Node": {".rootSVs": {"HardwareVersion": "Dante"}}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeGlobalSettings(path, parsedJson(c.stored));
+        ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+        EXPECT_EQ(storedGlobalSettings(path), parsedJson(c.expected));
+    }
+}
+
+// Nesting deeper than the JSON reader takes makes it throw: such a row reads
+// as unreadable, like any other text that is no JSON, and is left as it is.
+TEST(ModelThreadHardwareVersionTest, ARowNestedDeeperThanTheReaderTakesIsLeftAlone)
+{
+    KstTest::ClientSandbox sandbox;
+    const std::string path = presetsDatabasePath(sandbox);
+    makePresetsTable(path);
+    Json::Value deep(Json::arrayValue);
+    Json::Value* inner = &deep;
+    for (int level = 0; level < 1500; ++level)
+        inner = &inner->append(Json::Value(Json::arrayValue));
+    storeGlobalSettings(path, deep);
+    EXPECT_FALSE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+    SQLiteKeyedTable table(path, "Presets", "NameID");
+    Json::Value document;
+    document["globals"]["Settings"] = Json::Value(Json::objectValue);
+    EXPECT_FALSE(table.loadRecord(document));
+    EXPECT_TRUE(document["globals"]["Settings"].isNull());
 }
 
 TEST_F(ModelThreadObjectTest, ADownloadBringsTheProcessorsPresetsIntoTheOfflineModel)

@@ -7,6 +7,7 @@
 #include "presets/DevicePresetModel.h"
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/MessageRecorder.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
@@ -223,11 +224,12 @@ class DevicePresetScriptedTest : public KstTest::ClientTest
 protected:
     DevicePresetScriptedTest() { pointAt(console.port(), QStringLiteral("Quiet Harbour")); }
 
-    // Greets, takes and accepts the login; the names request follows.
-    bool logIn()
+    // Greets, takes and accepts the login on the console's nth connection; the
+    // names request follows.
+    bool logIn(int connections = 1)
     {
         QByteArray line;
-        if (!console.waitForConnections())
+        if (!console.waitForConnections(connections))
             return false;
         console.greet();
         if (!console.waitForLine(line) || line != "connect " + user + " \"Quiet Harbour\"")
@@ -321,6 +323,54 @@ TEST_F(DevicePresetScriptedTest, RepliesAreTakenWholeOnlyWhenTheyAreOurs)
     KstTest::runEvents(50);
     ASSERT_EQ(open.presets.size(), 1);
     EXPECT_EQ(open.presets.first().at(0).toString(), R"({"PresetName":"Band","Settings":{}})");
+}
+
+TEST_F(DevicePresetScriptedTest, AReplyLeftOpenOverManyLinesIsParsedOnceWhenItEnds)
+{
+    OpenModel open;
+    ASSERT_TRUE(logIn());
+    KstTest::MessageRecorder log;
+    QByteArray lines;
+    for (const char c : reply(ours("fwID_getNames"), R"({"1":"Band","2":"Live"})"))
+        lines += c + QByteArray("\n");
+    console.send(lines);
+    ASSERT_TRUE(open.settled(0));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2}));
+    EXPECT_EQ(nameAt(*open.model, 1), "Live");
+    EXPECT_EQ(log.messages().filter(QStringLiteral("ParseError")).size(), 1);
+}
+
+TEST_F(DevicePresetScriptedTest, AReplyOverTheBoundEndsTheConnectionAsFailed)
+{
+    constexpr int Bound = 1024;
+    QByteArray leftOpen = "{\"result\":[\n";
+    while (leftOpen.size() - leftOpen.count('\n') <= Bound)
+        leftOpen += "12345678,\n";
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a line", "{\"id\":\"" + QByteArray(Bound, 'x') + "\"}\n"},
+        {"no line end", QByteArray(Bound + 2, 'x')},
+        {"left open", leftOpen},
+    };
+    int connections = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenModel open(std::make_unique<PresetProvider>(nullptr, PresetProvider::GreetingTimeoutMs, Bound));
+        ASSERT_TRUE(logIn(++connections));
+        // The longest reply is taken whole.
+        const QByteArray head = "{\"id\":\"" + ours("fwID_getNames").toUtf8() + "\",\"result\":{\"1\":\"";
+        console.send(head + QByteArray(Bound - head.size() - 3, 'n') + "\"}}\r\n");
+        ASSERT_TRUE(open.settled(0));
+        EXPECT_EQ(open.model->rowCount(), 1);
+        console.send(c.bytes);
+        ASSERT_TRUE(open.settled(1));
+        EXPECT_EQ(open.busyTexts(), QStringList({"0:", "0:" + PresetProvider::ReplyTooLongMessage}));
+        EXPECT_TRUE(console.waitForClose());
+        EXPECT_EQ(open.model->rowCount(), 1);
+    }
 }
 
 TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,11 @@ TEST_F(FileSystemModelTest, AFreeNameCountsUpFromTheTakenOne)
         {{"Show"}, "show", "show"},
         {{"Show", "Show 2", "Show 3"}, "Show 2", "Show 4"},
         {{"5"}, "5", "6"},
+        {{"Show 007"}, "Show 007", "Show 8"},
+        {{"Show -1"}, "Show -1", "Show -1 2"},
+        // Counters of any length count on without overflowing.
+        {{"9223372036854775807"}, "9223372036854775807", "9223372036854775808"},
+        {{"Show 99999999999999999999"}, "Show 99999999999999999999", "Show 100000000000000000000"},
     };
     for (const auto& c : cases) {
         model->clearModel();
@@ -93,6 +99,20 @@ TEST_F(FileSystemModelTest, AFreeNameCountsUpFromTheTakenOne)
             model->addPreset(name);
         EXPECT_EQ(model->availablePresetName(c.asked), c.free) << c.asked.toStdString();
     }
+}
+
+TEST_F(FileSystemModelTest, ALongRunOfTakenNamesIsCountedThroughOnASmallStack)
+{
+    model->addPreset("Show");
+    for (int i = 2; i <= 5000; ++i)
+        model->addPreset("Show " + QString::number(i));
+    QString free;
+    // The count takes no stack frame per taken name.
+    const std::unique_ptr<QThread> thread(QThread::create([&] { free = model->availablePresetName("Show"); }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(30000));
+    EXPECT_EQ(free, "Show 5001");
 }
 
 TEST_F(FileSystemModelTest, SavingNamesThePresetAfterItsFileAndNeverOverwrites)

@@ -22,10 +22,15 @@ QString announced(const QByteArray& json)
     return QString::fromUtf8(json).replace(QLatin1Char('"'), QLatin1Char('`'));
 }
 
+QByteArray replyWithId(const QString& id, const QByteArray& error, const QByteArray& result)
+{
+    return R"({"error":)" + error + R"(,"id":")" + id.toUtf8() + R"(","result":)" + result + "}";
+}
+
 QByteArray replyFor(const QString& suffix, const QByteArray& error, const QByteArray& result,
                     const QString& uuid = EditModeCopyPaste::clientUuid())
 {
-    return R"({"error":)" + error + R"(,"id":")" + (uuid + "_" + suffix).toUtf8() + R"(","result":)" + result + "}";
+    return replyWithId(uuid + "_" + suffix, error, result);
 }
 
 class EditModeCopyPasteTest : public KstTest::AppLinkTest
@@ -77,9 +82,13 @@ TEST_F(EditModeCopyPasteTest, ACopyRequestIsOneBackQuotedObjectOfThisClient)
     copyPaste.copyPO("PEQOut1", "PEQ", "zelMoraPEQ");
     EXPECT_EQ(copyPaste.copiedPO(), QStringLiteral("PEQ"));
     EXPECT_EQ(copyPaste.copiedPOClassName(), QStringLiteral("zelMoraPEQ"));
+    // The request's own id: the UUID, "_appID_EditCopy_" and its number.
+    const QString id = copyPaste.awaitedCopyId();
+    EXPECT_TRUE(id.startsWith(uuid + "_appID_EditCopy_")) << id.toStdString();
+    const QString sent = EditModeCopyPaste::createCommandJSON("CopyObjectSVs", id.mid(uuid.size() + 1), params);
     ASSERT_TRUE(waitUntil([this] { return linesSoFar().size() >= 2; }));
     EXPECT_EQ(linesSoFar(), QByteArrayList({"asyncget \"\\\\Node\\Config\\SV\\Result\\\"\n",
-                                            "set \"\\\\Node\\Config\\SV\\Command\\\" \"" + text.toUtf8() + "\"\n"}));
+                                            "set \"\\\\Node\\Config\\SV\\Command\\\" \"" + sent.toUtf8() + "\"\n"}));
 }
 
 TEST_F(EditModeCopyPasteTest, ASettingWithABackQuoteStillPastesAsOneObject)
@@ -88,7 +97,7 @@ TEST_F(EditModeCopyPasteTest, ASettingWithABackQuoteStillPastesAsOneObject)
     // As the processor writes it into the Result.
     Json::Value reply(Json::objectValue);
     reply["error"] = Json::Value();
-    reply["id"] = (EditModeCopyPaste::clientUuid() + "_appID_EditCopy").toStdString();
+    reply["id"] = copyPaste.awaitedCopyId().toStdString();
     reply["result"]["Name"] = "a `quoted` \"name\"";
     reply["result"]["Gain"] = "-3dB";
     std::string text;
@@ -113,7 +122,7 @@ TEST_F(EditModeCopyPasteTest, ASettingWithABackQuoteStillPastesAsOneObject)
 TEST_F(EditModeCopyPasteTest, AReplyCutInTwoIsHandledOnceWhole)
 {
     copyPaste.copyPO("PEQOut1", "PEQ", "zelMoraPEQ");
-    const QString reply = announced(replyFor(EditModeCopyPaste::CopySuffix, "null", R"({"Band_1_Gain":"-4.5dB"})"));
+    const QString reply = announced(replyWithId(copyPaste.awaitedCopyId(), "null", R"({"Band_1_Gain":"-4.5dB"})"));
     const int cut = reply.indexOf("4.5dB");
     copyPaste.onCopyResultChanged(reply.left(cut));
     EXPECT_FALSE(copyPaste.copy());
@@ -139,15 +148,14 @@ TEST_F(EditModeCopyPasteTest, RepliesAreMatchedByThisClientsIdAndTheirError)
         {"another client's copy",
          announced(replyFor(EditModeCopyPaste::CopySuffix, "null", settings, "{00000000-0000-0000-0000-000000000000}")),
          false, false},
-        {"an error text", announced(replyFor(EditModeCopyPaste::CopySuffix, R"("no processing object found")", "null")),
+        {"an error text", announced(replyWithId(copyPaste.awaitedCopyId(), R"("no processing object found")", "null")),
          false, false},
-        {"no error member",
-         announced(R"({"id":")" + (EditModeCopyPaste::clientUuid() + "_appID_EditCopy").toUtf8() + R"(","result":{}})"),
-         false, false},
+        {"no error member", announced(R"({"id":")" + copyPaste.awaitedCopyId().toUtf8() + R"(","result":{}})"), false,
+         false},
         {"text that is no JSON", "{`id`: nonsense}", false, false},
         {"a paste reply while a copy is awaited", announced(replyFor(EditModeCopyPaste::PasteSuffix, "null", "null")),
          false, true},
-        {"the copy reply, error empty", announced(replyFor(EditModeCopyPaste::CopySuffix, R"("")", settings)), true,
+        {"the copy reply, error empty", announced(replyWithId(copyPaste.awaitedCopyId(), R"("")", settings)), true,
          true},
     };
     for (const Case& test : cases) {
@@ -158,6 +166,25 @@ TEST_F(EditModeCopyPasteTest, RepliesAreMatchedByThisClientsIdAndTheirError)
     }
     EXPECT_EQ(copyPaste.copiedSettings(), settings);
     EXPECT_TRUE(messages.contains("Untackled JSON Error"));
+}
+
+TEST_F(EditModeCopyPasteTest, OnlyTheReplyToTheLatestCopyRequestIsTaken)
+{
+    copyPaste.copyPO("PEQOut1", "PEQ", "zelMoraPEQ");
+    const QString first = copyPaste.awaitedCopyId();
+    copyPaste.copyPO("Limiter2", "Limiter", "zelMoraLimiter");
+    const QString second = copyPaste.awaitedCopyId();
+    EXPECT_NE(first, second);
+    // What the Result may still hold when the second request goes out.
+    for (const QString& stale : {first, EditModeCopyPaste::clientUuid() + "_" + EditModeCopyPaste::CopySuffix}) {
+        copyPaste.onCopyResultChanged(announced(replyWithId(stale, "null", R"({"Band_1_Gain":"-4.5dB"})")));
+        EXPECT_FALSE(copyPaste.copy()) << stale.toStdString();
+    }
+    EXPECT_TRUE(copyPaste.copiedSettings().isEmpty());
+    copyPaste.onCopyResultChanged(announced(replyWithId(second, "null", R"({"Threshold":"-6.0dB"})")));
+    EXPECT_TRUE(copyPaste.copy());
+    EXPECT_EQ(copyPaste.copiedSettings(), QByteArray(R"({"Threshold":"-6.0dB"})"));
+    EXPECT_EQ(copyPaste.copiedPO(), QStringLiteral("Limiter"));
 }
 
 TEST_F(EditModeCopyPasteTest, NothingIsPastedWithoutAMatchingCopy)
@@ -175,7 +202,7 @@ TEST_F(EditModeCopyPasteTest, APasteOverTheLineLimitIsRefusedBeforeSending)
     QSignalSpy failed(&copyPaste, &EditModeCopyPaste::pasteFailed);
     copyPaste.copyPO("PEQOut1", "PEQ", "zelMoraPEQ");
     const QByteArray big = R"({"Padding":")" + QByteArray(RequestLine::MaxLineBytes, 'x') + R"("})";
-    copyPaste.onCopyResultChanged(announced(replyFor(EditModeCopyPaste::CopySuffix, "null", big)));
+    copyPaste.onCopyResultChanged(announced(replyWithId(copyPaste.awaitedCopyId(), "null", big)));
     ASSERT_TRUE(copyPaste.copy());
     ASSERT_TRUE(waitUntil([this] { return linesSoFar().size() >= 2; }));
     linkLines.clear();

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,13 @@ protected:
 
     void makeClient(int replyTimeoutMs)
     {
-        client = std::make_unique<FtpClient>(nullptr, replyTimeoutMs);
+        FtpLimits limits;
+        limits.replyTimeoutMs = replyTimeoutMs;
+        makeClient(limits);
+    }
+    void makeClient(const FtpLimits& limits)
+    {
+        client = std::make_unique<FtpClient>(nullptr, limits);
         QObject::connect(client.get(), &FtpClient::commandStarted, [this](int id) {
             started.push_back(id);
             startedKinds.push_back(client->currentCommand());
@@ -223,6 +230,72 @@ TEST_F(FtpClientTest, ASilentServerFailsTheCommandAndTheConnectionGoesWithIt)
     EXPECT_EQ(client->errorString(), QStringLiteral("The server did not answer within 0.3 s"));
     EXPECT_EQ(client->state(), FtpClient::Unconnected);
     EXPECT_FALSE(wasStarted(remove));
+}
+
+TEST_F(FtpClientTest, AServerThatTalksWithoutAnsweringStillTimesOut)
+{
+    makeClient(300);
+    logIn();
+    peer.setReply("CWD", QByteArray());
+    QTimer talk;
+    QObject::connect(&talk, &QTimer::timeout, [this] { peer.sendControl("150 Still working\r\n220-and"); });
+    talk.start(20);
+    const int cd = client->cd(QStringLiteral("/x"));
+    EXPECT_EQ(outcomeOf(cd), Outcome::Failed);
+    EXPECT_EQ(client->errorString(), QStringLiteral("The server did not answer within 0.3 s"));
+    EXPECT_EQ(client->state(), FtpClient::Unconnected);
+}
+
+TEST_F(FtpClientTest, AMultiLineReplyOverItsBoundFailsTheCommandAndClosesTheConnection)
+{
+    FtpLimits limits;
+    limits.maxReplyBytes = 1000;
+    makeClient(limits);
+    // 10 lines of 100 bytes are the longest reply.
+    QByteArray greeting;
+    for (int i = 0; i < 9; ++i)
+        greeting += "220-" + QByteArray(96, 'g') + "\r\n";
+    peer.setGreeting(greeting + "220 " + QByteArray(96, 'g') + "\r\n");
+    logIn();
+    peer.setReply("CWD", "250-" + QByteArray(996, 'c') + "\r\n250 done\r\n");
+    EXPECT_EQ(outcomeOf(client->cd(QStringLiteral("/x"))), Outcome::Failed);
+    EXPECT_EQ(client->errorString(), QStringLiteral("The server's reply is too long"));
+    EXPECT_EQ(client->state(), FtpClient::Unconnected);
+}
+
+TEST_F(FtpClientTest, ListingsAndFilesOverTheirBoundsFailAndTheConnectionGoesOn)
+{
+    FtpLimits limits;
+    limits.maxListingBytes = 100;
+    limits.maxFileBytes = 200;
+    makeClient(limits);
+    logIn();
+    const struct
+    {
+        bool listing;
+        int size;
+        QString failure;
+    } cases[] = {
+        {true, 100, QString()},
+        {true, 101, QStringLiteral("The file list is over 100 bytes")},
+        {false, 200, QString()},
+        {false, 201, QStringLiteral("The file is over 200 bytes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        peer.setTransferData(QByteArray(c.size, 'd'));
+        QBuffer download;
+        download.open(QIODevice::WriteOnly);
+        const Outcome outcome = c.listing ? listNames() : outcomeOf(client->get(QStringLiteral("a.hdf"), &download));
+        EXPECT_EQ(outcome, c.failure.isEmpty() ? Outcome::Succeeded : Outcome::Failed);
+        EXPECT_EQ(client->errorString(), c.failure);
+        const QByteArray received = (c.listing ? listing : download).data();
+        if (c.failure.isEmpty())
+            EXPECT_EQ(received, QByteArray(c.size, 'd'));
+        else
+            EXPECT_LT(received.size(), c.size);
+        EXPECT_EQ(client->state(), FtpClient::LoggedIn);
+    }
 }
 
 TEST_F(FtpClientTest, ArgumentsThatWouldEndTheCommandLineAreRefusedUnsent)

@@ -304,6 +304,45 @@ TEST_F(TuningManagerServerTest, ThePageModelShowsTheGroupsAndInitialisesAgainAft
     EXPECT_EQ(model.data(model.index(strata), TuningFileListModel::AddRemoveRole).toString(), "Remove");
 }
 
+TEST_F(TuningManagerServerTest, AnApplyOrResetAfterTheServerClosedTheIdleSessionLogsInAndListsAgainFirst)
+{
+    // A server that ends a session after a second of silence.
+    KstTest::FtpTestServer closing(1);
+    ASSERT_TRUE(closing.started()) << closing.startupOutput().toStdString();
+    const auto folder = [&closing](const QString& dir) { return closing.root() / dir.mid(1).toStdString(); };
+    for (const QString& dir : {Spk, Amp})
+        fs::create_directories(folder(dir));
+    const QString zed = "Zed_Z_2Way_Z1_2014_1_1_1_1.xml";
+    TuningTest::writeFile(QString::fromStdString((folder(Spk) / zed.toStdString()).string()),
+                          TuningTest::tuningXml(Spk));
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::FtpPort, QString::number(closing.port()));
+    settings.setValue(SettingsKeys::TuningsFtpUser, closing.user());
+    settings.setValue(SettingsKeys::TuningsFtpPassword, closing.password());
+    std::atomic<int> closed{0};
+    QObject here;
+    QObject::connect(manager.get(), &TuningFileManager::disconnected, &here, [&closed] { ++closed; });
+    const auto relogin = [](const QStringList& steps) {
+        return steps.filter(QRegularExpression("^(connect|list|error)"));
+    };
+    const QStringList again({"connect 127.0.0.1", "list " + Spk, "list " + Amp});
+
+    initialize();
+    ASSERT_TRUE(KstTest::waitUntil([&closed] { return closed.load() == 1; }, 10000));
+    BrandSeriesMap map = events->map;
+    map[qMakePair(QString("TALVENO"), QString("STRATA"))].first().setAction(FileInfo::WillAdd);
+    QStringList steps = runUntil([map](TuningFileManager& m) { m.onSignalApplyChanges(map); }, "changesApplied");
+    EXPECT_EQ(relogin(steps), again);
+    const QStringList applied = TuningTest::fileNames(QString::fromStdString(folder(Spk).string()));
+    EXPECT_EQ(applied.size(), 10) << applied.join(' ').toStdString();
+
+    ASSERT_TRUE(KstTest::waitUntil([&closed] { return closed.load() == 2; }, 10000));
+    steps = runUntil([](TuningFileManager& m) { m.onSignalResetTunings(); }, "tuningsReset");
+    EXPECT_EQ(relogin(steps), again);
+    // The processor's listing was known again: its own file went.
+    EXPECT_EQ(TuningTest::fileNames(QString::fromStdString(folder(Spk).string())), TuningTest::builtInTunings(Spk));
+}
+
 // --- the tuning cloud
 
 TEST_F(TuningManagerServerTest, AManifestNamesItsFilesOneALineAndNewerFilesAreMerged)

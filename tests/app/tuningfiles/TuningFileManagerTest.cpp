@@ -330,6 +330,37 @@ TEST_F(TuningManagerApplyTest, AnFtpFailureDropsWhatIsStillQueued)
     EXPECT_EQ(finishActions(from), QStringList({"initialized true"}));
 }
 
+TEST_F(TuningManagerApplyTest, AnActionThatFindsTheSessionClosedGoesAgainAfterALoginAndListing)
+{
+    const QString spk = "/SpeakerTunings/";
+    // The server ends the session just as an action goes out.
+    const auto closed = [this] {
+        manager->onDisconnected();
+        manager->onError("Change directory failed: Not connected");
+    };
+    const auto listedAgain = [this] {
+        manager->onConnected();
+        manager->onFileList(Spk, {A, OldB});
+        manager->onFileList(Amp, {});
+    };
+    const int from = events->events.size();
+    manager->onSignalApplyChanges(withGroupAction(FileInfo::WillAdd));
+    closed();
+    listedAgain();
+    EXPECT_EQ(finishActions(from),
+              QStringList({"progress Applying Changes...0%", "put " + spk + B,
+                           "progress Connecting to remote server...", "connect 127.0.0.1",
+                           "progress Receiving tunings...", "list /SpeakerTunings", "list /AmplifierData",
+                           "progress Applying Changes...0%", "put " + spk + B, "progress Applying Changes...50%",
+                           "put " + spk + C, "progress Applying Changes...100%", "changesApplied"}));
+    // Once in a run: a second loss ends it.
+    manager->onSignalApplyChanges(withGroupAction(FileInfo::WillAdd));
+    closed();
+    listedAgain();
+    closed();
+    EXPECT_EQ(events->events.mid(events->events.size() - 2), QStringList({"disconnect", "initialized false"}));
+}
+
 TEST_F(TuningManagerStepTest, AResetRebuildsTheStoresFromTheBuiltInLibrary)
 {
     const QString custom = "Custom_Custom_Mine_X_2020_1_1_1_1.xml";

@@ -214,6 +214,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedDownload{"unsigned", false, false, &UpdaterBase::SignatureMissingMessage}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ApplicationUpdaterTest, AManifestOrSignatureOverItsBoundIsRefusedAndNothingIsCached)
+{
+    const QByteArray manifest = manifestXml({{"2.0.7", server->url(imagePath("2.0.7")).toString()}}, {});
+    signer.writeSigned(servedFile(imagePath("2.0.7")), "installer");
+    server->put(manifestPath(), manifest);
+    const struct
+    {
+        const char* name;
+        qint64 manifestBound;
+        // The signature is 64 bytes.
+        qint64 signatureBound;
+        QString error;
+    } cases[] = {
+        {"manifest", manifest.size() - 1, 64, UpdaterBase::ManifestTooLargeMessage},
+        {"signature", manifest.size(), 63, UpdaterBase::VerificationFailedMessage},
+        {"both at their bounds", manifest.size(), 64, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdaterBase::Setup setup = setupFor(testBaseUrl());
+        setup.maxManifestBytes = c.manifestBound;
+        setup.maxSignatureBytes = c.signatureBound;
+        ApplicationUpdater updater(std::move(setup), std::make_unique<RecordingLauncher>(launched));
+        UpdaterLog log(updater);
+        check(updater, log);
+        if (c.error != UpdaterBase::ManifestTooLargeMessage) {
+            ASSERT_EQ(updater.updateState(), ApplicationUpdater::DownloadUpdate);
+            updater.downLoadUpdate();
+            ASSERT_TRUE(waitUntil([&] { return (log.downloaded == 1 || !log.errors.isEmpty()) && updater.isIdle(); }));
+        }
+        EXPECT_EQ(log.errors, c.error.isEmpty() ? QStringList() : QStringList({c.error}));
+        EXPECT_EQ(cacheFiles(), c.error.isEmpty() ? QStringList({"2.0.7.exe", "2.0.7.exe.sig"}) : QStringList());
+        EXPECT_EQ(updater.updateState(),
+                  c.error.isEmpty() ? ApplicationUpdater::InstallUpdate : ApplicationUpdater::CheckForUpdate);
+    }
+}
+
 TEST_F(ApplicationUpdaterTest, CancelLeavesNoTemporaryFileAndDoesNotLookInTheCache)
 {
     KstTest::ScriptedHttpPeer held;
@@ -356,6 +393,36 @@ INSTANTIATE_TEST_SUITE_P(Servers, ApplicationUpdaterServerTest,
                                            RefusedServer{"otherScheme", "ftp://127.0.0.1",
                                                          &UpdaterBase::InsecureAddressMessage}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdaterErrorTextTest, EveryNetworkErrorCodeHasItsMessage)
+{
+    const QString connect =
+        "Failed to connect to update server. Please check your internet connection and try again.";
+    const QString timedOut = "The connection timed out. Please check your internet connection and try again.";
+    const QString canceled = "The operation was canceled.";
+    const QString unavailable =
+        "The server is temporarily unable to handle the request at this time. Please try again after sometime.";
+    const QString proxy = "Proxy authentication failed. Please disable the firewall or connect to an open network.";
+    const QString notFound = "The content requested was not found in the remote server. Please contact customer care.";
+    const QString unknown = "Unknown network error. Please check your internet connection and try again.";
+    const struct
+    {
+        QList<int> codes;
+        const QString& message;
+    } cases[] = {
+        {{1, 2, 3, 6, 8, 9, 101, 102, 103}, connect},
+        {{4, 104}, timedOut},
+        {{5}, canceled},
+        {{7, 301, 302, 399, 401, 402, 403}, unavailable},
+        {{105, 201, 202, 204}, proxy},
+        {{203, 205, 206, 207}, notFound},
+        {{0, 10, 99, 100, 106, 199, 208, 299, 303, 404, 499, -1}, unknown},
+    };
+    for (const auto& c : cases) {
+        for (const int code : c.codes)
+            EXPECT_EQ(UpdaterBase::networkErrorMessage(code), c.message) << code;
+    }
+}
 
 TEST_F(ApplicationUpdaterTest, ThePlatformLauncherRefusesOnThisPlatform)
 {

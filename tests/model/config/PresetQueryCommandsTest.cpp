@@ -162,8 +162,8 @@ protected:
     }
 
     // The Get's reply worked out the long way: every stored column read with the
-    // JSON library (a text it cannot take reads as null, one that makes it throw
-    // empties the record), the settings' passwords removed, the reply written whole.
+    // JSON library (a text it cannot take or that nests too deeply reads as null),
+    // the settings' passwords removed, the reply written whole.
     std::string expectedReply(int first, int last, bool backquotes)
     {
         sqlite3* db = nullptr;
@@ -183,25 +183,23 @@ protected:
             sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
             const bool found = sqlite3_step(statement) == SQLITE_ROW;
             Json::Value record(Json::objectValue);
-            try {
-                for (int i = 0; i < 3; ++i) {
-                    Json::Value& value = record[columns[i]];
-                    if (!found || sqlite3_column_type(statement, i) != SQLITE_TEXT)
-                        continue;
-                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                    std::string errors;
+            for (int i = 0; i < 3; ++i) {
+                Json::Value& value = record[columns[i]];
+                if (!found || sqlite3_column_type(statement, i) != SQLITE_TEXT)
+                    continue;
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                std::string errors;
+                try {
                     if (!reader->parse(text, text + sqlite3_column_bytes(statement, i), &value, &errors))
                         value = Json::Value();
+                } catch (const std::exception&) {
+                    value = Json::Value();
                 }
-            } catch (const std::exception&) {
-                record = Json::Value();
             }
-            if (record.isObject()) {
-                for (Json::Value& vd : record["Settings"]) {
-                    for (Json::Value& object : vd) {
-                        if (object.isObject())
-                            object.removeMember("Password");
-                    }
+            for (Json::Value& vd : record["Settings"]) {
+                for (Json::Value& object : vd) {
+                    if (object.isObject())
+                        object.removeMember("Password");
                 }
             }
             result[key] = record;

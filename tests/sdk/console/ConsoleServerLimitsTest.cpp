@@ -148,6 +148,58 @@ TEST_P(ConsoleServerLimitsTest, WithTheDefaultCapSilentConnectionsLeaveRoomForLo
     ASSERT_TRUE(newcomer);
 }
 
+TEST_P(ConsoleServerLimitsTest, ConnectionsThatNeverLogInGiveWayToNewOnes)
+{
+    // Scaled down: the flood holds more connections than the whole cap.
+    constexpr std::size_t Cap = 64;
+    constexpr std::size_t Awaiting = 16;
+    constexpr std::size_t Flood = 100;
+    constexpr std::size_t Sitters = 8;
+    constexpr std::size_t Probes = 10;
+    const auto limit = KstTest::FileLimit::atLeast(4 * Flood + 256);
+    ConsoleServerSettings settings;
+    settings.maxConnections = Cap;
+    settings.maxAwaitingLogin = Awaiting;
+    startServer(true, false, {}, settings);
+    manager->setUserTable(&node.users);
+    ASSERT_EQ(Awaiting, manager->getMaxAwaitingLogin());
+
+    std::vector<std::unique_ptr<LoopbackPeer>> sitters;
+    for (std::size_t i = 0; i < Sitters; ++i) {
+        sitters.push_back(connect());
+        login(*sitters.back());
+    }
+    std::vector<std::unique_ptr<LoopbackPeer>> flood;
+    for (std::size_t i = 0; i < Flood; ++i) {
+        flood.push_back(std::make_unique<LoopbackPeer>(manager->getPort()));
+        // Accepted one by one, so the server sees them in this order.
+        ASSERT_EQ(SocketConsole::Greeting, flood.back()->read(16));
+    }
+    ASSERT_TRUE(waitForConnections(Sitters + Awaiting));
+    EXPECT_EQ(Awaiting, manager->getAwaitingLoginCount());
+
+    // Each probe in a row gets in and logs in. The first one's arrival closes the oldest
+    // connection still waiting; each later one finds a place its predecessor's login freed.
+    std::vector<std::unique_ptr<LoopbackPeer>> probes;
+    for (std::size_t i = 0; i < Probes; ++i) {
+        probes.push_back(tryLogin());
+        ASSERT_TRUE(probes.back()) << "probe " << i;
+    }
+    EXPECT_EQ(Awaiting - 1, manager->getAwaitingLoginCount());
+    const std::size_t closed = Flood - Awaiting + 1;
+    for (std::size_t i = 0; i < Flood; ++i) {
+        flood[i]->setTimeout(i < closed ? LoopbackPeer::TimeoutMs : 50);
+        EXPECT_EQ(i < closed, flood[i]->closedByServer()) << "flood connection " << i;
+    }
+    // Logged-in clients are never closed for it.
+    for (auto* group : {&sitters, &probes}) {
+        for (auto& peer : *group) {
+            peer->send("cd \\\\\r\n");
+            EXPECT_EQ("cd \"\\\\\"\n", peer->readLine());
+        }
+    }
+}
+
 TEST_P(ConsoleServerLimitsTest, TheOutputBudgetClosesTheLargestBacklogFirst)
 {
     // A peer that reads nothing still takes a few megabytes into its kernel.

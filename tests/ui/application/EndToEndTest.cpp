@@ -57,7 +57,8 @@ using KstTest::waitUntil;
 constexpr int StartMs = 120000;
 constexpr int ApplyMs = 60000;
 
-const QString OutputName = QStringLiteral("E2E Out");
+// Too long for one line beside the grid: it takes two.
+const QString OutputName = QStringLiteral("Left Full Range");
 // A factory preset whose chain differs from the default build's ("Stereo Fullrange").
 constexpr int OtherChainSlot = 17;
 
@@ -327,6 +328,7 @@ TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
     const QString variantAfter = builderColumn(applied, "Column_Out_Crossover").at(1).toArray().at(1).toString();
     EXPECT_NE(variantAfter, variantBefore) << chosen.toStdString();
     EXPECT_TRUE(driver->waitForText("home.outName.0", OutputName));
+    EXPECT_FALSE(driver->property("home.outName.0", "truncated").toBool());
     screenshot("home-applied");
 
     // Presets: the state stored in slot 5, a factory preset with another chain

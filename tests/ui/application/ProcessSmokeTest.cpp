@@ -4,6 +4,7 @@
 // machine), turns a second instance away, and ends with 0 on SIGTERM as on a
 // close of its window, storing the offline processor's state.
 
+#include "StoredOfflinePreset.h"
 #include "appsupport/UnusedPort.h"
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
@@ -13,14 +14,11 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "support/LoopbackPeer.h"
-#include "support/PresetsDatabaseRows.h"
 #include "users/UserTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTcpServer>
@@ -244,14 +242,7 @@ TEST_P(OfflineProcessorSmokeTest, OpensOnTheOfflineProcessorWhoseStateTheEndStor
         EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
         EXPECT_FALSE(log().contains("received: the application closes.")) << log().toStdString();
     }
-    const std::string database = QFile::encodeName(sandbox.applicationDataFolder() + "/Presets.db").toStdString();
-    EXPECT_EQ(KstTest::integrityCheck(database), "ok");
-    const QJsonObject stored =
-        QJsonDocument::fromJson(QByteArray::fromStdString(KstTest::storedPresetSettings(database, "0").value_or("")))
-            .object();
-    EXPECT_EQ(stored.value("Preset").toObject().value("CrossoverIIR1").toObject().value("Band_1_Gain").toString(),
-              QStringLiteral("-3.5dB"))
-        << QJsonDocument(stored).toJson().toStdString();
+    EXPECT_EQ(KstTest::storedOfflinePresetValue(sandbox, "CrossoverIIR1", "Band_1_Gain"), QStringLiteral("-3.5dB"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, OfflineProcessorSmokeTest, ::testing::Values(Ending::Sigterm, Ending::WindowClose),

@@ -7,6 +7,7 @@
 #include "appsupport/HostLogin.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/SharedModelHost.h"
+#include "controls/Zq8Slider.h"
 #include "link/TCPAdaptor.h"
 #include "startup/QmlTypeRegistration.h"
 #include "support/SensorFeeder.h"
@@ -73,6 +74,42 @@ Window {
 }
 )";
 
+// A dial on a state variable with a list of two texts.
+const QByteArray DialPage = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import "."
+import "components"
+
+Window {
+    width: 300
+    height: 300
+    visible: true
+    color: Theme.bg
+
+    LevelDial { objectName: "controls.dial"; x: 30; y: 30; width: 240; height: 240; poName: "RTA"; svName: "Rate" }
+}
+)";
+
+// A ratio slider alone, its track long enough for every notch to be hit.
+const QByteArray RatioPage = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import "."
+import "components"
+
+Window {
+    width: 900
+    height: 120
+    visible: true
+    color: Theme.bg
+    SvSlider {
+        objectName: "controls.ratio"; x: Theme.margin; y: Theme.margin; width: 860
+        poName: "CompressorMid4"; svName: "Ratio"; ratioSlider: true
+    }
+}
+)";
+
 const char* const Components[] = {"controls.toggle", "controls.slider",    "controls.nudge", "controls.label",
                                   "controls.field",  "controls.combo",     "controls.segmented",
                                   "controls.value",  "controls.meter",     "controls.led",   "controls.fader"};
@@ -103,10 +140,10 @@ protected:
     }
 
     // The page in a window of its own.
-    ::testing::AssertionResult showPage()
+    ::testing::AssertionResult showPage(const QByteArray& page = Page)
     {
         QQmlComponent component(&engine);
-        component.setData(Page, PageUrl);
+        component.setData(page, PageUrl);
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         if (!window)
             return ::testing::AssertionFailure() << component.errorString().toStdString();
@@ -200,6 +237,81 @@ TEST_F(ControlComponentsTest, TheComponentsShowTheProcessorsValuesAndGoFadedWhen
     ASSERT_TRUE(KstTest::logInToSharedHost(*TCPAdaptor::instance()));
     for (const char* name : Components)
         EXPECT_TRUE(waitUntil([&] { return property(name, "linked").toBool(); })) << name;
+}
+
+TEST_F(ControlComponentsTest, AStepDialShowsTheProcessorsTextByItsKnobAndArc)
+{
+    set(R"(\\Preset\RTA\SV\Rate)", "Slow");
+    ASSERT_TRUE(showPage(DialPage));
+    QQuickItem* dial = item("controls.dial");
+    ASSERT_NE(dial, nullptr);
+    const QColor accent("#2D9CDB");
+    const QColor track("#2C2C2C");
+    // A place on the dial's circle, clockwise from straight up.
+    const auto onCircle = [dial](double degrees) {
+        const double r = dial->width() / 2 - 8;
+        const double a = (degrees - 90) * M_PI / 180;
+        return QPointF(dial->width() / 2 + r * std::cos(a), dial->height() / 2 + r * std::sin(a));
+    };
+    const auto near = [](const QColor& colour, const QColor& expected) {
+        return std::abs(colour.red() - expected.red()) <= 24 && std::abs(colour.green() - expected.green()) <= 24 &&
+               std::abs(colour.blue() - expected.blue()) <= 24;
+    };
+    // Two texts: the first in the middle of the travel's first half (-67.5
+    // degrees), the second in the middle of its second half; the arc runs
+    // from the start at -135 degrees to the knob.
+    const struct
+    {
+        const char* text;
+        double knob;
+    } steps[] = {{"Slow", -67.5}, {"Fast", 67.5}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        set(R"(\\Preset\RTA\SV\Rate)", step.text);
+        ASSERT_TRUE(waitUntil([&] {
+            return std::abs(property("controls.dial", "shown").toDouble() - (step.knob + 135) * 100 / 270) < 1e-6;
+        })) << property("controls.dial", "shown").toDouble();
+        QImage shown;
+        const auto at = [&](double degrees) {
+            return shown.pixelColor((dial->mapToScene(onCircle(degrees)) * window->devicePixelRatio()).toPoint());
+        };
+        // The arc is painted a frame or two after the value.
+        waitUntil([&] {
+            shown = window->grabWindow();
+            return at(step.knob) == QColor(Qt::white) && near(at((-135 + step.knob) / 2), accent);
+        });
+        EXPECT_EQ(at(step.knob), QColor(Qt::white));
+        const double onArc = (-135 + step.knob) / 2 - 10;
+        EXPECT_TRUE(near(at(onArc), accent)) << at(onArc).name().toStdString();
+        EXPECT_TRUE(near(at(step.knob + 30), track)) << at(step.knob + 30).name().toStdString();
+        screenshot(QStringLiteral("dial-") + step.text);
+    }
+    // The ends of the travel are written with the first and last texts.
+    QStringList ends;
+    for (const QQuickItem* child : dial->childItems()) {
+        if (child->objectName().startsWith(QLatin1String("controls.dial.end.")))
+            ends << child->property("text").toString();
+    }
+    EXPECT_EQ(ends, (QStringList{"Slow", "Fast"}));
+}
+
+TEST_F(ControlComponentsTest, ARatioSliderClickedOnANotchSettlesOnThatNotch)
+{
+    set(R"(\\Preset\CompressorMid4\SV\Ratio\%)", "0");
+    ASSERT_TRUE(showPage(RatioPage));
+    ASSERT_TRUE(waitUntil([&] { return property("controls.ratio", "linked").toBool(); }));
+    QQuickItem* track = item("controls.ratio.track");
+    ASSERT_NE(track, nullptr);
+    const double stops = Zq8Slider::RatioStops - 1;
+    for (const int notch : {1, 2, 9, 20, 36, 37, 0}) {
+        SCOPED_TRACE(notch);
+        const QPointF at = track->mapToScene(QPointF(track->width() * notch / stops, track->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        // The processor's answer puts the thumb where it was released.
+        EXPECT_TRUE(waitUntil([&] {
+            return std::abs(property("controls.ratio", "position").toDouble() - notch * 100 / stops) < 1e-3;
+        })) << property("controls.ratio", "position").toDouble() * stops / 100;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "startup/QmlTypeRegistration.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -87,6 +88,12 @@ Window {
         objectName: "quiet"
         x: 10; y: 645; width: 200; height: 50
         poName: "PEQQuiet"; bandCount: 3; bandColors: palette.slice(0, 3)
+        Component.onCompleted: componentCompleted()
+    }
+    Zq8HwlGraphItem {
+        objectName: "quietHwl"
+        x: 220; y: 645; width: 200; height: 50
+        poName: "HwlQuiet"; bandCount: 3; bandColors: palette.slice(0, 3)
         Component.onCompleted: componentCompleted()
     }
 }
@@ -237,14 +244,15 @@ TEST_F(EqGraphsWindowTest, ADraggedPointSetsTheBandOnTheProcessor)
     auto* peq = item<Zq8PEQGraphItem>("peq");
     ASSERT_NE(peq, nullptr);
     set(presetPath("PEQOut1", "Band_2_Gain"), "0");
-    ASSERT_TRUE(waitUntil([&] { return peq->plotter().controlPoint(1).y() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return peq->plotter().controlPoint(1).value_or(QPoint(0, 1)).y() == 0; }));
     // The middle of the width is 20 Hz x sqrt(1100), a quarter of the height +10 dB.
     QMetaObject::invokeMethod(peq, "setControlPoint", Q_ARG(int, 1), Q_ARG(int, 300), Q_ARG(int, 75));
     EXPECT_TRUE(hostShows(presetPath("PEQOut1", "Band_2_Frequency"), "663Hz"));
     EXPECT_TRUE(hostShows(presetPath("PEQOut1", "Band_2_Gain"), "10.0dB"));
     // The processor's answer moves the point there.
     EXPECT_TRUE(waitUntil([&] { return peq->plotter().controlPoint(1) == QPoint(299, 75); }))
-        << peq->plotter().controlPoint(1).x() << "," << peq->plotter().controlPoint(1).y();
+        << peq->plotter().controlPoint(1).value_or(QPoint()).x() << ","
+        << peq->plotter().controlPoint(1).value_or(QPoint()).y();
 }
 
 TEST_F(EqGraphsWindowTest, SeveralBandChangesWithinARepaintPeriodAreDrawnOnce)
@@ -273,6 +281,38 @@ TEST_F(EqGraphsWindowTest, SeveralBandChangesWithinARepaintPeriodAreDrawnOnce)
     ASSERT_TRUE(repainted.wait(KstTest::EventWaitMs));
     KstTest::runEvents(3 * Zq8PEQGraphItem::RepaintMs);
     EXPECT_EQ(repainted.size(), 1);
+}
+
+TEST_F(EqGraphsWindowTest, FeedbackFilterChangesRepaintAtMostOncePerRepaintPeriod)
+{
+    auto* quiet = item<Zq8HwlGraphItem>("quietHwl");
+    ASSERT_NE(quiet, nullptr);
+    QSignalSpy curves(&quiet->plotter(), &Zq8HwlCurvePlotter::curvesChanged);
+    const auto deliver = [](const QString& value) {
+        emit TCPAdaptor::instance()->dataAvailable(
+            DataFromDevice("HwlQuiet", "Band_1_Gain", QString(), value, QStringLiteral("set")));
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        deliver(curves.isEmpty() ? "-1.0dB" : "-2.0dB");
+        return !curves.isEmpty();
+    }));
+    QSignalSpy repainted(quiet, &Zq8HwlGraphItem::repainted);
+    ASSERT_TRUE(repainted.wait(KstTest::EventWaitMs));
+    KstTest::runEvents(2 * Zq8HwlGraphItem::RepaintMs);
+    repainted.clear();
+    curves.clear();
+    // A new gain every 20 ms: each would be a frame of its own without the coalescing.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int step = 0; step < 20; ++step) {
+        deliver(QStringLiteral("-%1.0dB").arg(3 + step));
+        KstTest::runEvents(20);
+    }
+    KstTest::runEvents(2 * Zq8HwlGraphItem::RepaintMs);
+    EXPECT_EQ(curves.size(), 20);
+    EXPECT_GE(repainted.size(), 1);
+    // The repaint timer's ticks come no closer than 95 % of its period.
+    EXPECT_LE(repainted.size(), elapsed.elapsed() / (0.95 * Zq8HwlGraphItem::RepaintMs) + 1);
 }
 
 TEST_F(EqGraphsWindowTest, TheAutomaticEqDrawsTheRoomAndTargetTextsSetElsewhere)

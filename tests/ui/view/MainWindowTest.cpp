@@ -119,6 +119,15 @@ TEST_F(MainWindowTest, LoggedInTheTopBarNamesTheProcessorAndFollowsItsLoadedPres
     EXPECT_TRUE(driver->waitForProperty("top.preset", "text", QStringLiteral("12 - Band")))
         << driver->property("top.preset", "text").toString().toStdString();
     driver->screenshot("home-stored");
+
+    // The longest name a preset takes, in the last slot, still shows whole.
+    request(R"({"method":"Store","params":["100","Wedding Reception Late 2"],"id":"long"})");
+    EXPECT_TRUE(waitUntil([] {
+        return driver->property("top.preset", "text").toString().startsWith("100 - Wedding Reception Late 2");
+    })) << driver->property("top.preset", "text").toString().toStdString();
+    EXPECT_FALSE(driver->property("top.preset", "truncated").toBool());
+    EXPECT_FALSE(driver->property("top.chip.text", "truncated").toBool());
+    driver->screenshot("home-long-preset");
 }
 
 TEST_F(MainWindowTest, HelpCoversThePageUntilTapped)

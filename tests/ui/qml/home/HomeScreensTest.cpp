@@ -10,6 +10,7 @@
 #include "appsupport/HttpTestServer.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/QtPrinters.h"
+#include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
 #include "screens/HomeScreenModel.h"
@@ -27,6 +28,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,7 @@ TEST_F(HomeScreensTest, DiscoveryListsTheHostBesideTheOfflineCard)
     EXPECT_TRUE(driver->waitForText("discovery.row.0.address", "127.0.0.1"));
     EXPECT_TRUE(driver->property("discovery.offline", "visible").toBool());
     EXPECT_EQ(driver->pixel("discovery.hardware.0", QPointF(4, 4)), Accent);
+    EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
     driver->screenshot("discovery-listed");
     // The list comes by datagram: the page binds no state variable.
     EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
@@ -304,6 +308,34 @@ TEST_F(HomeScreensTest, NewerFirmwareOnTheUpdateServerIsOfferedOnceAndLeadsToThe
     FirmwareUpdater::instance()->resetAll();
 }
 
+TEST_F(HomeScreensTest, ClearCacheIsOfferedOnlyWhileBothUpdatersAreIdle)
+{
+    // An update server that takes a request and never answers: a check keeps running.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::UpdateBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+    settings.setValue(SettingsKeys::CheckOnStart, QStringLiteral("false"));
+    ASSERT_TRUE(toHostHome());
+    driver->sendGuiSignal("Utilities");
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    UpdaterBase* const updaters[] = {ApplicationUpdater::instance(), FirmwareUpdater::instance()};
+    EXPECT_TRUE(driver->waitForProperty("utilities.clearCache", "enabled", true));
+    for (UpdaterBase* updater : updaters) {
+        SCOPED_TRACE(updater->metaObject()->className());
+        QMetaObject::invokeMethod(updater, "checkForUpdate");
+        EXPECT_TRUE(driver->waitForProperty("utilities.clearCache", "enabled", false));
+        updater->cancelDownload();
+        EXPECT_TRUE(driver->waitForProperty("utilities.clearCache", "enabled", true));
+    }
+    settings.setValue(SettingsKeys::UpdateBaseUrl, QString());
+    FirmwareUpdater::instance()->resetAll();
+    // The cancels' banner would cover the next page's top.
+    if (driver->property("banner", "visible").toBool())
+        driver->click("banner.dismiss");
+    EXPECT_TRUE(driver->waitForProperty("banner", "visible", false));
+}
+
 TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)
 {
     ASSERT_TRUE(toHostHome());
@@ -370,6 +402,7 @@ TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndDiscardsAnEditOfA
     EXPECT_EQ(driver->pixel("router.slot.1", QPointF(4, 4)), Accent);
     EXPECT_TRUE(driver->waitForItem("router.option.0"));
     EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+    EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
     driver->screenshot("input-router");
     EXPECT_TRUE(BindingAudit::collect(driver->page()).empty());
 

@@ -9,11 +9,13 @@
 #include "appsupport/FtpTestServer.h"
 #include "appsupport/HttpTestServer.h"
 #include "appsupport/MainWindowDriver.h"
+#include "appsupport/ReachCheck.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "tuningfiles/TuningFileManager.h"
 
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,7 @@ TEST_F(ManageTuningsPageTest, ListsTheTuningsAndAddsTheChosenOneToTheProcessor)
     EXPECT_TRUE(driver->waitForItem("tunings.brand.0"));
     EXPECT_FALSE(driver->property("tunings.apply", "enabled").toBool());
     EXPECT_EQ(driver->property("tunings.row.0.addRemove", "text").toString(), QStringLiteral("Add"));
+    EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
     driver->screenshot("tunings");
     // The tunings come by FTP: the page binds no state variable.
     EXPECT_TRUE(KstTest::BindingAudit::collect(driver->page()).empty());

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -39,6 +41,17 @@ using KstTest::waitUntil;
 
 const QColor OfflineDot("#8E7CC3");
 const QColor SelectedRow("#2D9CDB");
+// The contrast ratio of two colours as readability guidelines define it (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 // Starting the offline processor loads the whole model.
 constexpr int ModelStartMs = 60000;
 
@@ -129,11 +142,34 @@ TEST_F(OfflineScreensTest, AFreshStartWithTheDefaultsReachesHomeOnTheOfflineProc
     EXPECT_EQ(driver->property("top.chip.text", "text").toString(),
               QStringLiteral("OFFLINE - Virtual MORAVEX (Standard)"));
     EXPECT_EQ(driver->pixelAtCentre("top.chip.dot"), OfflineDot);
+    // What the operator checks first shows whole: the processor and its loaded preset.
+    EXPECT_FALSE(driver->property("top.chip.text", "truncated").toBool());
+    ASSERT_TRUE(driver->waitForItemState("top.preset", [](const QQuickItem& preset) {
+        return preset.property("text").toString().startsWith(QLatin1String("1 - "));
+    })) << driver->property("top.preset", "text").toString().toStdString();
+    EXPECT_FALSE(driver->property("top.preset", "truncated").toBool());
     // The first run let the model make its presets database.
     EXPECT_TRUE(QFile::exists(sandbox->applicationDataFolder() + "/Presets.db"));
     EXPECT_EQ(Zq8Settings().value(SettingsKeys::IsPresetsDbAvailable).toString(), QStringLiteral("true"));
     driver->screenshot("home-offline");
     expectOfflineBindingsAnswered();
+}
+
+TEST_F(OfflineScreensTest, ABannerTakesItsOwnRowAboveThePage)
+{
+    ASSERT_TRUE(offlineHome());
+    const auto pageTop = [] { return driver->page()->mapToScene(QPointF(0, 0)).y(); };
+    const qreal shownAlone = pageTop();
+    QMetaObject::invokeMethod(driver->root(), "showBanner", Q_ARG(QVariant, QStringLiteral("warning")),
+                              Q_ARG(QVariant, QStringLiteral("The processor did not answer in time.")));
+    ASSERT_TRUE(driver->waitForVisible("banner"));
+    const QQuickItem* banner = driver->item("banner");
+    const auto bannerBottom = [banner] { return banner->mapToScene(QPointF(0, banner->height())).y(); };
+    EXPECT_TRUE(waitUntil([&] { return pageTop() >= bannerBottom(); })) << pageTop() << " " << bannerBottom();
+    KstTest::runEvents(100);
+    driver->screenshot("home-banner");
+    ASSERT_TRUE(driver->clickWhenReady("banner.dismiss"));
+    EXPECT_TRUE(waitUntil([&] { return pageTop() == shownAlone; }));
 }
 
 TEST_F(OfflineScreensTest, PresetsAreStoredRenamedSavedTransferredAndDeleted)
@@ -147,6 +183,7 @@ TEST_F(OfflineScreensTest, PresetsAreStoredRenamedSavedTransferredAndDeleted)
 
     ASSERT_TRUE(selectSlot(3));
     EXPECT_EQ(driver->pixel("presets.slot.3", QPointF(4, 4)), SelectedRow);
+    EXPECT_GE(contrast(driver->property("presets.slot.3.name", "color").value<QColor>(), SelectedRow), 4.5);
     ASSERT_TRUE(driver->clickWhenReady("presets.store"));
     ASSERT_TRUE(answer("Band"));
     ASSERT_TRUE(slotReads(3, "3 - Band"));
@@ -178,8 +215,15 @@ TEST_F(OfflineScreensTest, PresetsAreStoredRenamedSavedTransferredAndDeleted)
 
     ASSERT_TRUE(selectSlot(3));
     ASSERT_TRUE(driver->clickWhenReady("presets.delete"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    // What cannot be undone is confirmed with the destructive button: an outline, no fill.
+    EXPECT_EQ(driver->property("dialog.button.1", "kind").toString(), QStringLiteral("destructive"));
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(slotReads(3, "3 - Empty"));
+    // The slot stays selected and is empty now: only Store is offered.
+    EXPECT_TRUE(driver->property("presets.store", "enabled").toBool());
+    for (const char* button : {"presets.recall", "presets.rename", "presets.delete", "presets.save"})
+        EXPECT_TRUE(driver->waitForEnabled(button, false)) << button;
     ASSERT_TRUE(driver->showRow("presets.slots", 0));
     driver->screenshot("presets");
     expectOfflineBindingsAnswered();

@@ -1,14 +1,17 @@
 // The processing screens on the application's own offline processor, as an
 // operator starting with the defaults meets them: every screen of the
 // default build opened from its home cell, its picture kept, every binding
-// answered by the offline processor's console.
+// answered by the offline processor's console, and every control in reach in
+// the 1024 x 768 window; the same on a build with a two-way crossover.
 
 #include "HomeCells.h"
+#include "RebuiltProcessor.h"
 #include "appsupport/UnusedPort.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
+#include "appsupport/ReachCheck.h"
 #include "link/TCPAdaptor.h"
 #include "offline/ModelThreadObject.h"
 #include "settings/SettingsKeys.h"
@@ -20,6 +23,8 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -41,6 +46,21 @@ const std::pair<const char*, const char*> OfflineBlocks[] = {
     {"PEQOut2", "Zq8PEQ.qml"},          {"AutoEQ2", "Zq8AEQ.qml"},
     {"GEQ2", "Zq8GEQ.qml"},             {"Hwl2", "ScreenHwl.qml"},
     {"CrossoverIIR2", "CrossOver.qml"},
+};
+
+// What a page shows in one style with the others: values with a space before
+// their unit (a pattern of the whole text), drop-down lists with their arrow
+// (no pattern: the item is shown).
+struct Shown
+{
+    const char* block;
+    const char* item;
+    const char* text;
+};
+const Shown WhatPagesShow[] = {
+    {"InMixer1", "mixer.fader.0.readout", R"(-?\d+\.\d dB)"},
+    {"CrossoverIIR2", "crossover.hptype.arrow", nullptr},
+    {"CrossoverIIR2", "crossover.polarity.arrow", nullptr},
 };
 
 class OfflineScreensTest : public ::testing::Test
@@ -82,6 +102,26 @@ protected:
         return peer;
     }
 
+    // Every control of the window as it is now can be reached.
+    static void expectInReach()
+    {
+        EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window())) << driver->pageFile().toStdString();
+    }
+    // The home page's block captions and output names show whole.
+    static void expectWholeCaptions()
+    {
+        for (const QString& name : driver->objectNames("home.")) {
+            if (name.endsWith(".text") || name.startsWith("home.outName."))
+                EXPECT_FALSE(driver->property(name, "truncated").toBool())
+                    << name.toStdString() << ": " << driver->property(name, "text").toString().toStdString();
+        }
+    }
+    static bool home()
+    {
+        driver->sendGuiSignal("HomeButtonPressed");
+        return driver->waitForPage("Zq8HomeScreen.qml") && driver->waitForItem("home.cell.in.0.0");
+    }
+
     static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
     static inline std::unique_ptr<KstTest::MainWindowDriver> driver;
     static inline std::unique_ptr<ModelThreadObject> modelThread;
@@ -93,6 +133,10 @@ TEST_F(OfflineScreensTest, EveryScreenOfTheDefaultBuildOpensOnTheOfflineProcesso
     // Started with the defaults, the application opens its own processor's home.
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml", 60000));
     ASSERT_TRUE(driver->view().offlineMode());
+    ASSERT_TRUE(driver->waitForItem("home.cell.in.0.0"));
+    expectInReach();
+    expectWholeCaptions();
+    driver->screenshot("home");
     for (const auto& block : OfflineBlocks) {
         SCOPED_TRACE(block.first);
         ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(block.first), QLatin1String(block.second)));
@@ -102,10 +146,55 @@ TEST_F(OfflineScreensTest, EveryScreenOfTheDefaultBuildOpensOnTheOfflineProcesso
         const auto failures = KstTest::BindingAudit::check(bindings, *peer);
         EXPECT_TRUE(failures.empty()) << KstTest::BindingAudit::describe(failures);
         KstTest::runEvents(300);
+        expectInReach();
+        for (const Shown& shown : WhatPagesShow) {
+            if (QLatin1String(shown.block) != QLatin1String(block.first))
+                continue;
+            const QRegularExpression text(
+                QRegularExpression::anchoredPattern(QLatin1String(shown.text ? shown.text : ".*")));
+            EXPECT_TRUE(driver->waitForItemState(shown.item,
+                                                 [&text](const QQuickItem& item) {
+                                                     return item.isVisible()
+                                                            && text.match(item.property("text").toString()).hasMatch();
+                                                 }))
+                << shown.item << ": " << driver->property(shown.item, "text").toString().toStdString();
+        }
         driver->screenshot(QString::fromLatin1(block.second).section('.', 0, 0) + "-" + QLatin1String(block.first));
-        driver->sendGuiSignal("HomeButtonPressed");
-        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+        ASSERT_TRUE(home());
     }
+    // The pages of the top bar.
+    for (const char* page : {"Presets", "Utilities", "Wizard"}) {
+        SCOPED_TRACE(page);
+        driver->sendGuiSignal(QLatin1String(page));
+        ASSERT_TRUE(waitUntil([] { return driver->pageFile() != "Zq8HomeScreen.qml"; }));
+        ASSERT_TRUE(driver->waitForPage(driver->pageFile()));
+        KstTest::runEvents(300);
+        expectInReach();
+        driver->screenshot(driver->pageFile().section('.', 0, 0));
+        ASSERT_TRUE(home());
+    }
+}
+
+TEST_F(OfflineScreensTest, EveryControlOfATwoWayCrossoverBuildIsInReach)
+{
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml", 60000));
+    KstTest::RebuiltProcessor build([] { return console(); },
+                                    {{"Column_Out_Crossover", -1, KstTest::TwoWayCrossoverColumn}});
+    ASSERT_TRUE(build.ok());
+    const QString twoWay = build.blockWith(".type", "IIR Mono 2-Way");
+    ASSERT_FALSE(twoWay.isEmpty());
+    ASSERT_TRUE(home());
+    ASSERT_TRUE(waitUntil([&] { return !KstTest::homeCellOf(*driver, twoWay).isEmpty(); }));
+    KstTest::runEvents(300);
+    expectInReach();
+    expectWholeCaptions();
+    driver->screenshot("home-two-way");
+    ASSERT_TRUE(KstTest::openFromHome(*driver, twoWay, "CrossOver.qml"));
+    ASSERT_TRUE(driver->waitForItem("crossover.band.2"));
+    KstTest::runEvents(300);
+    expectInReach();
+    driver->screenshot("CrossOver-two-way");
+    ASSERT_TRUE(home());
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/BindingAudit.h"
+#include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
 #include "HomeCells.h"
+#include "RebuiltProcessor.h"
 #include "builder/ClientConfigBuilder.h"
 #include "link/DataFromDevice.h"
 #include "link/TCPAdaptor.h"
@@ -25,11 +27,13 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -41,6 +45,8 @@
 namespace {
 
 using KstTest::MainWindowDriver;
+using KstTest::RebuiltProcessor;
+using KstTest::TwoWayCrossoverColumn;
 using KstTest::SharedModelHost;
 using KstTest::waitUntil;
 
@@ -53,12 +59,7 @@ const QColor LedOff("#333333");
 // The processor's configuration document, as a second console reads it.
 QJsonObject configuration()
 {
-    auto console = SharedModelHost::login();
-    console->send("get \"\\\\Node\\Config\\SV\\Config\"\r\n");
-    QString line = QString::fromStdString(console->readLine()).trimmed();
-    const int start = line.indexOf(QStringLiteral("\" \""));
-    line = line.mid(start + 3, line.size() - start - 4).replace(QLatin1Char('`'), QLatin1Char('"'));
-    return QJsonDocument::fromJson(line.toUtf8()).object();
+    return KstTest::configurationOf(SharedModelHost::login);
 }
 
 // How a home-screen cell opens its block.
@@ -126,12 +127,15 @@ protected:
     }
 
     // What the block's home-screen cell does: stores the block's data and
-    // names it to the data store, then sends its command.
-    static bool open(const Cell& cell)
+    // names it to the data store, then sends its command. A class name given
+    // stands for the block's own.
+    static bool open(const Cell& cell, const QString& className = QString())
     {
         QJsonObject data = configuration().value(QLatin1String(cell.block)).toObject();
         if (data.isEmpty())
             return false;
+        if (!className.isEmpty())
+            data.insert(QStringLiteral("ClassName"), className);
         data.insert(QStringLiteral("POName"), QLatin1String(cell.block));
         data.insert(QStringLiteral("type"), data.value(QStringLiteral(".type")));
         Zq8Settings().setValue(QStringLiteral("Data/CurrentPOData"),
@@ -204,17 +208,42 @@ protected:
     }
 
     // Opens the block's screen from its home cell, audits its bindings, keeps its picture and goes home.
+    // Every value shown in a nudge field's box fits the box.
+    static void expectValuesFitTheirBoxes()
+    {
+        for (const QString& name : driver->objectNames(QString())) {
+            const QQuickItem* value = name.endsWith(QLatin1String(".field.value")) ? driver->item(name) : nullptr;
+            if (value && value->isVisible())
+                EXPECT_LE(value->property("contentWidth").toReal(), value->width() + 1)
+                    << name.toStdString() << ": " << value->property("text").toString().toStdString();
+        }
+    }
+
     static void showAndLeave(const Cell& cell)
     {
         ASSERT_TRUE(KstTest::openFromHome(*driver, QLatin1String(cell.block), QLatin1String(cell.page)));
         EXPECT_TRUE(bindingsAnswered());
         KstTest::runEvents(300);
+        expectValuesFitTheirBoxes();
+        EXPECT_TRUE(KstTest::ReachCheck::inReach(*driver->window()));
         driver->screenshot(QString::fromLatin1(cell.page).section('.', 0, 0) + "-" + QLatin1String(cell.block));
         driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     }
 
     static QColor topOfBar(const QString& meter);
+
+    // The value a nudge field shows.
+    static double readout(const QString& field)
+    {
+        const QObject* shown = driver->find(field);
+        for (const QObject* child : shown ? shown->findChildren<QObject*>() : QList<QObject*>()) {
+            const QVariant value = child->property("valueToNudge");
+            if (value.isValid())
+                return value.toDouble();
+        }
+        return std::nan("");
+    }
 
     static QPointF centreOf(const QString& objectName)
     {
@@ -309,6 +338,34 @@ TEST_F(ProcessingScreensTest, CopiedSettingsArePastedOntoABlockOfTheSameType)
         << read(R"(\\Preset\Limiter6\SV\Threshold)").toStdString();
 }
 
+TEST_F(ProcessingScreensTest, PasteIsOfferedOnlyForTheCopiedClassAndARefusalShowsInTheBanner)
+{
+    const Cell limiter6{"LMT", "Limiter6", "out 51", 5, "Zq8Limiter.qml"};
+    ASSERT_TRUE(open({"LMT", "Limiter5", "out 41", 4, "Zq8Limiter.qml"}));
+    ASSERT_TRUE(driver->click("limiter.copy"));
+    ASSERT_TRUE(waitUntil([] { return copyPaste()->copy(); }));
+    ASSERT_FALSE(copyPaste()->copiedPOClassName().isEmpty());
+
+    const auto home = [] {
+        driver->sendGuiSignal("HomeButtonPressed");
+        return driver->waitForPage("Zq8HomeScreen.qml");
+    };
+    // The same type, another class.
+    ASSERT_TRUE(home());
+    ASSERT_TRUE(open(limiter6, copyPaste()->copiedPOClassName() + "Other"));
+    KstTest::runEvents(200);
+    EXPECT_FALSE(driver->property("limiter.paste", "enabled").toBool());
+
+    ASSERT_TRUE(home());
+    ASSERT_TRUE(open(limiter6));
+    ASSERT_TRUE(driver->waitForProperty("limiter.paste", "enabled", true));
+    const QString refusal =
+        QStringLiteral("The settings of Limiter were not pasted: they are longer than the processor accepts.");
+    emit copyPaste()->pasteFailed(refusal);
+    EXPECT_TRUE(driver->waitForProperty("banner", "visible", true));
+    EXPECT_EQ(driver->property("banner", "text").toString().toStdString(), refusal.toStdString());
+}
+
 TEST_F(ProcessingScreensTest, ANudgeOfTheLimitersReleaseReachesTheProcessor)
 {
     set(R"(\\Preset\Limiter2\SV\Release)", "165");
@@ -369,6 +426,9 @@ TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTh
             EXPECT_TRUE(waitUntil([&] { return driver->property(QStringLiteral("outputMeters.limiter.%1").arg(output), "lit").toBool(); }));
     }
     EXPECT_FALSE(driver->property("outputMeters.meter.5", "hasReading").toBool());
+    // A reading says its unit, as the fields and faders do.
+    EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.meter.3.readout", "text") == "-12.5 dB"; }))
+        << driver->property("outputMeters.meter.3.readout", "text").toString().toStdString();
     KstTest::runEvents(200);
     driver->screenshot("output-meters");
     KstTest::runEvents(100);
@@ -427,6 +487,25 @@ TEST_F(ProcessingScreensTest, TheMixerAndSubHarmonicMetersShowTheReportedLevelsI
     KstTest::runEvents(200);
     EXPECT_EQ(topOfBar("sub.meter.1.InputMeter"), MeterMid);
     EXPECT_EQ(topOfBar("sub.meter.1.SynthesisMeter"), MeterLow);
+    // Each level written beside the bar has its tick at the level's height:
+    // the scale's own boundaries on this meter.
+    const QQuickItem* bar = driver->item("sub.meter.1.InputMeter.bar");
+    ASSERT_NE(bar, nullptr);
+    const QImage shown = driver->grab();
+    const double ratio = driver->window()->effectiveDevicePixelRatio();
+    QStringList labels;
+    for (const QString& name : driver->objectNames("sub.meter.1.InputMeter.label.")) {
+        const QQuickItem* label = driver->item(name);
+        labels << label->property("text").toString();
+        const QPointF middle = label->mapToItem(bar, QPointF(0, label->height() / 2));
+        bool tick = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPointF at = bar->mapToScene(QPointF(bar->width() + 3, std::round(middle.y()) + dy)) * ratio;
+            tick = tick || shown.pixelColor(at.toPoint()) == QColor("#3A3A3A");
+        }
+        EXPECT_TRUE(tick) << name.toStdString();
+    }
+    EXPECT_EQ(labels, (QStringList{"-40", "-24", "-12", "-6", "0"}));
     driver->screenshot("sub-meters");
 }
 
@@ -484,84 +563,13 @@ TEST_F(ProcessingScreensTest, TheAnalyserReadsItsBandsWithOneReadOutstandingWhil
     QObject::disconnect(answered);
 }
 
-// A build of the processor's own, made through Reconfig: the default
-// build's configuration with some of its cells changed.
-class RebuiltProcessor
-{
-public:
-    // Cells as (column name, row, cell JSON); row -1 replaces the column's
-    // cells with the JSON array of them.
-    struct Cell
-    {
-        const char* column;
-        int row;
-        const char* cell;
-    };
-
-    explicit RebuiltProcessor(const std::vector<Cell>& cells)
-    {
-        const QJsonObject config = configuration();
-        m_default = config.value(QStringLiteral(".builderConfig")).toObject();
-        QJsonObject changed = m_default;
-        QJsonArray columns = changed.value(QStringLiteral("Columns")).toArray();
-        for (const Cell& cell : cells) {
-            for (int c = 0; c < columns.size(); ++c) {
-                QJsonArray column = columns.at(c).toArray();
-                if (column.at(0).toString() != QLatin1String(cell.column))
-                    continue;
-                if (cell.row < 0) {
-                    QJsonArray replaced{column.at(0)};
-                    for (const QJsonValue& item : QJsonDocument::fromJson(cell.cell).array())
-                        replaced.append(item);
-                    column = replaced;
-                } else {
-                    column[cell.row + 1] = QJsonDocument::fromJson(cell.cell).array();
-                }
-                columns[c] = column;
-            }
-        }
-        changed.insert(QStringLiteral("Columns"), columns);
-        m_ok = reconfigure(changed);
-    }
-    ~RebuiltProcessor() { reconfigure(m_default); }
-
-    bool ok() const { return m_ok; }
-    // The name of the first block of the class in the build.
-    static QString blockOf(const QString& className)
-    {
-        const QJsonObject config = configuration();
-        for (auto member = config.begin(); member != config.end(); ++member) {
-            if (member.value().toObject().value(QStringLiteral("ClassName")).toString() == className)
-                return member.key();
-        }
-        return QString();
-    }
-
-private:
-    // Sends Reconfig with the builder configuration; whether the processor built it.
-    static bool reconfigure(const QJsonObject& builderConfig)
-    {
-        QJsonObject request;
-        request.insert(QStringLiteral("method"), QStringLiteral("Reconfig"));
-        request.insert(QStringLiteral("params"), QJsonArray{QStringLiteral("Builder"), builderConfig});
-        request.insert(QStringLiteral("id"), QStringLiteral("screens test rebuild"));
-        auto console = SharedModelHost::login();
-        console->setTimeout(60000);
-        console->send(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString() + "\r\n");
-        const std::string reply = console->readLine();
-        return reply.find("Reconfig Complete") != std::string::npos;
-    }
-
-    QJsonObject m_default;
-    bool m_ok = false;
-};
-
 TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
 {
-    RebuiltProcessor build({{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
+    RebuiltProcessor build(SharedModelHost::login,
+                           {{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
     ASSERT_TRUE(build.ok());
-    const QString agc = RebuiltProcessor::blockOf("zelAGC");
-    const QString gate = RebuiltProcessor::blockOf("zelGate");
+    const QString agc = build.blockOf("zelAGC");
+    const QString gate = build.blockOf("zelGate");
     ASSERT_FALSE(agc.isEmpty());
     ASSERT_FALSE(gate.isEmpty());
     // The home page of the new build.
@@ -574,6 +582,11 @@ TEST_F(ProcessingScreensTest, TheGateAndAgcScreensOpenOnABuildThatHasThem)
         SCOPED_TRACE(cell.block);
         ASSERT_NO_FATAL_FAILURE(showAndLeave(cell));
     }
+    // The gate's depth is infinite by default: its box shows it whole, the widest value of these screens.
+    ASSERT_TRUE(KstTest::openFromHome(*driver, gate, "ScreenGate.qml"));
+    EXPECT_TRUE(driver->waitForText("gate.maxattenuation.field.value", QString::fromUtf8("\u221E dB")))
+        << driver->property("gate.maxattenuation.field.value", "text").toString().toStdString();
+    expectValuesFitTheirBoxes();
 }
 
 TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
@@ -586,6 +599,38 @@ TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
     drag(point, point + QPointF(40, -80));
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)") != "0.0dB"; }));
     EXPECT_NE(read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)").left(1), "-");
+
+    // Once the drag's last write is answered and drawn, the point and the
+    // curve's peak stand where the readouts say: 20 Hz to 22 kHz across, +-20 dB up and down.
+    const QQuickItem* graph = driver->item("peq.graph");
+    const QQuickItem* dragged = driver->item("peq.point.1");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(dragged, nullptr);
+    const auto expected = [graph] {
+        const double frequency = readout("peq.frequency.field");
+        const double gain = readout("peq.gain.field");
+        return QPointF(graph->width() * std::log(frequency / 20) / std::log(1100.0),
+                       graph->height() / 2 * (1 - gain / 20));
+    };
+    const auto drawnAt = [&] {
+        return dragged->mapToItem(graph, QPointF(dragged->width() / 2, dragged->height() / 2));
+    };
+    QString settled;
+    ASSERT_TRUE(waitUntil([&] {
+        const QString now = read(R"(\\Preset\PEQOut3\SV\Band_1_Frequency)") + read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)");
+        const bool still = now == settled;
+        settled = now;
+        const QPointF offset = drawnAt() - expected();
+        return still && std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
+    })) << drawnAt().x() << "," << drawnAt().y() << " against " << expected().x() << "," << expected().y();
+    KstTest::runEvents(50);
+    const QPointF at = expected();
+    EXPECT_EQ(pixel("peq.graph", at), QColor("#E341B5"));
+    // The band's fill just under the point, the plot's background well above it.
+    const QColor fill = pixel("peq.graph", at + QPointF(0, 16));
+    EXPECT_GT(fill.red(), fill.green() + 30) << fill.name().toStdString();
+    const QColor above = pixel("peq.graph", at - QPointF(0, 30));
+    EXPECT_LT(above.red(), 0x40) << above.name().toStdString();
     driver->screenshot("peq-after-drag");
 }
 
@@ -617,6 +662,25 @@ TEST_F(ProcessingScreensTest, AStrokeAcrossTheGraphicEqSetsItsBands)
     const QPointF from = area->mapToScene(QPointF(area->width() * 0.1, area->height() * 0.25));
     const QPointF to = area->mapToScene(QPointF(area->width() * 0.9, area->height() * 0.25));
     drag(from, to);
+    // As soon as the stroke's bars are drawn, before the processor answers
+    // the last of them, every knob the stroke passed stands on its bar.
+    QQuickItem* graph = driver->item("geq.graph");
+    ASSERT_NE(graph, nullptr);
+    QSignalSpy repainted(graph, SIGNAL(repainted()));
+    graph->update();
+    ASSERT_TRUE(repainted.wait(KstTest::EventWaitMs));
+    KstTest::runEvents(20);
+    const QImage shown = driver->grab();
+    const double ratio = driver->window()->effectiveDevicePixelRatio();
+    const double row = area->height() * 0.25;
+    for (int band = 4; band <= 26; ++band) {
+        const QQuickItem* knob = driver->item("geq.knob." + QString::number(band));
+        ASSERT_NE(knob, nullptr) << band;
+        const QPointF centre = knob->mapToItem(area, QPointF(knob->width() / 2, knob->height() / 2));
+        EXPECT_NEAR(centre.y(), row, 3.0) << band;
+        const QPoint at = (area->mapToScene(QPointF(centre.x(), row)) * ratio).toPoint();
+        EXPECT_EQ(shown.pixelColor(at), QColor(Qt::white)) << band;
+    }
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\GEQ3\SV\1.0 kHz)") != "0.0dB"; }));
     driver->screenshot("geq-after-stroke");
 }
@@ -671,17 +735,9 @@ TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
 
 TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)
 {
-    RebuiltProcessor build({{"Column_Out_Crossover", -1,
-                             R"([["Out_CrossoverIIR", "Mono 2-Way"], ["Out_CrossoverIIR", "Mono Fullrange"],
-                                 ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
-                                 ["Out_CrossoverIIR", "Mono Fullrange"]])"}});
+    RebuiltProcessor build(SharedModelHost::login, {{"Column_Out_Crossover", -1, TwoWayCrossoverColumn}});
     ASSERT_TRUE(build.ok());
-    const QJsonObject config = configuration();
-    QString twoWay;
-    for (auto member = config.begin(); member != config.end(); ++member) {
-        if (member.value().toObject().value(".type").toString() == "IIR Mono 2-Way")
-            twoWay = member.key();
-    }
+    const QString twoWay = build.blockWith(".type", "IIR Mono 2-Way");
     ASSERT_FALSE(twoWay.isEmpty());
     driver->sendGuiSignal("HomeButtonPressed");
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));

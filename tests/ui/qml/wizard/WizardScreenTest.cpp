@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,11 +119,25 @@ protected:
         return QString::fromStdString(peer->readUntil("endlc"));
     }
     static QString wizard(const std::string& sv) { return read("\\\\Node\\Wizard\\SV\\" + sv); }
-    static void setWizard(const std::string& sv, const std::string& value)
+    static void set(const std::string& path, const std::string& value)
     {
         auto peer = console();
-        peer->send("set \"\\\\Node\\Wizard\\SV\\" + sv + "\" \"" + value + "\"\r\n");
+        peer->send("set \"" + path + "\" \"" + value + "\"\r\n");
         peer->readLine();
+    }
+    // The first enumeration text of a choice that is not the custom entry.
+    static std::string firstEntry(const std::string& path)
+    {
+        for (const QString& line : enums(path + "\\EN").split('\n')) {
+            const QString entry = line.trimmed();
+            if (entry.startsWith('<') && !entry.contains("'Custom'"))
+                return entry.toStdString();
+        }
+        return std::string();
+    }
+    static void setWizard(const std::string& sv, const std::string& value)
+    {
+        set("\\\\Node\\Wizard\\SV\\" + sv, value);
     }
 
     // Until the wizard screen shows the page of that name for the state.
@@ -152,6 +167,24 @@ protected:
         if (!failures.empty())
             return ::testing::AssertionFailure() << KstTest::BindingAudit::describe(failures);
         return ::testing::AssertionSuccess();
+    }
+    // The texts the visible items under the named one show.
+    static QStringList shownTexts(const QString& objectName)
+    {
+        QStringList texts;
+        std::vector<const QQuickItem*> items{driver->item(objectName)};
+        while (!items.empty()) {
+            const QQuickItem* item = items.back();
+            items.pop_back();
+            if (!item || !item->isVisible())
+                continue;
+            const QVariant text = item->property("text");
+            if (text.isValid() && !text.toString().isEmpty())
+                texts << text.toString();
+            for (const QQuickItem* child : item->childItems())
+                items.push_back(child);
+        }
+        return texts;
     }
     static bool chooseRow(const QString& prefix, const QString& text) { return driver->clickItemWithText(prefix, text); }
     static void screenshot(const QString& name)
@@ -217,9 +250,19 @@ TEST_F(WizardScreenTest, TheNestedListSendsTheChosenCabinetsElement)
     }
     ASSERT_TRUE(showsPage("wizard.nested", "SelectMainSpeaker")) << wizard("WizardState").toStdString();
     ASSERT_TRUE(driver->waitForItem("wizard.brand.0"));
+    KstTest::runEvents(300);
+    // The brand of the present choice is highlighted with its models beside it.
+    if (driver->property("wizard.nested", "brandRow").toInt() >= 0) {
+        EXPECT_TRUE(driver->waitForItem("wizard.model.0"));
+    }
+    // A brand alone is no choice: Next waits for a model.
     ASSERT_TRUE(driver->clickWhenReady("wizard.brand.0"));
     ASSERT_TRUE(driver->waitForItem("wizard.model.0"));
+    KstTest::runEvents(100);
+    EXPECT_FALSE(driver->property("wizard.next", "enabled").toBool());
+    screenshot("nested-SelectMainSpeaker-brand");
     ASSERT_TRUE(driver->clickWhenReady("wizard.model.0"));
+    EXPECT_TRUE(driver->waitForEnabled("wizard.next"));
     const QString brand = driver->item("wizard.brand.0")->property("text").toString();
     EXPECT_TRUE(waitUntil([&] {
         const QString chosen = read(R"(\\Node\SetupWizardCurrentChoices\SV\MainSpeaker)");
@@ -251,6 +294,100 @@ TEST_F(WizardScreenTest, ADialWritesTheAmplifierLevel)
     screenshot("dial-SelectPaAmplifierLevel");
 }
 
+TEST_F(WizardScreenTest, BackMovesTheWizardToThePreviousStateOnPagesWhoseStateTakesIt)
+{
+    // Neither the menu nor a state that takes only Next offers it.
+    EXPECT_FALSE(driver->property("wizard.back", "visible").toBool());
+    ASSERT_TRUE(enter("DisplayError", "wizard.dialog"));
+    KstTest::runEvents(100);
+    EXPECT_FALSE(driver->property("wizard.back", "visible").toBool());
+
+    ASSERT_TRUE(enter("SelectPaInputFormat", "wizard.list"));
+    ASSERT_TRUE(driver->waitForVisible("wizard.back"));
+    screenshot("list-SelectPaInputFormat-back");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.back"));
+    EXPECT_TRUE(waitUntil([] { return wizard("WizardState") == "SelectItemsToSetup"; }))
+        << wizard("WizardState").toStdString();
+    EXPECT_TRUE(showsPage("wizard.list", "SelectItemsToSetup"));
+    EXPECT_TRUE(driver->waitForVisible("wizard.back"));
+}
+
+TEST_F(WizardScreenTest, TheLevelDialStandsOnTheStepOfTheLevelItsReadoutShows)
+{
+    // A stereo PA of the library's first speaker, walked to its first
+    // amplifier, which is given three levels to choose from.
+    const std::string amplifier = "<AmplifierInfo Brand='Mervane' Series='Pulse' Model='P15' PoweredSpeaker='False' "
+                                  "DSP='False' TargetProduct='SonabrickZq8' Version='1.0'/>";
+    const std::string choices = "\\\\Node\\SetupWizardCurrentChoices\\SV\\";
+    setWizard("WizardRunAll", "Setup");
+    setWizard("WizardState", "StartSetupWizard");
+    const auto next = [] { setWizard("WizardEvent", "Next"); };
+    QString previous;
+    for (int step = 0; step < 40 && wizard("WizardState") != "SelectPaAmplifierLevel"; ++step) {
+        const QString state = wizard("WizardState");
+        if (state == previous && state != "StartSetupWizard" && state != "ConfirmStartNew") {
+            // A state that stays after Next: the walk is lost.
+            break;
+        }
+        previous = state;
+        if (state == "StartSetupWizard" || state == "ConfirmStartNew") {
+            // The host's ticks move on.
+            waitUntil([&] { return wizard("WizardState") != state; });
+            previous.clear();
+            continue;
+        }
+        if (state == "StartFromWhat")
+            setWizard("WizardChoice", "Yes");
+        else if (state == "SelectItemsToSetup")
+            set(choices + "WizardItemsToSetup", "PA System");
+        else if (state == "SelectPaInputFormat")
+            set(choices + "WizardPaInputFormat", "Stereo");
+        else if (state == "SelectFirstPaInput")
+            setWizard("WizardSourceSelect", "Analog1");
+        else if (state == "SelectSecondPaInput")
+            setWizard("WizardSourceSelect", "Analog2");
+        else if (state == "SelectMainSpeaker")
+            set(choices + "MainSpeaker", firstEntry(choices + "MainSpeaker"));
+        else if (state == "PromptUsingSubs")
+            set(choices + "UsingSubSpeaker", "No");
+        else if (state == "SelectPaAmplifier")
+            set(choices + wizard("AmpSelectChannel").toStdString() + "Amp", amplifier);
+        else if (state.startsWith("SelectPaAmplifierInfo")) {
+            // Another amplifier was taken for the output: back to the choice.
+            setWizard("WizardEvent", "Previous");
+            waitUntil([&] { return wizard("WizardState") != state; });
+            continue;
+        }
+        next();
+        waitUntil([&] { return wizard("WizardState") != state; }, 2000);
+    }
+    ASSERT_TRUE(showsPage("wizard.dial", "SelectPaAmplifierLevel")) << wizard("WizardState").toStdString();
+    ASSERT_TRUE(driver->waitForVisible("wizard.dial.level"));
+    setWizard("WizardGenericAmpLevel", "-6 dB");
+    // The lowest of three levels: in the middle of the first third of the
+    // travel (-90 degrees from straight up), the arc from -135 degrees to it.
+    ASSERT_TRUE(waitUntil([] { return std::abs(driver->property("wizard.dial.level", "shown").toDouble() - 100.0 / 6) < 1e-3; }))
+        << driver->property("wizard.dial.level", "shown").toDouble();
+    const QQuickItem* dial = driver->item("wizard.dial.level");
+    ASSERT_NE(dial, nullptr);
+    QImage shown;
+    const auto at = [&](double degrees) {
+        const double r = dial->width() / 2 - 8;
+        const double a = (degrees - 90) * M_PI / 180;
+        const QPointF point(dial->width() / 2 + r * std::cos(a), dial->height() / 2 + r * std::sin(a));
+        return shown.pixelColor((dial->mapToScene(point) * driver->window()->effectiveDevicePixelRatio()).toPoint());
+    };
+    // The arc is painted a frame or two after the value.
+    waitUntil([&] {
+        shown = driver->grab();
+        return at(-90) == QColor(Qt::white) && at(-120) == QColor("#2D9CDB");
+    });
+    EXPECT_EQ(at(-90), QColor(Qt::white));
+    EXPECT_EQ(at(-120), QColor("#2D9CDB")) << at(-120).name().toStdString();
+    EXPECT_EQ(at(-30), QColor("#2C2C2C")) << at(-30).name().toStdString();
+    screenshot("dial-SelectPaAmplifierLevel-steps");
+}
+
 // A state of each remaining page type, entered by a second console.
 TEST_F(WizardScreenTest, EveryOtherPageTypeShowsItsState)
 {
@@ -259,20 +396,30 @@ TEST_F(WizardScreenTest, EveryOtherPageTypeShowsItsState)
         const char* state;
         const char* page;
         const char* part;  // an item the page shows, when it has one to wait for
+        const char* frame = nullptr;  // a graph's frame: its axes' labels and its legend
     };
     const Page pages[] = {
         {"GainDown", "wizard.dialog", "wizard.dialog.image"},
         {"SetFilters", "wizard.dial", "wizard.dial.slider"},
-        {"GainUp", "wizard.hwlGraph", "wizard.hwlGraph.graph"},
+        {"GainUp", "wizard.hwlGraph", "wizard.hwlGraph.graph", "wizard.hwlGraph"},
         {"WexlinkInputNames", "wizard.form", "wizard.form.field.7"},
         {"OptionCardConnections", "wizard.form", "wizard.form.field.0"},
         {"MakeTheFollowingConnections", "wizard.connections", "wizard.connections.Output6"},
-        {"ShowAutoEQResults", "wizard.aeqResult", "wizard.aeqResult.graph"},
+        {"ShowAutoEQResults", "wizard.aeqResult", "wizard.aeqResult.graph", "wizard.aeqResult"},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.state);
         ASSERT_TRUE(enter(page.state, page.page));
         EXPECT_TRUE(driver->waitForVisible(page.part)) << page.part;
+        if (page.frame) {
+            const QString frame = QLatin1String(page.frame);
+            EXPECT_TRUE(driver->waitForVisible(frame + ".legend"));
+            // The axes are written in the user's terms, no object's name beside them.
+            const QStringList texts = shownTexts(frame + ".frame");
+            for (const char* label : {"20", "1k", "20k", "-20"})
+                EXPECT_TRUE(texts.contains(QLatin1String(label))) << label << " of " << texts.join(' ').toStdString();
+            EXPECT_FALSE(shownTexts(QStringLiteral("wizard.page")).join(' ').contains(QLatin1String("AutoEQ")));
+        }
         EXPECT_TRUE(bindingsAnswered());
         screenshot(QString::fromLatin1(page.page).section('.', 1) + "-" + page.state);
     }
