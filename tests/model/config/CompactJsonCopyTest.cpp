@@ -1,4 +1,6 @@
 #include "config/CompactJsonCopy.h"
+#include "ConfigTestSupport.h"
+
 #include "common/MoravexCommand.h"
 
 #include <json/json.h>
@@ -40,40 +42,7 @@ TEST(CompactJsonCopyTest, TakesWhatTheLibraryWritesAsItsCompactForm)
 
 TEST(CompactJsonCopyTest, RefusesTextsTheLibraryWouldWriteOtherwise)
 {
-    const std::vector<std::string> refused = {R"({"b":1,"a":2})",
-                                              R"({"a":1,"a":2})",
-                                              R"(/* c */ {})",
-                                              R"({} // c)",
-                                              R"("\u00E9")",
-                                              u8"\"é\"",
-                                              R"("\/")",
-                                              R"("\u0041")",
-                                              R"("\u0008")",
-                                              R"("\udc00")",
-                                              R"("\ud83d")",
-                                              "1.50",
-                                              "1E3",
-                                              "1e3",
-                                              "-0",
-                                              "01",
-                                              "18446744073709551616",
-                                              "-9223372036854775809",
-                                              "123456789012345678901",
-                                              "1.",
-                                              "[1,2,]",
-                                              R"({"a":1,})",
-                                              R"({"a":1} x)",
-                                              "\xEF\xBB\xBF{}",
-                                              "",
-                                              " ",
-                                              "nul",
-                                              "NaN",
-                                              "[1 2]",
-                                              "{\"a\" 1}",
-                                              "\"a\x01\"",
-                                              std::string(CompactJsonCopy::MaxDepth + 1, '['),
-                                              "[\"open"};
-    for (const std::string& text : refused)
+    for (const std::string& text : ConfigTest::textsWrittenOtherwise())
         EXPECT_EQ(compactCopy(text), "refused") << text;
     EXPECT_EQ(compactCopy(std::string(CompactJsonCopy::MaxDepth, '[') + std::string(CompactJsonCopy::MaxDepth, ']')),
               std::string(CompactJsonCopy::MaxDepth, '[') + std::string(CompactJsonCopy::MaxDepth, ']'));

@@ -2,6 +2,7 @@
 
 #include "common/MoravexCommand.h"
 #include "common/SQLiteKeyedTable.h"
+#include "config/CompactJsonCopy.h"
 #include "config/MoravexConfig.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -127,6 +128,53 @@ inline const std::filesystem::path shippedPresetsFolder()
 inline Json::Value shippedPreset(int number)
 {
     return parse(fileText(shippedPresetsFolder() / (std::to_string(number) + ".json")));
+}
+
+// Stored texts the JSON library would write otherwise once read: members out of
+// order or twice, comments, other spellings of strings and numbers, numbers
+// beyond the integers, texts it cannot read at all or only in part, nesting
+// deeper than a stored text is copied at.
+inline std::vector<std::string> textsWrittenOtherwise()
+{
+    return {R"({"b":1,"a":2})",
+            R"({"a":1,"a":2})",
+            R"(/* c */ {"a":1})",
+            R"({"a":1} // c)",
+            R"("\u00E9")",
+            u8"\"é\"",
+            R"("\/")",
+            R"("\u0041")",
+            R"("\u0008")",
+            R"("\udc00")",
+            R"("\ud83d")",
+            R"("\ud83d\u0041")",
+            "[1.50, 1E3, 1e3, 1.0e+2, 0.5, 1e999]",
+            "1.50",
+            "1E3",
+            "-0",
+            "01",
+            "18446744073709551616",
+            "-9223372036854775809",
+            "123456789012345678901",
+            "1.",
+            "[1,2,]",
+            R"({"a":1,})",
+            R"({"a":1} x)",
+            R"({"a":1}})",
+            R"({"a":)",
+            "{\"a\" 1}",
+            "\xEF\xBB\xBF{}",
+            "",
+            "  \t\r\n ",
+            "\"a\x01\"",
+            "nul",
+            "tru",
+            "NaN",
+            "[1 2]",
+            "[\"open",
+            R"({"Preset":{"A":{"Password":"x","B":"y"}}, "Node":{"Password":{}}})",
+            std::string(CompactJsonCopy::MaxDepth + 1, '[') + std::string(CompactJsonCopy::MaxDepth + 1, ']'),
+            std::string(1100, '[') + std::string(1100, ']')};
 }
 
 inline Json::Value params(std::initializer_list<Json::Value> values)

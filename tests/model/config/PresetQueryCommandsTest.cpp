@@ -249,48 +249,12 @@ TEST_F(WholeRecordsGetTest, AnswersEveryStoredRecordAsReadingAndWritingItWould)
     putTexts("6", {compact, std::string("\"compact\""), std::string("{\"Preset\":{\"A\":{\"Password\":\"x\"}}}")});
     putRow("100", parse(R"({"PresetName": "Last"})"));
 
-    // Texts written some other way, each stored in all three columns.
-    const std::vector<std::string> foreign = {
-        R"({"b":1,"a":2})",
-        R"({"a":1,"a":2})",
-        R"(/* c */ {"a":1})",
-        R"({"a":1} // c)",
-        R"("\u00E9")",
-        u8"\"é\"",
-        R"("\/")",
-        R"("\u0041")",
-        R"("\u0008")",
-        R"("\udc00")",
-        R"("\ud83d")",
-        R"("\ud83d\u0041")",
-        "[1.50, 1E3, 1e3, 1.0e+2, 0.5, 1e999]",
-        "-0",
-        "01",
-        "12345678901234567890",
-        "18446744073709551616",
-        "-9223372036854775809",
-        "1.",
-        "[1,2,]",
-        R"({"a":1,})",
-        R"({"a":1} x)",
-        R"({"a":1}})",
-        R"({"a":)",
-        "\xEF\xBB\xBF{}",
-        "",
-        "  \t\r\n ",
-        std::string("\"a\x01"
-                    "b\""),
-        std::string("\"a\x7f"
-                    "b\""),
-        "nul",
-        "tru",
-        "NaN",
-        "[1 2]",
-        R"({"Preset":{"A":{"Password":"x","B":"y"}}, "Node":{"Password":{"Password":"z"}}})",
-        std::string(300, '[') + std::string(300, ']'),
-        std::string(1100, '[') + std::string(1100, ']'),
-        "{\"V\": {\"O\": {\"Password\": \"p\", \"Q\": \"\\u00e9\"}}}\n",
-    };
+    // Texts written some other way, and some the library would write so, each
+    // stored in all three columns.
+    std::vector<std::string> foreign = ConfigTest::textsWrittenOtherwise();
+    for (const char* text :
+         {"12345678901234567890", "\"a\x7f\"", "{\"V\": {\"O\": {\"Password\": \"p\", \"Q\": \"\\u00e9\"}}}\n"})
+        foreign.push_back(text);
     for (std::size_t i = 0; i < foreign.size(); ++i)
         putTexts(std::to_string(10 + i), {foreign[i], foreign[i], foreign[i]});
     putTexts("7", {std::nullopt, std::string("\"only a name\""), std::nullopt});
