@@ -615,22 +615,26 @@ TEST_F(ProcessingScreensTest, ADraggedEqPointMovesItsBandOnTheProcessor)
     const auto drawnAt = [&] {
         return dragged->mapToItem(graph, QPointF(dragged->width() / 2, dragged->height() / 2));
     };
-    QString settled;
-    ASSERT_TRUE(waitUntil([&] {
-        const QString now = read(R"(\\Preset\PEQOut3\SV\Band_1_Frequency)") + read(R"(\\Preset\PEQOut3\SV\Band_1_Gain)");
-        const bool still = now == settled;
-        settled = now;
-        const QPointF offset = drawnAt() - expected();
-        return still && std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
-    })) << drawnAt().x() << "," << drawnAt().y() << " against " << expected().x() << "," << expected().y();
-    KstTest::runEvents(50);
-    const QPointF at = expected();
-    EXPECT_EQ(pixel("peq.graph", at), QColor("#E341B5"));
-    // The band's fill just under the point, the plot's background well above it.
-    const QColor fill = pixel("peq.graph", at + QPointF(0, 16));
-    EXPECT_GT(fill.red(), fill.green() + 30) << fill.name().toStdString();
-    const QColor above = pixel("peq.graph", at - QPointF(0, 30));
-    EXPECT_LT(above.red(), 0x40) << above.name().toStdString();
+    // The readouts and the graph may each still take a late answer: wait until both stand
+    // still together, the point (in the band's colour, its fill just under it and the
+    // plot's background well above it) drawn where the readouts say.
+    QPointF at;
+    QColor shown;
+    QColor fill;
+    QColor above;
+    const bool agrees = waitUntil([&] {
+        at = expected();
+        const QPointF offset = drawnAt() - at;
+        if (std::abs(offset.x()) > 2 || std::abs(offset.y()) > 2)
+            return false;
+        shown = pixel("peq.graph", at);
+        fill = pixel("peq.graph", at + QPointF(0, 16));
+        above = pixel("peq.graph", at - QPointF(0, 30));
+        return shown == QColor("#E341B5") && fill.red() > fill.green() + 30 && above.red() < 0x40;
+    });
+    EXPECT_TRUE(agrees) << "drawn at " << drawnAt().x() << "," << drawnAt().y() << " against " << at.x() << ","
+                        << at.y() << "; point " << shown.name().toStdString() << ", under it "
+                        << fill.name().toStdString() << ", above it " << above.name().toStdString();
     driver->screenshot("peq-after-drag");
 }
 
