@@ -319,6 +319,21 @@ bool ViewLoader::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void ViewLoader::logNextFrame(const QString& text)
+{
+    // The render thread may swap again before the first queued call has run.
+    auto logged = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [text, logged, connection] {
+        if (*logged)
+            return;
+        *logged = true;
+        disconnect(*connection);
+        qDebug().noquote() << text;
+    });
+    m_view->update();
+}
+
 void ViewLoader::addValidationModeReceiver(ValidationModeReceiver receiver)
 {
     m_validationModeReceivers.push_back(std::move(receiver));

@@ -83,6 +83,10 @@ public:
     // and the stored password. The page so never reads the password.
     Q_INVOKABLE void connectToListedDevice(const QString& address);
 
+    // Logs the text once the window has drawn its next frame (how long a
+    // page takes to show can be read from the log).
+    Q_INVOKABLE void logNextFrame(const QString& text);
+
     QQuickView* view() const { return m_view.get(); }
     QStateMachine* stateMachine() const { return m_machine.get(); }
     // The name of the screen shown (empty before the machine has entered one).

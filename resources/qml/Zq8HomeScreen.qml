@@ -23,6 +23,7 @@ Item {
     property var rtaCells: []
     property var outCells: []
     property var outputNames: ["", "", "", "", "", ""]
+    property bool chainShown: false
 
     readonly property int inColumns: 5
     readonly property int inRows: 3
@@ -109,6 +110,11 @@ Item {
         if (!configMode) {
             collectDelays()
             collectOutputNames()
+        }
+        // The log tells when the page first shows the processor's chain.
+        if (!chainShown && inCells.length + outCells.length > 0) {
+            chainShown = true
+            viewLoader.logNextFrame("Home screen drawn.")
         }
     }
     function caption(cell) {
