@@ -387,9 +387,53 @@ void ViewLoader::onClientConnectionLost() {}
 void ViewLoader::onOfflineModelStarted()
 {
     qDebug() << "Offline model started.";
+    // Started ahead: the link goes there when a page asks for the offline model.
+    if (!m_modelAhead.isEmpty()) {
+        m_modelAheadRunning = true;
+        return;
+    }
+    connectToOfflineModel();
+}
+
+void ViewLoader::connectToOfflineModel()
+{
     TCPAdaptor* link = TCPAdaptor::instance();
     link->doDisconnect();
     link->doConnect();
+}
+
+void ViewLoader::startOfflineModelAhead(const QString& hardwareType, bool makeDatabaseFirst)
+{
+    qDebug().noquote() << "Starting the offline model ahead:" << hardwareType;
+    if (makeDatabaseFirst) {
+        emit startOfflineModel();
+        emit stopOfflineModel();
+    }
+    emit updateHarwareVersionInPresetsDB(hardwareType);
+    emit startOfflineModel();
+    m_modelAhead = hardwareType;
+    m_modelAheadRunning = false;
+}
+
+void ViewLoader::takeModelAhead(Zq8Settings& settings)
+{
+    const bool running = m_modelAheadRunning;
+    m_modelAhead.clear();
+    m_modelAheadRunning = false;
+    useOfflineDevice(settings);
+    setOfflineMode(true);
+    // Otherwise its start, still to come, connects the link.
+    if (running)
+        connectToOfflineModel();
+}
+
+void ViewLoader::dropModelAhead()
+{
+    if (m_modelAhead.isEmpty())
+        return;
+    m_modelAhead.clear();
+    m_modelAheadRunning = false;
+    emit stopOfflineModel();
 }
 
 void ViewLoader::onOfflineModelStopped()
@@ -400,12 +444,19 @@ void ViewLoader::onOfflineModelStopped()
 void ViewLoader::onOfflineModelFailed(QString reason)
 {
     qWarning().noquote() << "Offline model failed:" << reason;
+    // Nobody asked for it yet: the page's own request tries again and shows the reason.
+    if (!m_modelAhead.isEmpty()) {
+        m_modelAhead.clear();
+        m_modelAheadRunning = false;
+        return;
+    }
     disconnectDevice();
     emit messageToGUI(reason);
 }
 
 void ViewLoader::disconnectDevice()
 {
+    dropModelAhead();
     setOfflineMode(false);
     TCPAdaptor::instance()->doDisconnect();
     emit switchToDiscoveryScreen();
@@ -432,6 +483,13 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
     TCPAdaptor* link = TCPAdaptor::instance();
 
     if (param == QLatin1String("ConnectOfflineModel")) {
+        if (!m_modelAhead.isEmpty() && payload == m_modelAhead) {
+            takeModelAhead(settings);
+            return;
+        }
+        // Another type: the model started ahead is stopped here and started anew.
+        m_modelAhead.clear();
+        m_modelAheadRunning = false;
         emit stopOfflineModel();
         emit updateHarwareVersionInPresetsDB(payload);
         emit startOfflineModel();
@@ -440,6 +498,7 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
         return;
     }
     if (param == QLatin1String("ConnectDevice") || param == QLatin1String("EnterPassword")) {
+        dropModelAhead();
         const QPair<QString, QString> login = addressAndPassword(payload);
         settings.setValue(SettingsKeys::CurrentDeviceAddress, login.first);
         settings.setValue(SettingsKeys::CurrentDevicePassword, login.second);
@@ -532,6 +591,12 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
         return;
     }
     if (param == QLatin1String("StartAndStopOfflineModel")) {
+        // The model started ahead made the presets database already.
+        if (!m_modelAhead.isEmpty()) {
+            useOfflineDevice(settings);
+            setOfflineMode(true);
+            return;
+        }
         emit startOfflineModel();
         useOfflineDevice(settings);
         setOfflineMode(true);

@@ -62,8 +62,7 @@ std::unique_ptr<KstTest::ClientSandbox> makeHome()
 
 // Starts the application, waits for the log line, then ends it as a logout
 // does. The time to the line in seconds, or a negative value when it never came.
-double startUntil(const KstTest::ClientSandbox& home, const char* platform, const QByteArray& line,
-                  double* residentMb)
+double startUntil(const KstTest::ClientSandbox& home, const char* platform, const QByteArray& line, double* residentMb)
 {
     QProcess application;
     QProcessEnvironment environment = home.environment();
@@ -160,11 +159,11 @@ void BM_LaterStartToHomeDrawn(benchmark::State& state, const char* platform)
     runStarts(state, platform, HomeDrawn, false);
 }
 
-#define STARTS(function)                                                                                            \
-    BENCHMARK_CAPTURE(function, offscreen, "offscreen")                                                            \
-        ->UseManualTime()                                                                                           \
-        ->Unit(benchmark::kMillisecond)                                                                             \
-        ->Iterations(5);                                                                                            \
+#define STARTS(function)                                                                                               \
+    BENCHMARK_CAPTURE(function, offscreen, "offscreen")                                                                \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(5);                                                                                               \
     BENCHMARK_CAPTURE(function, xcb, "xcb")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
 
 STARTS(BM_FirstStartToWindow);

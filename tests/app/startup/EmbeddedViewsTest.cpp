@@ -2,8 +2,8 @@
 // and loading them compiles nothing at run time, so the QML engine's disk
 // cache, where it keeps what it had to compile, stays empty.
 
-#include "startup/QmlTypeRegistration.h"
 #include "appsupport/ClientTest.h"
+#include "startup/QmlTypeRegistration.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,8 +16,7 @@
 namespace {
 
 class EmbeddedViewsTest : public KstTest::ClientTest
-{
-};
+{};
 
 TEST_F(EmbeddedViewsTest, EveryViewLoadsWithoutBeingCompiledAtRunTime)
 {
@@ -25,8 +24,7 @@ TEST_F(EmbeddedViewsTest, EveryViewLoadsWithoutBeingCompiledAtRunTime)
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/qmlcache";
     ASSERT_FALSE(QDir(cache).exists());
     QStringList views;
-    QDirIterator files(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         views << files.next();
     ASSERT_GT(views.size(), 30);
