@@ -130,47 +130,36 @@ void runStarts(benchmark::State& state, const char* platform, const QByteArray& 
     state.counters["rss_MB"] = residentMb;
 }
 
-const QByteArray Window = "Entering state: Discovery";
-const QByteArray Home = "Entering state: HomeScreen";
-const QByteArray HomeDrawn = "Home screen drawn.";
+// Each start, to each of its ends, on each platform.
+int registerStarts()
+{
+    struct Start
+    {
+        const char* name;
+        const char* line;
+        bool first;
+    };
+    static const Start starts[] = {
+        {"BM_FirstStartToWindow", "Entering state: Discovery", true},
+        {"BM_LaterStartToWindow", "Entering state: Discovery", false},
+        {"BM_FirstStartToHome", "Entering state: HomeScreen", true},
+        {"BM_LaterStartToHome", "Entering state: HomeScreen", false},
+        {"BM_FirstStartToHomeDrawn", "Home screen drawn.", true},
+        {"BM_LaterStartToHomeDrawn", "Home screen drawn.", false},
+    };
+    for (const Start& start : starts) {
+        for (const char* platform : {"offscreen", "xcb"}) {
+            benchmark::RegisterBenchmark(
+                (std::string(start.name) + "/" + platform).c_str(),
+                [start, platform](benchmark::State& state) { runStarts(state, platform, start.line, start.first); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        }
+    }
+    return 0;
+}
 
-void BM_FirstStartToWindow(benchmark::State& state, const char* platform)
-{
-    runStarts(state, platform, Window, true);
-}
-void BM_LaterStartToWindow(benchmark::State& state, const char* platform)
-{
-    runStarts(state, platform, Window, false);
-}
-void BM_FirstStartToHome(benchmark::State& state, const char* platform)
-{
-    runStarts(state, platform, Home, true);
-}
-void BM_LaterStartToHome(benchmark::State& state, const char* platform)
-{
-    runStarts(state, platform, Home, false);
-}
-void BM_FirstStartToHomeDrawn(benchmark::State& state, const char* platform)
-{
-    runStarts(state, platform, HomeDrawn, true);
-}
-void BM_LaterStartToHomeDrawn(benchmark::State& state, const char* platform)
-{
-    runStarts(state, platform, HomeDrawn, false);
-}
-
-#define STARTS(function)                                                                                               \
-    BENCHMARK_CAPTURE(function, offscreen, "offscreen")                                                                \
-        ->UseManualTime()                                                                                              \
-        ->Unit(benchmark::kMillisecond)                                                                                \
-        ->Iterations(5);                                                                                               \
-    BENCHMARK_CAPTURE(function, xcb, "xcb")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
-
-STARTS(BM_FirstStartToWindow);
-STARTS(BM_LaterStartToWindow);
-STARTS(BM_FirstStartToHome);
-STARTS(BM_LaterStartToHome);
-STARTS(BM_FirstStartToHomeDrawn);
-STARTS(BM_LaterStartToHomeDrawn);
+[[maybe_unused]] const int registered = registerStarts();
 
 } // namespace
