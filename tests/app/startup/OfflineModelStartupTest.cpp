@@ -37,6 +37,17 @@ protected:
     OfflineModelStartupTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
 
     static quint16 freePort() { return KstTest::unusedPort(); }
+
+    // The model thread's answers, in the order they reach the view.
+    void recordAnswers(ModelThreadObject& modelThread, ViewLoader& view)
+    {
+        const auto record = [this](const char* answer) { return [this, answer] { answers << answer; }; };
+        QObject::connect(&modelThread, &ModelThreadObject::offlineModelStarted, &view, record("started"));
+        QObject::connect(&modelThread, &ModelThreadObject::offlinedModelStopped, &view, record("stopped"));
+        QObject::connect(&modelThread, &ModelThreadObject::offlineModelFailed, &view, record("failed"));
+    }
+
+    QStringList answers;
 };
 
 TEST_F(OfflineModelStartupTest, ConnectOfflineModelReachesTheApplicationsOwnProcessorAndQuittingStoresIt)
@@ -113,13 +124,7 @@ TEST_F(OfflineModelStartupTest, AFirstRunOpensOnTheOfflineProcessor)
     registerQmlTypes();
     std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
-    QStringList answers;
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelStarted, view.get(),
-                     [&answers] { answers << "started"; });
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlinedModelStopped, view.get(),
-                     [&answers] { answers << "stopped"; });
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelFailed, view.get(),
-                     [&answers] { answers << "failed"; });
+    recordAnswers(*modelThread, *view);
 
     TCPAdaptor* link = TCPAdaptor::instance();
     ASSERT_TRUE(waitUntil([&view, link] { return view->currentScreen() == "HomeScreen" && link->isReady(); }, 60000))
@@ -163,11 +168,7 @@ TEST_F(OfflineModelStartupTest, TheOfflineProcessorStartsWhileTheWindowIsMade)
     registerQmlTypes();
     std::unique_ptr<ViewLoader> view = ClientStartup::makeMainView();
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
-    QStringList answers;
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelStarted, view.get(),
-                     [&answers] { answers << "started"; });
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlinedModelStopped, view.get(),
-                     [&answers] { answers << "stopped"; });
+    recordAnswers(*modelThread, *view);
     ClientStartup::startOfflineModelAhead(*view, settings);
     ClientStartup::showMainView(*view, QGuiApplication::platformName());
 
