@@ -411,15 +411,20 @@ void ViewLoader::startOfflineModelAhead(const QString& hardwareType, bool makeDa
     }
     emit updateHarwareVersionInPresetsDB(hardwareType);
     emit startOfflineModel();
+    forgetModelAhead();
     m_modelAhead = hardwareType;
+}
+
+void ViewLoader::forgetModelAhead()
+{
+    m_modelAhead.clear();
     m_modelAheadRunning = false;
 }
 
 void ViewLoader::takeModelAhead(Zq8Settings& settings)
 {
     const bool running = m_modelAheadRunning;
-    m_modelAhead.clear();
-    m_modelAheadRunning = false;
+    forgetModelAhead();
     useOfflineDevice(settings);
     setOfflineMode(true);
     // Otherwise its start, still to come, connects the link.
@@ -431,8 +436,7 @@ void ViewLoader::dropModelAhead()
 {
     if (m_modelAhead.isEmpty())
         return;
-    m_modelAhead.clear();
-    m_modelAheadRunning = false;
+    forgetModelAhead();
     emit stopOfflineModel();
 }
 
@@ -446,8 +450,7 @@ void ViewLoader::onOfflineModelFailed(QString reason)
     qWarning().noquote() << "Offline model failed:" << reason;
     // Nobody asked for it yet: the page's own request tries again and shows the reason.
     if (!m_modelAhead.isEmpty()) {
-        m_modelAhead.clear();
-        m_modelAheadRunning = false;
+        forgetModelAhead();
         return;
     }
     disconnectDevice();
@@ -488,8 +491,7 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
             return;
         }
         // Another type: the model started ahead is stopped here and started anew.
-        m_modelAhead.clear();
-        m_modelAheadRunning = false;
+        forgetModelAhead();
         emit stopOfflineModel();
         emit updateHarwareVersionInPresetsDB(payload);
         emit startOfflineModel();

@@ -190,6 +190,8 @@ private:
     void takeModelAhead(Zq8Settings& settings);
     // A model started ahead that no page took is stopped.
     void dropModelAhead();
+    // No model started ahead is waiting to be taken.
+    void forgetModelAhead();
 
     std::atomic<bool> m_appBusyPreventClose{false};
     bool m_offlineMode = false;
