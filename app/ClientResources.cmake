@@ -9,10 +9,16 @@
 #     [TREE <folder> <resource path>]...  every file below the folder (dot files left
 #                                         out), at <resource path>/<path inside the folder>
 #     [FILE <file> <resource path>]...    one file, which a build step may make
-#     [DEPENDS <target>...])              targets that make those files
+#     [DEPENDS <target>...]               targets that make those files
+#     [COMPILE_QML])                      the .qml and .js files compiled ahead of time too
 #
 # <name> is a C identifier; <resource path> starts with "/" (":/xml/..." is "/xml").
 # New files in a folder are picked up on re-configure (the globs are CONFIGURE_DEPENDS).
+#
+# With COMPILE_QML, qmlcachegen turns each QML and JavaScript file into a compiled
+# unit linked in beside the collection, and a loader registers them with the QML
+# engine before main runs: loading "qrc:/..." then skips parsing and compiling.
+# The sources stay in the collection, so the engine can still list and read them.
 
 add_library(moravexclientresourceobjects OBJECT)
 # rcc's output defines the same file-scope names in every collection.
@@ -33,13 +39,55 @@ function(_moravex_qrc_line alias file out)
   set(${out} "  <file alias=\"${alias}\">${file}</file>\n" PARENT_SCOPE)
 endfunction()
 
+# qmlcachegen sits beside rcc.
+get_target_property(_moravex_rcc Qt5::rcc IMPORTED_LOCATION)
+get_filename_component(_moravex_qt_bin "${_moravex_rcc}" DIRECTORY)
+find_program(MORAVEX_QMLCACHEGEN qmlcachegen HINTS "${_moravex_qt_bin}" NO_DEFAULT_PATH)
+find_program(MORAVEX_QMLCACHEGEN qmlcachegen)
+if(NOT MORAVEX_QMLCACHEGEN)
+  message(FATAL_ERROR "qmlcachegen not found (Debian: qtdeclarative5-dev-tools)")
+endif()
+
+# One compiled unit: the source file at its resource path, as C++ source.
+function(_moravex_compile_qml name file alias out)
+  string(REGEX REPLACE "[^A-Za-z0-9]" "_" stem "${alias}")
+  set(unit "${CMAKE_CURRENT_BINARY_DIR}/resources/${name}_qml/${stem}.cpp")
+  add_custom_command(
+    OUTPUT "${unit}"
+    COMMAND "${MORAVEX_QMLCACHEGEN}" --resource-path "${alias}" -o "${unit}" "${file}"
+    DEPENDS "${file}"
+    COMMENT "Compiling ${alias}"
+    VERBATIM)
+  set(${out} "${unit}" PARENT_SCOPE)
+endfunction()
+
+# The loader of a collection's compiled units. qmlcachegen names its
+# registration function after the collection it reads and has it call the
+# resource initialiser of the collection it maps to: reading a copy named
+# <name>_qmlcache and mapping it to <name> gives a function of its own that
+# calls rcc's (a second registration of the same data is ignored).
+function(_moravex_qml_loader name content qrc out)
+  set(copy "${CMAKE_CURRENT_BINARY_DIR}/resources/${name}_qmlcache.qrc")
+  file(CONFIGURE OUTPUT "${copy}" CONTENT "${content}" @ONLY)
+  # qmlcachegen writes a loader only to a file of this name.
+  set(loader "${CMAKE_CURRENT_BINARY_DIR}/resources/${name}_qml/${name}_qmlcache_loader.cpp")
+  add_custom_command(
+    OUTPUT "${loader}"
+    COMMAND "${MORAVEX_QMLCACHEGEN}" "--resource-file-mapping=${copy}=${qrc}" -o "${loader}" "${copy}"
+    DEPENDS "${copy}"
+    COMMENT "Registering the compiled QML of ${name}"
+    VERBATIM)
+  set(${out} "${loader}" PARENT_SCOPE)
+endfunction()
+
 function(moravex_add_resources name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "TREE;FILE;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "COMPILE_QML" "" "TREE;FILE;DEPENDS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "moravex_add_resources(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   set(content "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n")
   set(inputs "")
+  set(compiled "")
   foreach(kind IN ITEMS TREE FILE)
     set(pairs ${ARG_${kind}})
     list(LENGTH pairs count)
@@ -67,6 +115,10 @@ function(moravex_add_resources name)
           _moravex_qrc_line("${target}/${relative}" "${file}" line)
           string(APPEND content "${line}")
           list(APPEND inputs "${file}")
+          if(ARG_COMPILE_QML AND relative MATCHES "\\.(qml|js)$")
+            _moravex_compile_qml("${name}" "${file}" "${target}/${relative}" unit)
+            list(APPEND compiled "${unit}")
+          endif()
         endif()
       endforeach()
     endwhile()
@@ -84,6 +136,11 @@ function(moravex_add_resources name)
     COMMENT "Embedding the resources ${name}"
     VERBATIM)
   target_sources(moravexclientresourceobjects PRIVATE "${source}")
+  if(compiled)
+    _moravex_qml_loader("${name}" "${content}" "${qrc}" loader)
+    target_sources(moravexclientresourceobjects PRIVATE ${compiled} "${loader}")
+    target_link_libraries(moravexclientresourceobjects PRIVATE Qt5::Qml)
+  endif()
   if(ARG_DEPENDS)
     add_dependencies(moravexclientresourceobjects ${ARG_DEPENDS})
   endif()

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev
+  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools qtquickcontrols2-5-dev
   libqt5xmlpatterns5-dev libqt5svg5-dev
   qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-layouts
   qml-module-qtquick-dialogs qml-module-qtquick-xmllistmodel qml-module-qtgraphicaleffects

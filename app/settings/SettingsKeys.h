@@ -27,6 +27,8 @@ inline const QString CloudFirmwareVersion = QStringLiteral("Data/CloudFirmwareVe
 inline const QString ButtonClicked = QStringLiteral("Data/buttonClicked");
 inline const QString IsConfigMode = QStringLiteral("isConfigMode");
 inline const QString IsPresetsDbAvailable = QStringLiteral("isPresetsdbAvailable");
+// "discovery": start-up opens on the list of processors; otherwise on the offline processor.
+inline const QString StartupProcessor = QStringLiteral("Startup/Processor");
 // "Standard", "Dante" or "WexLink".
 inline const QString DatabaseHardwareType = QStringLiteral("databaseHardwareType");
 inline const QString AutoCheckNavigation = QStringLiteral("AutoCheckNaviation");

@@ -18,6 +18,16 @@ Zq8Settings::Zq8Settings(QObject* parent)
 void Zq8Settings::setValue(const QString& key, const QVariant& value)
 {
     QSettings store(OrganizationName, ApplicationName);
+    // Every write rewrites the whole file under a lock; a start and each page
+    // write many values the store already holds.
+    if (store.contains(key)) {
+        const QVariant stored = store.value(key);
+        if (!isProtected(key) && stored.userType() == value.userType() && stored == value)
+            return;
+        QString plain;
+        if (isProtected(key) && PasswordProtector().unprotect(stored.toString(), plain) && plain == value.toString())
+            return;
+    }
     if (!isProtected(key)) {
         store.setValue(key, value);
         return;

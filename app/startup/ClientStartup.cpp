@@ -156,16 +156,41 @@ void ClientStartup::addValidationModeReceivers(ViewLoader& view)
     view.addValidationModeReceiver([](bool mode) { FirmwareUpdater::instance()->setValidationMode(mode); });
 }
 
-std::unique_ptr<ViewLoader> ClientStartup::createMainView(const QString& platformName)
+std::unique_ptr<ViewLoader> ClientStartup::makeMainView()
 {
     auto view = std::make_unique<ViewLoader>();
     addValidationModeReceivers(*view);
     connectWatchdogs(*view);
+    return view;
+}
+
+void ClientStartup::showMainView(ViewLoader& view, const QString& platformName)
+{
     std::vector<ViewLoader::ContextObject> contextObjects = watchdogContextObjects();
     contextObjects.push_back({QStringLiteral("applicationUpdater"), ApplicationUpdater::instance()});
     contextObjects.push_back({QStringLiteral("firmwareUpdater"), FirmwareUpdater::instance()});
-    view->InitLoader(platformName, contextObjects);
+    view.InitLoader(platformName, contextObjects);
+}
+
+std::unique_ptr<ViewLoader> ClientStartup::createMainView(const QString& platformName)
+{
+    std::unique_ptr<ViewLoader> view = makeMainView();
+    showMainView(*view, platformName);
     return view;
+}
+
+void ClientStartup::startOfflineModelAhead(ViewLoader& view, const Zq8Settings& settings)
+{
+    if (settings.value(SettingsKeys::StartupProcessor, QString()).toString() == QLatin1String("discovery"))
+        return;
+    // The discovery page's choice: the stored type when it offers it, else its first.
+    static const QStringList hardwareTypes = {QStringLiteral("Standard"), QStringLiteral("Dante"),
+                                              QStringLiteral("WexLink")};
+    QString hardwareType = settings.value(SettingsKeys::DatabaseHardwareType, QString()).toString();
+    if (!hardwareTypes.contains(hardwareType))
+        hardwareType = hardwareTypes.front();
+    const bool hasDatabase = QFileInfo::exists(QFile::decodeName(getModelPaths().presetsDatabase.c_str()));
+    view.startOfflineModelAhead(hardwareType, !hasDatabase);
 }
 
 std::unique_ptr<ModelThreadObject> ClientStartup::startModelThread(ViewLoader& view)

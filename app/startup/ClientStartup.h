@@ -59,10 +59,21 @@ public:
     static void addValidationModeReceivers(ViewLoader& view);
 
     // The main view wired to what sits above it (the watchdogs' losses and
-    // the watchdogs and updaters as QML's "clientConnectionWatchdog",
-    // "remoteConnectionWatchdog", "applicationUpdater" and "firmwareUpdater",
-    // the validation mode's receivers), its window shown on the platform and its screens started.
+    // the validation mode's receivers), its window not made yet.
+    static std::unique_ptr<ViewLoader> makeMainView();
+    // The window of the view: the watchdogs and updaters as QML's
+    // "clientConnectionWatchdog", "remoteConnectionWatchdog",
+    // "applicationUpdater" and "firmwareUpdater", the window shown on the
+    // platform and the screens started.
+    static void showMainView(ViewLoader& view, const QString& platformName);
+    // Both of the above.
     static std::unique_ptr<ViewLoader> createMainView(const QString& platformName);
+
+    // When the discovery page will open on the offline processor (the
+    // settings' start-up choice), the model is started now for the stored
+    // hardware type, its presets database made first when there is none, so
+    // it runs by the time the page asks for it.
+    static void startOfflineModelAhead(ViewLoader& view, const Zq8Settings& settings);
 
     // The offline processor's thread, wired to the main view (its requests
     // in, the model's and the transfers' answers out) and started.

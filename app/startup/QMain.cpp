@@ -39,8 +39,11 @@ int qMain(int argc, char** argv)
     QCoreApplication::setOrganizationName(Zq8Settings::OrganizationName);
     QCoreApplication::setOrganizationDomain(ClientStartup::OrganizationDomain);
     QCoreApplication::setApplicationName(Zq8Settings::ApplicationName);
-    std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
+    // The model thread and the offline processor come up while the window is made.
+    std::unique_ptr<ViewLoader> view = ClientStartup::makeMainView();
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
+    ClientStartup::startOfflineModelAhead(*view, *settings);
+    ClientStartup::showMainView(*view, QGuiApplication::platformName());
     // A logout or Ctrl-C ends the application as closing its window does.
     ShutdownSignals shutdownSignals([&view](int) { ShutdownSignals::closeMainWindow(*view); });
 

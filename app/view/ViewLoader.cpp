@@ -319,6 +319,21 @@ bool ViewLoader::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void ViewLoader::logNextFrame(const QString& text)
+{
+    // The render thread may swap again before the first queued call has run.
+    auto logged = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [text, logged, connection] {
+        if (*logged)
+            return;
+        *logged = true;
+        disconnect(*connection);
+        qDebug().noquote() << text;
+    });
+    m_view->update();
+}
+
 void ViewLoader::addValidationModeReceiver(ValidationModeReceiver receiver)
 {
     m_validationModeReceivers.push_back(std::move(receiver));
@@ -372,9 +387,57 @@ void ViewLoader::onClientConnectionLost() {}
 void ViewLoader::onOfflineModelStarted()
 {
     qDebug() << "Offline model started.";
+    // Started ahead: the link goes there when a page asks for the offline model.
+    if (!m_modelAhead.isEmpty()) {
+        m_modelAheadRunning = true;
+        return;
+    }
+    connectToOfflineModel();
+}
+
+void ViewLoader::connectToOfflineModel()
+{
     TCPAdaptor* link = TCPAdaptor::instance();
     link->doDisconnect();
     link->doConnect();
+}
+
+void ViewLoader::startOfflineModelAhead(const QString& hardwareType, bool makeDatabaseFirst)
+{
+    qDebug().noquote() << "Starting the offline model ahead:" << hardwareType;
+    if (makeDatabaseFirst) {
+        emit startOfflineModel();
+        emit stopOfflineModel();
+    }
+    emit updateHarwareVersionInPresetsDB(hardwareType);
+    emit startOfflineModel();
+    forgetModelAhead();
+    m_modelAhead = hardwareType;
+}
+
+void ViewLoader::forgetModelAhead()
+{
+    m_modelAhead.clear();
+    m_modelAheadRunning = false;
+}
+
+void ViewLoader::takeModelAhead(Zq8Settings& settings)
+{
+    const bool running = m_modelAheadRunning;
+    forgetModelAhead();
+    useOfflineDevice(settings);
+    setOfflineMode(true);
+    // Otherwise its start, still to come, connects the link.
+    if (running)
+        connectToOfflineModel();
+}
+
+void ViewLoader::dropModelAhead()
+{
+    if (m_modelAhead.isEmpty())
+        return;
+    forgetModelAhead();
+    emit stopOfflineModel();
 }
 
 void ViewLoader::onOfflineModelStopped()
@@ -385,12 +448,18 @@ void ViewLoader::onOfflineModelStopped()
 void ViewLoader::onOfflineModelFailed(QString reason)
 {
     qWarning().noquote() << "Offline model failed:" << reason;
+    // Nobody asked for it yet: the page's own request tries again and shows the reason.
+    if (!m_modelAhead.isEmpty()) {
+        forgetModelAhead();
+        return;
+    }
     disconnectDevice();
     emit messageToGUI(reason);
 }
 
 void ViewLoader::disconnectDevice()
 {
+    dropModelAhead();
     setOfflineMode(false);
     TCPAdaptor::instance()->doDisconnect();
     emit switchToDiscoveryScreen();
@@ -417,6 +486,12 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
     TCPAdaptor* link = TCPAdaptor::instance();
 
     if (param == QLatin1String("ConnectOfflineModel")) {
+        if (!m_modelAhead.isEmpty() && payload == m_modelAhead) {
+            takeModelAhead(settings);
+            return;
+        }
+        // Another type: the model started ahead is stopped here and started anew.
+        forgetModelAhead();
         emit stopOfflineModel();
         emit updateHarwareVersionInPresetsDB(payload);
         emit startOfflineModel();
@@ -425,6 +500,7 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
         return;
     }
     if (param == QLatin1String("ConnectDevice") || param == QLatin1String("EnterPassword")) {
+        dropModelAhead();
         const QPair<QString, QString> login = addressAndPassword(payload);
         settings.setValue(SettingsKeys::CurrentDeviceAddress, login.first);
         settings.setValue(SettingsKeys::CurrentDevicePassword, login.second);
@@ -517,6 +593,12 @@ void ViewLoader::onGuiSignal(QString param, QString payload)
         return;
     }
     if (param == QLatin1String("StartAndStopOfflineModel")) {
+        // The model started ahead made the presets database already.
+        if (!m_modelAhead.isEmpty()) {
+            useOfflineDevice(settings);
+            setOfflineMode(true);
+            return;
+        }
         emit startOfflineModel();
         useOfflineDevice(settings);
         setOfflineMode(true);

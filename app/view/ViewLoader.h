@@ -65,6 +65,14 @@ public:
     void InitLoader(const QString& platformName, const std::vector<ContextObject>& contextObjects = {},
                     const QString& mainQml = MainQml);
 
+    // Starts the offline model for that hardware type before any page asks
+    // for it (after a start and a stop that make its presets database, when
+    // makeDatabaseFirst), so it comes up while the window is made. The link
+    // goes to it once a page sends "ConnectOfflineModel" with the same type
+    // ("StartAndStopOfflineModel" before it is then already done); a
+    // connection elsewhere or a disconnect stops it, another type restarts it.
+    void startOfflineModelAhead(const QString& hardwareType, bool makeDatabaseFirst);
+
     // Told the validation mode, in the order added, before validationModeChanged.
     void addValidationModeReceiver(ValidationModeReceiver receiver);
 
@@ -82,6 +90,10 @@ public:
     // the user entered for it stays), then "ConnectDevice" with the address
     // and the stored password. The page so never reads the password.
     Q_INVOKABLE void connectToListedDevice(const QString& address);
+
+    // Logs the text once the window has drawn its next frame (how long a
+    // page takes to show can be read from the log).
+    Q_INVOKABLE void logNextFrame(const QString& text);
 
     QQuickView* view() const { return m_view.get(); }
     QStateMachine* stateMachine() const { return m_machine.get(); }
@@ -172,10 +184,22 @@ private:
     void disconnectDevice();
     // The link's address and password become the offline model's.
     static void useOfflineDevice(Zq8Settings& settings);
+    // The link to the offline model, which runs.
+    static void connectToOfflineModel();
+    // A model started ahead becomes the one the link uses.
+    void takeModelAhead(Zq8Settings& settings);
+    // A model started ahead that no page took is stopped.
+    void dropModelAhead();
+    // No model started ahead is waiting to be taken.
+    void forgetModelAhead();
 
     std::atomic<bool> m_appBusyPreventClose{false};
     bool m_offlineMode = false;
     bool m_validationMode = false;
+    // The hardware type of a model started ahead that no page has taken yet
+    // (empty: none), and whether it has said it runs.
+    QString m_modelAhead;
+    bool m_modelAheadRunning = false;
     std::unique_ptr<QQuickView> m_view;
     std::unique_ptr<QStateMachine> m_machine;
     std::vector<Zq8State*> m_states;

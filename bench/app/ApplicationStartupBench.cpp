@@ -1,13 +1,16 @@
 // The application's start as the user waits for it, the built executable run
-// as a process on the offscreen platform (Qt Quick drawing in software) in a
-// home of its own:
+// as a process in a home of its own:
 //  - to the window: start-up done, the first screen entered;
 //  - to home: the offline processor started and logged in to, its home
 //    screen entered (fails with an error while start-up does not open on it);
+//  - to home drawn: the first frame that shows the processor's chain on it;
 // each from a first start (empty folders, everything copied out) and from a
-// later start (the same folders again). The resident memory at the end is
-// reported as "rss_MB". MORAVEX_CLIENT in the environment names another
-// executable (a release build, say) than the one built beside this program.
+// later start (the same folders again), on the offscreen platform (Qt Quick
+// drawing in software) and on the X server of DISPLAY (run the program under
+// xvfb-run; without DISPLAY those cases end with an error). The resident
+// memory at the end is reported as "rss_MB". MORAVEX_CLIENT in the environment
+// names another executable (a release build, say) than the one built beside
+// this program.
 #include "appsupport/ClientSandbox.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -59,13 +62,14 @@ std::unique_ptr<KstTest::ClientSandbox> makeHome()
 
 // Starts the application, waits for the log line, then ends it as a logout
 // does. The time to the line in seconds, or a negative value when it never came.
-double startUntil(const KstTest::ClientSandbox& home, const QByteArray& line, double* residentMb)
+double startUntil(const KstTest::ClientSandbox& home, const char* platform, const QByteArray& line, double* residentMb)
 {
     QProcess application;
     QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
     // The offscreen platform has no GL.
-    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    if (qstrcmp(platform, "offscreen") == 0)
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     application.setStandardOutputFile(QProcess::nullDevice());
@@ -95,14 +99,18 @@ double startUntil(const KstTest::ClientSandbox& home, const QByteArray& line, do
     return seconds;
 }
 
-void runStarts(benchmark::State& state, const QByteArray& line, bool first)
+void runStarts(benchmark::State& state, const char* platform, const QByteArray& line, bool first)
 {
     needApplication();
+    if (qstrcmp(platform, "xcb") == 0 && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no DISPLAY: run under xvfb-run");
+        return;
+    }
     std::unique_ptr<KstTest::ClientSandbox> home;
     double residentMb = 0;
     if (!first) {
         home = makeHome();
-        if (startUntil(*home, line, &residentMb) < 0) {
+        if (startUntil(*home, platform, line, &residentMb) < 0) {
             state.SkipWithError(("never reached: " + line).constData());
             return;
         }
@@ -112,7 +120,7 @@ void runStarts(benchmark::State& state, const QByteArray& line, bool first)
             home.reset();
             home = makeHome();
         }
-        const double seconds = startUntil(*home, line, &residentMb);
+        const double seconds = startUntil(*home, platform, line, &residentMb);
         if (seconds < 0) {
             state.SkipWithError(("never reached: " + line).constData());
             break;
@@ -122,26 +130,36 @@ void runStarts(benchmark::State& state, const QByteArray& line, bool first)
     state.counters["rss_MB"] = residentMb;
 }
 
-void BM_FirstStartToWindow(benchmark::State& state)
+// Each start, to each of its ends, on each platform.
+int registerStarts()
 {
-    runStarts(state, "Entering state: Discovery", true);
-}
-void BM_LaterStartToWindow(benchmark::State& state)
-{
-    runStarts(state, "Entering state: Discovery", false);
-}
-void BM_FirstStartToHome(benchmark::State& state)
-{
-    runStarts(state, "Entering state: HomeScreen", true);
-}
-void BM_LaterStartToHome(benchmark::State& state)
-{
-    runStarts(state, "Entering state: HomeScreen", false);
+    struct Start
+    {
+        const char* name;
+        const char* line;
+        bool first;
+    };
+    static const Start starts[] = {
+        {"BM_FirstStartToWindow", "Entering state: Discovery", true},
+        {"BM_LaterStartToWindow", "Entering state: Discovery", false},
+        {"BM_FirstStartToHome", "Entering state: HomeScreen", true},
+        {"BM_LaterStartToHome", "Entering state: HomeScreen", false},
+        {"BM_FirstStartToHomeDrawn", "Home screen drawn.", true},
+        {"BM_LaterStartToHomeDrawn", "Home screen drawn.", false},
+    };
+    for (const Start& start : starts) {
+        for (const char* platform : {"offscreen", "xcb"}) {
+            benchmark::RegisterBenchmark(
+                (std::string(start.name) + "/" + platform).c_str(),
+                [start, platform](benchmark::State& state) { runStarts(state, platform, start.line, start.first); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        }
+    }
+    return 0;
 }
 
-BENCHMARK(BM_FirstStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LaterStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FirstStartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LaterStartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+[[maybe_unused]] const int registered = registerStarts();
 
 } // namespace

@@ -23,6 +23,7 @@ Item {
     property var rtaCells: []
     property var outCells: []
     property var outputNames: ["", "", "", "", "", ""]
+    property bool chainShown: false
 
     readonly property int inColumns: 5
     readonly property int inRows: 3
@@ -109,6 +110,11 @@ Item {
         if (!configMode) {
             collectDelays()
             collectOutputNames()
+        }
+        // The log tells when the page first shows the processor's chain.
+        if (!chainShown && inCells.length + outCells.length > 0) {
+            chainShown = true
+            viewLoader.logNextFrame("Home screen drawn.")
         }
     }
     function caption(cell) {
@@ -386,17 +392,19 @@ Item {
             width: page.cellWidth
             height: cell.span * page.cellHeight + (cell.span - 1) * page.cellGap
 
-            // An empty place: a dashed outline.
-            Canvas {
+            // An empty place: a dashed outline (made for empty places only).
+            Loader {
                 anchors.fill: parent
-                visible: !cellItem.isBlock
-                onPaint: {
-                    var ctx = getContext("2d")
-                    ctx.clearRect(0, 0, width, height)
-                    ctx.strokeStyle = Theme.outline
-                    ctx.lineWidth = 1
-                    ctx.setLineDash([4, 4])
-                    ctx.strokeRect(0.5, 0.5, width - 1, height - 1)
+                active: !cellItem.isBlock
+                sourceComponent: Canvas {
+                    onPaint: {
+                        var ctx = getContext("2d")
+                        ctx.clearRect(0, 0, width, height)
+                        ctx.strokeStyle = Theme.outline
+                        ctx.lineWidth = 1
+                        ctx.setLineDash([4, 4])
+                        ctx.strokeRect(0.5, 0.5, width - 1, height - 1)
+                    }
                 }
             }
             Rectangle {

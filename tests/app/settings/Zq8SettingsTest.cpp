@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,35 @@ TEST_F(Zq8SettingsTest, OtherValuesAreStoredAsGiven)
     for (const QString& key :
          {SettingsKeys::CurrentDeviceAddress, SettingsKeys::WizardCurrentState, SettingsKeys::CurrentDevicePassword})
         EXPECT_FALSE(settings.contains(key)) << key.toStdString();
+}
+
+// The store's file is replaced on every write: its inode tells whether one happened.
+TEST_F(Zq8SettingsTest, AValueTheStoreHoldsAlreadyIsNotWrittenAgain)
+{
+    const auto inode = [this] {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(sandbox.settingsFile()).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    struct Write
+    {
+        QString key;
+        QString value;
+        bool written;
+    };
+    const Write writes[] = {
+        {SettingsKeys::IsConfigMode, "false", true},
+        {SettingsKeys::IsConfigMode, "false", false},
+        {SettingsKeys::IsConfigMode, "true", true},
+        {SettingsKeys::CurrentDevicePassword, "Night Ferry", true},
+        {SettingsKeys::CurrentDevicePassword, "Night Ferry", false},
+        {SettingsKeys::CurrentDevicePassword, "Day Ferry", true},
+    };
+    for (const Write& write : writes) {
+        const auto before = inode();
+        settings.setValue(write.key, write.value);
+        EXPECT_EQ(inode() != before, write.written) << write.key.toStdString() << " " << write.value.toStdString();
+        EXPECT_EQ(settings.value(write.key).toString(), write.value);
+    }
 }
 
 TEST_F(Zq8SettingsTest, TheConsolePortIsASetting)

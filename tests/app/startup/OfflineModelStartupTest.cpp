@@ -37,6 +37,17 @@ protected:
     OfflineModelStartupTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
 
     static quint16 freePort() { return KstTest::unusedPort(); }
+
+    // The model thread's answers, in the order they reach the view.
+    void recordAnswers(ModelThreadObject& modelThread, ViewLoader& view)
+    {
+        const auto record = [this](const char* answer) { return [this, answer] { answers << answer; }; };
+        QObject::connect(&modelThread, &ModelThreadObject::offlineModelStarted, &view, record("started"));
+        QObject::connect(&modelThread, &ModelThreadObject::offlinedModelStopped, &view, record("stopped"));
+        QObject::connect(&modelThread, &ModelThreadObject::offlineModelFailed, &view, record("failed"));
+    }
+
+    QStringList answers;
 };
 
 TEST_F(OfflineModelStartupTest, ConnectOfflineModelReachesTheApplicationsOwnProcessorAndQuittingStoresIt)
@@ -113,13 +124,7 @@ TEST_F(OfflineModelStartupTest, AFirstRunOpensOnTheOfflineProcessor)
     registerQmlTypes();
     std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
-    QStringList answers;
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelStarted, view.get(),
-                     [&answers] { answers << "started"; });
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlinedModelStopped, view.get(),
-                     [&answers] { answers << "stopped"; });
-    QObject::connect(modelThread.get(), &ModelThreadObject::offlineModelFailed, view.get(),
-                     [&answers] { answers << "failed"; });
+    recordAnswers(*modelThread, *view);
 
     TCPAdaptor* link = TCPAdaptor::instance();
     ASSERT_TRUE(waitUntil([&view, link] { return view->currentScreen() == "HomeScreen" && link->isReady(); }, 60000))
@@ -140,6 +145,50 @@ TEST_F(OfflineModelStartupTest, AFirstRunOpensOnTheOfflineProcessor)
     KstTest::runEvents(500);
     EXPECT_TRUE(link->isReady());
     EXPECT_EQ(answers.size(), 3);
+
+    ASSERT_TRUE(KstTest::disconnectLink(*link));
+    ClientStartup::finishModelThread(*modelThread);
+    modelThread.reset();
+    view.reset();
+    TuningFileManager::instance()->shutdown();
+}
+
+// Start-up as qMain runs it: the model thread and the offline processor
+// come up before the window. On a first run the model is started and stopped
+// once to make its presets database, which takes the stored hardware type;
+// the discovery page's requests then take the model that runs, which stays.
+TEST_F(OfflineModelStartupTest, TheOfflineProcessorStartsWhileTheWindowIsMade)
+{
+    const QString data = sandbox.applicationDataFolder();
+    QDir().mkpath(data);
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::ConsolePort, QString::number(freePort()));
+    settings.setValue(SettingsKeys::DatabaseHardwareType, QStringLiteral("Dante"));
+    ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
+    registerQmlTypes();
+    std::unique_ptr<ViewLoader> view = ClientStartup::makeMainView();
+    std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
+    recordAnswers(*modelThread, *view);
+    ClientStartup::startOfflineModelAhead(*view, settings);
+    ClientStartup::showMainView(*view, QGuiApplication::platformName());
+
+    TCPAdaptor* link = TCPAdaptor::instance();
+    QSignalSpy records(link, &TCPAdaptor::dataAvailable);
+    ASSERT_TRUE(waitUntil([&view, link] { return view->currentScreen() == "HomeScreen" && link->isReady(); }, 60000))
+        << view->currentScreen().toStdString();
+    EXPECT_TRUE(view->offlineMode());
+    emit link->sendMessage("get \"\\\\Node\\SV\\HardwareVersion\"\n");
+    ASSERT_TRUE(waitUntil([&records] {
+        for (const QList<QVariant>& arguments : records) {
+            const DataFromDevice record = arguments.at(0).value<DataFromDevice>();
+            if (record.svName == QLatin1String("Node\\SV\\HardwareVersion"))
+                return record.value == QLatin1String("Dante");
+        }
+        return false;
+    }));
+    KstTest::runEvents(500);
+    EXPECT_TRUE(link->isReady());
+    EXPECT_EQ(answers, QStringList({"stopped", "started"}));
 
     ASSERT_TRUE(KstTest::disconnectLink(*link));
     ClientStartup::finishModelThread(*modelThread);

@@ -182,6 +182,75 @@ TEST_F(ViewLoaderTest, TheOfflineProcessorIsAskedForInOrderWithItsOwnLogin)
     EXPECT_EQ(settings.value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("Night Ferry"));
 }
 
+// The model started ahead of the window: what the pages' requests then ask
+// of the model thread.
+TEST_F(ViewLoaderTest, AModelStartedAheadIsTakenOnlyByTheOfflineRequestOfItsType)
+{
+    struct Case
+    {
+        bool makeDatabaseFirst;
+        // The page's requests, each "command payload"; "failed" is the model thread's answer.
+        QStringList requests;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {true,
+         {"StartAndStopOfflineModel Standard", "ConnectOfflineModel Standard"},
+         {"start", "stop", "hardware Standard", "start", "offline 1"}},
+        {false, {"ConnectOfflineModel Standard"}, {"hardware Standard", "start", "offline 1"}},
+        {false,
+         {"ConnectOfflineModel Dante"},
+         {"hardware Standard", "start", "stop", "hardware Dante", "start", "offline 1"}},
+        {false, {"DisconnectDevice "}, {"hardware Standard", "start", "stop"}},
+        {false, {"ConnectDevice 127.0.0.1:secret"}, {"hardware Standard", "start", "stop"}},
+        {false,
+         {"failed", "ConnectOfflineModel Standard"},
+         {"hardware Standard", "start", "stop", "hardware Standard", "start", "offline 1"}},
+    };
+    recordOfflineRequests();
+    for (const Case& row : cases) {
+        const std::string at = row.requests.join(", ").toStdString();
+        told.clear();
+        view().startOfflineModelAhead(QStringLiteral("Standard"), row.makeDatabaseFirst);
+        for (const QString& request : row.requests) {
+            if (request == QLatin1String("failed")) {
+                view().onOfflineModelFailed(QStringLiteral("busy port"));
+                continue;
+            }
+            const int blank = request.indexOf(QLatin1Char(' '));
+            view().onGuiSignal(request.left(blank), request.mid(blank + 1));
+        }
+        EXPECT_EQ(told, row.told) << at;
+        view().setOfflineMode(false);
+        view().onGuiSignal("DisconnectDevice", "");
+    }
+}
+
+// The link goes to a model started ahead once a page asks for it, whichever comes first.
+TEST_F(ViewLoaderTest, TheLinkReachesAModelStartedAheadOnlyWhenAPageAsksForIt)
+{
+    for (const bool startedFirst : {true, false}) {
+        ScriptedConsoleServer console;
+        pointLinkAt(console.port());
+        settings.setValue(SettingsKeys::CurrentDeviceAddress, QStringLiteral("192.0.2.7"));
+        view().startOfflineModelAhead(QStringLiteral("Standard"), false);
+        if (startedFirst) {
+            view().onOfflineModelStarted();
+            KstTest::runEvents(200);
+            EXPECT_EQ(console.connectionCount(), 0);
+        }
+        view().onGuiSignal("ConnectOfflineModel", "Standard");
+        if (!startedFirst) {
+            KstTest::runEvents(200);
+            EXPECT_EQ(console.connectionCount(), 0);
+            view().onOfflineModelStarted();
+        }
+        EXPECT_TRUE(console.waitForConnections()) << startedFirst;
+        EXPECT_TRUE(view().offlineMode());
+        view().onGuiSignal("DisconnectDevice", "");
+    }
+}
+
 TEST_F(ViewLoaderTest, TheOfflineModelStartedReconnectsTheLinkAndItsLossLeavesOfflineMode)
 {
     ScriptedConsoleServer console;

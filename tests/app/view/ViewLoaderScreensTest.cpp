@@ -4,6 +4,8 @@
 
 #include "ViewTestSupport.h"
 
+#include "appsupport/MessageRecorder.h"
+
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QScreen>
@@ -92,6 +94,21 @@ TEST_F(ViewLoaderTest, TheRootShowsThePageAndItsHelp)
     ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
     EXPECT_FALSE(driver->property("top.help", "visible").toBool());
     EXPECT_FALSE(driver->property("top.presets", "enabled").toBool());
+}
+
+// What a page asks to have logged appears once, after the window has drawn a frame.
+TEST_F(ViewLoaderTest, ATextForTheNextFrameIsLoggedOnceTheFrameIsDrawn)
+{
+    KstTest::MessageRecorder log;
+    QSignalSpy frames(view().view(), &QQuickWindow::frameSwapped);
+    view().logNextFrame(QStringLiteral("Page drawn for the test."));
+    EXPECT_FALSE(log.contains(QStringLiteral("Page drawn for the test.")));
+    ASSERT_TRUE(waitUntil([&log] { return log.contains(QStringLiteral("Page drawn for the test.")); }));
+    EXPECT_FALSE(frames.isEmpty());
+    view().view()->update();
+    ASSERT_TRUE(waitUntil([&frames] { return frames.size() > 1; }));
+    KstTest::runEvents(50);
+    EXPECT_EQ(log.messages().filter(QStringLiteral("Page drawn for the test.")).size(), 1);
 }
 
 TEST_F(ViewLoaderTest, ALoginOpensTheHomeScreenAndReloadsIt)

@@ -182,8 +182,10 @@ protected:
         settings = std::make_unique<Zq8Settings>();
         ClientStartup::prepareApplicationData(*settings, dataFolder, ClientStartup::applicationVersion());
         registerQmlTypes();
-        std::unique_ptr<ViewLoader> view = ClientStartup::createMainView(QGuiApplication::platformName());
+        std::unique_ptr<ViewLoader> view = ClientStartup::makeMainView();
         modelThread = ClientStartup::startModelThread(*view);
+        ClientStartup::startOfflineModelAhead(*view, *settings);
+        ClientStartup::showMainView(*view, QGuiApplication::platformName());
         driver = std::make_unique<MainWindowDriver>(std::move(view));
     }
     // What qMain does after its event loop.
