@@ -132,13 +132,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Peer& server = peer();
-    const QByteArray input = FuzzClient::bytes(data, size);
-    const int split = input.indexOf('\0');
-    QByteArray controlText = split < 0 ? input : input.left(split);
+    auto [controlText, dataBytes] = FuzzClient::splitAtFirstNul(FuzzClient::bytes(data, size));
     controlText.replace(',', QByteArray());
     controlText.replace("{port}", server.passiveAddress());
     server.controlReplies = replies(controlText);
-    server.dataBytes = split < 0 ? QByteArray() : input.mid(split + 1);
+    server.dataBytes = dataBytes;
 
     QBuffer listing;
     listing.open(QIODevice::WriteOnly);

@@ -143,10 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     HomeScreenModel& home = model();
-    const QByteArray input = FuzzClient::bytes(data, size);
-    const int split = input.indexOf('\0');
-    const QByteArray document = split < 0 ? input : input.left(split);
-    const QByteArray edits = split < 0 ? QByteArray() : input.mid(split + 1);
+    const auto [document, edits] = FuzzClient::splitAtFirstNul(FuzzClient::bytes(data, size));
 
     home.reset();
     home.onHomeScreenData(document);

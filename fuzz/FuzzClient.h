@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QList>
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
@@ -18,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace FuzzClient {
 
@@ -75,11 +75,14 @@ inline QByteArray bytes(const std::uint8_t* data, std::size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
 }
 
-// The input's parts between NUL bytes (a seed file keeps its sections apart
-// with them).
-inline QList<QByteArray> sections(const QByteArray& input)
+// The input before its first NUL byte and what follows it (empty without one): a
+// seed file keeps its two parts apart with it.
+inline std::pair<QByteArray, QByteArray> splitAtFirstNul(const QByteArray& input)
 {
-    return input.split('\0');
+    const int split = input.indexOf('\0');
+    if (split < 0)
+        return {input, QByteArray()};
+    return {input.left(split), input.mid(split + 1)};
 }
 
 // Runs the event loop until done says so or the time is up.
