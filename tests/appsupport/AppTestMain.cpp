@@ -1,3 +1,5 @@
+#include "platform/ThreadsAtExit.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 // platform has no GL, and software pixels are the same on every machine.
 int main(int argc, char** argv)
 {
+    // Before the application object: its threads and Qt's global ones end first.
+    Kst::ThreadsAtExit::waitAtExit();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))

@@ -29,6 +29,7 @@
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
+#include "platform/ThreadsAtExit.h"
 #include "runtime/ModelRuntime.h"
 #include "support/DspDouble.h"
 #include "wizard/zelMoravexWizard.h"
@@ -129,6 +130,7 @@ bool parsePort(const std::string& text, std::uint16_t& port)
 
 int main(int argc, char** argv)
 {
+    Kst::ThreadsAtExit::waitAtExit();
     std::uint16_t port = 0;
     bool sensorReports = false;
     ModelConsoleOptions consoleOptions;

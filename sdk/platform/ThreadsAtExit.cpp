@@ -1,0 +1,75 @@
+#include "platform/ThreadsAtExit.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Kst {
+
+namespace {
+
+const char* const TaskFolder = "/proc/self/task";
+
+} // namespace
+
+void ThreadsAtExit::waitAtExit()
+{
+    static const bool registered = std::atexit([] { waitForOthers(); }) == 0;
+    (void)registered;
+}
+
+std::size_t ThreadsAtExit::count()
+{
+    std::error_code error;
+    std::filesystem::directory_iterator task(TaskFolder, error);
+    std::size_t threads = 0;
+    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error))
+        ++threads;
+    return error ? 0 : threads;
+}
+
+bool ThreadsAtExit::othersRunning()
+{
+    const std::string self = std::to_string(::syscall(SYS_gettid));
+    std::error_code error;
+    std::filesystem::directory_iterator task(TaskFolder, error);
+    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+        if (task->path().filename() == self)
+            continue;
+        // The state is the first field after the name, which ends at the last ')'.
+        std::ifstream file(task->path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string::size_type nameEnd = stat.rfind(')');
+        if (nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'R')
+            return true;
+    }
+    return false;
+}
+
+void ThreadsAtExit::waitForOthers(std::chrono::milliseconds settle, std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastActivity = start;
+    std::size_t fewest = count();
+    while (fewest > 1) {
+        const Clock::time_point now = Clock::now();
+        if (now - lastActivity >= settle || now - start >= limit)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::size_t threads = count();
+        if (threads < fewest || othersRunning())
+            lastActivity = Clock::now();
+        if (threads < fewest)
+            fewest = threads;
+    }
+}
+
+} // namespace Kst
