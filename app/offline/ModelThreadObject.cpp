@@ -248,9 +248,11 @@ bool ModelThreadObject::writeHardwareVersion(const std::string& databasePath, co
         Json::Value document;
         document["globals"]["Settings"] = Json::Value(Json::objectValue);
         if (table.loadRecord(document)) {
+            const Json::Value stored = document;
             Json::Value& node = objectMember(objectMember(document["globals"], "Settings"), "Node");
             objectMember(node, ".rootSVs")["HardwareVersion"] = hardwareVersion.toStdString();
-            written = table.storeRecord(document);
+            // Every start names the type: a commit (and its sync to disk) only when it changes.
+            written = document == stored || table.storeRecord(document);
         }
     }
     table.close();

@@ -4,6 +4,7 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "startup/QmlTypeRegistration.h"
+#include "startup/SceneGraphBackend.h"
 #include "startup/ShutdownSignals.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "view/ViewLoader.h"
@@ -39,6 +40,7 @@ int qMain(int argc, char** argv)
     QCoreApplication::setOrganizationName(Zq8Settings::OrganizationName);
     QCoreApplication::setOrganizationDomain(ClientStartup::OrganizationDomain);
     QCoreApplication::setApplicationName(Zq8Settings::ApplicationName);
+    SceneGraphBackend::apply();
     // The model thread and the offline processor come up while the window is made.
     std::unique_ptr<ViewLoader> view = ClientStartup::makeMainView();
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);

@@ -20,6 +20,7 @@
 #include "users/UserTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -264,6 +265,29 @@ TEST(ModelThreadHardwareVersionTest, TheWriteKeepsTheOtherSettingsAndMakesAMissi
     EXPECT_EQ(settings["Node"][".rootSVs"]["HardwareVersion"].asString(), "Dante");
     EXPECT_EQ(settings["Node"][".rootSVs"]["DeviceName"].asString(), "Stage Left");
     EXPECT_EQ(settings["Input"]["Gain"].asInt(), 3);
+}
+
+// SQLite counts every commit in the file's header (bytes 24 to 27).
+QByteArray commitCounter(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) && file.seek(24) ? file.read(4) : QByteArray();
+}
+
+// Every start names the type; only a change is committed.
+TEST(ModelThreadHardwareVersionTest, TheSameTypeAgainCommitsNothing)
+{
+    KstTest::ClientSandbox sandbox;
+    const std::string path = presetsDatabasePath(sandbox);
+    makePresetsTable(path);
+    ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+    const QByteArray counter = commitCounter(path);
+    ASSERT_EQ(counter.size(), 4);
+    ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "Dante"));
+    EXPECT_EQ(commitCounter(path), counter);
+    ASSERT_TRUE(ModelThreadObject::writeHardwareVersion(path, "WexLink"));
+    EXPECT_NE(commitCounter(path), counter);
+    EXPECT_EQ(storedGlobalSettings(path)["Node"][".rootSVs"]["HardwareVersion"].asString(), "WexLink");
 }
 
 // A database from another processor or program may hold anything in its
