@@ -5,8 +5,8 @@
 // Which Qt Quick scene graph draws the window. Without a GPU, OpenGL is drawn
 // by the CPU too (Mesa's software rasterizer, as on a virtual X server or a
 // machine reached over the network), and Qt Quick's own software renderer
-// starts and draws several times faster than that. A backend named in the
-// environment (QT_QUICK_BACKEND, QMLSCENE_DEVICE) is left as it stands.
+// starts in about half the time and with a fraction of the memory. A backend
+// named in the environment (QT_QUICK_BACKEND, QMLSCENE_DEVICE) is left as it stands.
 class SceneGraphBackend
 {
 public:
