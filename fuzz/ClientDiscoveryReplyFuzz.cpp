@@ -25,11 +25,7 @@ struct Discoveries
 
 Discoveries& discoveries()
 {
-    static Discoveries* made = [] {
-        FuzzClient::start();
-        return new Discoveries();
-    }();
-    return *made;
+    return FuzzClient::madeOnce<Discoveries>();
 }
 
 void checkRecord(DeviceInfo& info)

@@ -114,11 +114,7 @@ struct Peer
 
 Peer& peer()
 {
-    static Peer* made = [] {
-        FuzzClient::start();
-        return new Peer();
-    }();
-    return *made;
+    return FuzzClient::madeOnce<Peer>();
 }
 
 } // namespace

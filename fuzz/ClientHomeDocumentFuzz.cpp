@@ -30,11 +30,7 @@ const int MaxRows = 7;
 
 HomeScreenModel& model()
 {
-    static HomeScreenModel* made = [] {
-        FuzzClient::start();
-        return new HomeScreenModel();
-    }();
-    return *made;
+    return FuzzClient::madeOnce<HomeScreenModel>();
 }
 
 void askEveryCell(HomeScreenModel& home)

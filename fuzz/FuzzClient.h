@@ -65,6 +65,18 @@ inline void start()
     (void)started;
 }
 
+// One T for the whole process, made after the application; never destroyed,
+// since what it holds may outlive the application object at exit.
+template <typename T>
+T& madeOnce()
+{
+    static T* made = [] {
+        start();
+        return new T();
+    }();
+    return *made;
+}
+
 inline QString tempFolder()
 {
     return QDir::tempPath();
