@@ -27,30 +27,26 @@ void ThreadsAtExit::waitAtExit()
 
 std::size_t ThreadsAtExit::count()
 {
-    std::error_code error;
-    std::filesystem::directory_iterator task(TaskFolder, error);
-    std::size_t threads = 0;
-    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error))
-        ++threads;
-    return error ? 0 : threads;
+    return look().count;
 }
 
-bool ThreadsAtExit::othersRunning()
+ThreadsAtExit::Threads ThreadsAtExit::look()
 {
     const std::string self = std::to_string(::syscall(SYS_gettid));
+    Threads threads;
     std::error_code error;
     std::filesystem::directory_iterator task(TaskFolder, error);
     for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
-        if (task->path().filename() == self)
+        ++threads.count;
+        if (threads.othersRunning || task->path().filename() == self)
             continue;
         // The state is the first field after the name, which ends at the last ')'.
         std::ifstream file(task->path() / "stat");
         const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const std::string::size_type nameEnd = stat.rfind(')');
-        if (nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'R')
-            return true;
+        threads.othersRunning = nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'R';
     }
-    return false;
+    return error ? Threads() : threads;
 }
 
 void ThreadsAtExit::waitForOthers(std::chrono::milliseconds settle, std::chrono::milliseconds limit)
@@ -64,11 +60,11 @@ void ThreadsAtExit::waitForOthers(std::chrono::milliseconds settle, std::chrono:
         if (now - lastActivity >= settle || now - start >= limit)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::size_t threads = count();
-        if (threads < fewest || othersRunning())
+        const Threads threads = look();
+        if (threads.count < fewest || threads.othersRunning)
             lastActivity = Clock::now();
-        if (threads < fewest)
-            fewest = threads;
+        if (threads.count < fewest)
+            fewest = threads.count;
     }
 }
 

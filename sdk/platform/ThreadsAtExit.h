@@ -27,8 +27,14 @@ public:
                               std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
 
 private:
-    // Whether any thread other than the caller is running or ready to run.
-    static bool othersRunning();
+    struct Threads
+    {
+        // 0 where the list cannot be read.
+        std::size_t count = 0;
+        // Whether any thread other than the caller is running or ready to run.
+        bool othersRunning = false;
+    };
+    static Threads look();
 };
 
 } // namespace Kst
