@@ -368,12 +368,15 @@ std::string WizardStateWriter::classSource() const
         out += "    _" + in.name + " = false;\n";
     out += "    onEntry" + M + "State();\n}\n\n";
 
+    // The entry is read into a name before the call: GCC's bounds-checked build warns about the
+    // temporary it makes for a call straight through an indexed member pointer.
+    const std::string callEntry = "    const auto& entry = FxnMap[_currentState];\n    (this->*entry.Fxn)();\n}\n\n";
     out += "void " + M + "::onEntry" + M + "State()\n{\n";
     out += dispatchTable("void (" + M + "::*)()", "onEntry_", true);
-    out += "    (this->*FxnMap[_currentState].Fxn)();\n}\n\n";
+    out += callEntry;
     out += "void " + M + "::onExit" + M + "State()\n{\n";
     out += dispatchTable("void (" + M + "::*)()", "onExit_", true);
-    out += "    (this->*FxnMap[_currentState].Fxn)();\n}\n\n";
+    out += callEntry;
 
     writeTransitions(out);
     return out;
