@@ -85,8 +85,6 @@ protected:
     std::unique_ptr<SQLiteKeyedTable> store;
 };
 
-} // namespace
-
 TEST_F(SQLiteKeyedTableTest, CreatesTheKeyColumnFirstThenTheMembersInNameOrder)
 {
     RawDatabase raw(path);
@@ -355,3 +353,5 @@ TEST(SQLiteKeyedTableCrashTest, AKilledWriterLosesNoConfirmedWrite)
     }
     std::filesystem::remove_all(folder);
 }
+
+} // namespace

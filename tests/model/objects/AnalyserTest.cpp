@@ -51,8 +51,6 @@ std::string repeated(const std::string& value, int count)
     return text;
 }
 
-} // namespace
-
 TEST_F(AnalyserTest, AllMetersAppearsOnceEveryBandReported)
 {
     startAnalysers();
@@ -121,3 +119,5 @@ TEST_F(AnalyserTest, RateSetsTheTimeConstant)
         EXPECT_FLOAT_EQ(parameter(row.className, row.daName, row.timeParameter), row.slow);
     }
 }
+
+} // namespace

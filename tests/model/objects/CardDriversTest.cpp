@@ -40,8 +40,6 @@ class DriverBookkeepingTest : public testing::Test
 using Drivers = testing::Types<DanteDriver, WexXDriver>;
 TYPED_TEST_SUITE(DriverBookkeepingTest, Drivers);
 
-} // namespace
-
 TEST(CardDriversTest, FreshDanteCardReportsNothingKnown)
 {
     CDante card;
@@ -131,3 +129,5 @@ TYPED_TEST(DriverBookkeepingTest, OpensOnceAndClosesOnlyWhatIsOpen)
     driver.driverClose();
     EXPECT_EQ(driver.closes, 1);
 }
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
     static std::string channel(int c, const char* member) { return "Channel_" + std::to_string(c) + "_" + member; }
 };
 
-} // namespace
-
 TEST_F(CardObjectsTest, BothCardsAreInTheNode)
 {
     startWith("");
@@ -198,3 +196,5 @@ TEST_F(CardObjectsTest, WexCardSampleRateGoesToTheCardWhileRecalling)
     wex.setRecalling(false);
     EXPECT_EQ(driver.take(), Calls({"setSampleRate 1"}));
 }
+
+} // namespace

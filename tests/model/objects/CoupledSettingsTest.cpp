@@ -28,8 +28,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CoupledSettingsTest, AGCKeepsItsLimiterThresholdAboveTheWindow)
 {
     startAGC();
@@ -109,8 +107,6 @@ TEST_F(CoupledSettingsTest, AGCStoresRecalledValuesAsTheyAre)
     EXPECT_EQ(noCrossingCallbacks("AGC1"), 1);
 }
 
-namespace {
-
 struct CrossoverRow
 {
     const char* className;
@@ -125,8 +121,6 @@ const CrossoverRow crossoverRows[] = {
      "<AttributeValue Name=\"NumBands\">3</AttributeValue><AttributeValue Name=\"NumSlots\">2</AttributeValue>"
      "<AttributeValue Name=\"MonoSub\">1</AttributeValue>"},
 };
-
-} // namespace
 
 TEST_F(CoupledSettingsTest, CrossoverBandsNeverCrossUnderEitherClassId)
 {
@@ -175,3 +169,5 @@ TEST_F(CoupledSettingsTest, CrossoverWithoutSubHasNoSubSettings)
         EXPECT_EQ(svText(name, "Band_1_LPFrequency"), "Out");
     }
 }
+
+} // namespace

@@ -64,8 +64,6 @@ const std::vector<ClassRow> classRows = {
     {"SonabrickHwl", 1722, "<AttributeValue Name=\"ProcessDelay\">4</AttributeValue>", is<Hwl>},
 };
 
-} // namespace
-
 TEST_F(DefinitionsTest, EveryClassBuildsFromItsDefinitionQuietly)
 {
     std::string objects;
@@ -83,8 +81,6 @@ TEST_F(DefinitionsTest, EveryClassBuildsFromItsDefinitionQuietly)
         EXPECT_TRUE(row.isOfClass(built)) << typeid(built).name();
     }
 }
-
-namespace {
 
 struct NamedSv
 {
@@ -202,8 +198,6 @@ const std::vector<NamesRow> namesRows = {
       {"Band_12_Q", 132}}},
 };
 
-} // namespace
-
 TEST_F(DefinitionsTest, EveryNameOthersAddressExists)
 {
     std::string objects;
@@ -222,8 +216,6 @@ TEST_F(DefinitionsTest, EveryNameOthersAddressExists)
         }
     }
 }
-
-namespace {
 
 struct TextRow
 {
@@ -290,8 +282,6 @@ const TextRow textRows[] = {
 class ShownTextTest : public ObjectDesignTest, public testing::WithParamInterface<TextRow>
 {};
 
-} // namespace
-
 TEST_P(ShownTextTest, ObjectShowsWhatItWasSent)
 {
     const TextRow& row = GetParam();
@@ -305,3 +295,5 @@ TEST_P(ShownTextTest, ObjectShowsWhatItWasSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefinitionsTest, ShownTextTest, testing::ValuesIn(textRows));
+
+} // namespace

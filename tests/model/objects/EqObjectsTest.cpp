@@ -61,8 +61,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(ParametricEqTest, FlatHidesTheManualGainsAndRestoreBringsThemBack)
 {
     startWith(instance(10, GetParam(), "PEQ1"));
@@ -209,3 +207,5 @@ TEST_F(EqObjectsTest, GraphicEqCurveWithoutScriptChangesNothing)
     EXPECT_EQ(units("GEQ1", "20 Hz"), 1.0);
     EXPECT_EQ(svText("GEQ1", "QuickCurve"), "Morae");
 }
+
+} // namespace

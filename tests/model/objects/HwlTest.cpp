@@ -92,8 +92,6 @@ protected:
     std::unique_ptr<ParameterWrites> watch;
 };
 
-} // namespace
-
 TEST_F(HwlTest, ALiveFilterShowsInTheFirstFreeLiveSlot)
 {
     startHwl();
@@ -264,3 +262,5 @@ TEST_F(HwlTest, AReportBeyondTheFiltersIsLoggedAndIgnored)
     for (int number = 0; number < 12; ++number)
         EXPECT_EQ(slot(number), cleared) << number;
 }
+
+} // namespace

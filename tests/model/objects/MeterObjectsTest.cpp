@@ -27,8 +27,6 @@ const GainReductionRow gainReductionRows[] = {
 
 const std::string twoChannels = "<AttributeValue Name=\"NumChans\">2</AttributeValue>";
 
-} // namespace
-
 TEST_F(MeterObjectsTest, GainReductionShowsNegativeFromAnyChannel)
 {
     std::string objects;
@@ -119,3 +117,5 @@ TEST_F(MeterObjectsTest, InputMetersClipPerSide)
     EXPECT_EQ(units("InMeters", "RightInput"), -6.0);
     EXPECT_EQ(svText("InMeters", "LeftInputClip"), "1");
 }
+
+} // namespace

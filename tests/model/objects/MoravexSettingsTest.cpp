@@ -27,8 +27,6 @@ protected:
 const std::vector<std::string> on = {"On", "On"};
 const std::vector<std::string> off = {"Off", "Off"};
 
-} // namespace
-
 TEST_F(MoravexSettingsTest, AnInternalClockKeepsTheConvertersOn)
 {
     set(nodeVD(), "HardwareVersion", "Dante");
@@ -85,3 +83,5 @@ TEST(SampleRateReferenceChoicesTest, EachHardwareVersionHasItsChoices)
         EXPECT_EQ(choices, expected) << static_cast<int>(test.version);
     }
 }
+
+} // namespace

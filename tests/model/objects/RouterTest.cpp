@@ -70,8 +70,6 @@ const AnalyserRoute analyserRoutes[] = {
     {13, "111111011111111", 0},         {19, "111111111111011", 0},          {20, "111111111111101", 0},
 };
 
-} // namespace
-
 TEST_F(RouterTest, AllFourBuildFromTheirDefinitionsQuietly)
 {
     startWith(instance(10, "zelMoravexRTARouter", "RTARouter")
@@ -173,8 +171,6 @@ TEST_F(RouterTest, AnalyserRouterStartsWithoutTheConfiguration)
     EXPECT_EQ(texts("RTARouter", "RouteSelect")[15], "InputSlot3");
 }
 
-namespace {
-
 struct FixedRoute
 {
     const char* routeMix;
@@ -210,8 +206,6 @@ std::string fixedName(size_t row)
 {
     return "Fixed" + std::to_string(row);
 }
-
-} // namespace
 
 TEST_F(RouterTest, FixedRouterOpensWhatRouteMixNames)
 {
@@ -349,3 +343,5 @@ TEST_F(RouterTest, SelectorsStoredWhileInactiveOrUnchangedLeaveTheCrosspoints)
         EXPECT_EQ(mutes(selector.objectName, selector.inputs), before);
     }
 }
+
+} // namespace

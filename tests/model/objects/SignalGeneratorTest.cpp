@@ -46,8 +46,6 @@ protected:
     std::unique_ptr<ParameterWrites> watch;
 };
 
-} // namespace
-
 TEST_F(SignalGeneratorTest, StartsOffAndRoutedAsStored)
 {
     startWith(instance(10, "zelMoraSignalGenerator", "SignalGenerator"));
@@ -127,3 +125,5 @@ TEST_F(SignalGeneratorTest, SisterProductsGeneratorCannotBeTurnedOn)
     setSv("Noise", "Signal Amplitude", "-6");
     EXPECT_EQ(parameter("Noise", "da_SignalGen", "p_Level"), -6.0);
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(zelMoravexNodeTest, DeviceNameBecomesTheInstanceName) {
   start();
   set(nodeVD(), "DeviceName", "Stage Left");
@@ -136,3 +134,5 @@ TEST_F(zelMoravexNodeTest,
   EXPECT_EQ(next.processCommand("get " + password + "\\AT\\Flags"),
             "get \"" + password + "\\AT\\Flags\" " + flags + "\n");
 }
+
+} // namespace

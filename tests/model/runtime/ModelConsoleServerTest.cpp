@@ -72,8 +72,6 @@ protected:
 };
 KST_IN_BOTH_ARRANGEMENTS(ModelConsoleServerTest);
 
-} // namespace
-
 TEST_P(ModelConsoleServerTest, ServesLinesNotificationsAndJsonRequests)
 {
     auto watcher = login();
@@ -98,3 +96,5 @@ TEST_P(ModelConsoleServerTest, ShutsDownWithClientsConnected)
     EXPECT_TRUE(watcher->closedByServer());
     EXPECT_TRUE(idle->closedByServer());
 }
+
+} // namespace

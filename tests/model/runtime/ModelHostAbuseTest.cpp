@@ -117,8 +117,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Two hundred logged-in connections subscribe to SVs one by one, half of them never
 // read, while a client keeps bumping SVs; then all of them close at once. A probing
 // client is answered throughout and afterwards. (Scaled to stay quick in a sanitizer
@@ -222,3 +220,5 @@ TEST_F(ModelHostAbuseTest, IdleConnectionsDoNotKeepANewClientFromLoggingIn)
     auto client = login();
     EXPECT_EQ(got("\\\\Node\\AT\\Software_Version", "2.0.2.0"), ask(*client, "get \\\\Node\\AT\\Software_Version"));
 }
+
+} // namespace

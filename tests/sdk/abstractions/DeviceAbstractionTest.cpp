@@ -52,8 +52,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST(DeviceAbstraction, ParametersByIdNameAndFlags)
 {
     GainInterface interface;
@@ -254,8 +252,6 @@ TEST(DeviceAbstraction, ReadOfMalformedStreamKeepsALockParameter)
     EXPECT_NO_THROW(other.findParameter(DeviceAbstraction::LockParameterId));
 }
 
-namespace {
-
 // Records what its device abstractions report.
 class RecordingObject : public OxaObject
 {
@@ -290,8 +286,6 @@ protected:
     RecordingObject object;
     CountingDA da{2, "da_Gain", &interface, nullptr};
 };
-
-} // namespace
 
 TEST_F(OwnedDA, ChangedWritesUpdateAndNotifyOnce)
 {
@@ -425,3 +419,5 @@ TEST_F(OwnedDA, AddressFollowsTheProcessingObject)
     CountingDA loose(7, "x", &interface, nullptr);
     EXPECT_EQ(loose.getAddress(), LocalDAAddress(0, 0, 7));
 }
+
+} // namespace

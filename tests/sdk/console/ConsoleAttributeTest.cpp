@@ -25,8 +25,6 @@ protected:
     Console console{node.access(), true};
 };
 
-} // namespace
-
 TEST_F(ConsoleAttributeTest, ObjectAttributesListUnquotedAndReadQuoted)
 {
     const std::string at = R"(\\Preset\Gain1\AT)";
@@ -138,3 +136,5 @@ TEST_F(ConsoleAttributeTest, AnEnumSvListsItsTextsWithTheirIndexes)
                          {"get \\\\Preset\\Gain1\\SV\\Count\\%", "get \"\\\\Preset\\Gain1\\SV\\Count\\%\" \"10%\"\n"},
                      });
 }
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     void delayLogin(std::chrono::milliseconds delay) override { delays.push_back(static_cast<long>(delay.count())); }
 };
 
-} // namespace
-
 TEST_F(ConsoleCommandTest, LinesWithoutACommandGetABareLineEnd)
 {
     expectTranscript(console, {
@@ -423,3 +421,5 @@ TEST_F(ConsoleCommandTest, ScriptFiles)
     EXPECT_EQ(printed.rfind("Can't open file for input " + (folder / "missing.txt").string() + " ", 0), 0u) << printed;
     std::filesystem::remove_all(folder);
 }
+
+} // namespace

@@ -61,8 +61,6 @@ protected:
     Console console{node.access(), true};
 };
 
-} // namespace
-
 TEST_F(ConsoleDaTest, TheDaSectionListsTheDasByName)
 {
     const std::string das = R"(\\Preset\Gain1\DA)";
@@ -127,3 +125,5 @@ TEST_F(ConsoleDaTest, ReadingParametersNeedsTheConsolesReadRight)
             {"ls " + da + "\\p_Column", "ls " + quoted(da + "\\p_Column") + "\n\t{0} : 0\n\t{1} : 0\nendls\n"},
         });
 }
+
+} // namespace

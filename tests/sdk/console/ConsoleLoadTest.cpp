@@ -44,8 +44,6 @@ protected:
 };
 KST_IN_BOTH_ARRANGEMENTS(ConsoleLoadTest);
 
-} // namespace
-
 // Many subscribers of one SV while another connection sets it over and over: each
 // subscriber sees the values in the order they were set (some may be left out when
 // they come faster than it is told) and always the last one.
@@ -84,8 +82,6 @@ TEST_P(ConsoleLoadTest, EverySubscriberFollowsEverySetInOrder)
     }
 }
 
-namespace {
-
 const std::string Label = "\\\\Preset\\Gain1\\SV\\Label";
 
 int threadCount()
@@ -115,8 +111,6 @@ bool sendAndRead(LoopbackPeer& peer, const std::vector<std::string>& lines, std:
     }
     return true;
 }
-
-} // namespace
 
 // A thousand connections: 900 subscribe to one SV and hear every one of its changes in
 // order while another connection sets it; one more subscribes to another SV and never
@@ -194,3 +188,5 @@ TEST_P(ConsoleLoadTest, AThousandConnectionsAreServedAndANonReaderIsClosedByItsB
     EXPECT_TRUE(nonReader->closedByServer());
     EXPECT_EQ(threadsBefore, threadCount());
 }
+
+} // namespace

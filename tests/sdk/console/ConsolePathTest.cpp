@@ -47,8 +47,6 @@ std::string failureOf(Console& console, const std::string& path)
     return "<resolved>";
 }
 
-} // namespace
-
 TEST_F(ConsolePathTest, LevelsUpAndToTheRoot)
 {
     expectTranscript(console, {
@@ -225,3 +223,5 @@ TEST_F(ConsolePathTest, DevicesListInMultiDeviceMode)
     EXPECT_EQ(&console.getDevice(4), &third.getInterface());
     EXPECT_EQ(&console.getDevice(KstTest::ConsoleTestNode::Number), &node.access());
 }
+
+} // namespace

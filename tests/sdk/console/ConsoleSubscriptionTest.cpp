@@ -29,8 +29,6 @@ protected:
     Console b{node.access(), true};
 };
 
-} // namespace
-
 TEST_F(ConsoleSubscriptionTest, ASubscriberHearsEveryChangeOfAnotherConsole)
 {
     expectTranscript(a, {{"sub " + SubscribedLevel, "subr " + quoted(SubscribedLevel) + " \"0.0dB\"\n"}});
@@ -271,3 +269,5 @@ TEST_F(ConsoleSubscriptionTest, PlayRepliesToThePausedLinesThenAnEmptyLine)
     EXPECT_EQ(takeAllOutput(a),
               "set " + quoted(SubscribedCount) + " \"1\"\nset " + quoted(SubscribedCount) + " \"2\"\n");
 }
+
+} // namespace

@@ -71,8 +71,6 @@ protected:
     Console console{node.access(), true};
 };
 
-} // namespace
-
 TEST_F(ConsoleTransferTest, AWriteTakesItsBytesInPiecesAndAReadHandsThemOut)
 {
     expectTranscript(console, {
@@ -244,3 +242,5 @@ TEST_F(ConsoleTransferTest, TheWholeDatabaseMovesAsOneBlock)
     EXPECT_EQ(dbListener.events.back(), "reloaded");
     EXPECT_EQ(dbListener.events.size(), 3u);
 }
+
+} // namespace

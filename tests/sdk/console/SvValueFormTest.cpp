@@ -31,8 +31,6 @@ std::string in(const std::string& path)
     return "\"\\\\Preset\\Gain1\\SV\\" + path + "\"";
 }
 
-} // namespace
-
 TEST_F(SvValueFormTest, EveryFormReadsAFloat)
 {
     expectTranscript(
@@ -366,3 +364,5 @@ TEST_F(SvValueFormTest, AWriteOnlySVNeverShowsItsValue)
     console.processCommand("set " + password + " s3cret");
     EXPECT_EQ(node.raw(node.nodeVD(), "Password"), "s3cret");
 }
+
+} // namespace

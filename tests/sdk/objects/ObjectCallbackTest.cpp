@@ -147,8 +147,6 @@ protected:
     FakeFloatSV* sv4;
 };
 
-} // namespace
-
 TEST_F(CallbackTree, GenericCallbacksComeBeforeThoseKeyedToTheSv)
 {
     Recorder c(log, "C", true, 3);
@@ -476,3 +474,5 @@ TEST(ObjectCallback, ObjectsOutsideATreeTakeCallbacks)
     EXPECT_TRUE(parent.getCallbacks().empty());
     EXPECT_TRUE(child.getCallbacks().empty());
 }
+
+} // namespace

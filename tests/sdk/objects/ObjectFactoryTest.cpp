@@ -63,8 +63,6 @@ std::string failure(UWord classId)
     return "";
 }
 
-} // namespace
-
 TEST_F(Registries, CreatorAndStructureChooseTheObject)
 {
     OxaObjectCreator<Equaliser> creator(1700, "Geq");
@@ -172,3 +170,5 @@ TEST_F(Registries, ADestroyedCreatorLeavesTheRegistry)
     std::unique_ptr<OxaObject> plain(OxaObjectFactory::createObject(1, 1703, "x", false));
     EXPECT_EQ(nullptr, dynamic_cast<Equaliser*>(plain.get()));
 }
+
+} // namespace

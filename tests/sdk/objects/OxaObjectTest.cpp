@@ -86,8 +86,6 @@ protected:
     OxaObject* band;
 };
 
-} // namespace
-
 TEST_F(ObjectTree, PathsOfObjectsSvsAndAttributes)
 {
     auto ownedLevel = std::make_unique<FakeFloatSV>(gain, 3);
@@ -536,3 +534,5 @@ TEST(OxaObject, ADestroyedObjectLeavesTheScriptRegistry)
     object.reset();
     EXPECT_EQ(nullptr, scripts.findObject(handle));
 }
+
+} // namespace

@@ -43,8 +43,6 @@ std::string design(const std::string& device, const std::string& head = "<Design
     return head + classes + device + "</Design>\n";
 }
 
-} // namespace
-
 TEST_F(CDesignParserTest, ReadsClassesDevicesInstancesAndRecalls)
 {
     const std::string text =
@@ -221,3 +219,5 @@ TEST_F(CDesignParserTest, ParseInstanceAddsBelowTheParentInVDZero)
     EXPECT_EQ(parent.getChildren().front().getId(), 9);
     EXPECT_EQ(parent.getChildren().front().getLocation(), "@ LINE : 1");
 }
+
+} // namespace

@@ -138,8 +138,6 @@ protected:
     CDesignParser designParser{&poParser};
 };
 
-} // namespace
-
 TEST_F(DesignEndToEndTest, DesignLoadsInstantiatesAndComesBackFromItsXml)
 {
     std::list<DeviceDesign> designs;
@@ -289,3 +287,5 @@ TEST_F(DesignEndToEndTest, AStateVariableWhoseConditionFailsIsCreatedWithoutItsB
         EXPECT_EQ(mute->getValueAsDouble(DAParameterIndex(1, 0)), c.muteElement1);
     }
 }
+
+} // namespace

@@ -94,8 +94,6 @@ protected:
     ChangeCounter counter;
 };
 
-} // namespace
-
 TEST_F(DeviceDesignTest, InstantiatingIntoAnEmptyNodeCreatesEverythingAndASecondRunOnlySetsValues)
 {
     DeviceDesign design = makeDesign();
@@ -339,3 +337,5 @@ TEST_F(DeviceDesignTest, AnInstanceThatDeclaresItsOwnSVsIsBuiltFromThemAlone)
     EXPECT_EQ(own->getSvValue<float>(9, InternalAddress()), 2.0f);
     EXPECT_FALSE(own->hasSv(1, InternalAddress())); // the class's Level is not there
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
     CLuaVirtualMachine vm;
 };
 
-} // namespace
-
 TEST(LuaVirtualMachineLifecycle, CreateAndDestroy)
 {
     CLuaVirtualMachine vm;
@@ -254,3 +252,5 @@ TEST_F(LuaVirtualMachineTest, ScriptRefusesBrokenPreconditions)
     EXPECT_FALSE(idle.fSelectScriptFunction("f"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "VM Not OK\n");
 }
+
+} // namespace

@@ -61,8 +61,6 @@ protected:
     int depth = 0;
 };
 
-} // namespace
-
 TEST_F(ScriptManagerTest, NumbersFromExpressions)
 {
     struct Case
@@ -266,3 +264,5 @@ TEST(ScriptManagerLifecycle, NothingEvaluatesBeforeStartup)
     manager.setContext(nullptr);
     manager.shutdown();
 }
+
+} // namespace

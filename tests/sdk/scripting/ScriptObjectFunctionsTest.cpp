@@ -109,8 +109,6 @@ protected:
     std::string handle;
 };
 
-} // namespace
-
 TEST_F(ScriptObjectFunctionsTest, RegisteredObjectsGetTablesUnderTheirHandle)
 {
     EXPECT_EQ(manager.findObject(manager.handleOf(object)), object);
@@ -288,3 +286,5 @@ TEST(ScriptFindObject, FindsObjectsOfTheNode)
     manager.removeScriptedObject(object);
     manager.setNode(nullptr);
 }
+
+} // namespace

@@ -140,8 +140,6 @@ void expectFailures(ScriptManager& manager, const FailingScript* begin, const Fa
     }
 }
 
-} // namespace
-
 // One example of each class of fault found by fuzzing; every one fails with a
 // script or limit error and leaves the state as it was.
 TEST_F(ScriptSandboxTest, HostileScriptsFailAndLeaveTheStateUsable)
@@ -399,3 +397,5 @@ TEST(ScriptSandboxLimits, MachineLimitsHoldForUntrustedCallsToo)
     vm.setInstructionLimit(0); // no budget
     EXPECT_EQ(KstTest::runTrusted(vm, "local n = 0 for i = 1, 1e4 do n = n + 1 end return n"), 10000);
 }
+
+} // namespace

@@ -104,8 +104,6 @@ protected:
     UnitsSV* sv = nullptr;
 };
 
-} // namespace
-
 TEST_F(ScriptedProcessingObjectTest, ClassCodeBuildsTheClassTableAndTakesOverTheClassId)
 {
     factory().addClass(ScriptedClass, "", "");
@@ -296,3 +294,5 @@ TEST_F(ScriptedProcessingObjectTest, HostileClassCodeFailsAndChangesNothingShare
     EXPECT_EQ(lua("floor(2.5)"), 2);
     vm.setMemoryLimit(CLuaVirtualMachine::kDefaultMemoryLimit);
 }
+
+} // namespace

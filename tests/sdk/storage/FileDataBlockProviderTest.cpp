@@ -46,8 +46,6 @@ protected:
     KstTest::RecordingStorageListener listener;
 };
 
-} // namespace
-
 TEST_F(FileDataBlockProviderTest, TheFileOfABlockIsInTheFolder)
 {
     std::string path;
@@ -124,7 +122,7 @@ TEST_F(FileDataBlockProviderTest, NamesThatLeaveTheFolderAreRefused)
 {
     put(root / "outside", "keep");
     fs::create_symlink(root / "outside", folder / "link");
-    for (const std::string& name : {"../x", "/etc/x", "a\\..\\b", "a/b", "..", "../outside", "link"}) {
+    for (const char* name : {"../x", "/etc/x", "a\\..\\b", "a/b", "..", "../outside", "link"}) {
         EXPECT_FALSE(provider.openWrite(name)) << name;
         EXPECT_FALSE(provider.openRead(name)) << name;
         EXPECT_FALSE(provider.hasDataBlock(name)) << name;
@@ -147,3 +145,5 @@ TEST_F(FileDataBlockProviderTest, TheListingIsEmpty)
     EXPECT_FALSE(provider.listsBlocks());
     EXPECT_EQ(provider.openWrite("*")->size(), 0u);
 }
+
+} // namespace

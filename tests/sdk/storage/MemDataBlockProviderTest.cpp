@@ -31,8 +31,6 @@ protected:
     KstTest::RecordingStorageListener listener;
 };
 
-} // namespace
-
 TEST_F(MemDataBlockProviderTest, AWrittenBlockIsToldWhenItIsClosed)
 {
     std::unique_ptr<DataBlock> block = provider.openWrite("x");
@@ -200,3 +198,5 @@ TEST(DataBlockProviderTest, ConfinedNames)
          std::vector<std::string>{"../x", "/etc/x", "a\\..\\b", "a/b", "..", "a\\b", std::string("a\0b", 3)})
         EXPECT_FALSE(DataBlockProvider::isConfinedName(name)) << name;
 }
+
+} // namespace

@@ -75,8 +75,6 @@ protected:
     KstTest::RecordingStorageListener listener;
 };
 
-} // namespace
-
 TEST_F(SQLiteDataBlockProviderTest, ANewFileGetsTheTableAndKeepsItsRows)
 {
     EXPECT_TRUE(provider->isOpen());
@@ -235,3 +233,5 @@ TEST_F(SQLiteDataBlockProviderTest, AFileThatCannotBeOpenedGivesAStoreWithoutRow
     EXPECT_FALSE(broken->hasDataBlock("x"));
     testing::internal::GetCapturedStderr();
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     std::string m_dir;
 };
 
-} // namespace
-
 TEST_F(OxaFileStreamTest, RoundTripWithHeader)
 {
     const std::string file = path("data.bin");
@@ -131,3 +129,5 @@ TEST_F(OxaFileStreamTest, FailedCloseAndFlushReachTheCaller)
         EXPECT_EQ(thrownText<OxaStreamWriteException>([&] { out.flush(); }), "Stream write error");
     } // the destructor stays quiet
 }
+
+} // namespace
