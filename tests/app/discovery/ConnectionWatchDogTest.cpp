@@ -163,8 +163,9 @@ TEST_F(RemoteConnectionWatchDogTest, ALogoutBeforeTheFirstPollSendsNone)
 
 TEST_F(RemoteConnectionWatchDogTest, ALossOfTheClientsNetworkStopsThePolls)
 {
-    if (!link()->isReady())
+    if (!link()->isReady()) {
         ASSERT_TRUE(logIn());
+    }
     watchdog.onOxaNetReady();
     emit client.connectionLost();
     EXPECT_FALSE(watchdog.isPolling());
@@ -188,8 +189,9 @@ TEST_F(RemoteConnectionWatchDogTest, TheLinksConnectionLossIsReported)
 
 TEST_F(RemoteConnectionWatchDogTest, AHostThatHangsIsLostAfterThreeUnansweredPolls)
 {
-    if (!link()->isReady())
+    if (!link()->isReady()) {
         ASSERT_TRUE(logIn());
+    }
     watchdog.onOxaNetReady();
     ASSERT_TRUE(waitUntil([this] { return polls() >= 1; }));
     const pid_t host = KstTest::datagramHost().pid();

@@ -38,8 +38,9 @@ protected:
         Json::Value output;
         bool built = false;
         EXPECT_NO_THROW(built = builder.buildConfig(output, config));
-        if (!built)
+        if (!built) {
             EXPECT_NE(builder.lastFailure(), "") << styled(config);
+        }
         return built;
     }
 
@@ -81,8 +82,9 @@ TEST_F(BuilderProperties, RandomEditsOfABuildingConfigKeepItBuilding)
     for (Json::Value config : starts) {
         for (int step = 1; step <= steps; ++step) {
             ASSERT_NO_THROW(builder.applyRandomEdits(config, 1, random)) << styled(config);
-            if (step % stepsPerBuild == 0)
+            if (step % stepsPerBuild == 0) {
                 ASSERT_TRUE(builds(config)) << builder.lastFailure() << builder.lastError() << styled(config);
+            }
         }
     }
 }

@@ -76,7 +76,7 @@ protected:
         std::string path;
         std::string value;
         std::string then;
-        std::string title;
+        std::string title = {};
     };
     void walk(const std::vector<Step>& steps)
     {
@@ -85,8 +85,9 @@ protected:
                 set(step.path, step.value);
             next();
             ASSERT_EQ(awaitState(step.then), step.then) << get(WizardSv + "WizardStatus");
-            if (!step.title.empty())
+            if (!step.title.empty()) {
                 EXPECT_EQ(get(WizardSv + "TitleString"), step.title) << step.then;
+            }
         }
     }
     // From the start of a first run to the choice of what to set up.

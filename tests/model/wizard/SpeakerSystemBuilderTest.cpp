@@ -151,8 +151,9 @@ TEST_F(SpeakerSystemBuilderTest, BandLevelsFollowTheAmplifierGains)
         const Cabinet& main = builder().mainCabinets[0];
         EXPECT_FLOAT_EQ(level(main, 0), row.mainLevels[0]) << row.name;
         EXPECT_FLOAT_EQ(level(main, 1), row.mainLevels[1]) << row.name;
-        if (row.choices.at("UsingSubSpeaker") == "Yes")
+        if (row.choices.at("UsingSubSpeaker") == "Yes") {
             EXPECT_FLOAT_EQ(level(builder().subCabinets[0], 0), row.subLevel) << row.name;
+        }
     }
 }
 

@@ -296,10 +296,12 @@ TEST(WebSocketFrameTest, DecodesTwoKeyFramesFromABuffer)
         std::size_t size = 0;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
         EXPECT_EQ(c.status, decodeWebSocketTwoKeyFrame(bytes, c.bytes.size(), line, size, 6)) << c.bytes;
-        if (c.status != WebSocketFrameStatus::Refused)
+        if (c.status != WebSocketFrameStatus::Refused) {
             EXPECT_EQ(c.size, size) << c.bytes;
-        if (c.status == WebSocketFrameStatus::Complete)
+        }
+        if (c.status == WebSocketFrameStatus::Complete) {
             EXPECT_EQ(c.line, line) << c.bytes;
+        }
     }
 }
 

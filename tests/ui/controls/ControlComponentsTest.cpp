@@ -135,8 +135,9 @@ protected:
 
     void SetUp() override
     {
-        if (!TCPAdaptor::instance()->isReady())
+        if (!TCPAdaptor::instance()->isReady()) {
             ASSERT_TRUE(KstTest::logInToSharedHost(*TCPAdaptor::instance()));
+        }
     }
 
     // The page in a window of its own.
