@@ -612,7 +612,7 @@ void TuningFileManager::serializeFactoryTunings()
         QDir().mkpath(localFolder(dir));
         QDir().mkpath(cloudFolder(dir));
     }
-    const auto fill = [this](const QString& dir, QStringList& files, QMap<QString, QString>& stamps) {
+    const auto fill = [](const QString& dir, QStringList& files, QMap<QString, QString>& stamps) {
         stamps.clear();
         files = listTuningFiles(localFolder(dir));
         for (const QString& name : files) {

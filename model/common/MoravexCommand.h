@@ -28,7 +28,7 @@ class OxaObject;
 // A request runs as its sender: the user of the console it came from, the
 // requester given with it, or the internal requester; the handler receives
 // that requester and acts through it.
-class MoravexCommand : public Kst::Node::JsonRPCProcessor
+class MoravexCommand final : public Kst::Node::JsonRPCProcessor
 {
 public:
     // What a handler answers.

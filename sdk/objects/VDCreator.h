@@ -12,7 +12,7 @@ namespace Kst {
 // processing-object registry, where class names are looked up; the VD's
 // own structure is registered later by the definition parser.
 template <class T>
-class VDCreator : public VDFactory
+class VDCreator final : public VDFactory
 {
 public:
     VDCreator(UWord classId, const OxaString& className)
