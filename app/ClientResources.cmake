@@ -21,8 +21,8 @@
 # The sources stay in the collection, so the engine can still list and read them.
 
 add_library(moravexclientresourceobjects OBJECT)
-# rcc's output defines the same file-scope names in every collection.
-set_target_properties(moravexclientresourceobjects PROPERTIES UNITY_BUILD OFF)
+# rcc's output defines the same file-scope names in every collection. All of it is Qt's code.
+set_target_properties(moravexclientresourceobjects PROPERTIES UNITY_BUILD OFF MORAVEX_QT_GENERATED ON)
 target_link_libraries(moravexclientresourceobjects PRIVATE Qt5::Core)
 add_library(moravexclientresources INTERFACE)
 target_link_libraries(moravexclientresources INTERFACE Qt5::Core $<TARGET_OBJECTS:moravexclientresourceobjects>)

@@ -9,7 +9,9 @@ BUILD_DIR="${BUILD_DIR:-build/ci}"
 JOBS="$(nproc)"
 export LC_ALL=C
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORAVEX_SANITIZE=ON -DMORAVEX_SHARED_LIBRARIES=ON
+# A compiler warning in the project's code fails the build.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORAVEX_SANITIZE=ON -DMORAVEX_SHARED_LIBRARIES=ON \
+  -DMORAVEX_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
 # Windowless tests first, then the ones that drive real windows (label "ui") on a virtual display.
