@@ -83,6 +83,7 @@ void DevicePresetModel::refreshModel()
     beginResetModel();
     m_presets.clear();
     endResetModel();
+    emit presetsChanged();
 }
 
 void DevicePresetModel::addPreset(const PresetInfo& preset)
@@ -90,6 +91,7 @@ void DevicePresetModel::addPreset(const PresetInfo& preset)
     beginInsertRows(QModelIndex(), m_presets.size(), m_presets.size());
     m_presets.append(preset);
     endInsertRows();
+    emit presetsChanged();
 }
 
 int DevicePresetModel::rowOfPreset(int id) const
@@ -99,6 +101,12 @@ int DevicePresetModel::rowOfPreset(int id) const
             return row;
     }
     return -1;
+}
+
+QString DevicePresetModel::nameOfPreset(int id) const
+{
+    const int row = rowOfPreset(id);
+    return row < 0 ? QString() : m_presets.at(row).name;
 }
 
 void DevicePresetModel::updatePresetName(QString presetNameChange)
@@ -126,6 +134,8 @@ void DevicePresetModel::updatePresetName(QString presetNameChange)
     }
     const bool changed = m_presets.at(row).name != name;
     m_presets[row] = PresetInfo{name, id};
-    if (changed)
+    if (changed) {
         emit dataChanged(index(row), index(row));
+        emit presetsChanged();
+    }
 }

@@ -14,7 +14,8 @@ class PresetProvider;
 // in the order the device reports them, filled over a presets connection of
 // its own (PresetProvider) that opens with the model. The operations go to
 // the device; a store, recall or transfer it acknowledged empties the list
-// and fills it anew, a rename reaches it through updatePresetName.
+// and fills it anew, a rename or delete reaches it through updatePresetName
+// (the processor names a deleted slot "Empty").
 class DevicePresetModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -46,11 +47,15 @@ public:
     Q_INVOKABLE void updatePresetName(QString presetNameChange);
 
     // The row of the preset number; -1 when none.
-    int rowOfPreset(int id) const;
+    Q_INVOKABLE int rowOfPreset(int id) const;
+    // The name the list holds for the preset number; empty when it has no such row.
+    Q_INVOKABLE QString nameOfPreset(int id) const;
 
 signals:
     void presetAvailable(QString presetData);
     void busy(bool state, QString msg);
+    // The rows or a name changed (the views read a slot's state afresh).
+    void presetsChanged();
 
 public slots:
     void refreshModel();

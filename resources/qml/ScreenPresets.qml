@@ -16,9 +16,18 @@ Item {
 
     property string screenName: "Presets"
     property int selectedId: 0
-    property string selectedName: ""
+    // Counts the changes of the slots' list: the selected slot's state is read from the list's
+    // data, whether or not its row is on screen.
+    property int slotsRevision: 0
+    readonly property int selectedRow: slotsRevision >= 0 && deviceModel && selectedId > 0
+                                       ? deviceModel.rowOfPreset(selectedId) : -1
+    readonly property string selectedName: slotsRevision >= 0 && selectedRow >= 0
+                                           ? deviceModel.nameOfPreset(selectedId) : ""
     // A preset is in the selected slot: what only a preset can do is offered.
-    readonly property bool slotUsed: selectedId > 0 && selectedName !== "" && selectedName !== "Empty"
+    readonly property bool slotUsed: selectedRow >= 0 && selectedName !== "" && selectedName !== "Empty"
+    // Where the slots' list stood before a request after which the processor's list is read
+    // anew (which starts the list at its top); -1 when none is under way.
+    property real keptListY: -1
     property string selectedFile: ""
     property var deviceModel: null
 
@@ -31,6 +40,17 @@ Item {
     }
     function remember(action) {
         settings.setValue("Data/buttonClicked", action)
+    }
+    function keepListPlace() {
+        keptListY = slots.contentY
+    }
+    // Once the list is read again: where it stood, with the selected slot in view.
+    function showSelected() {
+        if (keptListY >= 0)
+            slots.contentY = keptListY
+        keptListY = -1
+        if (selectedRow >= 0)
+            slots.positionViewAtIndex(selectedRow, ListView.Contain)
     }
     function showBusy(state, message) {
         if (state) {
@@ -56,14 +76,19 @@ Item {
         }, { text: proposal, password: false, placeholder: "Name" })
     }
 
+    // The name offered is the loaded preset's, under which a store without a name keeps the settings.
     function store() {
-        root.ask("Store preset", "The current settings are stored in slot " + selectedId + ".", ["Cancel", "Store"],
+        var text = slotUsed ? "Preset " + selectedId + " \"" + selectedName + "\" is replaced by the current settings."
+                            : "The current settings are stored in slot " + selectedId + "."
+        var loaded = loadedPresetName.value === "Empty" ? "" : loadedPresetName.value
+        root.ask("Store preset", text, ["Cancel", "Store"],
                  function(index, name) {
-                     if (index !== 1 || name === "")
+                     if (index !== 1 || name.trim() === "")
                          return
                      page.remember("store")
+                     page.keepListPlace()
                      page.deviceModel.store(String(page.selectedId), name)
-                 }, { text: selectedName === "Empty" ? "" : selectedName, password: false, placeholder: "Name" })
+                 }, { text: loaded, password: false, placeholder: "Name", required: true })
     }
     function recall() {
         root.ask("Recall preset", "Preset " + selectedId + " \"" + selectedName + "\" replaces the current settings.",
@@ -71,17 +96,18 @@ Item {
                      if (index !== 1)
                          return
                      page.remember("recall")
+                     page.keepListPlace()
                      page.deviceModel.recall(String(page.selectedId), page.selectedName)
                  })
     }
     function rename() {
         root.ask("Rename preset", "A new name for preset " + selectedId + ".", ["Cancel", "Rename"],
                  function(index, name) {
-                     if (index !== 1 || name === "")
+                     if (index !== 1 || name.trim() === "")
                          return
                      page.remember("rename")
                      page.deviceModel.rename(String(page.selectedId), name)
-                 }, { text: selectedName, password: false, placeholder: "Name" })
+                 }, { text: selectedName, password: false, placeholder: "Name", required: true })
     }
     function deleteSlot() {
         root.askDestructive("Delete preset", "Preset " + selectedId + " \"" + selectedName + "\" will be deleted.",
@@ -89,9 +115,8 @@ Item {
                      if (index !== 1)
                          return
                      page.remember("delete")
+                     // The processor names the slot "Empty" in its name notice (presets.nameChange).
                      page.deviceModel.deletePreset(String(page.selectedId), page.selectedName)
-                     // The list is read again: the slot then reads as the processor names it.
-                     page.makeDeviceModel()
                  })
     }
     function saveAsFile() {
@@ -140,10 +165,23 @@ Item {
         Component.onCompleted: componentCompleted()
         onValueChanged: if (page.deviceModel && value !== "") page.deviceModel.updatePresetName(value)
     }
+    Zq8TextSV {
+        id: loadedPresetName
+        objectName: "presets.loadedName"
+        poName: "NPO"
+        svName: "Node\\Settings\\SV\\LoadedPresetName"
+        Component.onCompleted: componentCompleted()
+    }
     Component {
         id: deviceModelComponent
         DevicePresetModel {
-            onBusy: page.showBusy(state, msg)
+            onPresetsChanged: page.slotsRevision++
+            onBusy: {
+                page.showBusy(state, msg)
+                // A names reply ends every reading of the list.
+                if (!state)
+                    page.showSelected()
+            }
             onPresetAvailable: {
                 var name = page.selectedName
                 page.askFileName("Save as file", "Preset " + page.selectedId + " is saved on this computer.",
@@ -156,7 +194,12 @@ Item {
     FileSystemModel {
         id: fileModel
         onBusy: page.showBusy(busy, msg)
-        onPresetAvailable: if (page.deviceModel) page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
+        onPresetAvailable: {
+            if (!page.deviceModel)
+                return
+            page.keepListPlace()
+            page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
+        }
         onPresetDeleted: if (page.selectedFile === deleteFile) page.selectedFile = ""
         onIndexOfEditedPreset: if (editedPresetNum >= 0) files.positionViewAtIndex(editedPresetNum, ListView.Contain)
     }
@@ -220,10 +263,6 @@ Item {
                     delegate: Rectangle {
                         objectName: "presets.slot." + ModelPresetId
                         readonly property bool selected: ModelPresetId === page.selectedId
-                        // The selected slot's name as the processor reports it now (a delete empties it).
-                        readonly property string presetName: ModelPresetName
-                        onPresetNameChanged: if (selected) page.selectedName = presetName
-                        Component.onCompleted: if (selected) page.selectedName = presetName
                         width: slots.width
                         height: Theme.listRowHeight
                         color: selected ? Theme.accent : Theme.surfaceHigh
@@ -244,10 +283,7 @@ Item {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: {
-                                page.selectedId = ModelPresetId
-                                page.selectedName = ModelPresetName
-                            }
+                            onClicked: page.selectedId = ModelPresetId
                         }
                     }
                 }
@@ -262,7 +298,7 @@ Item {
                     objectName: "presets.store"
                     text: "Store"
                     kind: "primary"
-                    enabled: page.selectedId > 0
+                    enabled: page.selectedRow >= 0
                     onClicked: page.store()
                 }
                 PushButton {

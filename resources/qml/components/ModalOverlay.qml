@@ -4,9 +4,11 @@ import ".."
 // A decision or a failure that ends an operation: the window dimmed, a
 // panel with title, text and buttons (the last one primary). open() shows
 // it; a button closes it and reports its index (chosen). With a field
-// ({ text, password, placeholder }) it also asks for a text (fieldText);
-// Enter in the field chooses the last button. A confirmation of something
-// that cannot be undone (destructive) draws the last button destructive.
+// ({ text, password, placeholder, required }) it also asks for a text
+// (fieldText); Enter in the field chooses the last button. A required text
+// keeps the last button off while the field holds only blanks. A
+// confirmation of something that cannot be undone (destructive) draws the
+// last button destructive.
 Rectangle {
     id: overlay
 
@@ -15,7 +17,9 @@ Rectangle {
     property var buttons: []
     property bool hasField: false
     property bool destructive: false
+    property bool fieldRequired: false
     readonly property string fieldText: field.text
+    readonly property bool canConfirm: !fieldRequired || field.text.trim() !== ""
 
     signal chosen(int index)
 
@@ -25,6 +29,7 @@ Rectangle {
         buttons = newButtons && newButtons.length > 0 ? newButtons : ["OK"]
         hasField = newField !== undefined && newField !== null
         destructive = newDestructive === true
+        fieldRequired = hasField && newField.required === true
         field.text = hasField && newField.text !== undefined ? newField.text : ""
         field.echoMode = hasField && newField.password ? TextInput.Password : TextInput.Normal
         field.placeholder = hasField && newField.placeholder !== undefined ? newField.placeholder : ""
@@ -88,7 +93,7 @@ Rectangle {
                 objectName: "dialog.field"
                 width: parent.width
                 visible: overlay.hasField
-                onAccepted: overlay.choose(overlay.buttons.length - 1)
+                onAccepted: if (overlay.canConfirm) overlay.choose(overlay.buttons.length - 1)
             }
             Row {
                 anchors.right: parent.right
@@ -100,6 +105,7 @@ Rectangle {
                         text: modelData
                         kind: index !== overlay.buttons.length - 1 ? "secondary"
                               : overlay.destructive ? "destructive" : "primary"
+                        enabled: index !== overlay.buttons.length - 1 || overlay.canConfirm
                         onClicked: overlay.choose(index)
                     }
                 }

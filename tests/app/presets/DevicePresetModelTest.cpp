@@ -193,9 +193,15 @@ TEST_F(DevicePresetHostTest, ARenameOnAnotherConsoleReachesTheRowOnceThroughItsN
     ASSERT_FALSE(notice.isEmpty());
 
     QSignalSpy changed(open->model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy presetsChanged(open->model.get(), &DevicePresetModel::presetsChanged);
     open->model->updatePresetName(notice);
     EXPECT_EQ(nameAt(*open->model, 6), QString::fromStdString(name));
     EXPECT_EQ(changed.size(), 1);
+    // The screen reads a slot by its number, whether or not its row is shown.
+    EXPECT_EQ(presetsChanged.size(), 1);
+    EXPECT_EQ(open->model->nameOfPreset(7), QString::fromStdString(name));
+    EXPECT_EQ(open->model->rowOfPreset(7), 6);
+    EXPECT_EQ(open->model->nameOfPreset(101), QString());
     open->model->updatePresetName(notice);
     EXPECT_EQ(changed.size(), 1);
 

@@ -119,6 +119,22 @@ protected:
         driver->showRow("presets.slots", id - 1);
         return driver->waitForText("presets.slot." + QString::number(id) + ".name", text, 20000);
     }
+    // The slot's row reads the text where the list shows it now (not scrolled to it).
+    static bool slotShownReading(int id, const QString& text)
+    {
+        const QString name = "presets.slot." + QString::number(id);
+        return waitUntil(
+            [&] {
+                const QQuickItem* list = driver->item("presets.slots");
+                const QQuickItem* row = driver->item(name);
+                if (!list || !row || !row->isVisible()
+                    || driver->property(name + ".name", "text").toString() != text)
+                    return false;
+                const QRectF place = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+                return place.top() >= 0 && place.bottom() <= list->height() + 0.5;
+            },
+            20000);
+    }
     // Answers the dialog's field and confirms it.
     static bool answer(const QString& text)
     {
@@ -227,6 +243,68 @@ TEST_F(OfflineScreensTest, PresetsAreStoredRenamedSavedTransferredAndDeleted)
     ASSERT_TRUE(driver->showRow("presets.slots", 0));
     driver->screenshot("presets");
     expectOfflineBindingsAnswered();
+}
+
+TEST_F(OfflineScreensTest, ASelectedPresetDeletedOutOfViewReadsEmptyAndOffersOnlyStore)
+{
+    ASSERT_TRUE(offlineHome());
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(driver->waitForItem("presets.slot.1.name", 20000));
+    const auto loadedName = [] { return driver->property("presets.loadedName", "value").toString(); };
+    ASSERT_TRUE(waitUntil([&] { return !loadedName().isEmpty(); }));
+
+    // An empty slot far down: the dialog offers the loaded preset's name, and Store needs a name.
+    ASSERT_TRUE(selectSlot(40));
+    ASSERT_TRUE(driver->clickWhenReady("presets.store"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    EXPECT_EQ(driver->property("dialog.text", "text").toString(),
+              QStringLiteral("The current settings are stored in slot 40."));
+    EXPECT_EQ(driver->property("dialog.field.input", "text").toString(),
+              loadedName() == "Empty" ? QString() : loadedName());
+    ASSERT_TRUE(driver->typeText("dialog.field.input", " "));
+    EXPECT_FALSE(driver->property("dialog.button.1", "enabled").toBool());
+    driver->pressKey(Qt::Key_Return);
+    EXPECT_TRUE(driver->property("dialog.overlay", "visible").toBool());
+    driver->screenshot("presets-store-unnamed");
+    ASSERT_TRUE(answer("Temp"));
+    // The list is read again after a store: the stored row stays where it was shown.
+    ASSERT_TRUE(slotShownReading(40, "40 - Temp"));
+
+    ASSERT_TRUE(selectSlot(41));
+    ASSERT_TRUE(driver->clickWhenReady("presets.store"));
+    ASSERT_TRUE(answer("Other"));
+    ASSERT_TRUE(slotShownReading(41, "41 - Other"));
+
+    // Over a used slot: the preset replaced is named, the name offered is the loaded one's.
+    ASSERT_TRUE(waitUntil([&] { return loadedName() == "Other"; }));
+    ASSERT_TRUE(selectSlot(40));
+    ASSERT_TRUE(driver->clickWhenReady("presets.store"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    EXPECT_EQ(driver->property("dialog.text", "text").toString(),
+              QStringLiteral("Preset 40 \"Temp\" is replaced by the current settings."));
+    EXPECT_EQ(driver->property("dialog.field.input", "text").toString(), QStringLiteral("Other"));
+    driver->screenshot("presets-store-over");
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
+
+    // Deleted while its row is scrolled away: the slot reads Empty, and only Store is offered.
+    ASSERT_TRUE(driver->showRow("presets.slots", 0));
+    ASSERT_TRUE(driver->waitForEnabled("presets.delete"));
+    ASSERT_TRUE(driver->clickWhenReady("presets.delete"));
+    ASSERT_TRUE(confirm());
+    for (const char* button : {"presets.recall", "presets.rename", "presets.delete", "presets.save"})
+        EXPECT_TRUE(driver->waitForEnabled(button, false)) << button;
+    EXPECT_TRUE(driver->property("presets.store", "enabled").toBool());
+    driver->screenshot("presets-deleted-out-of-view");
+    EXPECT_TRUE(slotReads(40, "40 - Empty"));
+    EXPECT_EQ(driver->pixel("presets.slot.40", QPointF(4, 4)), SelectedRow);
+
+    ASSERT_TRUE(selectSlot(41));
+    ASSERT_TRUE(driver->clickWhenReady("presets.delete"));
+    ASSERT_TRUE(confirm());
+    // Deleted in view: it stays there.
+    EXPECT_TRUE(slotShownReading(41, "41 - Empty"));
+    driver->screenshot("presets-deleted");
 }
 
 TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhileItIs)
