@@ -142,7 +142,32 @@ void Zq8Button::setValueToNudge(float value)
     emit valueToNudgeChanged(value);
 }
 
+void Zq8Button::setReported(const QString& text, float value)
+{
+    if (m_reportedText == text && m_reportedValue == value)
+        return;
+    m_reportedText = text;
+    m_reportedValue = value;
+    emit reportedChanged();
+}
+
 void Zq8Button::onActiveStateChanged(bool) {}
+
+void Zq8Button::onDataAvailable(DataFromDevice data)
+{
+    // A step the processor does not take (a value at its limit) is answered
+    // with the value it keeps, and may bring no notification: the next step
+    // goes from there, not from where this one would have put it.
+    if (m_buttonType == Nudge && data.command == QLatin1String("setr") && isOwnRecord(data)) {
+        float value = 0;
+        if (!data.value.isEmpty() && readNudgeValue(data, value)) {
+            m_valueToNudge = value == std::numeric_limits<float>::infinity() ? 199.0f : value;
+            setReported(data.value, value);
+        }
+        return;
+    }
+    Zq8Control::onDataAvailable(data);
+}
 
 void Zq8Button::handleDataAvailable(DataFromDevice data)
 {
@@ -157,6 +182,8 @@ void Zq8Button::handleDataAvailable(DataFromDevice data)
         float value = 0;
         if (!readNudgeValue(data, value))
             return;
+        if (data.command != QLatin1String("unsubr"))
+            setReported(data.value, value);
         setValueToNudge(value);
         if (m_valueToNudge == std::numeric_limits<float>::infinity())
             m_valueToNudge = 199;

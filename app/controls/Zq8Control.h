@@ -22,7 +22,8 @@ class ControlRouter;
 // set, when the screen says the component is complete, after every login of
 // the link and after another control's unsubscription of the same binding
 // ("unsubr"), and unsubscribes when destroyed. Of the link's records it hands
-// on only those of its own binding, and never the "setr" echo of a write:
+// on only those of its own binding, and never the "setr" echo of a write
+// nor the "error" of a refused request:
 // subclasses decide how a value is requested, shown and written
 // (handleDataAvailable and the request slots). The application's view
 // (ViewLoader) must exist before the first control, so that the end of a busy

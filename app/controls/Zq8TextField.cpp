@@ -3,6 +3,8 @@
 #include "link/RequestLine.h"
 #include "link/TCPAdaptor.h"
 
+#include <utility>
+
 Zq8TextField::Zq8TextField(QObject* parent)
     : Zq8Label(parent)
 {
@@ -22,8 +24,19 @@ void Zq8TextField::setUnit(const QString& unit)
 
 void Zq8TextField::onDataAvailable(DataFromDevice data)
 {
-    if (isOwnRecord(data))
-        takeRecord(data);
+    if (!isOwnRecord(data))
+        return;
+    if (data.command == QLatin1String("error")) {
+        if (!std::exchange(m_writePending, false))
+            return;
+        emit entryRefused(labelValue());
+        if (!m_lastDeviceText.isEmpty())
+            setLabelValue(m_lastDeviceText);
+        return;
+    }
+    if (data.command == QLatin1String("setr"))
+        m_writePending = false;
+    takeRecord(data);
 }
 
 void Zq8TextField::handleDataAvailable(DataFromDevice data)
@@ -47,5 +60,6 @@ void Zq8TextField::onLabelValueChanged(QString data)
         emit entryRefused(data);
         return;
     }
+    m_writePending = true;
     TCPAdaptor::instance()->sendRequest(textRequest(QStringLiteral("set"), data));
 }

@@ -6,8 +6,9 @@
 // units ("1.00ms/1.13ft/0.34m") it shows the part in its own unit ("1.13ft");
 // what the user types is written at once with the unit appended ("2" sends
 // "2ft"). The processor's answer to its own write ("setr") updates it too.
-// A typed text holding a double quote, CR, LF or NUL is not sent:
-// entryRefused tells the view to mark the entry.
+// A typed text holding a double quote, CR, LF or NUL is not sent, and a
+// written text the processor refuses ("error" on the binding) puts back the
+// processor's text: entryRefused tells the view to mark the entry.
 class Zq8TextField : public Zq8Label
 {
     Q_OBJECT
@@ -34,5 +35,7 @@ public slots:
 
 private:
     QString m_lastDeviceText;
+    // A write of this field awaits its answer: a refusal on the binding is its.
+    bool m_writePending = false;
     QString m_unit;
 };

@@ -131,6 +131,14 @@ ReplyParser::Reply ReplyParser::parse(const QString& line)
     if (isRecordVerb(verb)) {
         reply.kind = Reply::Record;
         reply.record = record(verb, parts);
+    } else if (verb == QLatin1String("error") && parts.size() > 1) {
+        // A request on a state variable that the processor refused (a text it
+        // cannot read as a value): a record of that binding with the verb "error".
+        DataFromDevice refused = record(verb, parts);
+        if (!refused.svName.isEmpty()) {
+            reply.kind = Reply::Record;
+            reply.record = refused;
+        }
     }
     return reply;
 }

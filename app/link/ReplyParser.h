@@ -10,7 +10,8 @@
 // Turns the console's reply and notification lines (line end removed) into
 // what the link reports: the greeting, the login's outcome, the processor's
 // configuration document, the option cards' source names, reconfiguration
-// replies, state-variable records and enumeration lists. It keeps the
+// replies, state-variable records (a refused request on a state variable is
+// one, with the verb "error") and enumeration lists. It keeps the
 // enumeration list of an "lc" block until its "endlc".
 class ReplyParser
 {

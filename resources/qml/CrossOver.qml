@@ -51,7 +51,8 @@ ScreenFrame {
             poName: screen.blockName
             bandCount: screen.bands
             isSubPresent: screen.hasSub
-            bandColors: screen.colors
+            // Six colours whatever the band count: the graph takes the sub's from index 5.
+            bandColors: Theme.bandColors.slice(0, 6)
             currentBandIndex: screen.selected
             Component.onCompleted: componentCompleted()
             onWidthChanged: dimensionsChanged()

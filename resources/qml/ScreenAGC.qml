@@ -23,7 +23,7 @@ ScreenFrame {
                 {sv: "Max Gain", caption: "Max gain", unit: " dB", decimals: 1, name: "maxgain"},
                 {sv: "Low Threshold", caption: "Low threshold", unit: " dB", decimals: 1, name: "lowthreshold"},
                 {sv: "Attack", caption: "Attack", unit: " ms", decimals: 0, name: "attack"},
-                {sv: "Release", caption: "Release", unit: "", decimals: 1, name: "release"},
+                {sv: "Release", caption: "Release", unit: " dB/s", decimals: 1, name: "release"},
                 {sv: "LimThreshold", caption: "Limiter threshold", unit: " dB", decimals: 1, name: "limthreshold"},
                 {sv: "LimAttack", caption: "Limiter attack", unit: " ms", decimals: 1, name: "limattack"},
                 {sv: "LimRelease", caption: "Limiter release", unit: " dB/s", decimals: 0, name: "limrelease"}

@@ -18,7 +18,8 @@ ScreenFrame {
         Repeater {
             model: [
                 {sv: "Threshold", caption: "Threshold", unit: " dB", decimals: 1},
-                {sv: "Ratio", caption: "Ratio", unit: ":1", decimals: 1},
+                // The gate writes its ratio the other way round ("1:2.2"): shown as written.
+                {sv: "Ratio", caption: "Ratio", unit: "", decimals: 1, text: true},
                 {sv: "MaxAttenuation", caption: "Max attenuation", unit: " dB", decimals: 0},
                 {sv: "Attack", caption: "Attack", unit: " ms", decimals: 1},
                 {sv: "Hold", caption: "Hold", unit: " ms", decimals: 0},
@@ -34,6 +35,7 @@ ScreenFrame {
                 ranges: screen.ranges("Gate", modelData.sv)
                 unit: modelData.unit
                 decimals: modelData.decimals
+                showsText: modelData.text === true
             }
         }
     }

@@ -21,7 +21,12 @@ ScreenFrame {
     readonly property string inputMeters: meters.length > 0 ? meters[0] : ""
     readonly property string masterMeters: meters.length > 1 ? meters[1] : ""
     readonly property int row: store ? store.channelIndex() + 1 : 1
-    readonly property var gains: screen.config.mixerSVList()
+    // The mixer's last input carries the signal generator, which is not the user's to mix.
+    readonly property int generatorInput: screen.className === "zelMoravexMixer"
+                                          ? parseInt(screen.config.value("Attributes/NumInputs")) || 0 : 0
+    readonly property var gains: screen.config.mixerSVList().filter(function(sv) {
+        return screen.generatorInput === 0 || screen.inputOf(sv) !== screen.generatorInput
+    })
     readonly property string picture: {
         var route = screen.config.value("Attributes/RouteMix")
         if (route === "")

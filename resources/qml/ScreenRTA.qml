@@ -10,6 +10,8 @@ ScreenFrame {
     objectName: "page.RTA"
     pageName: "rta"
     blockCode: "RTA"
+    // The analyser belongs to no input or output.
+    channelName: ""
 
     // Levels drawn from the bottom (in dB) to the top.
     readonly property real floorDb: -100

@@ -3,7 +3,8 @@ import ".."
 
 // The plot canvas under a graph item: background, grid and the axis labels
 // around it, of the graph's kind ("peq": 20 Hz to 22 kHz, +-20 dB;
-// "crossover": 16 Hz to 20 kHz, +20 to -60 dB; "geq": the 31 bands, +-12 dB;
+// "crossover": 16 Hz to 20 kHz, +20 to -60 dB; "geq": the 31 bands, each label
+// over the middle of its band's bar, +-12 dB;
 // "hwl": 20 Hz to 20 kHz, 0 to -20 dB). The graph item goes into the plot.
 Item {
     id: frame
@@ -28,7 +29,7 @@ Item {
         if (kind === "crossover")
             return w * Math.log(hz / 16) / Math.LN10 / 3.09691
         if (kind === "geq")
-            return w * (geqBands[hz] + 1) / 32
+            return w * (geqBands[hz] + 0.5) / 31
         if (kind === "hwl")
             return w * Math.log(hz / 20) / Math.LN10 / 3
         return w * Math.log(hz / 20) / Math.log(1100)
@@ -74,6 +75,7 @@ Item {
     Repeater {
         model: frame.frequencies
         delegate: Text {
+            objectName: frame.objectName + ".frequency." + modelData
             x: plotArea.x + frame.xOf(modelData) - width / 2
             y: plotArea.y + plotArea.height + 4 * Theme.s
             text: frame.label(modelData)

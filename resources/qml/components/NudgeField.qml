@@ -1,9 +1,12 @@
 import QtQuick 2.15
 import Zq8Button 1.0
 import ".."
+import "UnitText.js" as UnitText
 
 // "-" [value unit] "+": a press steps the value once; holding a side steps
 // again each time the processor answers, with an accent ring while held.
+// The box shows only what the processor reported ("-" until it has), never
+// the step on its way.
 LinkAware {
     id: field
 
@@ -16,6 +19,8 @@ LinkAware {
     property string ranges: "[]"
     property string unit: ""
     property int decimals: 1
+    // The box shows the processor's own text ("1:2.2") rather than the number and unit.
+    property bool showsText: false
     // +1 or -1 while a side is held, else 0.
     property int held: 0
 
@@ -27,6 +32,17 @@ LinkAware {
         if (!isFinite(value))
             return (value < 0 ? "-\u221E" : "\u221E") + unit
         return value.toFixed(decimals) + unit
+    }
+    function shownText() {
+        var text = button.reportedText
+        if (text === "")
+            return "-"
+        if (showsText)
+            return UnitText.spaced(text)
+        // A word where a number could stand ("Out", "Off") is the processor's to say.
+        if (!/\d/.test(text) && isFinite(button.reportedValue))
+            return text
+        return valueText(button.reportedValue)
     }
     function nudge(direction) {
         button.setNudgeJsonData(ranges)
@@ -84,7 +100,7 @@ LinkAware {
             anchors.rightMargin: Theme.spacing / 2
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: field.valueText(button.valueToNudge)
+            text: field.shownText()
             color: field.enabled ? Theme.text : Theme.textDisabled
             font.family: Theme.monoFamily
             font.pixelSize: Theme.valueSize

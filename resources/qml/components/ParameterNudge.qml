@@ -14,6 +14,7 @@ Column {
     property alias ranges: field.ranges
     property alias unit: field.unit
     property alias decimals: field.decimals
+    property alias showsText: field.showsText
 
     spacing: Theme.spacing / 2
 

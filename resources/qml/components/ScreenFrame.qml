@@ -16,7 +16,8 @@ Item {
     property string blockCode: ""
     // The block shown; the one the home screen opened unless a screen says otherwise.
     property string blockName: store ? store.poName() : ""
-    readonly property string channelName: store ? store.channelName() : ""
+    // The channel the home screen opened it on; a block of no channel (the analyser) sets it empty.
+    property string channelName: store ? store.channelName() : ""
     readonly property string toggleSVName: resolver.toggleSVName(blockCode)
     // What the home screen stored of the open block.
     readonly property alias config: configData

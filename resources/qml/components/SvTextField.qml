@@ -7,8 +7,10 @@ import ".."
 // Edits the part of a state variable's text in one unit ("1.13" of
 // "1.00ms/1.13ft/0.34m" with unit "ft"), the unit shown after it. Enter or
 // leaving the field writes the entry, Escape puts back the processor's text.
-// Quotes and line breaks cannot be typed; an entry the binding refuses
-// shows the error outline until the next one.
+// After a write the field shows the processor's answer (a clamped value as
+// the processor keeps it), focused or not. Quotes and line breaks cannot be
+// typed; an entry the binding or the processor refuses shows the error
+// outline until the next one and the processor's text again.
 LinkAware {
     id: svField
 
@@ -16,6 +18,9 @@ LinkAware {
     property alias svName: binding.svName
     property alias unit: binding.unit
     property bool refused: false
+    // A write went out: the processor's next text is its answer.
+    property bool answerDue: false
+    property bool committing: false
     readonly property string value: binding.labelValue
 
     backend: binding
@@ -31,12 +36,21 @@ LinkAware {
         if (entry.text === shownText())
             return
         refused = false
+        committing = true
         binding.labelValue = entry.text
+        committing = false
+        answerDue = true
+    }
+    function showAnswer() {
+        if (committing || !(answerDue || !entry.activeFocus))
+            return
+        answerDue = false
+        entry.text = shownText()
     }
 
     Zq8TextField {
         id: binding
-        onLabelValueChanged: if (!entry.activeFocus) entry.text = svField.shownText()
+        onLabelValueChanged: svField.showAnswer()
         onEntryRefused: svField.refused = true
         Component.onCompleted: componentCompleted()
     }

@@ -181,6 +181,31 @@ TEST_F(ButtonUnitTest, ASecondNudgeBuildsOnTheFirstAndAnUnfittingRangeKeepsTheLa
                                        setLine("PEQOut1", "Band_1_Frequency", "1020")}));
 }
 
+// Held at "+" to the processor's limit: the step over it is answered with the
+// value the processor keeps and no notification; the next "-" goes from there.
+TEST_F(ButtonUnitTest, AStepTheProcessorDoesNotTakeLeavesTheBaseAtWhatItReported)
+{
+    auto nudge = button("PEQOut1", "Band_1_Gain", Zq8Button::Nudge);
+    nudge->setNudgeJsonData("[]");
+    QSignalSpy announced(nudge.get(), &Zq8Button::valueToNudgeChanged);
+    deliver("PEQOut1", "Band_1_Gain", "20.0dB");
+    nudge->onNudged(1, "Gain", "EQ");
+    EXPECT_EQ(nudge->reportedText(), QStringLiteral("20.0dB"));
+    EXPECT_FLOAT_EQ(nudge->reportedValue(), 20.0f);
+    deliver("PEQOut1", "Band_1_Gain", "20.0dB", "setr");
+    // The answer moves no held button on.
+    EXPECT_EQ(announced.size(), 1);
+    sent.clear();
+    nudge->onNudged(-1, "Gain", "EQ");
+    EXPECT_EQ(lines(), QByteArrayList({setLine("PEQOut1", "Band_1_Gain", "19.9")}));
+
+    // An answer without a value, or another binding's, changes nothing.
+    deliver("PEQOut1", "Band_1_Gain", "", "setr");
+    deliver("PEQOut1", "Band_2_Gain", "-5.0dB", "setr");
+    EXPECT_EQ(nudge->reportedText(), QStringLiteral("20.0dB"));
+    EXPECT_FLOAT_EQ(nudge->valueToNudge(), 19.9f);
+}
+
 class ButtonHostTest : public KstTest::ControlHostTest
 {};
 

@@ -81,6 +81,29 @@ TEST_F(TextControlUnitTest, ATextFieldRefusesTextThatWouldBreakTheLine)
     EXPECT_EQ(refused.size(), 4);
 }
 
+// The processor answers a text it cannot read with "error" on the binding: the
+// field that wrote it is told and shows the processor's text again; a field of
+// the same binding that wrote nothing is not.
+TEST_F(TextControlUnitTest, AWrittenTextTheProcessorRefusesPutsBackItsText)
+{
+    auto millis = field("DelayOut1", "Amount", "ms");
+    auto feet = field("DelayOut1", "Amount", "ft");
+    deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+    QSignalSpy refused(millis.get(), &Zq8TextField::entryRefused);
+    QSignalSpy feetRefused(feet.get(), &Zq8TextField::entryRefused);
+    millis->setLabelValue("abc");
+    EXPECT_EQ(lines(), QByteArrayList({delayLine("set", "abcms")}));
+    deliver("DelayOut1", "Amount", "", "error");
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(millis->labelValue(), QStringLiteral("1.00ms"));
+    EXPECT_EQ(feetRefused.size(), 0);
+    EXPECT_EQ(feet->labelValue(), QStringLiteral("1.13ft"));
+    // Nothing is written back, and a later refusal without a write is not this field's.
+    EXPECT_EQ(lines().size(), 1);
+    deliver("DelayOut1", "Amount", "", "error");
+    EXPECT_EQ(refused.size(), 1);
+}
+
 TEST_F(TextControlUnitTest, ALabelShowsTheTextButNotTheAnswerToAWrite)
 {
     auto label = bound<Zq8Label>("DelayOut1", "Amount");

@@ -31,6 +31,8 @@ TEST(ReplyParserTest, ValueLinesBecomeRecords)
         {R"(  get "" "x")", {"", "", "", "x", "get"}},
         {R"(set "\\Preset\Out\SV\Name" "")", {"Out", "Name", "", "", "set"}},
         {"setr \"\\\\Preset\\Out\\SV\\Name\" \"Caf\u00e9\"", {"Out", "Name", "", "Caf\u00e9", "setr"}},
+        // A write the processor refused.
+        {R"(error "\\Preset\DelayOut2\SV\Amount")", {"DelayOut2", "Amount", "", "", "error"}},
     };
     for (const auto& row : cases) {
         ReplyParser parser(User);

@@ -36,10 +36,12 @@
 #include <cmath>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -718,6 +720,16 @@ TEST_F(ProcessingScreensTest, AGraphicEqKnobDraggedUpRaisesItsBandOnTheProcessor
     const double column = graph->width() / 31;
     EXPECT_NEAR(onGraph().x(), column * 17.5, 2.0);
     EXPECT_EQ(pixel("geq.graph", onGraph() + QPointF(0, moved->height() / 2)), QColor(255, 25 + 7 * 17, 0));
+    // Each frequency label stands over the knob of its band.
+    for (const auto& [hz, band] : {std::pair{20, 0}, std::pair{1000, 17}, std::pair{20000, 30}}) {
+        const QQuickItem* label = driver->item("geq.graphFrame.frequency." + QString::number(hz));
+        const QQuickItem* knob = driver->item("geq.knob." + QString::number(band));
+        ASSERT_NE(label, nullptr) << hz;
+        ASSERT_NE(knob, nullptr) << hz;
+        EXPECT_NEAR(label->mapToScene(QPointF(label->width() / 2, 0)).x(),
+                    knob->mapToScene(QPointF(knob->width() / 2, 0)).x(), 1.0)
+            << hz;
+    }
     driver->screenshot("geq-after-knob-drag");
 }
 
@@ -760,6 +772,191 @@ TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)
     EXPECT_EQ(names, (QStringList{"HIGH", "LOW"}));
     KstTest::runEvents(300);
     driver->screenshot("crossover-two-way");
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+
+// What the user does to a readout, and what the processor then holds.
+struct Readout
+{
+    const char* blockClass;  // the block's class when the default build has none, else empty
+    Cell cell;
+    const char* sv;
+    // What the user does; none: the value is set from a console.
+    std::function<void()> act;
+    const char* value;
+    const char* processorText;
+    const char* shownItem;   // the readout (its "text")
+    const char* shown;
+};
+
+// A press held on the named item until the processor's text of the state variable reads the text.
+void holdUntil(MainWindowDriver& driver, const QString& item, const std::function<bool()>& reached)
+{
+    const QQuickItem* target = driver.item(item);
+    ASSERT_NE(target, nullptr) << item.toStdString();
+    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    QTest::mousePress(driver.window(), Qt::LeftButton, Qt::NoModifier, at);
+    const bool done = waitUntil(reached);
+    // Held on at the limit: steps the processor does not take.
+    KstTest::runEvents(400);
+    QTest::mouseRelease(driver.window(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(ProcessingScreensTest, EachReadoutShowsWhatTheProcessorHolds)
+{
+    const auto setTo = [](const char* block, const char* sv, const char* value) {
+        return [=] { set(std::string("\\\\Preset\\") + block + "\\SV\\" + sv, value); };
+    };
+    const auto typeIn = [](const char* entry, const char* text) {
+        return [=] {
+            ASSERT_TRUE(driver->typeText(entry, text));
+            driver->pressKey(Qt::Key_Return);
+        };
+    };
+    const Readout readouts[] = {
+        {"", {"Crossover", "CrossoverIIR2", "out 11", 1, "CrossOver.qml"}, "Band_1_HPFrequency",
+         setTo("CrossoverIIR2", "Band_1_HPFrequency", "15.9"), "", "Out", "crossover.hpfrequency.field.value", "Out"},
+        {"", {"Crossover", "CrossoverIIR2", "out 11", 1, "CrossOver.qml"}, "Band_1_LPFrequency",
+         setTo("CrossoverIIR2", "Band_1_LPFrequency", "20100"), "", "Out", "crossover.lpfrequency.field.value", "Out"},
+        // Clamped to the longest delay, shown so in the field just typed in.
+        {"", {"DLY", "DelayOut2", "out 11", 1, "ScreenDelay.qml"}, "Amount", typeIn("delay.typed.ms.entry", "99999"),
+         "", "1000ms/1127ft/343m", "delay.typed.ms.entry", "1000"},
+        // Refused: the field goes back to the processor's text.
+        {"", {"DLY", "DelayOut2", "out 11", 1, "ScreenDelay.qml"}, "Amount",
+         [&typeIn] {
+             typeIn("delay.typed.ms.entry", "abc")();
+             EXPECT_TRUE(driver->waitForProperty("delay.typed.ms", "refused", true));
+         },
+         "", "1000ms/1127ft/343m", "delay.typed.ms.entry", "1000"},
+        // "+" held to the limit, then one "-".
+        {"", {"PEQ", "PEQOut2", "out 11", 1, "Zq8PEQ.qml"}, "Band_1_Gain",
+         [] {
+             set(R"(\\Preset\PEQOut2\SV\Band_1_Gain)", "19.5");
+             ASSERT_TRUE(driver->waitForText("peq.gain.field.value", "19.5 dB"));
+             ASSERT_NO_FATAL_FAILURE(holdUntil(*driver, "peq.gain.field.up", [] {
+                 return read(R"(\\Preset\PEQOut2\SV\Band_1_Gain)") == "20.0dB";
+             }));
+             EXPECT_TRUE(driver->waitForText("peq.gain.field.value", "20.0 dB"));
+             driver->screenshot("readout-peq-gain-held");
+             ASSERT_TRUE(driver->click("peq.gain.field.down"));
+         },
+         "", "19.9dB", "peq.gain.field.value", "19.9 dB"},
+        {"", {"CMP", "CompressorMid2", "out 11", 1, "Zq8Compressor.qml"}, "OverEasy",
+         setTo("CompressorMid2", "OverEasy", "Off"), "", "Off", "compressor.overeasy.field.value", "Off"},
+        {"zelGate", {"GAT", "", "out 01", 0, "ScreenGate.qml"}, "Ratio", {}, "2.2", "1:2.2", "gate.ratio.field.value", "1:2.2"},
+        {"zelAGC", {"AGC", "", "in 01", 0, "ScreenAGC.qml"}, "Release", {}, "3", "3.0dB/s", "agc.release.field.value", "3.0 dB/s"},
+    };
+    const auto check = [](const Readout& r, const std::string& block) {
+        SCOPED_TRACE(block + " " + r.sv);
+        Cell cell = r.cell;
+        cell.block = block.c_str();
+        ASSERT_TRUE(open(cell));
+        KstTest::runEvents(300);
+        if (r.act) {
+            ASSERT_NO_FATAL_FAILURE(r.act());
+        } else {
+            set("\\\\Preset\\" + block + "\\SV\\" + r.sv, r.value);
+        }
+        const std::string path = "\\\\Preset\\" + block + "\\SV\\" + r.sv;
+        EXPECT_TRUE(waitUntil([&] { return read(path) == QLatin1String(r.processorText); })) << read(path).toStdString();
+        EXPECT_TRUE(driver->waitForText(QLatin1String(r.shownItem), QString::fromUtf8(r.shown)))
+            << driver->property(r.shownItem, "text").toString().toStdString();
+        driver->screenshot(QStringLiteral("readout-%1-%2").arg(QString::fromStdString(block), QLatin1String(r.sv)));
+        driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    };
+    for (const Readout& r : readouts) {
+        if (!*r.blockClass) {
+            ASSERT_NO_FATAL_FAILURE(check(r, r.cell.block));
+        }
+    }
+    RebuiltProcessor build(SharedModelHost::login,
+                           {{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
+    ASSERT_TRUE(build.ok());
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    for (const Readout& r : readouts) {
+        if (*r.blockClass) {
+            ASSERT_NO_FATAL_FAILURE(check(r, build.blockOf(QLatin1String(r.blockClass)).toStdString()));
+        }
+    }
+}
+
+TEST_F(ProcessingScreensTest, TheAnalysersPageNamesNoChannel)
+{
+    ASSERT_TRUE(open({"RTA", "RTA", "rta 01", 0, "ScreenRTA.qml"}));
+    KstTest::runEvents(200);
+    EXPECT_FALSE(driver->property("rta.channel", "visible").toBool())
+        << driver->property("rta.channel", "text").toString().toStdString();
+    driver->screenshot("analyser-no-channel");
+}
+
+// The generator's input is the mixers' last: no strip of it.
+TEST_F(ProcessingScreensTest, TheMixersOfferEveryInputButTheSignalGenerators)
+{
+    for (const Cell& cell : {Screens[4], Screens[5]}) {
+        SCOPED_TRACE(cell.block);
+        const int inputs =
+            configuration().value(QLatin1String(cell.block)).toObject().value("Attributes").toObject().value("NumInputs").toInt();
+        ASSERT_GT(inputs, 1);
+        ASSERT_TRUE(open(cell));
+        ASSERT_TRUE(driver->waitForItem("mixer.strip.0"));
+        KstTest::runEvents(300);
+        QStringList shown;
+        for (const QString& strip : driver->objectNames("mixer.fader.")) {
+            if (strip.count('.') == 2)
+                shown << driver->property(strip, "svName").toString();
+        }
+        QStringList offered;
+        for (int input = 1; input < inputs; ++input)
+            offered << QStringLiteral("Output_1_Input_%1_Gain").arg(input);
+        EXPECT_EQ(shown, offered);
+        driver->screenshot(QStringLiteral("mixer-strips-%1").arg(QLatin1String(cell.block)));
+        driver->sendGuiSignal("HomeButtonPressed");
+        ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    }
+}
+
+// The sub's curve in the sub's colour, as its chip: the sixth of the band palette.
+TEST_F(ProcessingScreensTest, ACrossoversSubIsDrawnInItsBandColour)
+{
+    RebuiltProcessor build(SharedModelHost::login,
+                           {{"Column_Out_Crossover", -1,
+                             R"([["Out_CrossoverIIR", "Mono Fullrange with Mono Sub"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                 ["Out_CrossoverIIR", "Mono Fullrange"], ["Out_CrossoverIIR", "Mono Fullrange"],
+                                 ["Out_CrossoverIIR", "Mono Fullrange"]])"}});
+    ASSERT_TRUE(build.ok());
+    const QString block = build.blockWith(".type", "IIR Mono Fullrange with Mono Sub");
+    ASSERT_FALSE(block.isEmpty());
+    const std::string name = block.toStdString();
+    // The main from 1 kHz, the sub up to 100 Hz: at 30 Hz only the sub is heard.
+    set("\\\\Preset\\" + name + "\\SV\\Band_1_HPFrequency", "1000");
+    set("\\\\Preset\\" + name + "\\SV\\Sub_LPFrequency", "100");
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    ASSERT_TRUE(open({"Crossover", name.c_str(), "out 02", 0, "CrossOver.qml"}));
+    ASSERT_TRUE(driver->waitForItem("crossover.band.2"));
+    QQuickItem* graph = driver->item("crossover.graph");
+    ASSERT_NE(graph, nullptr);
+    QSignalSpy repainted(graph, SIGNAL(repainted()));
+    ASSERT_TRUE(repainted.wait(KstTest::EventWaitMs));
+    KstTest::runEvents(300);
+    const QColor sub("#F25C54");
+    const QQuickItem* chip = driver->item("crossover.band.2");
+    EXPECT_EQ(pixel("crossover.band.2", {chip->width() / 2, chip->height() - 6}), sub);
+    // Down the graph at 30 Hz (16 Hz to 20 kHz across), the sub's fill over the plot.
+    const double x = graph->width() * std::log10(30.0 / 16) / 3.09691;
+    bool found = false;
+    QColor seen;
+    for (double y = graph->height() - 4; y > 0 && !found; y -= 4) {
+        seen = pixel("crossover.graph", {x, y});
+        found = seen.hsvSaturation() > 80 && std::abs(seen.hsvHue() - sub.hsvHue()) <= 6;
+    }
+    EXPECT_TRUE(found) << seen.name().toStdString();
+    driver->screenshot("crossover-sub-colour");
     driver->sendGuiSignal("HomeButtonPressed");
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 }
