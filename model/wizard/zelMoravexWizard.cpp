@@ -175,6 +175,8 @@ void zelMoravexWizard::onEntry_Inactive()
 
 void zelMoravexWizard::onExit_Inactive()
 {
+    // A wizard starts: an earlier run's failure says nothing of this one.
+    m_context.setWizardStatus("");
     // The channel wizard of the digital bus is offered with that option card only.
     UpdateWexlinkWizard(m_context.hardwareVersion() == 2);
 }

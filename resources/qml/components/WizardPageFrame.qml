@@ -8,7 +8,8 @@ import ".."
 // wizard's title), the page's content, the wizard's status in the error
 // colour when it says something, and the footer with Exit on the left and
 // Next on the right, Back beside it where the state can go back. Next, Back
-// ("Previous") and Exit are written to the wizard's event.
+// ("Previous") and Exit are written to the wizard's event. The wizard writes
+// a line break as a backslash and "n", in the title and the status alike.
 Item {
     id: wizardPage
 
@@ -92,7 +93,7 @@ Item {
         anchors.bottom: footer.top
         anchors.bottomMargin: Theme.spacing
         visible: status.value !== ""
-        text: status.value
+        text: status.value.split("\\n").join("\n")
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.error
@@ -115,10 +116,12 @@ Item {
                 wizardPage.exitClicked()
             }
         }
+        // Back stays beside Next's place when Next is hidden: a second click
+        // meant for Next must not land on Back.
         PushButton {
             objectName: "wizard.back"
-            anchors.right: next.visible ? next.left : parent.right
-            anchors.rightMargin: next.visible ? Theme.spacing : 0
+            anchors.right: parent.right
+            anchors.rightMargin: next.width + Theme.spacing
             visible: transitions.takesPrevious
             text: "Back"
             onClicked: wizardPage.sendEvent("Previous")

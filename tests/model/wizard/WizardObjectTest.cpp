@@ -189,6 +189,28 @@ TEST_F(WizardObjectTest, LeavingRestOffersTheChannelWizardOnHardwareTwoOnly)
     }
 }
 
+// The failure text of an earlier run goes when a wizard starts from rest; a
+// start that fails at once leaves its own.
+TEST_F(WizardObjectTest, AWizardStartedFromRestShowsOnlyItsOwnFailure)
+{
+    const std::string noConfiguration = "No configuration.\\nRun System Setup Wizard.";
+    setWizardSv("WizardStatus", "Error: an earlier run");
+    setWizardSv("WizardState", "WizardTestMode");
+    EXPECT_EQ(wizardSv("WizardStatus"), "");
+
+    // Without a loaded configuration the feedback-suppression start fails.
+    setWizardSv("WizardEvent", "Exit");
+    ASSERT_EQ(wizardSv("WizardState"), "Inactive = 0");
+    setWizardSv("WizardStatus", "Error: an earlier run");
+    setWizardSv("WizardState", "StartHwl");
+    EXPECT_EQ(wizardSv("WizardState"), "DisplayError");
+    EXPECT_EQ(wizardSv("WizardStatus"), noConfiguration);
+
+    // Within a run nothing clears it.
+    setWizardSv("WizardState", "WizardTestMode");
+    EXPECT_EQ(wizardSv("WizardStatus"), noConfiguration);
+}
+
 TEST_F(WizardObjectTest, TheErrorStateClearsTheErrorFlag)
 {
     wizard().SetErrorValue(CMoravexWizardState::eError::Yes);

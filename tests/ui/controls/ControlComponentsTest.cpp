@@ -6,6 +6,7 @@
 #include "appsupport/EventWait.h"
 #include "appsupport/HostLogin.h"
 #include "appsupport/MainWindowDriver.h"
+#include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
 #include "controls/Zq8Slider.h"
 #include "link/TCPAdaptor.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -110,6 +112,37 @@ Window {
 }
 )";
 
+// A drop-down near the bottom of a window too low for its whole list.
+const QByteArray DropDownPage = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import "."
+import "components"
+
+Window {
+    width: 480
+    height: 360
+    visible: true
+    color: Theme.bg
+    SvCombo {
+        objectName: "controls.dropDown"; x: Theme.margin; y: 360 - Theme.margin - height; width: 200
+        poName: "CrossoverIIR4"; svName: "Band_1_LPType"
+    }
+}
+)";
+
+// The contrast of two colours (WCAG 2), 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 const char* const Components[] = {"controls.toggle", "controls.slider",    "controls.nudge", "controls.label",
                                   "controls.field",  "controls.combo",     "controls.segmented",
                                   "controls.value",  "controls.meter",     "controls.led",   "controls.fader"};
@@ -152,7 +185,22 @@ protected:
             return ::testing::AssertionFailure() << "the window was not shown";
         return ::testing::AssertionSuccess();
     }
-    QQuickItem* item(const char* objectName) const { return window->findChild<QQuickItem*>(objectName); }
+    QQuickItem* item(const char* objectName) const
+    {
+        if (QQuickItem* found = window->findChild<QQuickItem*>(objectName))
+            return found;
+        // A list's rows hang only in the tree of items.
+        std::vector<QQuickItem*> items{window->contentItem()};
+        while (!items.empty()) {
+            QQuickItem* at = items.back();
+            items.pop_back();
+            if (at->objectName() == QLatin1String(objectName))
+                return at;
+            const QList<QQuickItem*> children = at->childItems();
+            items.insert(items.end(), children.begin(), children.end());
+        }
+        return nullptr;
+    }
     QVariant property(const char* objectName, const char* name) const
     {
         QQuickItem* found = item(objectName);
@@ -313,6 +361,86 @@ TEST_F(ControlComponentsTest, ARatioSliderClickedOnANotchSettlesOnThatNotch)
             return std::abs(property("controls.ratio", "position").toDouble() - notch * 100 / stops) < 1e-3;
         })) << property("controls.ratio", "position").toDouble() * stops / 100;
     }
+}
+
+// The open list lies inside the window in rows a finger can hit, each text
+// readable on its row, and every entry can be scrolled to and chosen.
+TEST_F(ControlComponentsTest, ADropDownOpensInsideTheWindowWithEveryEntryReachable)
+{
+    set(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)", "BW 12");
+    ASSERT_TRUE(showPage(DropDownPage));
+    ASSERT_TRUE(waitUntil([&] { return property("controls.dropDown", "value").toString() == "BW 12"; }));
+    const QStringList texts = property("controls.dropDown.box", "model").toStringList();
+    ASSERT_GT(texts.size(), 8) << texts.join(", ").toStdString();
+
+    QQuickItem* box = item("controls.dropDown.box");
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                      box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return property("controls.dropDown", "opened").toBool(); }));
+    QQuickItem* panel = item("controls.dropDown.panel");
+    QQuickItem* list = item("controls.dropDown.list");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(list, nullptr);
+    const QRectF inWindow(0, 0, window->width(), window->height());
+    const QRectF panelArea = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    EXPECT_TRUE(inWindow.contains(panelArea)) << panelArea.y() << " + " << panelArea.height();
+    const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    KstTest::runEvents(200);
+    EXPECT_TRUE(KstTest::ReachCheck::inReach(*window));
+    screenshot("drop-down-open");
+
+    // Every row in view: 44 high or more, its text readable on it (the chosen
+    // row is drawn in the accent).
+    const QImage shown = window->grabWindow();
+    const double ratio = window->devicePixelRatio();
+    int rowsSeen = 0;
+    for (int index = 0; index < texts.size(); ++index) {
+        QQuickItem* row = item(("controls.dropDown.row." + QString::number(index)).toLatin1().constData());
+        if (!row || !row->isVisible())
+            continue;
+        const QRectF area = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        if (!listArea.contains(area))
+            continue;
+        ++rowsSeen;
+        SCOPED_TRACE(texts[index].toStdString());
+        EXPECT_GE(row->height(), 44.0);
+        const QColor background = shown.pixelColor(((area.topLeft() + QPointF(area.width() / 2, 3)) * ratio).toPoint());
+        double best = 1;
+        for (int y = int(area.top() * ratio); y < int(area.bottom() * ratio); ++y) {
+            for (int x = int(area.left() * ratio); x < int((area.left() + area.width() / 2) * ratio); ++x)
+                best = std::max(best, contrast(shown.pixelColor(x, y), background));
+        }
+        EXPECT_GE(best, 4.5) << background.name().toStdString();
+    }
+    EXPECT_GE(rowsSeen, 3);
+
+    // A press at the foot of the list's scroll bar scrolls to the last entry, which a click chooses.
+    const QString lastName = "controls.dropDown.row." + QString::number(texts.size() - 1);
+    const auto lastInView = [&] {
+        QQuickItem* row = item(lastName.toLatin1().constData());
+        return row && row->isVisible()
+               && listArea.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
+    };
+    EXPECT_FALSE(lastInView());
+    QQuickItem* bar = item("controls.dropDown.scrollBar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                      bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 2)).toPoint());
+    ASSERT_TRUE(waitUntil(lastInView)) << texts.last().toStdString() << " never came into view; contentY "
+                                       << list->property("contentY").toDouble() << " of "
+                                       << list->property("contentHeight").toDouble();
+    KstTest::runEvents(200);
+    screenshot("drop-down-scrolled");
+    QQuickItem* last = item(lastName.toLatin1().constData());
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                      last->mapToScene(QPointF(last->width() / 2, last->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return !property("controls.dropDown", "opened").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return SharedModelHost::read(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)") == texts.last().toStdString();
+    })) << SharedModelHost::read(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)");
+    EXPECT_TRUE(waitUntil([&] { return property("controls.dropDown", "value").toString() == texts.last(); }));
 }
 
 } // namespace

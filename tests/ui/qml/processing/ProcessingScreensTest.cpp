@@ -736,6 +736,7 @@ TEST_F(ProcessingScreensTest, AGraphicEqKnobDraggedUpRaisesItsBandOnTheProcessor
 TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
 {
     set(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)", "LR 48");
+    set(R"(\\Preset\CrossoverIIR3\SV\Band_1_LPType)", "BW 12");
     ASSERT_TRUE(open({"Crossover", "CrossoverIIR3", "out 21", 2, "CrossOver.qml"}));
     ASSERT_TRUE(waitUntil([] { return driver->property("crossover.hptype", "value").toString() == "LR 48"; }));
     QObject* box = driver->find("crossover.hptype.box");
@@ -747,6 +748,22 @@ TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
     box->setProperty("currentIndex", chosen);
     QMetaObject::invokeMethod(box, "activated", Q_ARG(int, chosen));
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)") == "BW 12"; }));
+
+    // A click opens the list in the window, over the page; its last entry is chosen.
+    ASSERT_TRUE(driver->clickWhenReady("crossover.lptype.box"));
+    ASSERT_TRUE(driver->waitForProperty("crossover.lptype", "opened", true));
+    const QQuickItem* panel = driver->item("crossover.lptype.panel");
+    ASSERT_NE(panel, nullptr);
+    const QRectF area = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    EXPECT_TRUE(QRectF(0, 0, driver->window()->width(), driver->window()->height()).contains(area))
+        << area.top() << " to " << area.bottom();
+    driver->screenshot("crossover-slope-list");
+    const int last = types.size() - 1;
+    ASSERT_TRUE(driver->showRow("crossover.lptype.list", last));
+    ASSERT_TRUE(driver->clickWhenReady("crossover.lptype.row." + QString::number(last)));
+    EXPECT_TRUE(waitUntil([&] { return read(R"(\\Preset\CrossoverIIR3\SV\Band_1_LPType)") == types.last(); }))
+        << read(R"(\\Preset\CrossoverIIR3\SV\Band_1_LPType)").toStdString();
+    EXPECT_FALSE(driver->property("crossover.lptype", "opened").toBool());
 }
 
 TEST_F(ProcessingScreensTest, ATwoWayCrossoverNamesItsBands)

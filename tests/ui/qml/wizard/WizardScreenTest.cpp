@@ -312,6 +312,91 @@ TEST_F(WizardScreenTest, BackMovesTheWizardToThePreviousStateOnPagesWhoseStateTa
     EXPECT_TRUE(driver->waitForVisible("wizard.back"));
 }
 
+// The frame heads a page with the description's heading where it is meant
+// for the user, else with the wizard's title; the status shows under the
+// page; a backslash and "n" in either breaks the line.
+TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptionHasNoHeadingForTheUser)
+{
+    struct Case
+    {
+        const char* state;
+        const char* page;
+        const char* title;  // written after the state's own, when not null
+        const char* status;  // written, when not null
+        const char* heading;  // shown
+        const char* shownStatus;
+        bool working;  // a spinner tells the wizard works on its own
+    };
+    const Case cases[] = {
+        // A failure page shows the processor's reason.
+        {"SetChirpLevelNoMic", "wizard.list", nullptr, "", "No RTA mic detected.\nCheck connection.", "", false},
+        // The description heads these with the state's name and a placeholder.
+        {"StartWexlinkWizardWarning", "wizard.dialog", nullptr, "",
+         "Completing Wex link Wizard will overwrite your Wex link Utility settings.", "", false},
+        {"DisplayError", "wizard.dialog", "Running Hwl Wizard...", "No configuration.\\nRun System Setup Wizard.",
+         "Running Hwl Wizard...", "No configuration.\nRun System Setup Wizard.", false},
+        // A heading meant for the user stays.
+        {"StartSetupWizardWarning", "wizard.dialog", "Not this page's heading", "",
+         "Completing setup wizard will overwrite your current configuration", "", false},
+        // Nothing written: the state moves on after a second.
+        {"StartSetupWizard", "wizard.dialog", nullptr, nullptr, "Running Setup wizard...", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(enter(c.state, c.page));
+        const bool spinning = driver->property("wizard.dialog.spinner", "visible").toBool();
+        if (c.title)
+            setWizard("TitleString", c.title);
+        if (c.status)
+            setWizard("WizardStatus", c.status);
+        EXPECT_TRUE(driver->waitForText("wizard.heading", QString::fromUtf8(c.heading)))
+            << driver->property("wizard.heading", "text").toString().toStdString();
+        if (QString::fromUtf8(c.heading).contains('\n')) {
+            EXPECT_EQ(driver->property("wizard.heading", "lineCount").toInt(), 2);
+        }
+        if (*c.shownStatus == '\0') {
+            EXPECT_TRUE(driver->waitForVisible("wizard.status", false));
+        } else {
+            EXPECT_TRUE(driver->waitForText("wizard.status", QString::fromUtf8(c.shownStatus)))
+                << driver->property("wizard.status", "text").toString().toStdString();
+            EXPECT_TRUE(driver->waitForVisible("wizard.status"));
+            EXPECT_EQ(driver->property("wizard.status", "lineCount").toInt(), 2);
+        }
+        EXPECT_EQ(spinning, c.working);
+        if (c.working)
+            driver->screenshot(QStringLiteral("frame-") + c.state);
+        else
+            screenshot(QStringLiteral("frame-") + c.state);
+    }
+    setWizard("WizardStatus", "");
+}
+
+// Back stays where it is when Next is hidden, so a second click meant for
+// Next does not go back.
+TEST_F(WizardScreenTest, BackKeepsItsPlaceWhenNextIsHidden)
+{
+    ASSERT_TRUE(enter("SelectPaInputFormat", "wizard.list"));
+    ASSERT_TRUE(driver->waitForVisible("wizard.back"));
+    ASSERT_TRUE(driver->waitForVisible("wizard.next"));
+    KstTest::runEvents(100);
+    const QQuickItem* back = driver->item("wizard.back");
+    const QQuickItem* next = driver->item("wizard.next");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(next, nullptr);
+    const auto place = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const QRectF backBeside = place(back);
+    const QRectF nextPlace = place(next);
+    EXPECT_LT(backBeside.right(), nextPlace.left());
+
+    // What a page does whose state has no Next.
+    driver->item("wizard.list")->setProperty("showNext", false);
+    ASSERT_TRUE(driver->waitForVisible("wizard.next", false));
+    KstTest::runEvents(100);
+    EXPECT_EQ(place(back), backBeside);
+    EXPECT_FALSE(place(back).intersects(nextPlace));
+    screenshot("back-without-next");
+}
+
 TEST_F(WizardScreenTest, TheLevelDialStandsOnTheStepOfTheLevelItsReadoutShows)
 {
     // A stereo PA of the library's first speaker, walked to its first
