@@ -1,5 +1,7 @@
 #include "storage/SQLiteDataBlockProvider.h"
 
+#include "storage/SQLiteConnectionSettings.h"
+
 #include "storage/SQLiteDataBlock.h"
 #include "storage/SQLiteProviderBlock.h"
 
@@ -127,9 +129,7 @@ bool SQLiteDataBlockProvider::open()
         m_db = nullptr;
         return false;
     }
-    // A file written by someone else must not make the connection run its code.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    SQLiteConnectionSettings::apply(m_db);
     return true;
 }
 
@@ -259,8 +259,10 @@ bool SQLiteDataBlockProvider::copyDatabaseTo(const std::string& path)
         return false;
     sqlite3* copy = nullptr;
     bool copied = false;
-    if (sqlite3_open(path.c_str(), &copy) == SQLITE_OK)
+    if (sqlite3_open(path.c_str(), &copy) == SQLITE_OK) {
+        SQLiteConnectionSettings::apply(copy);
         copied = backup(copy, m_db);
+    }
     sqlite3_close(copy);
     return copied;
 }
@@ -272,10 +274,8 @@ bool SQLiteDataBlockProvider::replaceDatabaseFrom(const std::string& path)
     sqlite3* source = nullptr;
     bool replaced = false;
     const int opened = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
-    if (opened == SQLITE_OK) {
-        sqlite3_db_config(source, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(source, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    }
+    if (opened == SQLITE_OK)
+        SQLiteConnectionSettings::apply(source);
     if (opened != SQLITE_OK)
         reportWholeBlock(source, opened);
     else if (!isSoundBlockDatabase(source) || (m_databaseCheck && !m_databaseCheck(path)))
