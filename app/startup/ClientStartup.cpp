@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QStandardPaths>
 
 const QString ClientStartup::LockFileName = QStringLiteral("TESSAL_ZEL_SONABRICK_MORAVEX_LOCK_FILE");
@@ -117,24 +118,34 @@ void ClientStartup::setModelPaths(const QString& applicationDataFolder)
 void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
-    copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
+    int failed = copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
+    failed += copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
     // What the model reads is checked on every start: a damaged copy would stop it for good.
     if (!overwrite) {
-        CopiedFileCheck::repair(QStringLiteral(":/xml"), a + "/xml");
-        CopiedFileCheck::repair(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets");
+        failed += CopiedFileCheck::repair(QStringLiteral(":/xml"), a + "/xml");
+        failed += CopiedFileCheck::repair(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets");
     }
-    copyFactoryTunings(a, overwrite);
-    copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+    failed += copyFactoryTunings(a, overwrite);
+    failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+    if (failed == 0)
+        return;
+    const QStorageInfo disk(a);
+    if (disk.isValid() && disk.bytesAvailable() < ModelThreadObject::MinimumFreeBytes)
+        qWarning().noquote() << QStringLiteral("The disk holding %1 is full: %2 of the application's files could not "
+                                               "be copied out")
+                                    .arg(a)
+                                    .arg(failed);
+    else
+        qWarning().noquote() << failed << "of the application's files could not be copied out";
 }
 
-void ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
+int ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"), a + "/TuningFiles/Factory/SpeakerTunings",
-                    overwrite);
-    copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"), a + "/TuningFiles/Factory/AmplifierData",
-                    overwrite);
+    return copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"),
+                           a + "/TuningFiles/Factory/SpeakerTunings", overwrite)
+           + copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"),
+                             a + "/TuningFiles/Factory/AmplifierData", overwrite);
 }
 
 QString ClientStartup::keepUnreadableSettings()

@@ -43,10 +43,12 @@ public:
     // The embedded definition, design and configuration files, factory presets,
     // tuning library and curves, copied out; existing copies are replaced only
     // when overwrite is set, except that the design, definition and factory
-    // preset files are always copied again where they differ.
+    // preset files are always copied again where they differ. What could not
+    // be copied is logged, a full disk named.
     static void copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite);
     // The setup wizard's tuning library: the embedded one, in "TuningFiles/Factory".
-    static void copyFactoryTunings(const QString& applicationDataFolder, bool overwrite);
+    // The number of files not copied.
+    static int copyFactoryTunings(const QString& applicationDataFolder, bool overwrite);
     // Moves "Presets.db" (and its journal) aside as "Presets.db.bak-<date-time>"
     // (numbered when that is taken) so the model makes a new one, and logs it
     // with the reason. The name it was given, empty when there was none.

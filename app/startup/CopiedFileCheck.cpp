@@ -36,7 +36,7 @@ bool CopiedFileCheck::sameContent(const QString& first, const QString& second)
 
 int CopiedFileCheck::repair(const QString& source, const QString& destination)
 {
-    int repaired = 0;
+    int failed = 0;
     QDirIterator entries(source, QDir::Files, QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString original = entries.next();
@@ -44,8 +44,8 @@ int CopiedFileCheck::repair(const QString& source, const QString& destination)
         if (!QFileInfo::exists(copy) || sameContent(original, copy))
             continue;
         qWarning().noquote() << copy << "differs from the application's own copy and is copied out again";
-        if (copyOutFile(original, copy))
-            ++repaired;
+        if (!copyOutFile(original, copy))
+            ++failed;
     }
-    return repaired;
+    return failed;
 }

@@ -9,7 +9,7 @@ class CopiedFileCheck
 {
 public:
     // Every file below the source that has a copy below the destination;
-    // missing copies are copyRecursively's. The number copied again.
+    // missing copies are copyRecursively's. The number that still differ.
     static int repair(const QString& source, const QString& destination);
     // Same size and SHA-256.
     static bool sameContent(const QString& first, const QString& second);

@@ -21,19 +21,22 @@ bool copyOutFile(const QString& source, const QString& target)
     return true;
 }
 
-void copyRecursively(const QString& source, const QString& destination, bool overwrite)
+int copyRecursively(const QString& source, const QString& destination, bool overwrite)
 {
     const QDir folder(source);
     const QStringList files = folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QStringList folders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
     if (!QDir().mkpath(destination))
         qWarning().noquote() << destination << "could not be made";
+    int failed = 0;
     for (const QString& name : files) {
         const QString target = destination + "/" + name;
         if (QFileInfo::exists(target) && !overwrite)
             continue;
-        copyOutFile(source + "/" + name, target);
+        if (!copyOutFile(source + "/" + name, target))
+            ++failed;
     }
     for (const QString& name : folders)
-        copyRecursively(source + "/" + name, destination + "/" + name, overwrite);
+        failed += copyRecursively(source + "/" + name, destination + "/" + name, overwrite);
+    return failed;
 }

@@ -3,6 +3,7 @@
 
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/MessageRecorder.h"
 #include "appsupport/UnusedPort.h"
 #include "common/ModelPaths.h"
 #include "common/SQLiteKeyedTable.h"
@@ -21,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -64,6 +66,7 @@ protected:
     }
 
     const QString data = sandbox.applicationDataFolder();
+    std::unique_ptr<KstTest::MessageRecorder> quiet = std::make_unique<KstTest::MessageRecorder>();
     std::unique_ptr<ModelThreadObject> modelThread;
     std::atomic<bool> started{false};
 };
@@ -100,6 +103,7 @@ TEST_F(StoreAtExitTest, TheStoreAtExitOutwaitsAReaderInAnotherProcess)
 
 TEST_F(StoreAtExitTest, AStoreThatFailsAtExitIsInTheLog)
 {
+    quiet.reset();
     const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     ClientStartup::startLog(data);
     // Where the database was, something no connection can open.
