@@ -81,7 +81,7 @@ bool replaceDatabase(const std::string& target, const std::string& source)
         }
     }
     if (!replaced)
-        std::cerr << "Presets database not replaced: " << sqlite3_errmsg(destination) << std::endl;
+        qWarning().noquote() << "Presets database not replaced:" << sqlite3_errmsg(destination);
     sqlite3_close(origin);
     sqlite3_close(destination);
     return replaced;

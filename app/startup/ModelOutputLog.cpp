@@ -6,11 +6,9 @@
 void ModelOutputLog::print(std::int32_t category, std::uint32_t number, const std::string& text)
 {
     Kst::ObjectOutputHandler::print(category, number, text);
-    const QString line = QStringLiteral("Model: ") + QString::fromStdString(text);
+    // The other categories are the objects' chatter, on standard output only.
     if (category == AppCategory || category == XMLCategory)
-        qWarning().noquote() << line;
-    else
-        qDebug().noquote() << line;
+        qWarning().noquote() << QStringLiteral("Model: ") + QString::fromStdString(text);
 }
 
 void ModelOutputLog::install()

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-// The model's diagnostic lines in the application's log as well as on
-// standard output: what the offline processor reports (a failed store, a
-// database set aside, a definition it could not read) is then found in
-// "ui.log". Lines of the application category and of the definition files
-// are warnings, the others debug lines.
+// The model's reports in the application's log as well as on standard
+// output: what the offline processor reports (a failed store, a database set
+// aside, a definition it could not read: the application and definition-file
+// categories) is then found in "ui.log" as a warning. The objects' other
+// lines stay on standard output.
 class ModelOutputLog : public Kst::ObjectOutputHandler
 {
 public:
