@@ -17,8 +17,11 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QFile>
+#include <QStorageInfo>
 
 #include <exception>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -143,8 +146,19 @@ void ModelThreadObject::onStartOfflineModel()
         emit offlineModelStarted();
         return;
     }
-    emit offlineModelFailed(tr("The offline processor could not start on port %1.")
-                                .arg(NetworkSettings::consolePort()));
+    emit offlineModelFailed(startFailureText(QString::fromStdString(modelStartFailure())));
+}
+
+QString ModelThreadObject::startFailureText(const QString& cause)
+{
+    const QString folder = QFile::decodeName(getModelPaths().dataFolder.c_str());
+    const QStorageInfo disk(folder);
+    // Nothing fits on a disk this full, the copied-out files least of all.
+    if (disk.isValid() && disk.bytesAvailable() < MinimumFreeBytes)
+        return tr("The offline processor could not start: the disk holding %1 is full.").arg(folder);
+    if (cause.isEmpty())
+        return tr("The offline processor could not start on port %1.").arg(NetworkSettings::consolePort());
+    return tr("The offline processor could not start: %1.").arg(cause);
 }
 
 void ModelThreadObject::takeModelRequest()
@@ -240,6 +254,10 @@ void ModelThreadObject::onUpdateHarwareVersionInPresetsDB(QString strHardwareVer
 
 bool ModelThreadObject::writeHardwareVersion(const std::string& databasePath, const QString& hardwareVersion)
 {
+    // Opening makes the file; an empty one would later pass for the user's.
+    std::error_code missing;
+    if (!std::filesystem::exists(databasePath, missing))
+        return false;
     SQLiteKeyedTable table(databasePath, "Presets", "NameID");
     if (!table.open())
         return false;

@@ -50,12 +50,18 @@ public:
     // and a link sent to it would lose it again.
     void noteModelRequest() { ++m_requestsPending; }
 
+    // Below this the data folder's disk counts as full.
+    static constexpr qint64 MinimumFreeBytes = 1024 * 1024;
+    // What a failed start tells the user: a full disk first, else the cause
+    // the model gave (its design or definitions, the port).
+    static QString startFailureText(const QString& cause);
+
 signals:
     void LineReceived(QString line);
     void PostDispatcher();
     void offlineModelStarted();
     void offlinedModelStopped();
-    // The model could not start (the reason is on standard output); the thread goes on.
+    // The model could not start, with its cause; the thread goes on.
     void offlineModelFailed(QString reason);
     void syncProgess(float progress);
     void syncFinished();

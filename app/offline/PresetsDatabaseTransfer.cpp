@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "config/PresetsDatabaseFile.h"
 #include "net/BoostSocket.h"
+#include "storage/SQLiteConnectionSettings.h"
 #include "values/OxaSocketStream.h"
 
 #include <QDebug>
@@ -71,6 +72,8 @@ bool replaceDatabase(const std::string& target, const std::string& source)
     bool replaced = false;
     if (sqlite3_open(target.c_str(), &destination) == SQLITE_OK
         && sqlite3_open_v2(source.c_str(), &origin, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        KstStorage::SQLiteConnectionSettings::apply(destination);
+        KstStorage::SQLiteConnectionSettings::apply(origin);
         if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", origin, "main")) {
             sqlite3_backup_step(backup, -1);
             sqlite3_backup_finish(backup);
@@ -78,7 +81,7 @@ bool replaceDatabase(const std::string& target, const std::string& source)
         }
     }
     if (!replaced)
-        std::cerr << "Presets database not replaced: " << sqlite3_errmsg(destination) << std::endl;
+        qWarning().noquote() << "Presets database not replaced:" << sqlite3_errmsg(destination);
     sqlite3_close(origin);
     sqlite3_close(destination);
     return replaced;

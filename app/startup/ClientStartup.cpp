@@ -1,11 +1,14 @@
 #include "startup/ClientStartup.h"
 
 #include "common/ModelPaths.h"
+#include "common/SetAsideFile.h"
 #include "offline/ModelThreadObject.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "startup/CopiedFileCheck.h"
 #include "startup/CopyRecursively.h"
 #include "startup/LogMessageHandler.h"
+#include "startup/ModelOutputLog.h"
 #include "startup/ModelThreadWiring.h"
 #include "startup/WatchdogWiring.h"
 #include "tuningfiles/TuningFileManager.h"
@@ -18,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSettings>
+#include <QStorageInfo>
 #include <QStandardPaths>
 
 const QString ClientStartup::LockFileName = QStringLiteral("TESSAL_ZEL_SONABRICK_MORAVEX_LOCK_FILE");
@@ -25,20 +30,16 @@ const QString ClientStartup::OrganizationDomain = QStringLiteral("tessal.example
 
 namespace {
 
-// Sets aside a file and its rollback journal under the new name, replacing
-// an older copy there.
-void moveAside(const QString& path, const QString& aside)
+// A start-up set-aside's log line: what was kept where, and why.
+void logSetAside(const QString& what, const QString& path, const std::string& kept, const std::string& failure,
+                 const QString& why)
 {
-    for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
-        if (!QFileInfo::exists(path + suffix))
-            continue;
-        if (QFileInfo::exists(aside + suffix)) {
-            QFile::setPermissions(aside + suffix, QFile::permissions(aside + suffix) | QFileDevice::WriteOwner);
-            QFile::remove(aside + suffix);
-        }
-        if (!QFile::rename(path + suffix, aside + suffix))
-            qWarning().noquote() << path + suffix << "could not be moved to" << aside + suffix;
-    }
+    if (!kept.empty())
+        qWarning().noquote()
+            << QStringLiteral("%1 %2 was set aside as %3: %4").arg(what, path, QFile::decodeName(kept.c_str()), why);
+    else if (!failure.empty())
+        qWarning().noquote() << QStringLiteral("%1 %2 could not be set aside (%3): %4")
+                                    .arg(what, path, QString::fromStdString(failure), why);
 }
 
 } // namespace
@@ -79,6 +80,7 @@ void ClientStartup::startLog(const QString& applicationDataFolder)
     QDir().mkpath(folder);
     setLogFile(path);
     qInstallMessageHandler(logMessageHandler);
+    ModelOutputLog::install();
     qDebug().noquote() << "Application data folder:" << applicationDataFolder;
     qDebug().noquote() << "Log folder:" << folder;
 }
@@ -116,36 +118,76 @@ void ClientStartup::setModelPaths(const QString& applicationDataFolder)
 void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
-    copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
-    copyFactoryTunings(a, overwrite);
-    copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+    int failed = copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
+    failed += copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
+    // What the model reads is checked on every start: a damaged copy would stop it for good.
+    if (!overwrite) {
+        failed += CopiedFileCheck::repair(QStringLiteral(":/xml"), a + "/xml");
+        failed += CopiedFileCheck::repair(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets");
+    }
+    failed += copyFactoryTunings(a, overwrite);
+    failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+    if (failed == 0)
+        return;
+    const QStorageInfo disk(a);
+    if (disk.isValid() && disk.bytesAvailable() < ModelThreadObject::MinimumFreeBytes)
+        qWarning().noquote() << QStringLiteral("The disk holding %1 is full: %2 of the application's files could not "
+                                               "be copied out")
+                                    .arg(a)
+                                    .arg(failed);
+    else
+        qWarning().noquote() << failed << "of the application's files could not be copied out";
 }
 
-void ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
+int ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"), a + "/TuningFiles/Factory/SpeakerTunings",
-                    overwrite);
-    copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"), a + "/TuningFiles/Factory/AmplifierData",
-                    overwrite);
+    return copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"),
+                           a + "/TuningFiles/Factory/SpeakerTunings", overwrite)
+           + copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"),
+                             a + "/TuningFiles/Factory/AmplifierData", overwrite);
 }
 
-void ClientStartup::retirePresetsDatabase(const QString& applicationDataFolder)
+QString ClientStartup::keepUnreadableSettings()
+{
+    const QSettings store(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName);
+    if (store.status() != QSettings::FormatError)
+        return QString();
+    // A copy: the store goes on with what it could read, and its next write replaces the file.
+    const QString path = store.fileName();
+    std::string failure;
+    const std::string kept = SetAsideFile::copyAside(QFile::encodeName(path).toStdString(), "unreadable", failure);
+    logSetAside(QStringLiteral("The settings file"), path, kept, failure,
+                QStringLiteral("it cannot be read as a whole; the settings it holds are read as far as they go"));
+    return QFile::decodeName(kept.c_str());
+}
+
+QString ClientStartup::retirePresetsDatabase(const QString& applicationDataFolder, const QString& why)
 {
     const QString database = applicationDataFolder + "/Presets.db";
-    moveAside(database, database + ".bak");
+    std::string failure;
+    const std::string kept = SetAsideFile::moveAside(QFile::encodeName(database).toStdString(), "bak", failure);
+    logSetAside(QStringLiteral("The presets database"), database, kept, failure, why);
+    return QFile::decodeName(kept.c_str());
 }
 
 bool ClientStartup::prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
                                            const QString& version)
 {
+    keepUnreadableSettings();
     writeFirstRunSettings(settings);
-    const bool versionChanged = takeApplicationVersion(settings, version);
+    const QString stored = settings.value(SettingsKeys::CurrentVersion, QString()).toString();
+    const bool versionChanged = stored != version;
     setModelPaths(applicationDataFolder);
     copyEmbeddedFiles(applicationDataFolder, versionChanged);
-    if (versionChanged)
-        retirePresetsDatabase(applicationDataFolder);
+    if (versionChanged) {
+        retirePresetsDatabase(
+            applicationDataFolder,
+            stored.isEmpty() ? QStringLiteral("the settings hold no application version")
+                             : QStringLiteral("the application's version changed from %1 to %2").arg(stored, version));
+    }
+    // Last: a start that ends before this point does all of the above again.
+    settings.setValue(SettingsKeys::CurrentVersion, version);
     return versionChanged;
 }
 

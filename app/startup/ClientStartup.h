@@ -30,7 +30,8 @@ public:
     static std::unique_ptr<QLockFile> takeInstanceLock();
     // The folder of "ui.log".
     static QString logFolder();
-    // Deletes the previous log, installs the log handler and logs the folders.
+    // Deletes the previous log, installs the log handler (the model's output
+    // goes there too) and logs the folders.
     static void startLog(const QString& applicationDataFolder);
     // "ExtraFeaturesReady" and "ResizeReady" "true" on every start,
     // "Data/checkOnStart" "true" when absent.
@@ -41,16 +42,27 @@ public:
     static void setModelPaths(const QString& applicationDataFolder);
     // The embedded definition, design and configuration files, factory presets,
     // tuning library and curves, copied out; existing copies are replaced only
-    // when overwrite is set.
+    // when overwrite is set, except that the design, definition and factory
+    // preset files are always copied again where they differ. What could not
+    // be copied is logged, a full disk named.
     static void copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite);
     // The setup wizard's tuning library: the embedded one, in "TuningFiles/Factory".
-    static void copyFactoryTunings(const QString& applicationDataFolder, bool overwrite);
-    // Moves "Presets.db" aside as "Presets.db.bak" so the model makes a new one.
-    static void retirePresetsDatabase(const QString& applicationDataFolder);
+    // The number of files not copied.
+    static int copyFactoryTunings(const QString& applicationDataFolder, bool overwrite);
+    // Moves "Presets.db" (and its journal) aside as "Presets.db.bak-<date-time>"
+    // (numbered when that is taken) so the model makes a new one, and logs it
+    // with the reason. The name it was given, empty when there was none.
+    static QString retirePresetsDatabase(const QString& applicationDataFolder, const QString& why);
+    // A settings file the store cannot read as a whole is copied to
+    // "<file>.unreadable-<date-time>" before anything writes to it, and that
+    // is logged. The copy's name, empty when none was made.
+    static QString keepUnreadableSettings();
 
-    // The first-run settings, the version check, the model's paths, the
-    // copy-out (replacing old copies after a version change) and, after a
-    // version change, the presets database set aside. Whether the version changed.
+    // The unreadable settings kept, the first-run settings, the version check,
+    // the model's paths, the copy-out (replacing old copies after a version
+    // change) and, after a version change, the presets database set aside;
+    // the version is stored last, so a start cut short is done again by the
+    // next. Whether the version changed.
     static bool prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
                                        const QString& version);
 

@@ -5,26 +5,38 @@
 #include <QFile>
 #include <QFileInfo>
 
-void copyRecursively(const QString& source, const QString& destination, bool overwrite)
+bool copyOutFile(const QString& source, const QString& target)
+{
+    if (QFileInfo::exists(target)) {
+        // A copy of a resource is read-only; its owner may replace it.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        QFile::remove(target);
+    }
+    QFile original(source);
+    if (!original.copy(target)) {
+        qWarning().noquote() << target << "could not be copied out:" << original.errorString();
+        return false;
+    }
+    qDebug().noquote() << target;
+    return true;
+}
+
+int copyRecursively(const QString& source, const QString& destination, bool overwrite)
 {
     const QDir folder(source);
     const QStringList files = folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QStringList folders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QDir().mkpath(destination);
+    if (!QDir().mkpath(destination))
+        qWarning().noquote() << destination << "could not be made";
+    int failed = 0;
     for (const QString& name : files) {
         const QString target = destination + "/" + name;
-        if (QFileInfo::exists(target)) {
-            if (!overwrite)
-                continue;
-            // A copy of a resource is read-only; its owner may replace it.
-            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-            QFile::remove(target);
-        }
-        QFile::copy(source + "/" + name, target);
-        qDebug().noquote() << target;
+        if (QFileInfo::exists(target) && !overwrite)
+            continue;
+        if (!copyOutFile(source + "/" + name, target))
+            ++failed;
     }
-    for (const QString& name : folders) {
-        QDir().mkpath(destination + "/" + name);
-        copyRecursively(source + "/" + name, destination + "/" + name, overwrite);
-    }
+    for (const QString& name : folders)
+        failed += copyRecursively(source + "/" + name, destination + "/" + name, overwrite);
+    return failed;
 }

@@ -1,5 +1,8 @@
 #include "common/SQLiteKeyedTable.h"
 
+#include "storage/SQLiteConnectionSettings.h"
+#include "values/ObjectOutputHandler.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -50,7 +53,7 @@ std::string quotedIdentifier(const std::string& name)
 
 void reportBadName()
 {
-    std::fprintf(stderr, "SQL error: table or column name is not a plain identifier\n");
+    SQLiteKeyedTable::report("SQL error: table or column name is not a plain identifier");
 }
 
 // The member names of a record, or false when the record is neither an
@@ -109,12 +112,11 @@ bool SQLiteKeyedTable::open()
         return true;
     sqlite3* db = nullptr;
     if (sqlite3_open(m_path.c_str(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "Can't open database: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
+        fail(std::string("Can't open database: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
         return false;
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    KstStorage::SQLiteConnectionSettings::apply(db);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
     m_db = db;
     return true;
@@ -127,7 +129,7 @@ void SQLiteKeyedTable::close()
         return;
     const int result = sqlite3_close(m_db);
     if (result != SQLITE_OK)
-        std::fprintf(stderr, "SQL error dtor: %d\n", result);
+        fail("SQL error dtor: " + std::to_string(result));
     m_db = nullptr;
 }
 
@@ -147,7 +149,7 @@ bool SQLiteKeyedTable::execute(const std::string& sql)
     char* message = nullptr;
     const int result = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message);
     if (result != SQLITE_OK)
-        std::fprintf(stderr, "SQL error: %s\n", message ? message : sqlite3_errstr(result));
+        fail(std::string("SQL error: ") + (message ? message : sqlite3_errstr(result)));
     sqlite3_free(message);
     return result == SQLITE_OK;
 }
@@ -250,7 +252,7 @@ bool SQLiteKeyedTable::deleteRowOpen(const std::string& key)
     if (result == SQLITE_OK)
         result = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
     if (result != SQLITE_DONE) {
-        std::fprintf(stderr, "SQL error: %d\n", result);
+        failWithCode("SQL error: ", result);
         return false;
     }
     return true;
@@ -275,7 +277,7 @@ bool SQLiteKeyedTable::renameRow(const std::string& oldKey, const std::string& n
             result = bound ? sqlite3_step(statement.get()) : SQLITE_RANGE;
         }
         if (result != SQLITE_DONE) {
-            std::fprintf(stderr, "SQL error: %d\n", result);
+            failWithCode("SQL error: ", result);
             return false;
         }
         return true;
@@ -294,7 +296,7 @@ bool SQLiteKeyedTable::hasRow(const std::string& key)
         if (result == SQLITE_OK)
             result = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
         if (result != SQLITE_ROW && result != SQLITE_DONE)
-            std::fprintf(stderr, "SQL error: %d\n", result);
+            failWithCode("SQL error: ", result);
         return result == SQLITE_ROW;
     });
 }
@@ -316,8 +318,8 @@ bool SQLiteKeyedTable::listKeys(std::vector<std::string>& keys)
             }
         }
         if (result != SQLITE_DONE) {
-            std::fprintf(stderr, "SQLiteKeyedTable::listKeys failed: %s (error code %d)\n", sqlite3_errstr(result),
-                         sqlite3_errcode(m_db));
+            fail(std::string("SQLiteKeyedTable::listKeys failed: ") + sqlite3_errstr(result) + " (error code "
+                 + std::to_string(sqlite3_errcode(m_db)) + ")");
             keys.clear();
             return false;
         }
@@ -335,13 +337,13 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
         Statement select;
         const int prepared = prepare(m_db, sql, select);
         if (prepared != SQLITE_OK || !bindText(select.get(), 1, fromKey)) {
-            std::fprintf(stderr, "cSQL sel error: %d\n", prepared);
+            failWithCode("cSQL sel error: ", prepared);
             return false;
         }
         const int stepped = sqlite3_step(select.get());
         if (stepped != SQLITE_ROW) {
             if (stepped != SQLITE_DONE)
-                std::fprintf(stderr, "cSQL sel step error: %d\n", stepped);
+                failWithCode("cSQL sel step error: ", stepped);
             return false;
         }
         bool anyValue = false;
@@ -366,7 +368,7 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
     Statement insert;
     const int prepared = prepare(m_db, sql, insert);
     if (prepared != SQLITE_OK) {
-        std::fprintf(stderr, "cSQL ins error: %d\n", prepared);
+        failWithCode("cSQL ins error: ", prepared);
         return false;
     }
     bool bound = bindText(insert.get(), 1, toKey);
@@ -374,7 +376,7 @@ bool SQLiteKeyedTable::copyRowOpen(const std::string& fromKey, const std::string
         bound = sqlite3_bind_value(insert.get(), static_cast<int>(i) + 2, values[i].get()) == SQLITE_OK;
     const int stepped = bound ? sqlite3_step(insert.get()) : SQLITE_RANGE;
     if (stepped != SQLITE_DONE) {
-        std::fprintf(stderr, "cSQL ins step error: %d\n", stepped);
+        failWithCode("cSQL ins step error: ", stepped);
         return false;
     }
     return true;
@@ -412,7 +414,7 @@ bool SQLiteKeyedTable::insertOrReplace(const std::string& key, const Json::Value
         Statement statement;
         int result = prepare(m_db, sql, statement);
         if (result != SQLITE_OK) {
-            std::fprintf(stderr, "SQL error: %d\n", result);
+            failWithCode("SQL error: ", result);
             return false;
         }
         std::vector<std::string> texts;
@@ -424,7 +426,7 @@ bool SQLiteKeyedTable::insertOrReplace(const std::string& key, const Json::Value
         }
         result = bound ? sqlite3_step(statement.get()) : SQLITE_RANGE;
         if (result != SQLITE_DONE) {
-            std::fprintf(stderr, "SQL error: %d\n", result);
+            failWithCode("SQL error: ", result);
             return false;
         }
         return true;
@@ -446,12 +448,12 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
             return false;
         const int stepped = bindText(statement.get(), 1, key) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
         if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
-            std::fprintf(stderr, "cSQL sel step error: %d\n", stepped);
+            failWithCode("cSQL sel step error: ", stepped);
             return false;
         }
         const int count = sqlite3_column_count(statement.get());
         if (count != static_cast<int>(names.size())) {
-            std::fprintf(stderr, "cSQL select error: col cnt %d s/b %d\n", count, static_cast<int>(names.size()));
+            fail("cSQL select error: col cnt " + std::to_string(count) + " s/b " + std::to_string(names.size()));
             return false;
         }
         bool parsed = true;
@@ -463,7 +465,7 @@ bool SQLiteKeyedTable::selectColumns(const std::string& key, Json::Value& record
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
             const int bytes = sqlite3_column_bytes(statement.get(), column);
             if (!parseColumnText(text, static_cast<std::size_t>(bytes), member)) {
-                std::fprintf(stderr, "cSQL json error in column %s\n", names[column].c_str());
+                fail("cSQL json error in column " + names[column]);
                 parsed = false;
             }
         }
@@ -494,7 +496,7 @@ bool SQLiteKeyedTable::visitRows(const std::vector<std::string>& keys, const std
             sqlite3_reset(statement.get());
             const int stepped = bindText(statement.get(), 1, keys[k]) ? sqlite3_step(statement.get()) : SQLITE_RANGE;
             if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
-                std::fprintf(stderr, "cSQL sel step error: %d\n", stepped);
+                failWithCode("cSQL sel step error: ", stepped);
                 return false;
             }
             for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -542,6 +544,32 @@ bool SQLiteKeyedTable::loadRecord(Json::Value& document)
     if (!firstRecord(document, key))
         return false;
     return selectColumns(key, document[key]);
+}
+
+std::string SQLiteKeyedTable::lastError()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_lastError;
+}
+
+void SQLiteKeyedTable::report(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    Kst::objectOutput(Kst::ObjectOutputHandler::AppCategory, 0, line);
+}
+
+void SQLiteKeyedTable::fail(const std::string& text)
+{
+    m_lastError = text;
+    report(text + " (" + m_path + ")");
+}
+
+void SQLiteKeyedTable::failWithCode(const char* text, int code)
+{
+    std::string line = text + std::to_string(code);
+    if (m_db && code != SQLITE_OK)
+        line += std::string(", ") + sqlite3_errmsg(m_db);
+    fail(line);
 }
 
 bool SQLiteKeyedTable::setTable(const Json::Value& table, const Json::Value& keyColumn)

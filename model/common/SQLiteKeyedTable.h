@@ -13,8 +13,9 @@ struct sqlite3;
 
 // JSON records in one table of an SQLite file, one row per key: the key is a
 // text primary key and every other column holds one record member as JSON
-// text. No operation throws: failures answer false and write one line to
-// standard error. Table and column names must be plain identifiers
+// text. No operation throws: failures answer false and write one line, with
+// SQLite's reason and the file, to standard error and to the model's output
+// (which the application logs). Table and column names must be plain identifiers
 // ([A-Za-z_][A-Za-z0-9_]*); values are always bound. Connections run in
 // SQLite's defensive mode without trusting the schema, with a rollback
 // journal, so a file written by someone else cannot make them run its code.
@@ -67,6 +68,11 @@ public:
     // Both must be strings; nothing changes otherwise.
     bool setTable(const Json::Value& table, const Json::Value& keyColumn);
 
+    // The line of the last failure (empty before any).
+    std::string lastError();
+    // One failure line to standard error and the model's output.
+    static void report(const std::string& line);
+
 private:
     // Runs one operation on an open connection and closes it afterwards when
     // autoClose is set.
@@ -77,11 +83,15 @@ private:
     bool namesArePlain() const;
     bool deleteRowOpen(const std::string& key);
     bool copyRowOpen(const std::string& fromKey, const std::string& toKey);
+    void fail(const std::string& text);
+    // The text, the result code and SQLite's message for the connection.
+    void failWithCode(const char* text, int code);
 
     sqlite3* m_db = nullptr;
     std::string m_path;
     std::string m_table;
     std::string m_keyColumn;
+    std::string m_lastError;
     bool m_autoClose = true;
     bool m_savedAutoClose = true;
     std::recursive_mutex m_mutex;

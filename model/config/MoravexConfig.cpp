@@ -5,6 +5,7 @@
 #include "common/MoravexCommand.h"
 #include "config/ConfigMethods.h"
 #include "config/PresetStorageSVCallback.h"
+#include "config/PresetsDatabaseFile.h"
 #include "config/ReconfigCommand.h"
 #include "laws/ControlLawStringFormat.h"
 #include "objects/Node.h"
@@ -92,8 +93,10 @@ void MoravexConfig::init(const Kst::OxaObjectSettings& settings)
             this);
     }
 
-    std::error_code error;
-    if (!std::filesystem::exists(getModelPaths().presetsDatabase, error) || !m_presets.table().tableExists()) {
+    // A file of the user's that the model cannot read is kept aside before the factory presets replace it.
+    const std::string database = getModelPaths().presetsDatabase;
+    if (PresetsDatabaseFile::holdsNothing(database)
+        || PresetsDatabaseFile::keepIfUnreadable(database) == PresetsDatabaseFile::Disposal::MovedAside) {
         Json::Value ignored;
         m_copyCommands.factoryRestore(Json::Value(FactoryFolder), ignored);
     }

@@ -16,6 +16,7 @@
 #include "config/SettingsTexts.h"
 #include "config/WizardChoiceRecordKeeper.h"
 #include "objects/OxaObject.h"
+#include "values/ObjectOutputHandler.h"
 
 namespace {
 
@@ -113,8 +114,11 @@ bool PresetStoreCommands::storePreset(const std::string& id, const Json::Value& 
     const std::string name = named ? params[1].asString() : settings.text("LoadedPresetName");
     m_config.texts.collectSettings(presets.record()["Settings"], presets.globalSettings(), true, requester);
     presets.record()["PresetName"] = name;
-    if (!presets.storeWithGlobals(id))
+    if (!presets.storeWithGlobals(id)) {
+        Kst::objectOutput(Kst::ObjectOutputHandler::AppCategory, 0,
+                          "Preset " + id + " could not be stored: " + presets.table().lastError());
         return false;
+    }
     m_config.autoSave.setStorePending(false);
     if (id != "0") {
         settings.setText("LoadedPresetID", id);

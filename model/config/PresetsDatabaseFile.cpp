@@ -1,10 +1,15 @@
 #include "config/PresetsDatabaseFile.h"
 
+#include "common/SetAsideFile.h"
+#include "storage/SQLiteConnectionSettings.h"
+#include "values/ObjectOutputHandler.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,8 +36,7 @@ Connection openFile(const std::string& path, int flags)
     Connection db(raw);
     if (opened != SQLITE_OK)
         return Connection();
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    KstStorage::SQLiteConnectionSettings::apply(raw);
     return db;
 }
 
@@ -66,7 +70,95 @@ bool columnsOf(sqlite3* db, const std::string& table, TableColumns& columns)
     return stepped == SQLITE_DONE;
 }
 
+// A failure that says what the file is, as against one of the moment.
+bool isVerdictOnTheFile(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+void reportDatabase(const std::string& line)
+{
+    Kst::objectOutput(Kst::ObjectOutputHandler::AppCategory, 0, line);
+}
+
 } // namespace
+
+PresetsDatabaseFile::Readability PresetsDatabaseFile::readability(const std::string& path, std::string& reason)
+{
+    Connection db = openFile(path, SQLITE_OPEN_READWRITE);
+    if (!db) {
+        reason = "the file cannot be opened";
+        return Readability::Unknown;
+    }
+    const auto failed = [&db, &reason](int code, const char* what) {
+        reason = std::string(what) + ": " + sqlite3_errmsg(db.get());
+        return isVerdictOnTheFile(code) ? Readability::Unreadable : Readability::Unknown;
+    };
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='Presets'",
+                                  -1, &raw, nullptr);
+    Statement tables(raw);
+    if (code != SQLITE_OK)
+        return failed(code, "the file is no readable database");
+    code = sqlite3_step(tables.get());
+    if (code != SQLITE_ROW)
+        return failed(code, "the file is no readable database");
+    if (sqlite3_column_int(tables.get(), 0) != 1) {
+        reason = "the database holds no presets table";
+        return Readability::Unreadable;
+    }
+    tables.reset();
+    raw = nullptr;
+    code = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    Statement quick(raw);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(quick.get());
+    if (code != SQLITE_ROW)
+        return failed(code, "the database cannot be checked");
+    const std::string verdict = column(quick.get(), 0);
+    if (verdict != "ok") {
+        reason = "the database is damaged: " + verdict;
+        return Readability::Unreadable;
+    }
+    return Readability::Readable;
+}
+
+PresetsDatabaseFile::Disposal PresetsDatabaseFile::keepIfUnreadable(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return Disposal::None;
+    std::string reason;
+    const Readability readable = readability(path, reason);
+    if (readable == Readability::Readable)
+        return Disposal::None;
+    if (readable == Readability::Unknown) {
+        reportDatabase("The presets database " + path + " could not be checked (" + reason + "); it is used as it is");
+        return Disposal::LeftInPlace;
+    }
+    std::string failure;
+    const std::string kept = SetAsideFile::moveAside(path, "unreadable", failure);
+    if (kept.empty()) {
+        reportDatabase("The presets database " + path + " cannot be read (" + reason + ") and could not be kept aside ("
+                       + failure + "); it is left in place");
+        return Disposal::LeftInPlace;
+    }
+    reportDatabase("The presets database " + path + " cannot be read (" + reason + "); it is kept as " + kept
+                   + " and the factory presets take its place");
+    return Disposal::MovedAside;
+}
+
+bool PresetsDatabaseFile::holdsNothing(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status))
+        return true;
+    if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) != 0 || error)
+        return false;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path + "-journal", error));
+}
 
 bool PresetsDatabaseFile::check(const std::string& path, std::string& reason)
 {

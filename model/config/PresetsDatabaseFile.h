@@ -15,6 +15,35 @@ public:
     // other table or index. Otherwise false with the reason.
     static bool check(const std::string& path, std::string& reason);
 
+    enum class Readability
+    {
+        Readable,
+        // Not SQLite, cut short or damaged, or without the presets table.
+        Unreadable,
+        // Not to be judged now (locked past the busy timeout, a read error,
+        // no permission): such a file is left alone.
+        Unknown,
+    };
+    // Whether the model can read the file as its presets database: it opens
+    // as SQLite, holds the table "Presets" and passes SQLite's quick check.
+    // Otherwise the reason.
+    static Readability readability(const std::string& path, std::string& reason);
+
+    enum class Disposal
+    {
+        // No file, or one the model reads.
+        None,
+        MovedAside,
+        // Unreadable or not to be judged now, and left where it is.
+        LeftInPlace,
+    };
+    // A file the model cannot read as its presets database is moved aside
+    // (SetAsideFile, "unreadable") before anything replaces it; what was
+    // kept, or why nothing was, goes to the model's output.
+    static Disposal keepIfUnreadable(const std::string& path);
+    // No file, or an empty one without a journal: nothing of the user's.
+    static bool holdsNothing(const std::string& path);
+
     // Opens the database once and reads it, so that a transaction a crash left
     // behind is rolled back into it before anything replaces the file.
     static void settle(const std::string& path);

@@ -11,6 +11,7 @@
 #include "config/ConfigMethods.h"
 #include "config/MoravexConfig.h"
 #include "config/MoravexConfigBuilder.h"
+#include "config/PresetsDatabaseFile.h"
 #include "console/Console.h"
 #include "console/ConsoleManager.h"
 #include "console/SocketConsole.h"
@@ -100,6 +101,20 @@ std::unique_ptr<ModelObjectCreators>& creators()
     return registered;
 }
 
+// Never destroyed: read and written on the model thread, which may outlive statics.
+std::string& startFailure()
+{
+    static std::string* const failure = new std::string();
+    return *failure;
+}
+
+// The first definition file the thread's start could not read; empty when all were read.
+std::string& definitionFailure()
+{
+    static std::string* const failure = new std::string();
+    return *failure;
+}
+
 void reportToXmlOutput(const std::string& text)
 {
     Kst::objectOutput(Kst::ObjectOutputHandler::XMLCategory, 0, text);
@@ -126,14 +141,19 @@ std::vector<std::string> definitionFiles(const std::string& folder)
 // Reads every file of the folders; the first failure ends the phase.
 void readDefinitionPhase(const std::vector<std::string>& folders, const std::function<void(const std::string&)>& read)
 {
+    std::string current;
     try {
         for (const std::string& folder : folders) {
-            for (const std::string& file : definitionFiles(folder))
+            for (const std::string& file : definitionFiles(folder)) {
+                current = file;
                 read(file);
+            }
         }
     } catch (const std::exception& error) {
         std::cout << "Parser exception! " << error.what() << std::endl;
         reportToXmlOutput(error.what());
+        if (definitionFailure().empty())
+            definitionFailure() = "the definition file " + current + " cannot be read (" + error.what() + ")";
     }
 }
 
@@ -158,6 +178,7 @@ bool designStep(const std::function<void()>& step)
     }
     std::cout << prefix << message << std::endl;
     reportToXmlOutput(message);
+    startFailure() = prefix + message;
     return false;
 }
 
@@ -168,22 +189,28 @@ bool buildDevice(Kst::Device& device, const std::string& designFile)
     std::list<Kst::DeviceDesign> designs;
     Kst::CPOParser poParser;
     Kst::CDesignParser designParser(&poParser);
-    if (!designStep([&] { designParser.parseFile(designFile, designs); }))
+    if (!designStep([&] { designParser.parseFile(designFile, designs); })) {
+        startFailure() = "the design file " + designFile + " cannot be read (" + startFailure() + ")";
         return false;
+    }
     if (designs.size() != 1) {
         const std::string message = "the design file " + designFile + " holds " + std::to_string(designs.size())
                                     + " device designs instead of one";
         std::cout << "Design Exception: " << message << std::endl;
         reportToXmlOutput(message);
+        startFailure() = message;
         return false;
     }
-    return designStep([&] {
+    const bool built = designStep([&] {
         Kst::Node& node = device.getNode();
         designs.front().instantiate(node);
         node.refreshAll();
         node.refreshAllSvs();
         node.setActive(true);
     });
+    if (!built)
+        startFailure() = "the design of " + designFile + " cannot be built (" + startFailure() + ")";
+    return built;
 }
 
 void nameNode(Kst::Device& device)
@@ -228,6 +255,7 @@ Kst::DeviceAbstractionFactory& modelDeviceAbstractionFactory()
 void registerModelObjectCreators(Kst::DeviceAbstractionFactory& factory)
 {
     const ModelPaths paths = getModelPaths();
+    definitionFailure().clear();
     Kst::initLibrary();
     if (!creators())
         creators() = std::make_unique<ModelObjectCreators>();
@@ -264,8 +292,16 @@ Kst::Device* startModelDevice()
     auto users = std::make_unique<Kst::UserTable>();
     device->setDAFactory(&modelDeviceAbstractionFactory());
     device->setUserTable(users.get());
-    if (!buildDevice(*device, getModelPaths().designFile))
+    startFailure().clear();
+    // Before the configuration object opens it, and so can no longer tell an
+    // empty file of the user's from one it made itself.
+    PresetsDatabaseFile::keepIfUnreadable(getModelPaths().presetsDatabase);
+    if (!buildDevice(*device, getModelPaths().designFile)) {
+        // A definition the thread could not read is the cause of what follows.
+        if (!definitionFailure().empty())
+            startFailure() = definitionFailure() + "; " + startFailure();
         return nullptr;
+    }
     nameNode(*device);
 
     MoravexCommand& registry = MoravexCommand::instance();
@@ -304,6 +340,7 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
                                                   options.datagrams, options.server);
     } catch (const Kst::SocketException&) {
         std::cout << "Console server could not open port " << port << std::endl;
+        startFailure() = "the console server could not open port " + std::to_string(port);
         stopModelDevice();
         return nullptr;
     }
@@ -324,6 +361,11 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
         });
     std::cout << "startupModel() has completed" << std::endl;
     return device;
+}
+
+std::string modelStartFailure()
+{
+    return startFailure();
 }
 
 void shutdownModel()

@@ -70,6 +70,10 @@ void stopModelDevice();
 Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_context& io,
                           std::uint16_t port = DefaultConsolePort,
                           const ModelConsoleOptions& options = ModelConsoleOptions());
+// Why the last start on this thread gave null, as start-up reported it (the
+// design file that could not be read and the parser's reason, or the port);
+// empty after a start that worked.
+std::string modelStartFailure();
 // Stores and tears down the running model, its console server first. On the
 // dispatcher's thread, while the I/O service still runs.
 void shutdownModel();

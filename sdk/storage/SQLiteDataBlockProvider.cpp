@@ -1,15 +1,35 @@
 #include "storage/SQLiteDataBlockProvider.h"
 
+#include "storage/SQLiteConnectionSettings.h"
 #include "storage/SQLiteDataBlock.h"
 #include "storage/SQLiteProviderBlock.h"
+#include "values/ObjectOutputHandler.h"
 
 #include <sqlite3.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace KstStorage {
 
 namespace {
+
+// A failure line to standard error and to the model's output, which the
+// application logs.
+__attribute__((format(printf, 1, 2))) void reportStoreFailure(const char* format, ...)
+{
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    std::fputs(line, stderr);
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    Kst::objectOutput(Kst::ObjectOutputHandler::AppCategory, 0, text);
+}
 
 // One prepared statement, finalised when it goes; a failed preparation is
 // written to standard error in the caller's format.
@@ -21,7 +41,7 @@ public:
     {
         const int result = db ? sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) : SQLITE_MISUSE;
         if (result != SQLITE_OK) {
-            std::fprintf(stderr, failureFormat, sqlite3_errstr(result), db ? sqlite3_extended_errcode(db) : 0);
+            reportStoreFailure(failureFormat, sqlite3_errstr(result), db ? sqlite3_extended_errcode(db) : 0);
             m_statement = nullptr;
         }
     }
@@ -66,7 +86,7 @@ private:
 
 void reportWholeBlock(sqlite3* db, int result)
 {
-    std::fprintf(stderr, "SQLiteProviderBlock::flush() : %s, errCode = %d\n", sqlite3_errstr(result),
+    reportStoreFailure("SQLiteProviderBlock::flush() : %s, errCode = %d\n", sqlite3_errstr(result),
                  db ? sqlite3_extended_errcode(db) : 0);
 }
 
@@ -113,7 +133,7 @@ SQLiteDataBlockProvider::SQLiteDataBlockProvider(const std::string& path)
     const int result = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS Blocks (Name TEXT PRIMARY KEY, Data BLOB);",
                                     nullptr, nullptr, &message);
     if (result != SQLITE_OK) {
-        std::fprintf(stderr, "SQLiteDataBlock::SQLiteDataBlockProvider() : %s, errCode = %d\n", sqlite3_errstr(result),
+        reportStoreFailure("SQLiteDataBlock::SQLiteDataBlockProvider() : %s, errCode = %d\n", sqlite3_errstr(result),
                      sqlite3_extended_errcode(m_db));
         sqlite3_free(message);
     }
@@ -122,14 +142,12 @@ SQLiteDataBlockProvider::SQLiteDataBlockProvider(const std::string& path)
 bool SQLiteDataBlockProvider::open()
 {
     if (sqlite3_open(m_path.c_str(), &m_db) != SQLITE_OK) {
-        std::fprintf(stderr, "Can't open database: %s\n", sqlite3_errmsg(m_db));
+        reportStoreFailure("Can't open database: %s\n", sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
     }
-    // A file written by someone else must not make the connection run its code.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    SQLiteConnectionSettings::apply(m_db);
     return true;
 }
 
@@ -259,8 +277,10 @@ bool SQLiteDataBlockProvider::copyDatabaseTo(const std::string& path)
         return false;
     sqlite3* copy = nullptr;
     bool copied = false;
-    if (sqlite3_open(path.c_str(), &copy) == SQLITE_OK)
+    if (sqlite3_open(path.c_str(), &copy) == SQLITE_OK) {
+        SQLiteConnectionSettings::apply(copy);
         copied = backup(copy, m_db);
+    }
     sqlite3_close(copy);
     return copied;
 }
@@ -272,14 +292,12 @@ bool SQLiteDataBlockProvider::replaceDatabaseFrom(const std::string& path)
     sqlite3* source = nullptr;
     bool replaced = false;
     const int opened = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
-    if (opened == SQLITE_OK) {
-        sqlite3_db_config(source, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(source, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    }
+    if (opened == SQLITE_OK)
+        SQLiteConnectionSettings::apply(source);
     if (opened != SQLITE_OK)
         reportWholeBlock(source, opened);
     else if (!isSoundBlockDatabase(source) || (m_databaseCheck && !m_databaseCheck(path)))
-        std::fprintf(stderr, "SQLiteProviderBlock::flush() : not a database of blocks, live database kept\n");
+        reportStoreFailure("SQLiteProviderBlock::flush() : not a database of blocks, live database kept\n");
     else
         replaced = backup(m_db, source);
     sqlite3_close(source);

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 
 // Every file below the folder, relative to it, sorted.
@@ -51,6 +54,16 @@ class ClientStartupTest : public KstTest::ClientTest
 protected:
     bool start(const QString& version) { return ClientStartup::prepareApplicationData(settings, data, version); }
     QString value(const QString& key) { return settings.value(key).toString(); }
+    // The files beside the live one (in the data folder by default) whose
+    // names go on with "." and the label, with their contents.
+    std::map<QString, QByteArray> setAside(const QString& live, const QString& label, const QString& folder = QString())
+    {
+        const QString where = folder.isEmpty() ? data : folder;
+        std::map<QString, QByteArray> found;
+        for (const QString& name : QDir(where).entryList({live + "." + label + "*"}, QDir::Files))
+            found[name] = contentOf(where + "/" + name);
+        return found;
+    }
 
     // Keeps the copy-out's lines out of the test's output.
     KstTest::MessageRecorder quiet;
@@ -87,12 +100,14 @@ TEST_F(ClientStartupTest, ACleanAccountGetsEveryEmbeddedTree)
     EXPECT_EQ(paths.designFile, design.toStdString());
 }
 
+// The design and definitions are the exception: see ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart.
 TEST_F(ClientStartupTest, TheSameVersionRestoresWhatIsMissingAndOverwritesNothing)
 {
     start("1.0");
-    const QString curve = data + "/AutoEq/TargetCurves/750PersonRoom.xml";
+    const QString edited = data + "/AutoEq/TargetCurves/750PersonRoom.xml";
+    const QString curve = data + "/AutoEq/TargetCurves/750PersonRoomDT.xml";
     const QString tuning = data + "/TuningFiles/Factory/AmplifierData/Custom_Custom_Custom_2014_1_8_3_37.xml";
-    writeFile(design, "edited by the user");
+    writeFile(edited, "edited by the user");
     ASSERT_TRUE(QFile::remove(curve));
     ASSERT_TRUE(QFile::remove(tuning));
     writeFile(data + "/Presets.db", "the user's presets");
@@ -100,7 +115,7 @@ TEST_F(ClientStartupTest, TheSameVersionRestoresWhatIsMissingAndOverwritesNothin
     settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("false"));
 
     EXPECT_FALSE(start("1.0"));
-    EXPECT_EQ(contentOf(design), QByteArray("edited by the user"));
+    EXPECT_EQ(contentOf(edited), QByteArray("edited by the user"));
     EXPECT_TRUE(QFileInfo::exists(curve));
     EXPECT_TRUE(QFileInfo::exists(tuning));
     EXPECT_EQ(contentOf(data + "/Presets.db"), QByteArray("the user's presets"));
@@ -113,24 +128,189 @@ TEST_F(ClientStartupTest, AVersionChangeReplacesTheCopiesAndSetsThePresetsAside)
     start("1.0");
     writeFile(design, "old design");
     QFile::setPermissions(design, QFileDevice::ReadOwner);
-    writeFile(data + "/Presets.db", "presets of 1.0");
-    writeFile(data + "/Presets.db-journal", "journal of 1.0");
     writeFile(data + "/Presets.db.bak", "presets of 0.9");
+    std::map<QString, QByteArray> expected = {{"Presets.db.bak", "presets of 0.9"}};
+    // Each change sets the presets aside anew; no set-aside replaces an earlier one.
+    for (const char* const number : {"2.0", "3.0"}) {
+        const QString version = QString::fromLatin1(number);
+        writeFile(data + "/Presets.db", "presets before " + version.toUtf8());
+        writeFile(data + "/Presets.db-journal", "journal before " + version.toUtf8());
 
-    EXPECT_TRUE(start("2.0"));
-    EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("2.0"));
-    EXPECT_EQ(contentOf(design), contentOf(QStringLiteral(MORAVEX_RESOURCES_DIR)
-                                           + "/xml/ConfigurationFiles/Moravex/SonabrickMORAVEX.xml"));
-    EXPECT_FALSE(QFileInfo::exists(data + "/Presets.db"));
-    EXPECT_FALSE(QFileInfo::exists(data + "/Presets.db-journal"));
-    EXPECT_EQ(contentOf(data + "/Presets.db.bak"), QByteArray("presets of 1.0"));
-    EXPECT_EQ(contentOf(data + "/Presets.db.bak-journal"), QByteArray("journal of 1.0"));
+        EXPECT_TRUE(start(version));
+        EXPECT_EQ(value(SettingsKeys::CurrentVersion), version);
+        EXPECT_EQ(contentOf(design), contentOf(QStringLiteral(MORAVEX_RESOURCES_DIR)
+                                               + "/xml/ConfigurationFiles/Moravex/SonabrickMORAVEX.xml"));
+        EXPECT_FALSE(QFileInfo::exists(data + "/Presets.db"));
+        EXPECT_FALSE(QFileInfo::exists(data + "/Presets.db-journal"));
+        const std::map<QString, QByteArray> now = setAside("Presets.db", "bak");
+        ASSERT_EQ(now.size(), expected.size() + 2) << version.toStdString();
+        for (const auto& file : now) {
+            if (expected.count(file.first)) {
+                EXPECT_EQ(file.second, expected[file.first]) << file.first.toStdString();
+            } else {
+                const QByteArray prefix = file.first.endsWith("-journal") ? "journal" : "presets";
+                EXPECT_EQ(file.second, prefix + " before " + version.toUtf8()) << file.first.toStdString();
+                EXPECT_TRUE(quiet.contains(data + "/" + file.first.chopped(file.first.endsWith("-journal") ? 8 : 0)))
+                    << file.first.toStdString();
+            }
+        }
+        expected = now;
+    }
+    EXPECT_TRUE(quiet.contains("the application's version changed from 2.0 to 3.0"));
     // Replacing never opened a copy to others.
     QDirIterator entries(data, QDir::Files, QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString path = entries.next();
         EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
             << path.toStdString();
+    }
+}
+
+// Settings the store cannot read: each such start keeps a copy of the
+// settings file under a name of its own and says so; where "CurrentVersion"
+// is lost with them, the presets are set aside too, each time anew.
+TEST_F(ClientStartupTest, DamagedSettingsKeepTheSettingsAndThePresetsEveryTime)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray settingsFile;
+        bool versionLost;
+    } cases[] = {
+        {"random bytes", QByteArray("\xff\xfe\x00\x01\x9c garbled \x07\n[[[\n=\n", 22), true},
+        {"cut short in its first group", QByteArray("[Gener"), true},
+        {"a group that never closes", QByteArray("[General\nCurrentVersion=1.0\nResizeReady=true\n"), false},
+    };
+    const QString conf = sandbox.settingsFile();
+    const QString confFolder = QFileInfo(conf).path();
+    for (const auto& damaged : cases) {
+        for (const QString& name : QDir(data).entryList({"Presets.db*"}, QDir::Files))
+            QFile::remove(data + "/" + name);
+        for (const QString& name : QDir(confFolder).entryList({"Moravex.conf.*"}, QDir::Files))
+            QFile::remove(confFolder + "/" + name);
+        start("1.0");
+        for (int round = 1; round <= 2; ++round) {
+            const QByteArray presets = "presets of round " + QByteArray::number(round) + " of " + damaged.name;
+            writeFile(data + "/Presets.db", presets);
+            writeFile(conf, damaged.settingsFile + QByteArray::number(round));
+
+            EXPECT_EQ(start("1.0"), damaged.versionLost) << damaged.name;
+            EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("1.0"));
+            const std::map<QString, QByteArray> keptSettings = setAside("Moravex.conf", "unreadable", confFolder);
+            const std::map<QString, QByteArray> keptPresets = setAside("Presets.db", "bak");
+            ASSERT_EQ(keptSettings.size(), static_cast<std::size_t>(round)) << damaged.name;
+            bool settingsKept = false;
+            for (const auto& file : keptSettings)
+                settingsKept = settingsKept || file.second == damaged.settingsFile + QByteArray::number(round);
+            EXPECT_TRUE(settingsKept) << damaged.name << " " << round;
+            EXPECT_TRUE(quiet.contains("The settings file " + conf + " was set aside as"));
+            if (!damaged.versionLost) {
+                EXPECT_TRUE(keptPresets.empty()) << damaged.name;
+                EXPECT_EQ(contentOf(data + "/Presets.db"), presets) << damaged.name;
+                continue;
+            }
+            ASSERT_EQ(keptPresets.size(), static_cast<std::size_t>(round)) << damaged.name;
+            bool presetsKept = false;
+            for (const auto& file : keptPresets)
+                presetsKept = presetsKept || file.second == presets;
+            EXPECT_TRUE(presetsKept) << damaged.name << " " << round;
+            EXPECT_TRUE(quiet.contains("the settings hold no application version"));
+        }
+    }
+}
+
+// A start cut short anywhere before its end leaves the old version stored:
+// at the moment the version is stored everything else is done.
+TEST_F(ClientStartupTest, TheVersionIsStoredOnlyOnceTheCopiesAndTheSetAsideAreDone)
+{
+    start("1.0");
+    writeFile(design, "design of 1.0");
+    writeFile(data + "/Presets.db", "presets of 1.0");
+    class WatchedSettings : public Zq8Settings
+    {
+    public:
+        explicit WatchedSettings(std::function<void()> onVersion)
+            : m_onVersion(std::move(onVersion))
+        {
+        }
+        void setValue(const QString& key, const QVariant& value) override
+        {
+            if (key == SettingsKeys::CurrentVersion)
+                m_onVersion();
+            Zq8Settings::setValue(key, value);
+        }
+
+    private:
+        std::function<void()> m_onVersion;
+    };
+    bool copiesDone = false;
+    bool presetsAside = false;
+    WatchedSettings watched([&] {
+        copiesDone = contentOf(design) != QByteArray("design of 1.0");
+        presetsAside = !QFileInfo::exists(data + "/Presets.db") && setAside("Presets.db", "bak").size() == 1;
+    });
+    EXPECT_TRUE(ClientStartup::prepareApplicationData(watched, data, "2.0"));
+    EXPECT_TRUE(copiesDone);
+    EXPECT_TRUE(presetsAside);
+}
+
+// What an upgrade start killed early leaves (the old version stored, some
+// copies of the new version, some of the old, the old presets in place) is
+// made whole by the next start.
+TEST_F(ClientStartupTest, AnUpgradeStartCutShortIsCompletedByTheNextStart)
+{
+    start("1.0");
+    QStringList copies = filesBelow(data + "/xml");
+    for (int i = 0; i < copies.size(); i += 2)
+        writeFile(data + "/xml/" + copies[i], "file of 1.0");
+    writeFile(data + "/Presets.db", "presets of 1.0");
+    ASSERT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("1.0"));
+
+    EXPECT_TRUE(start("2.0"));
+    for (const QString& copy : copies)
+        EXPECT_EQ(contentOf(data + "/xml/" + copy), contentOf(":/xml/" + copy)) << copy.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data + "/Presets.db"));
+    const std::map<QString, QByteArray> kept = setAside("Presets.db", "bak");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.begin()->second, QByteArray("presets of 1.0"));
+    EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("2.0"));
+}
+
+// The copies the model reads are checked on every start, not only after a
+// version change: one that differs from the embedded file is copied again.
+TEST_F(ClientStartupTest, ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart)
+{
+    start("1.0");
+    const struct
+    {
+        const char* file;
+        std::function<QByteArray(const QByteArray&)> damage;
+    } cases[] = {
+        {"xml/ConfigurationFiles/Moravex/SonabrickMORAVEX.xml",
+         [](const QByteArray& good) { return good.left(good.size() / 2); }},
+        {"xml/Objects/Moravex/MoravexConfigBuilderTemplates.json", [](const QByteArray&) { return QByteArray(); }},
+        {"FactoryPresets/FactoryPresets.db", [](const QByteArray& good) { return QByteArray(good.size(), '\x5a'); }},
+        // Same size, one byte changed: only the hash tells.
+        {"xml/DefinitionFiles/Moravex/ProcessingObjects/MoravexConfig.xml",
+         [](const QByteArray& good) {
+             QByteArray changed = good;
+             changed[changed.size() / 2] = changed[changed.size() / 2] == 'a' ? 'b' : 'a';
+             return changed;
+         }},
+    };
+    for (const auto& damaged : cases) {
+        const QString copy = data + "/" + damaged.file;
+        const QByteArray good = contentOf(copy);
+        ASSERT_FALSE(good.isEmpty()) << damaged.file;
+        writeFile(copy, damaged.damage(good));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner);
+    }
+    EXPECT_FALSE(start("1.0"));
+    for (const auto& damaged : cases) {
+        const QString copy = data + "/" + damaged.file;
+        const QString embedded = ":/" + QString::fromLatin1(damaged.file);
+        EXPECT_EQ(contentOf(copy), contentOf(embedded)) << damaged.file;
+        EXPECT_TRUE(quiet.contains(copy + " differs from the application's own copy")) << damaged.file;
     }
 }
 

@@ -1,5 +1,6 @@
-// The client as a program: a first start on a clean account, and a second
-// instance that leaves at once without touching the first one's log.
+// The client as a program: a first start on a clean account, a second
+// instance that leaves at once without touching the first one's log, and an
+// upgrade start killed early that the next start completes.
 
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientTest.h"
@@ -9,6 +10,8 @@
 #include "startup/ClientStartup.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -75,6 +78,61 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
     EXPECT_TRUE(log().startsWith(firstLog));
     EXPECT_FALSE(log().contains("Another instance"));
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// Killed as soon as its copy-out has begun, an upgrade start leaves the old
+// version stored (or, got through before the kill, nothing left to do); the
+// next start then copies every file and sets the old presets aside.
+TEST_F(QMainProcessTest, AnUpgradeStartKilledEarlyIsCompletedByTheNextStart)
+{
+    const QString data = sandbox.applicationDataFolder();
+    ASSERT_TRUE(QDir().mkpath(data));
+    Zq8Settings().setValue(SettingsKeys::CurrentVersion, QStringLiteral("0.9"));
+    {
+        QFile presets(data + "/Presets.db");
+        ASSERT_TRUE(presets.open(QIODevice::WriteOnly));
+        presets.write("presets of 0.9");
+    }
+    const auto copiesAreWhole = [&data] {
+        QDirIterator entries(QStringLiteral(":/xml"), QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString embedded = entries.next();
+            QFile original(embedded);
+            QFile copy(data + "/xml" + embedded.mid(5));
+            if (!original.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly)
+                || original.readAll() != copy.readAll())
+                return false;
+        }
+        return true;
+    };
+    const auto presetsSetAside = [&data] {
+        for (const QString& name : QDir(data).entryList({"Presets.db.bak-*"}, QDir::Files)) {
+            QFile kept(data + "/" + name);
+            if (kept.open(QIODevice::ReadOnly) && kept.readAll() == "presets of 0.9")
+                return true;
+        }
+        return false;
+    };
+
+    launch(first);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QByteArray copyLine = QFile::encodeName(data + "/xml/");
+    ASSERT_TRUE(KstTest::waitUntil([this, &copyLine] { return log().contains(copyLine); }, 60000))
+        << log().toStdString();
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    if (Zq8Settings().value(SettingsKeys::CurrentVersion).toString() != QLatin1String("0.9")) {
+        EXPECT_TRUE(copiesAreWhole());
+        EXPECT_TRUE(presetsSetAside());
+    }
+
+    launch(first);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(KstTest::waitUntil([this] { return log().contains("QT PLATFORM NAME = "); }, 60000))
+        << log().toStdString();
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentVersion).toString(), ClientStartup::applicationVersion());
+    EXPECT_TRUE(copiesAreWhole());
+    EXPECT_TRUE(presetsSetAside());
 }
 
 } // namespace
