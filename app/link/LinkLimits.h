@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The console link's time limits and its bounds on what it receives and
 // holds; tests shorten them.
 struct LinkLimits
@@ -16,4 +18,11 @@ struct LinkLimits
     // Messages held while connecting: more than these are refused (logged).
     int maxHeldBytes = 4 * 1024 * 1024;
     int maxHeldMessages = 4096;
+    // What the socket thread hands the GUI thread and the GUI thread has not
+    // taken yet (LinkHandOff): at these the socket thread reads no further
+    // lines until it is taken, and the console's bytes wait in the socket.
+    int maxHandOffReports = 4096;
+    qint64 maxHandOffBytes = 32 * 1024 * 1024;
+    // What the socket reads ahead of the lines being handled.
+    qint64 socketReadBufferBytes = 1024 * 1024;
 };

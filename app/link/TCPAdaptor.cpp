@@ -10,9 +10,36 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <list>
+#include <utility>
+
 namespace {
 
 TCPAdaptor* applicationLink = nullptr;
+
+// The hand-off's keys (made where used: the socket thread reads them).
+// A record replaces a pending one of the same object, state variable, value
+// form and verb: the verbs mean different things to the controls.
+QString handOffKeyOfRecord(const DataFromDevice& data)
+{
+    const QChar separator(0x1f);
+    return QLatin1String("record") + separator + data.poName + separator + data.svName + separator + data.valueType
+           + separator + data.command;
+}
+
+qint64 handOffBytesOfRecord(const DataFromDevice& data)
+{
+    return 2 * (data.poName.size() + data.svName.size() + data.valueType.size() + data.value.size()
+                + data.command.size());
+}
+
+qint64 handOffBytesOfTexts(const QStringList& texts)
+{
+    qint64 bytes = 0;
+    for (const QString& text : texts)
+        bytes += 2 * text.size();
+    return bytes;
+}
 
 void destroyApplicationLink()
 {
@@ -35,18 +62,49 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     connect(this, &TCPAdaptor::connectToHost, thread, &TcpClientThread::connectToHost);
     connect(this, &TCPAdaptor::disconnectFromHost, thread, &TcpClientThread::disconnectFromHost);
     connect(this, &TCPAdaptor::sendMessage, thread, &TcpClientThread::sendMessage);
-    // One slot per change of state, which it records before it tells anyone: a
-    // listener of oxaNetReady already finds the link ready.
-    connect(thread, &TcpClientThread::disconnected, this, &TCPAdaptor::onDisconnected);
-    connect(thread, &TcpClientThread::error, this, &TCPAdaptor::onError);
-    connect(thread, &TcpClientThread::oxaNetReady, this, &TCPAdaptor::onOxaNetReady);
-    connect(thread, &TcpClientThread::enterPassword, this, &TCPAdaptor::onEnterPasswrod);
-    connect(thread, &TcpClientThread::incorrectPassword, this, &TCPAdaptor::onIncorrectPassword);
-    connect(thread, &TcpClientThread::homeScreenData, this, &TCPAdaptor::homeScreenData);
-    connect(thread, &TcpClientThread::optionCardSourceNames, this, &TCPAdaptor::optionCardSourceNames);
-    connect(thread, &TcpClientThread::reconfigResponse, this, &TCPAdaptor::reconfigResponse);
-    connect(thread, &TcpClientThread::poSvData, this, &TCPAdaptor::onPoSvData);
-    connect(thread, &TcpClientThread::enumsReceived, this, &TCPAdaptor::enumsAvailable);
+    // Every report goes through the thread's hand-off, so they keep their
+    // order. One slot per change of state, which it records before it tells
+    // anyone: a listener of oxaNetReady already finds the link ready.
+    connect(thread, &TcpClientThread::disconnected, this,
+            [this] { handOn(QString(), 0, [this] { onDisconnected(); }); }, Qt::DirectConnection);
+    connect(thread, &TcpClientThread::error, this,
+            [this](QString text) { handOn(QString(), text.size(), [this, text] { onError(text); }); },
+            Qt::DirectConnection);
+    connect(thread, &TcpClientThread::oxaNetReady, this,
+            [this] { handOn(QString(), 0, [this] { onOxaNetReady(); }); }, Qt::DirectConnection);
+    connect(thread, &TcpClientThread::enterPassword, this,
+            [this] { handOn(QString(), 0, [this] { onEnterPasswrod(); }); }, Qt::DirectConnection);
+    connect(thread, &TcpClientThread::incorrectPassword, this,
+            [this] { handOn(QString(), 0, [this] { onIncorrectPassword(); }); }, Qt::DirectConnection);
+    connect(thread, &TcpClientThread::homeScreenData, this,
+            [this](QByteArray message) {
+                // The login reply comes this way too; only documents replace each other.
+                const QString key =
+                    message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
+                handOn(key, message.size(), [this, message] { emit homeScreenData(message); });
+            },
+            Qt::DirectConnection);
+    connect(thread, &TcpClientThread::optionCardSourceNames, this,
+            [this](QStringList names) {
+                handOn(QStringLiteral("sourceNames"), handOffBytesOfTexts(names), [this, names] { emit optionCardSourceNames(names); });
+            },
+            Qt::DirectConnection);
+    connect(thread, &TcpClientThread::reconfigResponse, this,
+            [this](QByteArray message) {
+                handOn(QString(), message.size(), [this, message] { emit reconfigResponse(message); });
+            },
+            Qt::DirectConnection);
+    connect(thread, &TcpClientThread::poSvData, this,
+            [this](DataFromDevice data) {
+                handOn(handOffKeyOfRecord(data), handOffBytesOfRecord(data), [this, data] { onPoSvData(data); });
+            },
+            Qt::DirectConnection);
+    connect(thread, &TcpClientThread::enumsReceived, this,
+            [this](QStringList enums, QString path) {
+                handOn(QString(), handOffBytesOfTexts(enums) + 2 * path.size(),
+                       [this, enums, path] { emit enumsAvailable(enums, path); });
+            },
+            Qt::DirectConnection);
     thread->start(QThread::InheritPriority);
 }
 
@@ -133,6 +191,37 @@ QString TCPAdaptor::hostAddress() const
 void TCPAdaptor::setAppBusy(bool busy)
 {
     m_thread->setAppBusy(busy);
+}
+
+const LinkHandOff& TCPAdaptor::handOff() const
+{
+    return m_thread->handOff();
+}
+
+void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver)
+{
+    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver)}))
+        QMetaObject::invokeMethod(this, [this] { takeReports(); }, Qt::QueuedConnection);
+}
+
+void TCPAdaptor::takeReports()
+{
+    // A report's listener ran an event loop: this take goes on first, the next follows it.
+    if (m_taking) {
+        m_takeMissed = true;
+        return;
+    }
+    m_taking = true;
+    bool wasFull = false;
+    std::list<LinkHandOff::Report> reports = m_thread->handOff().take(&wasFull);
+    // The socket thread goes on reading while these are handed on.
+    if (wasFull)
+        QMetaObject::invokeMethod(m_thread.get(), &TcpClientThread::onMessageReceived, Qt::QueuedConnection);
+    for (LinkHandOff::Report& report : reports)
+        report.deliver();
+    m_taking = false;
+    if (std::exchange(m_takeMissed, false))
+        QMetaObject::invokeMethod(this, [this] { takeReports(); }, Qt::QueuedConnection);
 }
 
 void TCPAdaptor::onDisconnected()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/DataFromDevice.h"
+#include "link/LinkHandOff.h"
 #include "link/LinkLimits.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -16,8 +18,10 @@ class TcpClientThread;
 // The console link's face on the GUI thread: connects to the stored device
 // address, logs in with the stored password, builds request lines and hands
 // every reply on as a signal. It owns the socket thread (TcpClientThread),
-// whose signals reach it queued. Ready-made lines go out by emitting
-// sendMessage; the bytes are sent unchanged.
+// whose reports reach it in order through the thread's hand-off, taken once
+// per pass of the event loop: of configuration documents and of values of
+// the same state variable it hands on the newest that came meanwhile.
+// Ready-made lines go out by emitting sendMessage; the bytes are sent unchanged.
 class TCPAdaptor : public QObject
 {
     Q_OBJECT
@@ -46,6 +50,9 @@ public:
     QString hostAddress() const;
     // The application is busy with a processor-side operation: "asyncget" lines are dropped.
     void setAppBusy(bool busy);
+    // The socket thread's reports not yet handed on, and what it read that
+    // waits until they are (its bounds are the limits').
+    const LinkHandOff& handOff() const;
 
 signals:
     void connectToHost(QString hostAddress, quint16 messagePort);
@@ -78,9 +85,16 @@ public slots:
 
 private:
     void sendLogin(const QString& password);
+    // Socket thread: queues the report for the GUI thread, waking it once per take.
+    void handOn(QString key, qint64 bytes, std::function<void()> deliver);
+    // Hands on what the socket thread reported since the last take.
+    void takeReports();
 
     const int m_connectTimeoutMs;
     std::unique_ptr<TcpClientThread> m_thread;
     QTimer* m_connectTimer;
     bool m_ready = false;
+    bool m_taking = false;
+    // A wake-up came while taking: the next take is asked for when this one ends.
+    bool m_takeMissed = false;
 };

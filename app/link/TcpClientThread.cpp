@@ -12,6 +12,7 @@
 TcpClientThread::TcpClientThread(const QString& user, const LinkLimits& limits)
     : m_limits(limits)
     , m_parser(user, limits)
+    , m_handOff(limits.maxHandOffReports, limits.maxHandOffBytes)
 {
     qRegisterMetaType<DataFromDevice>("DataFromDevice");
     moveToThread(this);
@@ -55,6 +56,8 @@ bool TcpClientThread::appBusy() const
 void TcpClientThread::onStarted()
 {
     m_socket = std::make_unique<QTcpSocket>();
+    // While the hand-off is full the console's bytes wait in the kernel, not here.
+    m_socket->setReadBufferSize(m_limits.socketReadBufferBytes);
     m_parser.reset();
     QTcpSocket* socket = m_socket.get();
     connect(socket, &QAbstractSocket::stateChanged, this,
@@ -91,6 +94,7 @@ void TcpClientThread::connectToHost(QString hostAddress, quint16 messagePort)
     waitForDisconnection();
     ++m_connection;
     m_received.clear();
+    m_searched = 0;
     m_parser.reset();
     {
         QMutexLocker lock(&m_hostMutex);
@@ -211,37 +215,42 @@ void TcpClientThread::onMessageReceived()
         return;
     m_reading = true;
     const quint64 connection = m_connection;
-    while (connection == m_connection && m_socket->bytesAvailable() > 0) {
-        // Bytes already searched hold no line end: a long line is searched once, not per arrival.
-        int start = 0;
-        int searched = m_received.size();
+    // Lines left while the hand-off was full come first.
+    while (handleReceivedLines(connection) && m_socket->bytesAvailable() > 0)
         m_received.append(m_socket->readAll());
-        int end;
-        while (connection == m_connection && (end = m_received.indexOf('\n', searched)) >= 0) {
-            if (end - start > m_limits.maxReplyLineBytes) {
-                closeForLongLine();
-                m_reading = false;
-                return;
-            }
-            searched = end + 1;
-            if (end > start && m_received.at(end - 1) == '\r')
-                --end;
-            const QByteArray line = m_received.mid(start, end - start);
-            start = searched;
-            if (!handleLine(line)) {
-                m_reading = false;
-                return;
-            }
-        }
-        if (connection != m_connection)
-            break;
-        m_received.remove(0, start);
-        if (m_received.size() > m_limits.maxReplyLineBytes) {
-            closeForLongLine();
-            break;
-        }
-    }
     m_reading = false;
+}
+
+bool TcpClientThread::handleReceivedLines(quint64 connection)
+{
+    int start = 0;
+    int end;
+    // Bytes already searched hold no line end: a long line is searched once, not per arrival.
+    while ((end = m_received.indexOf('\n', m_searched)) >= 0) {
+        if (m_handOff.full()) {
+            m_received.remove(0, start);
+            m_searched = 0;
+            return false;
+        }
+        if (end - start > m_limits.maxReplyLineBytes) {
+            closeForLongLine();
+            return false;
+        }
+        m_searched = end + 1;
+        if (end > start && m_received.at(end - 1) == '\r')
+            --end;
+        const QByteArray line = m_received.mid(start, end - start);
+        start = m_searched;
+        if (!handleLine(line) || connection != m_connection)
+            return false;
+    }
+    m_received.remove(0, start);
+    m_searched = m_received.size();
+    if (m_received.size() > m_limits.maxReplyLineBytes) {
+        closeForLongLine();
+        return false;
+    }
+    return true;
 }
 
 void TcpClientThread::closeForLongLine()
@@ -254,6 +263,7 @@ void TcpClientThread::closeForOverflow(const QString& text)
 {
     qWarning().noquote() << text;
     m_received.clear();
+    m_searched = 0;
     m_parser.reset();
     emit error(text);
     m_socket->abort();

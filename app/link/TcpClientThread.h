@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/DataFromDevice.h"
+#include "link/LinkHandOff.h"
 #include "link/LinkLimits.h"
 #include "link/ReplyParser.h"
 
@@ -20,8 +21,9 @@ class QTcpSocket;
 // The console link's socket thread: owns the TCP socket, writes lines and
 // turns every received line into a signal. Messages asked for while it
 // connects go out once connected; while unconnected they are refused
-// (logged). It moves itself into the thread it runs, so its slots run there
-// and every signal to or from the GUI thread is queued, in emission order.
+// (logged). It moves itself into the thread it runs, so its slots run there.
+// It reads no further lines while its hand-off is full; onMessageReceived
+// then goes on with the lines it left.
 class TcpClientThread : public QThread
 {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
     // Any thread. While busy, "asyncget" lines are dropped.
     void setAppBusy(bool busy);
     bool appBusy() const;
+    // What the listeners of its signals hand on to another thread; its
+    // bounds are the limits' (maxHandOffReports, maxHandOffBytes).
+    LinkHandOff& handOff() { return m_handOff; }
 
 signals:
     void connected();
@@ -65,6 +70,9 @@ public slots:
     void onError(QAbstractSocket::SocketError socketError);
 
 private:
+    // Handles the complete lines received; false when reading stops: the
+    // connection was closed or replaced, or the hand-off is full.
+    bool handleReceivedLines(quint64 connection);
     // False when the line closed the connection.
     bool handleLine(const QByteArray& bytes);
     void write(const QByteArray& message);
@@ -82,7 +90,10 @@ private:
     QString m_hostAddress;
     quint16 m_port = 0;
     ReplyParser m_parser;
+    LinkHandOff m_handOff;
     QByteArray m_received;
+    // m_received up to here holds no line end.
+    int m_searched = 0;
     // Messages asked for while the connection is being made: they go out, in
     // order, once it is made, and are dropped (logged) when it fails. Within
     // the limits' bounds; more are refused (logged once per connection).

@@ -118,10 +118,15 @@ void HomeScreenModel::onHomeScreenData(QByteArray message)
     settings.setValue(SettingsKeys::IsConfigMode, QStringLiteral("false"));
     m_configText = QString::fromUtf8(message);
 
+    m_delayNamesCollected = false;
     setReady(false);
     setReady(createConfigJSON());
     setEnCfgApply(false);
-    settings.setValue(SettingsKeys::DelayPOJson, QStringLiteral("{}"));
+    // The views collect the delay blocks' names as they draw the grid; where
+    // none drew it, the earlier document's names no longer hold. Each is
+    // stored once, and only when it changes.
+    if (!m_delayNamesCollected)
+        settings.setValue(SettingsKeys::DelayPOJson, QStringLiteral("{}"));
 
     if (!m_configJSONObject.isEmpty()) {
         const QJsonArray grids = m_configJSONObject.value(QStringLiteral("gridsDisplay")).toArray();
@@ -417,4 +422,10 @@ void HomeScreenModel::refreshConfig()
 {
     setReady(false);
     setReady(true);
+}
+
+void HomeScreenModel::setDelayNames(const QString& names)
+{
+    m_delayNamesCollected = true;
+    Zq8Settings().setValue(SettingsKeys::DelayPOJson, names);
 }

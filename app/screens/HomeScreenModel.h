@@ -89,6 +89,9 @@ public:
     Q_INVOKABLE void inputRouterSetSource(int slotNum, int sourceID);
     Q_INVOKABLE QStringList recommendedInputNames();
     Q_INVOKABLE void refreshConfig();
+    // The delay blocks' names the views collected as they drew the grid (JSON
+    // text), stored as "Data/DelayPOJson".
+    Q_INVOKABLE void setDelayNames(const QString& names);
 
 signals:
     void readyChanged(bool r);
@@ -136,4 +139,6 @@ private:
     QString m_deviceIP;
     Reconfigurator m_reconfigurator;
     bool m_enCfgApply = false;
+    // The views collected the delay names of the document being taken.
+    bool m_delayNamesCollected = false;
 };

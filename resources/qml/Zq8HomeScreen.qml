@@ -77,7 +77,7 @@ Item {
             var offset = cell.grid === "in" ? 0 : (cell.col < 3 ? 3 : 9)
             delays[String(cell.row + offset)] = cell.info.name
         }
-        settings.setValue("Data/DelayPOJson", JSON.stringify(delays))
+        homeScreenModel.setDelayNames(JSON.stringify(delays))
     }
     function collectOutputNames() {
         var names = ["", "", "", "", "", ""]

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -229,6 +231,42 @@ TEST_F(HomeScreenHostTest, AHostThatStopsDuringTheReconfigEndsTheBusyState)
     ASSERT_TRUE(waitUntil([this] { return !model.reconfigBusy(); }));
     EXPECT_FALSE(view.appBusyPreventClose());
     EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST_F(HomeScreenHostTest, ALoadFloodEndsOnTheLastLoadedPresetsDocument)
+{
+    restoreDefaultChain = true;
+    loginAndAwaitDocument(SharedModelHost::get().port());
+    // Factory presets of different chains, recalled back to back by another console.
+    const std::vector<std::string> presets = {"77", "93", "100", "81", "78"};
+    constexpr int Loads = 6;
+    std::string flood;
+    for (int i = 0; i < Loads; ++i)
+        flood += R"({"method":"Load","params":[")" + presets[i % presets.size()] + R"("],"id":"flood)"
+                 + std::to_string(i) + "\"}\r\n";
+    auto peer = SharedModelHost::login();
+    peer->send(flood);
+    // The window's thread waits for nothing meanwhile: the link gathers what comes.
+    // Each Load answers as it goes ("done":false) and once at its end.
+    const std::string lastId = R"("id":"flood)" + std::to_string(Loads - 1) + "\"";
+    std::string reply;
+    for (int line = 0; line < 20 * Loads; ++line) {
+        reply = peer->readLine();
+        if (reply.empty() || (reply.find(lastId) != std::string::npos && reply.find(R"("done":false)") == std::string::npos))
+            break;
+    }
+    ASSERT_NE(reply.find(R"("error":null,)" + lastId), std::string::npos) << reply;
+    QByteArray last = QByteArray::fromStdString(SharedModelHost::read("\\\\Node\\Config\\SV\\Config"));
+    last.replace('`', '"');
+    const QJsonObject expected =
+        Reconfigurator::toQt(Reconfigurator::toBuilder(QJsonDocument::fromJson(last).object()));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return model.savedConfiguration() == expected; }));
+    EXPECT_EQ(model.workingConfiguration(), expected);
+    EXPECT_TRUE(model.ready());
+    // The documents superseded while the window was away were never handed on.
+    EXPECT_LT(documents.size(), Loads);
+    EXPECT_LE(appLink()->handOff().mostPending(), LinkLimits().maxHandOffReports);
 }
 
 } // namespace

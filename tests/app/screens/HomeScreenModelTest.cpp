@@ -7,8 +7,12 @@
 #include "appsupport/MessageRecorder.h"
 #include "screens/HomeScreenModel.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -261,6 +265,45 @@ TEST_F(HomeScreenModelTest, ResetForgetsTheDocumentAndTheAddress)
     readySpy.clear();
     model.refreshConfig();
     EXPECT_EQ(readyChanges(), QStringList({"true"}));
+}
+
+// The settings file as written last: each write replaces the file, so a new
+// file (inode) means a write; 0 when there is none.
+ino_t settingsFileWritten()
+{
+    const QByteArray path =
+        QFile::encodeName(QSettings(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName).fileName());
+    struct stat status = {};
+    return ::stat(path.constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(HomeScreenModelTest, TheDelayNamesTheViewsCollectStayAndDocumentsChangingNothingWriteNothing)
+{
+    // What the home page does as it draws the grid.
+    const QString names = QStringLiteral(R"({"9":"DelayOut1","10":"DelayOut2"})");
+    bool viewShown = true;
+    QObject::connect(&model, &HomeScreenModel::readyChanged, &model, [&](bool ready) {
+        if (ready && viewShown)
+            model.setDelayNames(names);
+    });
+    QJsonObject other = QJsonDocument::fromJson(defaultDocument()).object();
+    other.insert("isEmpty", false);
+    ASSERT_NE(compact(other), defaultDocument());
+
+    model.onHomeScreenData(defaultDocument());
+    EXPECT_EQ(setting(SettingsKeys::DelayPOJson), names);
+    const ino_t written = settingsFileWritten();
+    ASSERT_NE(written, ino_t(0));
+    // A peer recalling presets of the same chain back to back.
+    for (int i = 0; i < 10; ++i)
+        model.onHomeScreenData(i % 2 == 0 ? compact(other) : defaultDocument());
+    EXPECT_EQ(setting(SettingsKeys::DelayPOJson), names);
+    EXPECT_EQ(settingsFileWritten(), written);
+
+    // With no view drawing the grid the names of an earlier document no longer hold.
+    viewShown = false;
+    model.onHomeScreenData(compact(other));
+    EXPECT_EQ(setting(SettingsKeys::DelayPOJson), QStringLiteral("{}"));
 }
 
 class HomeScreenScriptedTest : public KstTest::AppLinkTest

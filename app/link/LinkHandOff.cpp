@@ -1,0 +1,87 @@
+#include "link/LinkHandOff.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <utility>
+
+LinkHandOff::LinkHandOff(int maxReports, qint64 maxBytes)
+    : m_maxReports(std::max(1, maxReports))
+    , m_maxBytes(std::max<qint64>(1, maxBytes))
+{
+}
+
+bool LinkHandOff::put(Report report)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!report.key.isEmpty()) {
+        const auto found = m_keyed.find(report.key);
+        if (found != m_keyed.end()) {
+            m_bytes -= (*found)->bytes;
+            m_reports.erase(*found);
+            m_keyed.erase(found);
+            ++m_replaced;
+        }
+    }
+    m_bytes += report.bytes;
+    const QString key = report.key;
+    m_reports.push_back(std::move(report));
+    if (!key.isEmpty())
+        m_keyed.insert(key, std::prev(m_reports.end()));
+    m_mostPending = std::max(m_mostPending, static_cast<int>(m_reports.size()));
+    if (fullLocked())
+        m_reachedBounds = true;
+    return !std::exchange(m_wakePending, true);
+}
+
+bool LinkHandOff::full() const
+{
+    QMutexLocker lock(&m_mutex);
+    return fullLocked();
+}
+
+bool LinkHandOff::fullLocked() const
+{
+    return static_cast<int>(m_reports.size()) >= m_maxReports || m_bytes >= m_maxBytes;
+}
+
+std::list<LinkHandOff::Report> LinkHandOff::take(bool* wasFull)
+{
+    std::list<Report> reports;
+    bool reached = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        reports.swap(m_reports);
+        m_keyed.clear();
+        m_bytes = 0;
+        m_wakePending = false;
+        reached = std::exchange(m_reachedBounds, false);
+    }
+    if (wasFull)
+        *wasFull = reached;
+    return reports;
+}
+
+int LinkHandOff::pending() const
+{
+    QMutexLocker lock(&m_mutex);
+    return static_cast<int>(m_reports.size());
+}
+
+qint64 LinkHandOff::pendingBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bytes;
+}
+
+int LinkHandOff::mostPending() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mostPending;
+}
+
+qint64 LinkHandOff::replaced() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_replaced;
+}

@@ -1,0 +1,131 @@
+// The hand-off between the link's socket thread and the GUI thread: reports
+// in the order they came less superseded ones, one wake-up per take, and
+// bounds that tell the reader to stop.
+
+#include "link/LinkHandOff.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// "key=value" puts a keyed report, "value" an unkeyed one.
+QStringList takenAfter(LinkHandOff& handOff, const QStringList& puts)
+{
+    QStringList delivered;
+    for (const QString& put : puts) {
+        const QString key = put.contains('=') ? put.section('=', 0, 0) : QString();
+        handOff.put({key, 1, [&delivered, put] { delivered << put; }});
+    }
+    for (LinkHandOff::Report& report : handOff.take())
+        report.deliver();
+    return delivered;
+}
+
+struct HandOffCase
+{
+    const char* name;
+    QStringList puts;
+    QStringList taken;
+};
+
+class LinkHandOffOrderTest : public ::testing::TestWithParam<HandOffCase>
+{
+};
+
+TEST_P(LinkHandOffOrderTest, TakesTheReportsInOrderLessSupersededOnes)
+{
+    LinkHandOff handOff(100, 1000);
+    EXPECT_EQ(takenAfter(handOff, GetParam().puts), GetParam().taken);
+    EXPECT_EQ(handOff.pending(), 0);
+    EXPECT_EQ(handOff.pendingBytes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkHandOffOrderTest,
+    ::testing::Values(
+        HandOffCase{"UnkeyedReportsAllStay", {"ready", "lost", "ready"}, {"ready", "lost", "ready"}},
+        // The newer value moves to where it came: the last of each key is the last taken.
+        HandOffCase{"ANewerValueReplacesTheOlderWhereItCame",
+                    {"a=1", "b=1", "a=2", "c=1", "b=2"},
+                    {"a=2", "c=1", "b=2"}},
+        HandOffCase{"UnkeyedReportsKeepTheirPlaceAmongKeyedOnes",
+                    {"doc=1", "ready", "doc=2", "reply", "doc=3"},
+                    {"ready", "reply", "doc=3"}},
+        HandOffCase{"DistinctKeysAreNeverMerged", {"a=1", "a.b=1", "b=1"}, {"a=1", "a.b=1", "b=1"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LinkHandOffTest, TheTakerIsWokenOncePerTake)
+{
+    LinkHandOff handOff(100, 1000);
+    EXPECT_TRUE(handOff.put({QString(), 1, [] {}}));
+    EXPECT_FALSE(handOff.put({QStringLiteral("a"), 1, [] {}}));
+    EXPECT_FALSE(handOff.put({QStringLiteral("a"), 1, [] {}}));
+    EXPECT_EQ(handOff.take().size(), 2u);
+    EXPECT_TRUE(handOff.put({QStringLiteral("a"), 1, [] {}}));
+    EXPECT_EQ(handOff.replaced(), 1);
+}
+
+TEST(LinkHandOffTest, TheBoundsStopTheReaderUntilTheTake)
+{
+    struct Bound
+    {
+        int maxReports;
+        qint64 maxBytes;
+        int reportsToFill;
+    };
+    // Three reports of 10 bytes each fill either bound.
+    for (const Bound bound : {Bound{3, 1000, 3}, Bound{100, 25, 3}}) {
+        LinkHandOff handOff(bound.maxReports, bound.maxBytes);
+        for (int i = 0; i < bound.reportsToFill; ++i) {
+            EXPECT_FALSE(handOff.full()) << i;
+            handOff.put({QString::number(i), 10, [] {}});
+        }
+        EXPECT_TRUE(handOff.full());
+        // A newer value of a pending key takes no room of its own.
+        handOff.put({QStringLiteral("0"), 10, [] {}});
+        EXPECT_EQ(handOff.pending(), bound.reportsToFill);
+        bool wasFull = false;
+        EXPECT_EQ(handOff.take(&wasFull).size(), static_cast<std::size_t>(bound.reportsToFill));
+        EXPECT_TRUE(wasFull);
+        EXPECT_FALSE(handOff.full());
+        handOff.put({QString(), 10, [] {}});
+        handOff.take(&wasFull);
+        EXPECT_FALSE(wasFull);
+        EXPECT_EQ(handOff.mostPending(), bound.reportsToFill);
+    }
+}
+
+TEST(LinkHandOffTest, OneReaderAndOneTakerLoseNoLastValue)
+{
+    constexpr int Values = 20000;
+    constexpr int Keys = 7;
+    LinkHandOff handOff(64, 1 << 20);
+    int last[Keys] = {};
+    std::thread reader([&handOff, &last] {
+        for (int i = 1; i <= Values; ++i) {
+            while (handOff.full())
+                std::this_thread::yield();
+            const int key = i % Keys;
+            handOff.put({QString::number(key), 1, [&last, key, i] {
+                             EXPECT_LT(last[key], i);
+                             last[key] = i;
+                         }});
+        }
+    });
+    int taken = 0;
+    while (taken < Keys) {
+        for (LinkHandOff::Report& report : handOff.take())
+            report.deliver();
+        taken = 0;
+        for (int key = 0; key < Keys; ++key)
+            taken += last[key] > Values - Keys ? 1 : 0;
+    }
+    reader.join();
+    EXPECT_LE(handOff.mostPending(), 64);
+}
+
+} // namespace
