@@ -263,6 +263,11 @@ QString HomeScreenModel::getPoName(int listIdx)
     return m_reconfigurator.getPoName(listIdx);
 }
 
+int HomeScreenModel::currentPoIdx(int colID, int appRowIdx)
+{
+    return m_reconfigurator.currentPoIdx(m_configJSONObject, colID, appRowIdx);
+}
+
 void HomeScreenModel::changePO(int colID, int appRowIdx, int listViewIdx)
 {
     edit([&] { m_reconfigurator.changePO(m_configJSONObject, colID, appRowIdx, listViewIdx); });

@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE void unlink(int colID, int appRowIdx);
     Q_INVOKABLE int poListCnt(int colID, int appRowIdx);
     Q_INVOKABLE QString getPoName(int listIdx);
+    // The cell's own type among those poListCnt offers, or -1.
+    Q_INVOKABLE int currentPoIdx(int colID, int appRowIdx);
     Q_INVOKABLE void changePO(int colID, int appRowIdx, int listViewIdx);
     Q_INVOKABLE QVariantMap cfgXoverListCnt(int appRowIdx);
     Q_INVOKABLE QVariantMap getCfgXoverInfo(int listIdx);

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -237,6 +238,23 @@ QString Reconfigurator::getPoName(int index) const
     return m_offeredTypes.value(index);
 }
 
+int Reconfigurator::currentPoIdx(const QJsonObject& config, int column, int appRowIdx)
+{
+    if (!loadTemplates())
+        return -1;
+    const Json::Value edited = editedConfig(config);
+    if (!covers(edited, column, appRowIdx + 1))
+        return -1;
+    return answerOrFallback(-1, "currentPoIdx", [&] {
+        const MoravexConfigBuilder& builder = ClientConfigBuilder::instance();
+        std::vector<std::string> types;
+        builder.availableItemTypes(edited, column, appRowIdx + 1, types);
+        const std::string current = builder.itemType(edited, column, appRowIdx + 1);
+        const auto found = std::find(types.begin(), types.end(), current);
+        return found == types.end() ? -1 : static_cast<int>(found - types.begin());
+    });
+}
+
 void Reconfigurator::changePO(QJsonObject& config, int column, int appRowIdx, int index)
 {
     if (!loadTemplates())
@@ -421,7 +439,16 @@ void Reconfigurator::inputRouterSetSource(QJsonObject& config, int slot, int sou
     Json::Value edited = editedConfig(config);
     const Json::Value before = edited;
     const bool routed = answerOrFallback(false, "inputRouterSetSource", [&] {
-        ClientConfigBuilder::instance().setInputSource(edited, slot, sourceId);
+        MoravexConfigBuilder& builder = ClientConfigBuilder::instance();
+        // Each source feeds one input: the input that holds it swaps with this one.
+        const int own = builder.inputSource(edited, slot);
+        for (int other = 1; other <= 7 && own != sourceId; ++other) {
+            if (other != slot && builder.inputSource(edited, other) == sourceId) {
+                builder.setInputSource(edited, other, own);
+                break;
+            }
+        }
+        builder.setInputSource(edited, slot, sourceId);
         return true;
     });
     if (routed)

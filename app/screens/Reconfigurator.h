@@ -52,6 +52,9 @@ public:
     // Offers the item types allowed there; their number.
     int poListCnt(const QJsonObject& config, int column, int appRowIdx);
     QString getPoName(int index) const;
+    // The item's own type among the types offered there, or -1 (for the mixer
+    // columns the same index as getMixerCfgIdx).
+    int currentPoIdx(const QJsonObject& config, int column, int appRowIdx);
     // The item becomes offered type index.
     void changePO(QJsonObject& config, int column, int appRowIdx, int index);
     // Offers the IIR crossover variants that fit from the row down:
@@ -68,7 +71,8 @@ public:
     // Logs only.
     void setRouterConfig(QJsonObject& config, int routerIndex);
     int getInputRouterIdx() const { return -1; }
-    // Routes the source (0..14) to the input slot (1..7).
+    // Routes the source (0..14) to the input slot (1..7); an input that
+    // held the source takes the slot's own in exchange.
     void inputRouterSetSource(QJsonObject& config, int slot, int sourceId);
     QString inputSourceName(const Json::Value& builderConfig, int slot);
     QString sourceName(int sourceId);

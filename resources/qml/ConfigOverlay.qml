@@ -13,26 +13,30 @@ Rectangle {
     readonly property var cell: page.selectedCell
     readonly property bool editable: cell !== null && cell.colId >= 0
     readonly property bool isBlock: cell !== null && cell.info.name !== undefined
-    // The choices offered for the cell: { text, kind ("type" or "xover"), index }.
+    // The choices offered for the cell: { text, kind ("type" or "xover"), index, current }; the
+    // cell's own type and crossover variant are current: marked, and choosing them changes nothing.
     property var choices: []
 
     function refreshChoices() {
         var list = []
         if (cell !== null && cell !== undefined && cell.colId >= 0) {
             var types = homeScreenModel.poListCnt(cell.colId, cell.row)
+            var currentType = homeScreenModel.currentPoIdx(cell.colId, cell.row)
             for (var i = 0; i < types; ++i)
-                list.push({ text: homeScreenModel.getPoName(i), kind: "type", index: i })
+                list.push({ text: homeScreenModel.getPoName(i), kind: "type", index: i, current: i === currentType })
             if (cell.colId === 8) {
                 var offered = homeScreenModel.cfgXoverListCnt(cell.row)
                 for (var x = 0; x < (offered.count || 0); ++x) {
                     var variant = homeScreenModel.getCfgXoverInfo(x)
-                    list.push({ text: variant.cfgName, kind: "xover", index: x })
+                    list.push({ text: variant.cfgName, kind: "xover", index: x, current: x === offered.curIdx })
                 }
             }
         }
         choices = list
     }
     function choose(choice) {
+        if (choice.current)
+            return
         if (choice.kind === "type")
             homeScreenModel.changePO(cell.colId, cell.row, choice.index)
         else
@@ -119,8 +123,10 @@ Rectangle {
             clip: true
             model: overlay.choices
             delegate: PushButton {
+                readonly property bool current: modelData.current
                 objectName: "config.choice." + index
                 text: modelData.text
+                kind: current ? "primary" : "secondary"
                 onClicked: overlay.choose(modelData)
             }
         }

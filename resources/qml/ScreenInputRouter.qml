@@ -3,14 +3,18 @@ import "."
 import "components"
 
 // The input router: which source feeds each of the seven input slots, the
-// sources a slot may take instead, and the fifteen sources by the names the
-// processor reports. A change is an edit of the configuration, applied or
-// discarded as a whole.
+// sources a slot may take instead (one that another slot holds is swapped
+// with it), and the fifteen sources by the names the processor reports. A
+// change is an edit of the configuration, applied or discarded as a whole.
 Item {
     id: page
     objectName: "page.InputRouter"
 
     property string screenName: "InputRouter"
+    // The slot (1..7) that a source's name feeds; 0 when none.
+    function slotOf(name) {
+        return name === "" ? 0 : slotSources.indexOf(name) + 1
+    }
     // The slot whose choices are shown (1..7).
     property int selectedSlot: 1
     property var slotSources: []
@@ -36,6 +40,8 @@ Item {
 
     onSelectedSlotChanged: refresh()
     Component.onCompleted: {
+        // It edits the home page's working configuration: it starts from the processor's.
+        homeScreenModel.discardAllChanges()
         refresh()
         homeScreenModel.requestOptionCardSourceNames()
     }
@@ -135,10 +141,15 @@ Item {
                 Repeater {
                     model: page.swapOptions
                     PushButton {
+                        readonly property string source: page.sourceNames.length > modelData
+                                                         ? page.sourceNames[modelData] : ""
+                        readonly property int heldBy: page.slotOf(source)
+                        // The slot's own source: marked, and choosing it changes nothing.
+                        readonly property bool current: heldBy === page.selectedSlot
                         objectName: "router.option." + modelData
-                        text: page.sourceNames.length > modelData ? page.sourceNames[modelData] : ""
-                        kind: text !== "" && text === page.slotSources[page.selectedSlot - 1] ? "primary" : "secondary"
-                        onClicked: homeScreenModel.inputRouterSetSource(page.selectedSlot, modelData)
+                        text: heldBy > 0 && !current ? source + " (Input " + heldBy + ")" : source
+                        kind: current ? "primary" : "secondary"
+                        onClicked: if (!current) homeScreenModel.inputRouterSetSource(page.selectedSlot, modelData)
                     }
                 }
             }

@@ -319,7 +319,9 @@ Item {
     }
 
     Component.onCompleted: {
-        settings.setValue("isConfigMode", "false")
+        // The page opens outside configuration mode: it draws the processor's configuration, so edits
+        // left pending (configuration mode left through the top bar) are dropped.
+        homeScreenModel.discardAllChanges()
         homeScreenModel.deviceIP = settings.value("Data/CurrentDeviceAddress", "")
         appDataStore.listenForBusyEvents()
         rebuild()

@@ -7,6 +7,9 @@
 #include <QJsonArray>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -188,6 +191,60 @@ TEST_F(ReconfiguratorTest, OutputNamesAndInputSourcesGoIntoTheBuilderConfig)
     EXPECT_EQ(options.mid(0, 9), QList<int>({1, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(config, localBuild(config.value(".builderConfig").toObject()));
     EXPECT_FALSE(reconfigurator.recommendedInputNames().isEmpty());
+}
+
+TEST_F(ReconfiguratorTest, ASourceAnotherInputHoldsIsSwappedWithIt)
+{
+    // The default routes input n from source n - 1.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> edits;  // (input, source), in order
+        QList<int> sources;                      // inputs 1..7 afterwards
+    };
+    const Case cases[] = {
+        {"another input's jack", {{2, 3}}, {0, 3, 2, 1, 4, 5, 6}},
+        {"a card channel no input holds", {{1, 9}}, {9, 1, 2, 3, 4, 5, 6}},
+        {"a card channel another input holds", {{1, 9}, {5, 9}}, {4, 1, 2, 3, 9, 5, 6}},
+        {"its own source", {{3, 2}}, {0, 1, 2, 3, 4, 5, 6}},
+        {"its jack back", {{2, 3}, {2, 1}}, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject edited = original;
+        for (const auto& [input, source] : c.edits)
+            reconfigurator.inputRouterSetSource(edited, input, source);
+        const Json::Value builderConfig = Reconfigurator::toBuilder(edited.value(".builderConfig").toObject());
+        QList<int> sources;
+        for (int input = 1; input <= 7; ++input)
+            sources << ClientConfigBuilder::instance().inputSource(builderConfig, input);
+        EXPECT_EQ(sources, c.sources);
+        EXPECT_EQ(edited, localBuild(edited.value(".builderConfig").toObject()));
+    }
+}
+
+TEST_F(ReconfiguratorTest, TheCurrentTypeIsFoundAmongTheOfferedTypes)
+{
+    const Json::Value builderConfig = Reconfigurator::toBuilder(config.value(".builderConfig").toObject());
+    // (column, 0-based row): the inserts, the mixers, a crossover, the output.
+    const std::pair<int, int> cells[] = {{3, 0}, {4, 2}, {1, 1}, {5, 4}, {8, 0}, {14, 5}};
+    for (const auto& [column, row] : cells) {
+        SCOPED_TRACE(std::to_string(column) + "." + std::to_string(row));
+        const int offered = reconfigurator.poListCnt(config, column, row);
+        const int current = reconfigurator.currentPoIdx(config, column, row);
+        ASSERT_GE(current, 0);
+        ASSERT_LT(current, offered);
+        std::vector<std::string> types;
+        ClientConfigBuilder::instance().availableItemTypes(builderConfig, column, row + 1, types);
+        EXPECT_EQ(types.at(static_cast<std::size_t>(current)),
+                  ClientConfigBuilder::instance().itemType(builderConfig, column, row + 1));
+        if (column == 1 || column == 5) {
+            EXPECT_EQ(current, reconfigurator.getMixerCfgIdx(config, column, row));
+        }
+    }
+    // Below the last row, beyond the last column.
+    EXPECT_EQ(reconfigurator.currentPoIdx(config, 14, 6), -1);
+    EXPECT_EQ(reconfigurator.currentPoIdx(config, 15, 0), -1);
 }
 
 TEST_F(ReconfiguratorTest, EditsAndQueriesWhereNoItemStandsChangeNothing)

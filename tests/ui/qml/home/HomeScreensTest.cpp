@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -128,17 +129,47 @@ protected:
         return QString();
     }
 
-    // The cell of the host's own configuration document, as a second console reads it.
-    static QString hostCell(const QString& grid, int column, int row)
+    // The columns of a grid of the host's own configuration document, as a second console reads it.
+    static QJsonArray hostGrid(const QString& grid)
     {
         QString text = read(R"(\\Node\Config\SV\Config)");
         text.replace('`', '"');
         const QJsonArray grids = QJsonDocument::fromJson(text.toUtf8()).object().value("gridsDisplay").toArray();
         for (const QJsonValue& each : grids) {
             if (each.toObject().value("Name").toString() == grid)
-                return each.toObject().value("Map").toArray().at(column).toArray().at(row).toString();
+                return each.toObject().value("Map").toArray();
         }
-        return QString();
+        return QJsonArray();
+    }
+    static QString hostCell(const QString& grid, int column, int row)
+    {
+        return hostGrid(grid).at(column).toArray().at(row).toString();
+    }
+    // The blocks the home page draws in the grid that differ from the host's; empty when none.
+    static QStringList cellsNotAsOnHost(const QString& grid)
+    {
+        const QJsonArray columns = hostGrid(grid);
+        QStringList differing;
+        for (const QString& name : driver->objectNames("home.cell." + grid + ".")) {
+            const QStringList place = name.split('.');
+            if (place.size() != 5)
+                continue;
+            const QString block = driver->property(name, "info").toMap().value("name").toString();
+            const QString host = columns.at(place.at(3).toInt()).toArray().at(place.at(4).toInt()).toString();
+            if (!block.isEmpty() && block != host)
+                differing << name + " " + block + " (host: " + host + ")";
+        }
+        return differing;
+    }
+    static void leaveConfigurationMode()
+    {
+        ASSERT_TRUE(driver->clickWhenReady("config.discard"));
+        ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+        EXPECT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }));
+    }
+    static HomeScreenModel* homeModel()
+    {
+        return qobject_cast<HomeScreenModel*>(driver->find("main.homeScreenModel"));
     }
 
     static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
@@ -356,6 +387,80 @@ TEST_F(HomeScreensTest, ConfigurationModeDiscardRestoresTheGrid)
     EXPECT_TRUE(driver->waitForProperty(cell, "height", height));
 }
 
+TEST_F(HomeScreensTest, ConfigurationModeLeftThroughTheTopBarLeavesItsEditsBehind)
+{
+    ASSERT_TRUE(toHostHome());
+    const QString cell = chooseLinkableBlock();
+    ASSERT_FALSE(cell.isEmpty());
+    const qreal height = driver->property(cell, "height").toReal();
+    ASSERT_TRUE(driver->clickWhenReady("config.link"));
+    ASSERT_TRUE(driver->waitForText("config.state", "Changes pending"));
+
+    ASSERT_TRUE(driver->clickWhenReady("top.presets"));
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(driver->clickWhenReady("top.home"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    ASSERT_TRUE(driver->waitForItem(cell));
+    // The grid is the processor's again: the edit was never applied.
+    EXPECT_TRUE(driver->waitForProperty(cell, "height", height));
+    EXPECT_EQ(cellsNotAsOnHost("out"), QStringList());
+    EXPECT_EQ(cellsNotAsOnHost("in"), QStringList());
+    ASSERT_NE(homeModel(), nullptr);
+    EXPECT_FALSE(homeModel()->enCfgApply());
+    EXPECT_EQ(homeModel()->workingConfiguration(), homeModel()->savedConfiguration());
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::IsConfigMode).toString(), QStringLiteral("false"));
+    KstTest::runEvents(200);
+    driver->screenshot("config-left-through-top-bar");
+
+    // Configuration mode again starts from it, with nothing to apply.
+    ASSERT_TRUE(driver->clickWhenReady("home.configure"));
+    ASSERT_TRUE(driver->waitForItem("config.overlay"));
+    ASSERT_TRUE(driver->clickWhenReady(cell + ".button"));
+    EXPECT_TRUE(driver->waitForText("config.state", "No changes"));
+    EXPECT_FALSE(driver->property("config.apply", "enabled").toBool());
+    leaveConfigurationMode();
+}
+
+TEST_F(HomeScreensTest, ConfigurationModeMarksTheCurrentTypeAndVariantAndChoosingThemChangesNothing)
+{
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.configure"));
+    ASSERT_TRUE(driver->waitForItem("config.overlay"));
+    // (cell, choices marked current): the output EQ, the crossover (its type and its variant), the output.
+    const std::pair<const char*, int> cells[] = {
+        {"home.cell.out.4.0", 1}, {"home.cell.out.3.0", 2}, {"home.cell.out.7.0", 1}};
+    for (const auto& [cell, marked] : cells) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(driver->clickWhenReady(QString::fromLatin1(cell) + ".button"));
+        QVariantList choices;
+        ASSERT_TRUE(waitUntil([&] {
+            choices = driver->property("config.overlay", "choices").toList();
+            return !choices.isEmpty();
+        }));
+        QList<int> current;
+        for (int i = 0; i < choices.size(); ++i) {
+            if (choices.at(i).toMap().value("current").toBool())
+                current << i;
+        }
+        EXPECT_EQ(current.size(), marked) << choices.size();
+        for (int index : current) {
+            const QString choice = "config.choice." + QString::number(index);
+            ASSERT_TRUE(driver->showRow("config.choices", index));
+            ASSERT_TRUE(driver->waitForItem(choice));
+            EXPECT_TRUE(driver->property(choice, "current").toBool());
+            EXPECT_EQ(driver->pixel(choice, QPointF(4, 4)), Accent);
+            ASSERT_TRUE(driver->clickWhenReady(choice));
+            KstTest::runEvents(100);
+            EXPECT_FALSE(homeModel()->enCfgApply()) << choice.toStdString();
+            EXPECT_EQ(homeModel()->workingConfiguration(), homeModel()->savedConfiguration());
+        }
+        EXPECT_EQ(driver->property("config.state", "text").toString(), QStringLiteral("No changes"));
+        if (marked > 1)
+            driver->screenshot("config-current-type-and-variant");
+    }
+    leaveConfigurationMode();
+}
+
 TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
 {
     ASSERT_TRUE(toHostHome());
@@ -416,6 +521,52 @@ TEST_F(HomeScreensTest, TheInputRouterShowsItsFifteenSourcesAndDiscardsAnEditOfA
     ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
     EXPECT_TRUE(driver->waitForText("router.slot.1.source", before));
     EXPECT_TRUE(driver->waitForEnabled("router.apply", false));
+    ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+TEST_F(HomeScreensTest, TheInputRouterSwapsASourceThatAnotherInputHolds)
+{
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.in.0.0.button"));
+    ASSERT_TRUE(driver->waitForPage("ScreenInputRouter.qml"));
+    const auto source = [](int slot) {
+        return driver->property("router.slot." + QString::number(slot) + ".source", "text").toString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !source(2).isEmpty() && !source(4).isEmpty(); }));
+    const QString second = source(2);
+    const QString fourth = source(4);
+    // The host routes each input from its own jack: Input 4 holds the fourth source.
+    ASSERT_EQ(driver->property("router.source.3", "text").toString(), fourth);
+
+    ASSERT_TRUE(driver->clickWhenReady("router.slot.2"));
+    ASSERT_TRUE(driver->waitForItem("router.option.3"));
+    // Input 2's own source is marked and changes nothing; Input 4's is offered to swap with.
+    EXPECT_TRUE(driver->waitForProperty("router.option.1", "current", true));
+    EXPECT_EQ(driver->pixel("router.option.1", QPointF(4, 4)), Accent);
+    EXPECT_EQ(driver->property("router.option.3", "text").toString(), fourth + " (Input 4)");
+    ASSERT_TRUE(driver->clickWhenReady("router.option.1"));
+    KstTest::runEvents(100);
+    EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+
+    ASSERT_TRUE(driver->clickWhenReady("router.option.3"));
+    EXPECT_TRUE(driver->waitForText("router.slot.2.source", fourth));
+    EXPECT_TRUE(driver->waitForText("router.slot.4.source", second));
+    EXPECT_TRUE(driver->waitForEnabled("router.apply"));
+    QStringList routed;
+    for (int slot = 1; slot <= 7; ++slot)
+        routed << source(slot);
+    EXPECT_EQ(routed.removeDuplicates(), 0) << routed.join(", ").toStdString();
+    driver->screenshot("input-router-swapped");
+
+    // Left through the top bar, the swap was never applied: the page shows the processor's routing again.
+    ASSERT_TRUE(driver->clickWhenReady("top.home"));
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.in.0.0.button"));
+    ASSERT_TRUE(driver->waitForPage("ScreenInputRouter.qml"));
+    EXPECT_TRUE(driver->waitForText("router.slot.2.source", second));
+    EXPECT_TRUE(driver->waitForText("router.slot.4.source", fourth));
+    EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
     ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
     EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 }
