@@ -238,8 +238,9 @@ TEST_F(ReconfiguratorTest, TheCurrentTypeIsFoundAmongTheOfferedTypes)
         ClientConfigBuilder::instance().availableItemTypes(builderConfig, column, row + 1, types);
         EXPECT_EQ(types.at(static_cast<std::size_t>(current)),
                   ClientConfigBuilder::instance().itemType(builderConfig, column, row + 1));
-        if (column == 1 || column == 5)
+        if (column == 1 || column == 5) {
             EXPECT_EQ(current, reconfigurator.getMixerCfgIdx(config, column, row));
+        }
     }
     // Below the last row, beyond the last column.
     EXPECT_EQ(reconfigurator.currentPoIdx(config, 14, 6), -1);
