@@ -32,6 +32,9 @@ LinkAware {
         list.forceActiveFocus()
     }
     function close() {
+        // The keys go back to the box they opened from.
+        if (list.activeFocus)
+            box.forceActiveFocus()
         popup.visible = false
     }
 
@@ -66,9 +69,14 @@ LinkAware {
         signal activated(int index)
         onActivated: current.setValueWithoutFeedback(texts.enums[index])
 
+        activeFocusOnTab: true
+        Keys.onSpacePressed: svCombo.open()
+        Keys.onReturnPressed: svCombo.open()
+        Keys.onEnterPressed: svCombo.open()
+
         radius: Theme.radius
         color: area.pressed || popup.visible ? Theme.outline : Theme.surfaceHigh
-        border.width: svCombo.activeFocus || list.activeFocus ? 2 * Theme.s : 0
+        border.width: box.activeFocus || list.activeFocus ? 2 * Theme.s : 0
         border.color: Theme.accent
 
         Text {
