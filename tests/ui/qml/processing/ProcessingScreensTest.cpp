@@ -866,7 +866,7 @@ TEST_F(ProcessingScreensTest, EachReadoutShowsWhatTheProcessorHolds)
         {"zelGate", {"GAT", "", "out 01", 0, "ScreenGate.qml"}, "Ratio", {}, "2.2", "1:2.2", "gate.ratio.field.value", "1:2.2"},
         {"zelAGC", {"AGC", "", "in 01", 0, "ScreenAGC.qml"}, "Release", {}, "3", "3.0dB/s", "agc.release.field.value", "3.0 dB/s"},
     };
-    const auto check = [](const Readout& r, const std::string& block) {
+    const auto check = [](const Readout& r, const std::string& block, int row) {
         SCOPED_TRACE(block + " " + r.sv);
         Cell cell = r.cell;
         cell.block = block.c_str();
@@ -881,24 +881,29 @@ TEST_F(ProcessingScreensTest, EachReadoutShowsWhatTheProcessorHolds)
         EXPECT_TRUE(waitUntil([&] { return read(path) == QLatin1String(r.processorText); })) << read(path).toStdString();
         EXPECT_TRUE(driver->waitForText(QLatin1String(r.shownItem), QString::fromUtf8(r.shown)))
             << driver->property(r.shownItem, "text").toString().toStdString();
-        driver->screenshot(QStringLiteral("readout-%1-%2").arg(QString::fromStdString(block), QLatin1String(r.sv)));
+        driver->screenshot(
+            QStringLiteral("readout-%1-%2-%3").arg(row).arg(QString::fromStdString(block), QLatin1String(r.sv)));
         driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
     };
+    int row = 0;
     for (const Readout& r : readouts) {
         if (!*r.blockClass) {
-            ASSERT_NO_FATAL_FAILURE(check(r, r.cell.block));
+            ASSERT_NO_FATAL_FAILURE(check(r, r.cell.block, row));
         }
+        ++row;
     }
     RebuiltProcessor build(SharedModelHost::login,
                            {{"Column_In_Insert2", 0, R"(["In_AGC", 1])"}, {"Column_Mid_Insert", 0, R"(["Mid_Gate", 1])"}});
     ASSERT_TRUE(build.ok());
     driver->sendGuiSignal("HomeButtonPressed");
     ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    row = 0;
     for (const Readout& r : readouts) {
         if (*r.blockClass) {
-            ASSERT_NO_FATAL_FAILURE(check(r, build.blockOf(QLatin1String(r.blockClass)).toStdString()));
+            ASSERT_NO_FATAL_FAILURE(check(r, build.blockOf(QLatin1String(r.blockClass)).toStdString(), row));
         }
+        ++row;
     }
 }
 
