@@ -47,7 +47,7 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     connect(thread, &TcpClientThread::reconfigResponse, this, &TCPAdaptor::reconfigResponse);
     connect(thread, &TcpClientThread::poSvData, this, &TCPAdaptor::onPoSvData);
     connect(thread, &TcpClientThread::enumsReceived, this, &TCPAdaptor::enumsAvailable);
-    thread->start(QThread::InheritPriority);
+    thread->startUnlessEnding();
 }
 
 TCPAdaptor::~TCPAdaptor()

@@ -3,6 +3,7 @@
 #include "link/DataFromDevice.h"
 #include "link/LinkLimits.h"
 #include "link/ReplyParser.h"
+#include "threads/ClientThread.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -22,7 +22,7 @@ class QTcpSocket;
 // connects go out once connected; while unconnected they are refused
 // (logged). It moves itself into the thread it runs, so its slots run there
 // and every signal to or from the GUI thread is queued, in emission order.
-class TcpClientThread : public QThread
+class TcpClientThread : public ClientThread
 {
     Q_OBJECT
 public:
