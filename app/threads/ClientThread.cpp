@@ -104,7 +104,7 @@ bool ClientThread::stopAll(std::chrono::milliseconds limit)
 namespace {
 
 // What exit() does with the client's threads.
-void stopForExit()
+void stopClientThreadsForExit()
 {
     if (ClientThread::stopAll())
         return;
@@ -117,7 +117,7 @@ void stopForExit()
 // object of static storage: a thread's own objects go first.
 struct StopOnThisThreadsExit
 {
-    ~StopOnThisThreadsExit() { stopForExit(); }
+    ~StopOnThisThreadsExit() { stopClientThreadsForExit(); }
 };
 
 } // namespace
@@ -126,7 +126,7 @@ void ClientThread::stopAtExit()
 {
     static thread_local StopOnThisThreadsExit onThisThread;
     (void)onThisThread;
-    std::atexit(stopForExit);
+    std::atexit(stopClientThreadsForExit);
 }
 
 int ClientThread::running()
