@@ -1,8 +1,8 @@
 #include "updates/DownloadManager.h"
 
+#include "threads/ClientThread.h"
 #include "updates/CacheFolder.h"
 #include "updates/StallTimer.h"
-#include "threads/ClientThread.h"
 
 #include <QDebug>
 #include <QDir>
