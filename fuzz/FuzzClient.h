@@ -1,8 +1,11 @@
 #pragma once
 
 // Shared by the client's fuzz targets: one Qt application per process, with a
-// home, settings and temporary folder of its own (removed at exit) and its
-// log silenced, so that inputs run fast and leave nothing behind.
+// home, settings and temporary folder of its own (removed at exit, once the
+// client's threads have ended) and its log silenced, so that inputs run fast
+// and leave nothing behind.
+#include "threads/ClientThread.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +63,9 @@ inline void start()
             std::error_code error;
             std::filesystem::remove_all(root, error);
         });
+        // Registered after the removal, so it runs first: no client thread
+        // writes into the folders as they go, or uses a static after it.
+        ClientThread::stopAtExit();
         return true;
     }();
     (void)started;

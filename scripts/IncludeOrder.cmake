@@ -26,6 +26,7 @@ set(LAYERS
   "model/wizard"
   "model/runtime"
   # The desktop client, on top of the model (its offline processor).
+  "app/threads"
   "app/builder"
   "app/settings"
   "app/link"

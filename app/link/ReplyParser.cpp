@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -33,12 +35,16 @@ QString jsonText(const Json::Value& value)
     return QString::fromStdString(text);
 }
 
+// A constant table: the socket thread reads it however late the process ends.
+constexpr QLatin1String RecordVerbs[] = {QLatin1String("sub"),  QLatin1String("subr"),
+                                         QLatin1String("set"),  QLatin1String("setr"),
+                                         QLatin1String("get"),  QLatin1String("asyncget"),
+                                         QLatin1String("unsubr")};
+
 bool isRecordVerb(const QString& verb)
 {
-    static const QStringList verbs = {QStringLiteral("sub"),   QStringLiteral("subr"), QStringLiteral("set"),
-                                      QStringLiteral("setr"),  QStringLiteral("get"),  QStringLiteral("asyncget"),
-                                      QStringLiteral("unsubr")};
-    return verbs.contains(verb);
+    return std::any_of(std::begin(RecordVerbs), std::end(RecordVerbs),
+                       [&verb](QLatin1String known) { return verb == known; });
 }
 
 } // namespace

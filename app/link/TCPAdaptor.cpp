@@ -105,7 +105,7 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
                        [this, enums, path] { emit enumsAvailable(enums, path); });
             },
             Qt::DirectConnection);
-    thread->start(QThread::InheritPriority);
+    thread->startUnlessEnding();
 }
 
 TCPAdaptor::~TCPAdaptor()

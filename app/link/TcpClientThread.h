@@ -4,6 +4,7 @@
 #include "link/LinkHandOff.h"
 #include "link/LinkLimits.h"
 #include "link/ReplyParser.h"
+#include "threads/ClientThread.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -24,7 +24,7 @@ class QTcpSocket;
 // (logged). It moves itself into the thread it runs, so its slots run there.
 // It reads no further lines while its hand-off is full; onMessageReceived
 // then goes on with the lines it left.
-class TcpClientThread : public QThread
+class TcpClientThread : public ClientThread
 {
     Q_OBJECT
 public:

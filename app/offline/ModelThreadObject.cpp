@@ -54,7 +54,7 @@ Json::Value& objectMember(Json::Value& parent, const char* name)
 } // namespace
 
 ModelThreadObject::ModelThreadObject(QObject* parent)
-    : QThread(parent)
+    : ClientThread(parent)
 {
     moveToThread(this);
     connect(this, &QThread::started, this, &ModelThreadObject::onThreadStarted);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "threads/ClientThread.h"
+
 #include <QString>
-#include <QThread>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -25,7 +26,7 @@ class OfflineModelDispatcher;
 // PostDispatcher, and each wake-up runs one work item. When the thread ends a
 // running model is stopped first; so is it when the process exits without
 // ending the thread (the display server gone, an exit() on any thread).
-class ModelThreadObject : public QThread
+class ModelThreadObject : public ClientThread
 {
     Q_OBJECT
 public:

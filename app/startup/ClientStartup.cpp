@@ -239,7 +239,7 @@ std::unique_ptr<ModelThreadObject> ClientStartup::startModelThread(ViewLoader& v
 {
     auto modelThread = std::make_unique<ModelThreadObject>();
     connectModelThread(view, *modelThread);
-    modelThread->start(QThread::InheritPriority);
+    modelThread->startUnlessEnding();
     return modelThread;
 }
 

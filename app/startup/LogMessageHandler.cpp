@@ -10,16 +10,17 @@
 
 namespace {
 
+// Never destroyed: every thread logs, however late the process ends.
 QMutex& logMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex* const mutex = new QMutex();
+    return *mutex;
 }
 
 QString& logPath()
 {
-    static QString path;
-    return path;
+    static QString* const path = new QString();
+    return *path;
 }
 
 QString levelWord(QtMsgType type)

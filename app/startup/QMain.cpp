@@ -6,6 +6,7 @@
 #include "startup/QmlTypeRegistration.h"
 #include "startup/SceneGraphBackend.h"
 #include "startup/ShutdownSignals.h"
+#include "threads/ClientThread.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "view/ViewLoader.h"
 
@@ -46,12 +47,18 @@ int qMain(int argc, char** argv)
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
     ClientStartup::startOfflineModelAhead(*view, *settings);
     ClientStartup::showMainView(*view, QGuiApplication::platformName());
-    // A logout or Ctrl-C ends the application as closing its window does.
+    // A logout or Ctrl-C ends the application as closing its window does;
+    // one that came during start-up does so as the event loop begins.
     ShutdownSignals shutdownSignals([&view](int) { ShutdownSignals::closeMainWindow(*view); });
+    // Armed again: an exit() now stops the threads before the statics start-up made go too.
+    ClientThread::stopAtExit();
 
     const int result = application.exec();
 
     ClientStartup::finishModelThread(*modelThread);
+    // The link, FTP, tuning-file and download threads end before anything they use goes.
+    if (!ClientThread::stopAll())
+        qWarning() << "A thread of the client did not end in time.";
     QObject::disconnect(view.get(), nullptr, nullptr, nullptr);
     modelThread.reset();
     view.reset();

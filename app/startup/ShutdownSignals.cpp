@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -33,20 +34,17 @@ void onShutdownSignal(int signalNumber)
 
 } // namespace
 
-ShutdownSignals::ShutdownSignals(Action action, QObject* parent)
-    : QObject(parent)
-    , m_action(std::move(action))
+void ShutdownSignals::catchSignals()
 {
-    Q_ASSERT(shutdownSignalPipe[0] < 0);
+    if (shutdownSignalPipe[0] >= 0)
+        return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, shutdownSignalPipe) != 0) {
-        qWarning() << "No socket pair for the shutdown signals:" << strerror(errno);
+        std::fprintf(stderr, "No socket pair for the shutdown signals: %s\n", std::strerror(errno));
         shutdownSignalPipe[0] = shutdownSignalPipe[1] = -1;
         return;
     }
     // A full socket drops a signal rather than blocking the handler; one is enough.
     ::fcntl(shutdownSignalPipe[0], F_SETFL, O_NONBLOCK);
-    m_notifier = std::make_unique<QSocketNotifier>(shutdownSignalPipe[1], QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &ShutdownSignals::onSignalArrived);
 
     struct sigaction handler = {};
     handler.sa_handler = onShutdownSignal;
@@ -54,6 +52,18 @@ ShutdownSignals::ShutdownSignals(Action action, QObject* parent)
     handler.sa_flags = SA_RESTART | SA_RESETHAND;
     for (int i = 0; i < 2; ++i)
         ::sigaction(ShutdownSignalNumbers[i], &handler, &previousShutdownActions[i]);
+}
+
+ShutdownSignals::ShutdownSignals(Action action, QObject* parent)
+    : QObject(parent)
+    , m_action(std::move(action))
+{
+    catchSignals();
+    if (shutdownSignalPipe[0] < 0)
+        return;
+    // A signal already written makes the socket readable: the event loop runs the action at once.
+    m_notifier = std::make_unique<QSocketNotifier>(shutdownSignalPipe[1], QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &ShutdownSignals::onSignalArrived);
 }
 
 ShutdownSignals::~ShutdownSignals()

@@ -476,8 +476,10 @@ void FtpClient::onTransferReply(int code, const QString& text)
 // "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)": only the port is taken.
 void FtpClient::openDataConnection(const QString& passiveReply)
 {
-    static const QRegularExpression numbers(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
-    const QRegularExpressionMatch match = numbers.match(passiveReply);
+    // Never destroyed: the FTP thread reads it.
+    static const QRegularExpression* const numbers =
+        new QRegularExpression(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const QRegularExpressionMatch match = numbers->match(passiveReply);
     bool valid = match.hasMatch();
     for (int i = 1; valid && i <= 6; ++i)
         valid = match.captured(i).toInt() <= 255;

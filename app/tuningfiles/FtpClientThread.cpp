@@ -20,7 +20,7 @@ QString ftpCommandName(int kind)
 } // namespace
 
 FtpClientThread::FtpClientThread(QObject* parent, int replyTimeoutMs)
-    : QThread(parent)
+    : ClientThread(parent)
     , m_replyTimeoutMs(replyTimeoutMs)
 {
     moveToThread(this);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "threads/ClientThread.h"
 #include "tuningfiles/FtpClient.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 // Every FTP exchange of the tuning-file manager with the processor, on a thread
 // of its own: the object lives in the thread it runs, takes requests as slot
@@ -14,7 +14,7 @@
 // sends the next request only after the previous one has reported (fileList,
 // fileData, actionFinished or error): the folder and file name a result carries
 // are those of the latest request.
-class FtpClientThread : public QThread
+class FtpClientThread : public ClientThread
 {
     Q_OBJECT
 

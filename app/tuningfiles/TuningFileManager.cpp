@@ -99,7 +99,7 @@ TuningFileManager::TuningFileManager(QObject* parent)
 }
 
 TuningFileManager::TuningFileManager(QObject* parent, Options options)
-    : QThread(parent)
+    : ClientThread(parent)
     , m_options(std::move(options))
 {
     qRegisterMetaType<BrandSeriesMap>("BrandSeriesMap");
@@ -113,17 +113,32 @@ TuningFileManager::~TuningFileManager()
     shutdown();
 }
 
+namespace {
+
+// The one instance() made, for stopInstance, which makes none.
+std::atomic<TuningFileManager*> processManager{nullptr};
+
+} // namespace
+
 TuningFileManager* TuningFileManager::instance()
 {
-    static TuningFileManager manager;
-    static const bool joinedOnQuit = [] {
+    // Never destroyed: QML may still ask for it as the statics go; its thread
+    // ends with the client's other threads.
+    static TuningFileManager* const manager = [] {
+        auto* made = new TuningFileManager();
+        processManager = made;
         if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] { manager.shutdown(); });
-        return true;
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [made] { made->shutdown(); });
+        return made;
     }();
-    Q_UNUSED(joinedOnQuit)
-    manager.start(QThread::InheritPriority);
-    return &manager;
+    manager->startUnlessEnding();
+    return manager;
+}
+
+void TuningFileManager::stopInstance()
+{
+    if (TuningFileManager* manager = processManager)
+        manager->shutdown();
 }
 
 void TuningFileManager::setValidationMode(bool validationMode)
@@ -148,10 +163,12 @@ void TuningFileManager::shutdown()
 
 bool TuningFileManager::isTuningFileName(const QString& name)
 {
-    static const QRegularExpression form(QStringLiteral("^.+(_[0-9]+){5}\\.(xml|hdf)$"));
+    // Never destroyed: the manager's thread reads it.
+    static const QRegularExpression* const form =
+        new QRegularExpression(QStringLiteral("^.+(_[0-9]+){5}\\.(xml|hdf)$"));
     if (name.contains(QLatin1String("..")) || QFileInfo(name).fileName() != name || !CacheFolder::isPlainName(name))
         return false;
-    return form.match(name).hasMatch();
+    return form->match(name).hasMatch();
 }
 
 QString TuningFileManager::extractBaseName(const QString& fileName)
@@ -271,7 +288,7 @@ void TuningFileManager::onThreadStarted()
     connect(this, &TuningFileManager::putFile, ftpThread, &FtpClientThread::onPutFile);
     connect(this, &TuningFileManager::removeFile, ftpThread, &FtpClientThread::onRemoveFile);
     connect(this, &TuningFileManager::updateFile, ftpThread, &FtpClientThread::onUpdateFile);
-    ftpThread->start(QThread::InheritPriority);
+    ftpThread->startUnlessEnding();
 }
 
 // Runs in this thread as it ends: the FTP thread and the download manager go with it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "threads/ClientThread.h"
 #include "tuningfiles/FileInfo.h"
 #include "tuningfiles/FtpClient.h"
 
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QUrl>
 
 #include <atomic>
@@ -36,7 +36,7 @@ class FtpClientThread;
 // Tuning file names are "_"-separated fields, the last five the version's year,
 // month, day, hour and minute, then ".xml" or ".hdf"; the fields before the
 // stamp are the base name of the tuning across its versions.
-class TuningFileManager : public QThread
+class TuningFileManager : public ClientThread
 {
     Q_OBJECT
     Q_PROPERTY(bool validationMode READ validationMode WRITE setValidationMode NOTIFY validationModeChanged)
@@ -69,9 +69,13 @@ public:
     TuningFileManager(QObject* parent, Options options);
     ~TuningFileManager() override;
 
-    // The process's manager, made on the first call and started by every
-    // call; its threads are joined when the application is about to quit.
+    // The process's manager, made on the first call and started by every call
+    // (unless the client's threads are being stopped); never destroyed. Its
+    // threads are joined when the application is about to quit.
     static TuningFileManager* instance();
+    // Ends the process's manager's thread, if it was made, with its FTP thread
+    // and download manager; the next instance() starts it again.
+    static void stopInstance();
 
     bool validationMode() const { return m_validationMode; }
     // From any thread.

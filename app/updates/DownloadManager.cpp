@@ -1,5 +1,6 @@
 #include "updates/DownloadManager.h"
 
+#include "threads/ClientThread.h"
 #include "updates/CacheFolder.h"
 #include "updates/StallTimer.h"
 
@@ -21,13 +22,13 @@ DownloadManager::DownloadManager(QObject* parent, int stallTimeoutMs)
     // Requests from other threads travel as queued signals.
     qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    m_thread = new QThread();
+    m_thread = new ClientThread();
     moveToThread(m_thread);
     connect(m_thread, &QThread::started, this, &DownloadManager::onThreadStarted);
     connect(m_thread, &QThread::finished, this, &DownloadManager::onThreadFinished);
     connect(this, &DownloadManager::download, this, &DownloadManager::onDownload);
     connect(this, &DownloadManager::downloadMultiple, this, &DownloadManager::onDownloadMultiple);
-    m_thread->start(QThread::InheritPriority);
+    m_thread->startUnlessEnding();
 }
 
 DownloadManager::~DownloadManager()

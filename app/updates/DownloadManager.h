@@ -14,7 +14,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
-class QThread;
+class ClientThread;
 class StallTimer;
 
 // Fetches files over HTTP into a folder, one after another, in a thread of its
@@ -83,7 +83,7 @@ private:
     void finishBatch();
     void onStalled(QNetworkReply* reply);
 
-    QThread* m_thread = nullptr;
+    ClientThread* m_thread = nullptr;
     QQueue<Batch> m_batches;
     bool m_batchRunning = false;
     QQueue<QUrl> m_queue;

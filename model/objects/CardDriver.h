@@ -28,13 +28,14 @@ public:
         isOpen = false;
     }
 
-    // Created on the first call, destroyed when the process exits.
+    // Created on the first call and never destroyed: the model's thread ticks
+    // the card however late the process ends.
     static Driver& instance()
     {
         if (replacement())
             return *replacement();
-        static Driver driver;
-        return driver;
+        static Driver* const driver = new Driver();
+        return *driver;
     }
     // Makes instance() answer with another driver (not owned) until it is
     // called again with null. For tests, which have no card either.

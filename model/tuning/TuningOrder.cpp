@@ -2,10 +2,12 @@
 
 namespace {
 
+// The brands are never destroyed: the client's tuning-file thread reads them
+// however late the process ends.
 Kst::OxaString& ownSpeakerBrandSetting()
 {
-    static Kst::OxaString brand("Talveno");
-    return brand;
+    static Kst::OxaString* const brand = new Kst::OxaString("Talveno");
+    return *brand;
 }
 
 unsigned char asciiUpper(char c)
@@ -18,8 +20,8 @@ unsigned char asciiUpper(char c)
 
 const Kst::OxaString& CustomBrand()
 {
-    static const Kst::OxaString brand("Custom");
-    return brand;
+    static const Kst::OxaString* const brand = new Kst::OxaString("Custom");
+    return *brand;
 }
 
 const Kst::OxaString& OwnSpeakerBrand()
@@ -34,8 +36,8 @@ void setOwnSpeakerBrand(const Kst::OxaString& brand)
 
 const Kst::OxaString& OwnAmplifierBrand()
 {
-    static const Kst::OxaString brand("Ormun");
-    return brand;
+    static const Kst::OxaString* const brand = new Kst::OxaString("Ormun");
+    return *brand;
 }
 
 int brandRank(const std::string& brand, const std::string& ownBrand)

@@ -1,6 +1,7 @@
 #include "appsupport/ClientSandbox.h"
 
 #include "support/TempFolder.h"
+#include "tuningfiles/TuningFileManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,9 @@ ClientSandbox::ClientSandbox()
 
 ClientSandbox::~ClientSandbox()
 {
+    // The process's tuning-file manager works in whatever home is set: its run
+    // ends here, not in the next test's home or the real one.
+    TuningFileManager::stopInstance();
     for (const Saved& saved : m_saved) {
         if (saved.present)
             qputenv(saved.name.constData(), saved.value);

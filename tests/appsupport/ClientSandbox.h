@@ -8,7 +8,9 @@ namespace KstTest {
 // A home of the test's own: HOME, the XDG folders and TMPDIR point into a
 // fresh folder (and Qt's settings store follows), so settings, the
 // application-data folder, the log and the lock file of one test meet no
-// other's. The environment is restored and the folder removed on destruction.
+// other's. The environment is restored and the folder removed on destruction,
+// once the tuning-file manager's thread (which writes into that home) has
+// stopped; it starts again when next asked for.
 class ClientSandbox
 {
 public:

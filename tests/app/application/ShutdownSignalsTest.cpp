@@ -1,5 +1,6 @@
 // SIGTERM and SIGINT reach the application's thread as a call from its event
-// loop, once; the handlers that were there before come back afterwards.
+// loop, once, also when they came before the object that runs the call was
+// made; the handlers that were there before come back afterwards.
 
 #include "appsupport/EventWait.h"
 #include "startup/ShutdownSignals.h"
@@ -39,6 +40,16 @@ TEST_P(ShutdownSignalsTest, ASignalRunsTheActionFromTheEventLoopOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndInt, ShutdownSignalsTest, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(ShutdownSignalsEarly, ASignalCaughtBeforeTheObjectExistsRunsItsActionOnceItDoes)
+{
+    ShutdownSignals::catchSignals();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    std::vector<int> received;
+    ShutdownSignals shutdown([&received](int number) { received.push_back(number); });
+    ASSERT_TRUE(waitUntil([&received] { return !received.empty(); }));
+    EXPECT_EQ(received, std::vector<int>{SIGTERM});
+}
 
 void ignoredSignal(int) {}
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/time.h>
 
 namespace {
@@ -133,6 +135,23 @@ TEST_F(QMainProcessTest, AnUpgradeStartKilledEarlyIsCompletedByTheNextStart)
     EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentVersion).toString(), ClientStartup::applicationVersion());
     EXPECT_TRUE(copiesAreWhole());
     EXPECT_TRUE(presetsSetAside());
+}
+
+// A logout right as the application starts (its log has just begun, its files
+// are not copied out yet) ends it as a close of its window does: with 0, its
+// lock let go, the signal logged.
+TEST_F(QMainProcessTest, ASigtermEarlyInTheStartEndsItAsACloseDoes)
+{
+    launch(first);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(KstTest::waitUntil([this] { return QFileInfo::exists(sandbox.logFile()); }, 60000))
+        << first.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.waitForFinished(120000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().toStdString();
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(log().contains("Signal 15 received: the application closes.")) << log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +418,41 @@ TEST(TuningFileManagerInstanceTest, OneManagerPerProcessWhoseThreadEndsWhenTheAp
     EXPECT_TRUE(manager->isRunning());
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_TRUE(manager->isFinished());
+}
+
+// A test that leaves the process's manager at work as it ends; the test below
+// runs it alone, in a home that stands for the user's own.
+TEST(DISABLED_TuningFileManagerAtWork, LeavesItScanningAsItsHomeGoes)
+{
+    KstTest::ClientSandbox sandbox;
+    TuningFileManager* manager = TuningFileManager::instance();
+    for (int run = 0; run < 20; ++run) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager, "initialize", Qt::QueuedConnection, Q_ARG(QString, QString()),
+                                              Q_ARG(bool, false)));
+    }
+    const QString local = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/TuningFiles/Local";
+    ASSERT_TRUE(KstTest::waitUntil([&local] { return !QDir(local + Spk).isEmpty(); }));
+}
+
+TEST(TuningFileManagerInstanceTest, ItsWorkEndsWithTheTestsHomeAndNoThreadOutlivesTheTests)
+{
+    KstTest::ClientSandbox home;
+    QProcess tests;
+    tests.setProcessEnvironment(home.environment());
+    tests.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DISABLED_TuningFileManagerAtWork.*"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(tests.waitForFinished(120000));
+    const QByteArray output = tests.readAllStandardOutput() + tests.readAllStandardError();
+    EXPECT_EQ(tests.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(tests.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+
+    QStringList written;
+    for (QDirIterator found(home.root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         found.hasNext();)
+        written.append(found.next());
+    EXPECT_TRUE(written.isEmpty()) << written.size() << " files, the first " << written.mid(0, 3).join(' ').toStdString();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The built application on an X server of the test's own, which then ends
 // under it (a session that dies, a dropped remote display): the application
 // ends within seconds, lets go of its console port and has stored the offline
-// processor's state, as a close of its window would.
+// processor's state, as a close of its window would; so it does while a console
+// peer recalls presets back to back, its link busy with what each recall sends.
 
 #include "StoredOfflinePreset.h"
 #include "appsupport/ChildProcess.h"
@@ -13,6 +14,7 @@
 #include "support/LoopbackPeer.h"
 #include "users/UserTable.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -21,13 +23,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,59 +96,167 @@ private:
     QString m_display;
 };
 
-TEST(XServerLossTest, TheApplicationEndsWithinSecondsHavingStoredTheOfflineProcessor)
+// The application on a display of its own, opened on the offline processor at
+// the sandbox's console port.
+class XServerLossTest : public ::testing::Test
 {
-    KstTest::ClientSandbox sandbox;
-    const quint16 port = KstTest::unusedPort();
+protected:
+    XServerLossTest()
+        : port(KstTest::unusedPort())
     {
         Zq8Settings settings;
         settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
         settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
     }
-    OwnXServer server;
-    ASSERT_FALSE(server.display().isEmpty());
+    ~XServerLossTest() override { KstTest::stopChildProcess(application); }
 
-    QProcess application;
-    QProcessEnvironment environment = sandbox.environment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The exit leaves the application's objects to the process's end; the leak
-    // check would only count them.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    application.setProcessEnvironment(environment);
-    application.start(QStringLiteral(MORAVEX_CLIENT), QStringList());
-    ASSERT_TRUE(application.waitForStarted(10000));
-    const auto log = [&sandbox] {
+    QByteArray log() const
+    {
         QFile file(sandbox.logFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    ASSERT_TRUE(KstTest::waitUntil([&log] { return log().contains("Entering state: HomeScreen"); }, 120000))
-        << log().toStdString() << application.readAllStandardError().toStdString();
+    }
+
+    // Starts the application on the server's display and waits for its home screen.
+    void startOn(const OwnXServer& server)
+    {
+        // The wait below reads the new run's log only.
+        QFile::remove(sandbox.logFile());
+        QProcessEnvironment environment = sandbox.environment();
+        environment.insert(QStringLiteral("DISPLAY"), server.display());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The exit leaves the application's objects to the process's end; the leak
+        // check would only count them.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        application.setProcessEnvironment(environment);
+        application.start(QStringLiteral(MORAVEX_CLIENT), QStringList());
+        ASSERT_TRUE(application.waitForStarted(10000));
+        ASSERT_TRUE(KstTest::waitUntil([this] { return log().contains("Entering state: HomeScreen"); }, 120000))
+            << log().toStdString() << application.readAllStandardError().toStdString();
+    }
+
+    // A console on the offline processor, logged in.
+    std::unique_ptr<KstTest::LoopbackPeer> login()
+    {
+        const std::string user = Kst::UserTable::getBuiltInCredential();
+        auto console = std::make_unique<KstTest::LoopbackPeer>(port);
+        EXPECT_EQ(console->read(16), "Oxanet Console\r\n");
+        console->send("connect " + user + " " + user + "\r\n");
+        EXPECT_EQ(console->readLine(), "connect logged in as " + user + "\n");
+        return console;
+    }
+
+    // Ends the server and waits for the application: it ends within the time, with a normal status.
+    void loseTheDisplay(OwnXServer& server, int withinMs)
+    {
+        QElapsedTimer sinceTheServerEnded;
+        server.end();
+        sinceTheServerEnded.start();
+        const bool ended = application.waitForFinished(withinMs);
+        const qint64 took = sinceTheServerEnded.elapsed();
+        KstTest::stopChildProcess(application);
+        errors = application.readAllStandardError();
+        ASSERT_TRUE(ended) << "still running after " << took << " ms";
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        // Nothing is used after its end on the way out (what the sanitizers of a test build see).
+        EXPECT_FALSE(errors.contains("runtime error:") || errors.contains("Sanitizer")) << errors.toStdString();
+    }
+
+    KstTest::ClientSandbox sandbox;
+    const quint16 port;
+    QProcess application;
+    // What the application wrote to its standard error.
+    QByteArray errors;
+};
+
+const char* const CrossoverGain = R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "%1")";
+
+std::string setCrossoverGain(const QString& gain)
+{
+    return QString::fromLatin1(CrossoverGain).arg(gain).toStdString() + "\r\n";
+}
+
+// Sends a JSON-RPC request and reads up to its last reply (interim ones say "done":false).
+std::string request(KstTest::LoopbackPeer& console, const std::string& id, const std::string& json)
+{
+    console.send(json + "\r\n");
+    const std::string own = "\"id\":" + id;
+    for (;;) {
+        const std::string line = console.readLine();
+        if (line.empty() || line.back() != '\n')
+            return line;
+        if (line.find(own) != std::string::npos && line.find("\"done\":false") == std::string::npos)
+            return line;
+    }
+}
+
+TEST_F(XServerLossTest, TheApplicationEndsWithinSecondsHavingStoredTheOfflineProcessor)
+{
+    OwnXServer server;
+    ASSERT_FALSE(server.display().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(server));
 
     // A change only the model's own store keeps.
     {
-        const std::string user = Kst::UserTable::getBuiltInCredential();
-        KstTest::LoopbackPeer console(port);
-        ASSERT_EQ(console.read(16), "Oxanet Console\r\n");
-        console.send("connect " + user + " " + user + "\r\n");
-        ASSERT_EQ(console.readLine(), "connect logged in as " + user + "\n");
-        console.send(R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "-4.5dB")" "\r\n");
-        ASSERT_EQ(console.readLine().rfind("setr ", 0), 0u);
+        std::unique_ptr<KstTest::LoopbackPeer> console = login();
+        console->send(setCrossoverGain(QStringLiteral("-4.5dB")));
+        ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
     }
 
-    QElapsedTimer sinceTheServerEnded;
-    server.end();
-    sinceTheServerEnded.start();
-    const bool ended = application.waitForFinished(5000);
-    const qint64 took = sinceTheServerEnded.elapsed();
-    KstTest::stopChildProcess(application);
-    ASSERT_TRUE(ended) << "still running after " << took << " ms";
-    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << application.readAllStandardError().toStdString();
+    loseTheDisplay(server, 5000);
 
     QTcpServer formerConsole;
     EXPECT_TRUE(formerConsole.listen(QHostAddress::LocalHost, port));
     EXPECT_EQ(KstTest::storedOfflinePresetValue(sandbox, "CrossoverIIR1", "Band_1_Gain"), QStringLiteral("-4.5dB"));
+}
+
+// The display goes while a console peer recalls a preset back to back: every
+// recall reaches the application's link as a burst of changes and a new
+// configuration, so its socket thread is at work when the exit comes. Over a
+// few starts, each ends normally with the recalled preset stored.
+TEST_F(XServerLossTest, AmidAConsolePeersRecallsTheApplicationEndsHavingStoredTheOfflineProcessor)
+{
+    const int Tries = 3;
+    const int MinimumRecalls = 10;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        OwnXServer server;
+        ASSERT_FALSE(server.display().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startOn(server));
+
+        // Preset 1 holds a gain the live state does not; each recall brings it back.
+        const QString recalled = QStringLiteral("-%1.5dB").arg(attempt + 2);
+        std::unique_ptr<KstTest::LoopbackPeer> console = login();
+        console->send(setCrossoverGain(recalled));
+        ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
+        const std::string stored = request(*console, "\"s\"", R"({"method":"Store","params":["1","Recalled"],"id":"s"})");
+        ASSERT_EQ(stored.rfind(R"({"error":null,)", 0), 0u) << stored;
+        console->send(setCrossoverGain(QStringLiteral("-1.0dB")));
+        ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
+
+        std::atomic<int> recalls{0};
+        std::thread peer([&console, &recalls] {
+            // Until the application's end closes the console.
+            for (int id = 1;; ++id) {
+                const std::string reply =
+                    request(*console, std::to_string(id),
+                            R"({"method":"Load","params":["1"],"id":)" + std::to_string(id) + "}");
+                if (reply.empty() || reply.back() != '\n')
+                    return;
+                ++recalls;
+            }
+        });
+        const bool underLoad = KstTest::waitUntil([&recalls] { return recalls >= MinimumRecalls; }, 60000);
+        loseTheDisplay(server, 10000);
+        ::shutdown(console->fd(), SHUT_RDWR);
+        peer.join();
+        ASSERT_TRUE(underLoad) << recalls << " recalls";
+        if (HasFailure())
+            return;
+        EXPECT_EQ(KstTest::storedOfflinePresetValue(sandbox, "CrossoverIIR1", "Band_1_Gain"), recalled)
+            << "exit code " << application.exitCode() << ", " << recalls << " recalls\n"
+            << errors.right(4000).toStdString();
+    }
 }
 
 } // namespace
