@@ -111,9 +111,10 @@ protected:
     static void expectWholeCaptions()
     {
         for (const QString& name : driver->objectNames("home.")) {
-            if (name.endsWith(".text") || name.startsWith("home.outName."))
+            if (name.endsWith(".text") || name.startsWith("home.outName.")) {
                 EXPECT_FALSE(driver->property(name, "truncated").toBool())
                     << name.toStdString() << ": " << driver->property(name, "text").toString().toStdString();
+            }
         }
     }
     static bool home()

@@ -215,9 +215,10 @@ protected:
     {
         for (const QString& name : driver->objectNames(QString())) {
             const QQuickItem* value = name.endsWith(QLatin1String(".field.value")) ? driver->item(name) : nullptr;
-            if (value && value->isVisible())
+            if (value && value->isVisible()) {
                 EXPECT_LE(value->property("contentWidth").toReal(), value->width() + 1)
                     << name.toStdString() << ": " << value->property("text").toString().toStdString();
+            }
         }
     }
 
@@ -424,8 +425,9 @@ TEST_F(ProcessingScreensTest, OutputMetersShowTheReportedLevelsInTheirZonesAndTh
         ASSERT_TRUE(waitUntil([&] { return driver->property(meter, "hasReading").toBool(); })) << meter;
     EXPECT_TRUE(waitUntil([] { return driver->property("outputMeters.limiter.1", "lit").toBool(); }));
     for (int output = 2; output <= 6; ++output) {
-        if (store()->getLimiterAt(output - 1).toStdString() == first)
+        if (store()->getLimiterAt(output - 1).toStdString() == first) {
             EXPECT_TRUE(waitUntil([&] { return driver->property(QStringLiteral("outputMeters.limiter.%1").arg(output), "lit").toBool(); }));
+        }
     }
     EXPECT_FALSE(driver->property("outputMeters.meter.5", "hasReading").toBool());
     // A reading says its unit, as the fields and faders do.
