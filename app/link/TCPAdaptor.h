@@ -50,8 +50,7 @@ public:
     QString hostAddress() const;
     // The application is busy with a processor-side operation: "asyncget" lines are dropped.
     void setAppBusy(bool busy);
-    // The socket thread's reports not yet handed on, and what it read that
-    // waits until they are (its bounds are the limits').
+    // The socket thread's reports not yet handed on (its bounds are the limits').
     const LinkHandOff& handOff() const;
 
 signals:
