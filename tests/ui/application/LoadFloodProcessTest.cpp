@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 namespace {
 
@@ -53,8 +54,9 @@ TEST_F(LoadFloodProcessTest, ASigtermUnderALoadFloodEndsTheApplicationNormally)
     // Only a hang fails here.
     ASSERT_TRUE(application.waitForFinished(60000));
     peer.stop();
-    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(application.exitCode(), 0) << application.readAllStandardError().toStdString();
+    const std::string errors = application.readAllStandardError().toStdString();
+    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(application.exitCode(), 0) << errors << log().right(4000).toStdString();
     EXPECT_TRUE(log().contains("Signal 15 received: the application closes.")) << log().toStdString();
 }
 
