@@ -33,8 +33,7 @@ struct HandOffCase
 };
 
 class LinkHandOffOrderTest : public ::testing::TestWithParam<HandOffCase>
-{
-};
+{};
 
 TEST_P(LinkHandOffOrderTest, TakesTheReportsInOrderLessSupersededOnes)
 {
@@ -46,16 +45,15 @@ TEST_P(LinkHandOffOrderTest, TakesTheReportsInOrderLessSupersededOnes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkHandOffOrderTest,
-    ::testing::Values(
-        HandOffCase{"UnkeyedReportsAllStay", {"ready", "lost", "ready"}, {"ready", "lost", "ready"}},
-        // The newer value moves to where it came: the last of each key is the last taken.
-        HandOffCase{"ANewerValueReplacesTheOlderWhereItCame",
-                    {"a=1", "b=1", "a=2", "c=1", "b=2"},
-                    {"a=2", "c=1", "b=2"}},
-        HandOffCase{"UnkeyedReportsKeepTheirPlaceAmongKeyedOnes",
-                    {"doc=1", "ready", "doc=2", "reply", "doc=3"},
-                    {"ready", "reply", "doc=3"}},
-        HandOffCase{"DistinctKeysAreNeverMerged", {"a=1", "a.b=1", "b=1"}, {"a=1", "a.b=1", "b=1"}}),
+    ::testing::Values(HandOffCase{"UnkeyedReportsAllStay", {"ready", "lost", "ready"}, {"ready", "lost", "ready"}},
+                      // The newer value moves to where it came: the last of each key is the last taken.
+                      HandOffCase{"ANewerValueReplacesTheOlderWhereItCame",
+                                  {"a=1", "b=1", "a=2", "c=1", "b=2"},
+                                  {"a=2", "c=1", "b=2"}},
+                      HandOffCase{"UnkeyedReportsKeepTheirPlaceAmongKeyedOnes",
+                                  {"doc=1", "ready", "doc=2", "reply", "doc=3"},
+                                  {"ready", "reply", "doc=3"}},
+                      HandOffCase{"DistinctKeysAreNeverMerged", {"a=1", "a.b=1", "b=1"}, {"a=1", "a.b=1", "b=1"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LinkHandOffTest, TheTakerIsWokenOncePerTake)

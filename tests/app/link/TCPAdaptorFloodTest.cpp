@@ -84,15 +84,14 @@ TEST_F(FloodLinkTest, AFloodIsHandedOnAsItsNewestDocumentAndTheLastValueOfEachSt
     server.send(flood);
     // The document, Gain1, Gain2, Once100..Once300 and End.
     constexpr int Current = 1 + 2 + 3 + 1;
-    ASSERT_TRUE(blockUntil([this] { return link->handOff().pending() == Current; }))
-        << link->handOff().pending();
+    ASSERT_TRUE(blockUntil([this] { return link->handOff().pending() == Current; })) << link->handOff().pending();
     ASSERT_TRUE(waitUntil([this] { return !data->isEmpty() && delivered().last() == "End=1"; }));
 
     ASSERT_EQ(documents->size(), 1);
     EXPECT_EQ(documents->at(0).at(0).toByteArray(), QByteArray("{\"document\":300}"));
     // Each in the place of its last value.
-    EXPECT_EQ(delivered(), QStringList({"Once100=100", "Once200=200", "Gain1=300", "Gain2=-300", "Once300=300",
-                                        "End=1"}));
+    EXPECT_EQ(delivered(),
+              QStringList({"Once100=100", "Once200=200", "Gain1=300", "Gain2=-300", "Once300=300", "End=1"}));
     EXPECT_EQ(link->handOff().replaced(), 3 * (Rounds - 1));
     EXPECT_EQ(link->handOff().pending(), 0);
 }
