@@ -18,8 +18,8 @@ namespace {
 TCPAdaptor* applicationLink = nullptr;
 
 // The hand-off's keys (made where used: the socket thread reads them).
-// A record replaces a pending one of the same object, state variable, value
-// form and verb: the verbs mean different things to the controls.
+// Records of one object, state variable, value form and verb supersede each
+// other: the verbs mean different things to the controls.
 QString handOffKeyOfRecord(const DataFromDevice& data)
 {
     const QChar separator(0x1f);
@@ -87,14 +87,16 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
         [this](QByteArray message) {
             // The login reply comes this way too; only documents replace each other.
             const QString key = message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
-            handOn(key, message.size(), [this, message] { emit homeScreenData(message); });
+            handOn(
+                key, message.size(), [this, message] { emit homeScreenData(message); }, false);
         },
         Qt::DirectConnection);
     connect(
         thread, &TcpClientThread::optionCardSourceNames, this,
         [this](QStringList names) {
-            handOn(QStringLiteral("sourceNames"), handOffBytesOfTexts(names),
-                   [this, names] { emit optionCardSourceNames(names); });
+            handOn(
+                QStringLiteral("sourceNames"), handOffBytesOfTexts(names),
+                [this, names] { emit optionCardSourceNames(names); }, false);
         },
         Qt::DirectConnection);
     connect(
@@ -209,9 +211,9 @@ const LinkHandOff& TCPAdaptor::handOff() const
     return m_thread->handOff();
 }
 
-void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver)
+void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst)
 {
-    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver)}))
+    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver), keepsFirst}))
         QMetaObject::invokeMethod(
             this, [this] { takeReports(); }, Qt::QueuedConnection);
 }
