@@ -14,20 +14,27 @@ LinkHandOff::LinkHandOff(int maxReports, qint64 maxBytes)
 bool LinkHandOff::put(Report report)
 {
     QMutexLocker lock(&m_mutex);
-    if (!report.key.isEmpty()) {
-        const auto found = m_keyed.find(report.key);
-        if (found != m_keyed.end()) {
-            m_bytes -= (*found)->bytes;
-            m_reports.erase(*found);
-            m_keyed.erase(found);
-            ++m_replaced;
+    const QString key = report.key;
+    const bool keepsFirst = report.keepsFirst;
+    m_bytes += report.bytes;
+    m_reports.push_back(std::move(report));
+    const auto added = std::prev(m_reports.end());
+    if (!key.isEmpty()) {
+        const auto found = m_keyed.find(key);
+        if (found == m_keyed.end()) {
+            m_keyed.insert(key, {added, added});
+        } else {
+            // The first stays while there is a newer one beside it.
+            if (found->newest != found->first || !keepsFirst) {
+                m_bytes -= found->newest->bytes;
+                if (found->first == found->newest)
+                    found->first = added;
+                m_reports.erase(found->newest);
+                ++m_replaced;
+            }
+            found->newest = added;
         }
     }
-    m_bytes += report.bytes;
-    const QString key = report.key;
-    m_reports.push_back(std::move(report));
-    if (!key.isEmpty())
-        m_keyed.insert(key, std::prev(m_reports.end()));
     m_mostPending = std::max(m_mostPending, static_cast<int>(m_reports.size()));
     if (fullLocked())
         m_reachedBounds = true;

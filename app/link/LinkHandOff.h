@@ -10,12 +10,13 @@
 // What the socket thread hands the GUI thread: the link's reports in the order
 // they came, taken all at once per pass of the GUI thread's event loop, so the
 // GUI thread's event queue holds one wake-up from the link however much the
-// console sends. A report with a key replaces the pending report of the same
-// key, and moves to where the newer one came: a newer configuration document
-// the older one, a newer value of a state variable the older value. So what is
-// taken is always the reports as they came less superseded ones, with the last
-// of every key last. The reader stops reading while the pending reports reach
-// the bounds; the taker tells it to go on. Thread-safe.
+// console sends. Of the reports with one key, at most the first since the
+// last take and the newest wait: a newer one replaces the newest pending one
+// and moves to where it came (a report that keeps no first, a configuration
+// document, leaves only the newest). So what is taken is the reports as they
+// came less superseded ones, the change from what was taken before still seen
+// and the last of every key last. The reader stops reading while the pending
+// reports reach the bounds; the taker tells it to go on. Thread-safe.
 class LinkHandOff
 {
 public:
@@ -27,6 +28,8 @@ public:
         qint64 bytes = 0;
         // Runs on the taker's thread.
         std::function<void()> deliver;
+        // The first of its key since the last take stays beside the newest.
+        bool keepsFirst = true;
     };
 
     LinkHandOff(int maxReports, qint64 maxBytes);
@@ -53,7 +56,13 @@ private:
     const qint64 m_maxBytes;
     mutable QMutex m_mutex;
     std::list<Report> m_reports;
-    QHash<QString, std::list<Report>::iterator> m_keyed;
+    struct Keyed
+    {
+        std::list<Report>::iterator first;
+        // The newest after the first; the first itself while there is no other.
+        std::list<Report>::iterator newest;
+    };
+    QHash<QString, Keyed> m_keyed;
     qint64 m_bytes = 0;
     bool m_wakePending = false;
     bool m_reachedBounds = false;

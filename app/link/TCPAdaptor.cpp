@@ -18,8 +18,8 @@ namespace {
 TCPAdaptor* applicationLink = nullptr;
 
 // The hand-off's keys (made where used: the socket thread reads them).
-// A record replaces a pending one of the same object, state variable, value
-// form and verb: the verbs mean different things to the controls.
+// Records of one object, state variable, value form and verb supersede each
+// other: the verbs mean different things to the controls.
 QString handOffKeyOfRecord(const DataFromDevice& data)
 {
     const QChar separator(0x1f);
@@ -29,8 +29,9 @@ QString handOffKeyOfRecord(const DataFromDevice& data)
 
 qint64 handOffBytesOfRecord(const DataFromDevice& data)
 {
-    return 2 * (data.poName.size() + data.svName.size() + data.valueType.size() + data.value.size()
-                + data.command.size());
+    return 2
+           * (data.poName.size() + data.svName.size() + data.valueType.size() + data.value.size()
+              + data.command.size());
 }
 
 qint64 handOffBytesOfTexts(const QStringList& texts)
@@ -65,46 +66,58 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     // Every report goes through the thread's hand-off, so they keep their
     // order. One slot per change of state, which it records before it tells
     // anyone: a listener of oxaNetReady already finds the link ready.
-    connect(thread, &TcpClientThread::disconnected, this,
-            [this] { handOn(QString(), 0, [this] { onDisconnected(); }); }, Qt::DirectConnection);
-    connect(thread, &TcpClientThread::error, this,
-            [this](QString text) { handOn(QString(), text.size(), [this, text] { onError(text); }); },
-            Qt::DirectConnection);
-    connect(thread, &TcpClientThread::oxaNetReady, this,
-            [this] { handOn(QString(), 0, [this] { onOxaNetReady(); }); }, Qt::DirectConnection);
-    connect(thread, &TcpClientThread::enterPassword, this,
-            [this] { handOn(QString(), 0, [this] { onEnterPasswrod(); }); }, Qt::DirectConnection);
-    connect(thread, &TcpClientThread::incorrectPassword, this,
-            [this] { handOn(QString(), 0, [this] { onIncorrectPassword(); }); }, Qt::DirectConnection);
-    connect(thread, &TcpClientThread::homeScreenData, this,
-            [this](QByteArray message) {
-                // The login reply comes this way too; only documents replace each other.
-                const QString key =
-                    message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
-                handOn(key, message.size(), [this, message] { emit homeScreenData(message); });
-            },
-            Qt::DirectConnection);
-    connect(thread, &TcpClientThread::optionCardSourceNames, this,
-            [this](QStringList names) {
-                handOn(QStringLiteral("sourceNames"), handOffBytesOfTexts(names), [this, names] { emit optionCardSourceNames(names); });
-            },
-            Qt::DirectConnection);
-    connect(thread, &TcpClientThread::reconfigResponse, this,
-            [this](QByteArray message) {
-                handOn(QString(), message.size(), [this, message] { emit reconfigResponse(message); });
-            },
-            Qt::DirectConnection);
-    connect(thread, &TcpClientThread::poSvData, this,
-            [this](DataFromDevice data) {
-                handOn(handOffKeyOfRecord(data), handOffBytesOfRecord(data), [this, data] { onPoSvData(data); });
-            },
-            Qt::DirectConnection);
-    connect(thread, &TcpClientThread::enumsReceived, this,
-            [this](QStringList enums, QString path) {
-                handOn(QString(), handOffBytesOfTexts(enums) + 2 * path.size(),
-                       [this, enums, path] { emit enumsAvailable(enums, path); });
-            },
-            Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::disconnected, this, [this] { handOn(QString(), 0, [this] { onDisconnected(); }); },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::error, this,
+        [this](QString text) { handOn(QString(), text.size(), [this, text] { onError(text); }); },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::oxaNetReady, this, [this] { handOn(QString(), 0, [this] { onOxaNetReady(); }); },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::enterPassword, this, [this] { handOn(QString(), 0, [this] { onEnterPasswrod(); }); },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::incorrectPassword, this,
+        [this] { handOn(QString(), 0, [this] { onIncorrectPassword(); }); }, Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::homeScreenData, this,
+        [this](QByteArray message) {
+            // The login reply comes this way too; only documents replace each other.
+            const QString key = message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
+            handOn(
+                key, message.size(), [this, message] { emit homeScreenData(message); }, false);
+        },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::optionCardSourceNames, this,
+        [this](QStringList names) {
+            handOn(
+                QStringLiteral("sourceNames"), handOffBytesOfTexts(names),
+                [this, names] { emit optionCardSourceNames(names); }, false);
+        },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::reconfigResponse, this,
+        [this](QByteArray message) {
+            handOn(QString(), message.size(), [this, message] { emit reconfigResponse(message); });
+        },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::poSvData, this,
+        [this](DataFromDevice data) {
+            handOn(handOffKeyOfRecord(data), handOffBytesOfRecord(data), [this, data] { onPoSvData(data); });
+        },
+        Qt::DirectConnection);
+    connect(
+        thread, &TcpClientThread::enumsReceived, this,
+        [this](QStringList enums, QString path) {
+            handOn(QString(), handOffBytesOfTexts(enums) + 2 * path.size(),
+                   [this, enums, path] { emit enumsAvailable(enums, path); });
+        },
+        Qt::DirectConnection);
     thread->startUnlessEnding();
 }
 
@@ -198,10 +211,11 @@ const LinkHandOff& TCPAdaptor::handOff() const
     return m_thread->handOff();
 }
 
-void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver)
+void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst)
 {
-    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver)}))
-        QMetaObject::invokeMethod(this, [this] { takeReports(); }, Qt::QueuedConnection);
+    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver), keepsFirst}))
+        QMetaObject::invokeMethod(
+            this, [this] { takeReports(); }, Qt::QueuedConnection);
 }
 
 void TCPAdaptor::takeReports()
@@ -221,7 +235,8 @@ void TCPAdaptor::takeReports()
         report.deliver();
     m_taking = false;
     if (std::exchange(m_takeMissed, false))
-        QMetaObject::invokeMethod(this, [this] { takeReports(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { takeReports(); }, Qt::QueuedConnection);
 }
 
 void TCPAdaptor::onDisconnected()

@@ -19,8 +19,9 @@ class TcpClientThread;
 // address, logs in with the stored password, builds request lines and hands
 // every reply on as a signal. It owns the socket thread (TcpClientThread),
 // whose reports reach it in order through the thread's hand-off, taken once
-// per pass of the event loop: of configuration documents and of values of
-// the same state variable it hands on the newest that came meanwhile.
+// per pass of the event loop: of configuration documents it hands on the
+// newest that came meanwhile, of values of one state variable the first and
+// the newest.
 // Ready-made lines go out by emitting sendMessage; the bytes are sent unchanged.
 class TCPAdaptor : public QObject
 {
@@ -50,8 +51,7 @@ public:
     QString hostAddress() const;
     // The application is busy with a processor-side operation: "asyncget" lines are dropped.
     void setAppBusy(bool busy);
-    // The socket thread's reports not yet handed on, and what it read that
-    // waits until they are (its bounds are the limits').
+    // The socket thread's reports not yet handed on (its bounds are the limits').
     const LinkHandOff& handOff() const;
 
 signals:
@@ -85,8 +85,9 @@ public slots:
 
 private:
     void sendLogin(const QString& password);
-    // Socket thread: queues the report for the GUI thread, waking it once per take.
-    void handOn(QString key, qint64 bytes, std::function<void()> deliver);
+    // Socket thread: queues the report for the GUI thread, waking it once per
+    // take. keepsFirst: LinkHandOff::Report's.
+    void handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst = true);
     // Hands on what the socket thread reported since the last take.
     void takeReports();
 

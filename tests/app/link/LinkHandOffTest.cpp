@@ -12,13 +12,14 @@
 
 namespace {
 
-// "key=value" puts a keyed report, "value" an unkeyed one.
+// "key=value" puts a keyed report, "!key=value" one that keeps no first
+// (as a document), "value" an unkeyed one.
 QStringList takenAfter(LinkHandOff& handOff, const QStringList& puts)
 {
     QStringList delivered;
     for (const QString& put : puts) {
         const QString key = put.contains('=') ? put.section('=', 0, 0) : QString();
-        handOff.put({key, 1, [&delivered, put] { delivered << put; }});
+        handOff.put({key, 1, [&delivered, put] { delivered << put; }, !key.startsWith('!')});
     }
     for (LinkHandOff::Report& report : handOff.take())
         report.deliver();
@@ -33,8 +34,7 @@ struct HandOffCase
 };
 
 class LinkHandOffOrderTest : public ::testing::TestWithParam<HandOffCase>
-{
-};
+{};
 
 TEST_P(LinkHandOffOrderTest, TakesTheReportsInOrderLessSupersededOnes)
 {
@@ -46,25 +46,25 @@ TEST_P(LinkHandOffOrderTest, TakesTheReportsInOrderLessSupersededOnes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkHandOffOrderTest,
-    ::testing::Values(
-        HandOffCase{"UnkeyedReportsAllStay", {"ready", "lost", "ready"}, {"ready", "lost", "ready"}},
-        // The newer value moves to where it came: the last of each key is the last taken.
-        HandOffCase{"ANewerValueReplacesTheOlderWhereItCame",
-                    {"a=1", "b=1", "a=2", "c=1", "b=2"},
-                    {"a=2", "c=1", "b=2"}},
-        HandOffCase{"UnkeyedReportsKeepTheirPlaceAmongKeyedOnes",
-                    {"doc=1", "ready", "doc=2", "reply", "doc=3"},
-                    {"ready", "reply", "doc=3"}},
-        HandOffCase{"DistinctKeysAreNeverMerged", {"a=1", "a.b=1", "b=1"}, {"a=1", "a.b=1", "b=1"}}),
+    ::testing::Values(HandOffCase{"UnkeyedReportsAllStay", {"ready", "lost", "ready"}, {"ready", "lost", "ready"}},
+                      HandOffCase{"TwoValuesOfAKeyBothStay", {"a=1", "b=1", "a=2"}, {"a=1", "b=1", "a=2"}},
+                      // The newest moves to where it came: the last of each key is the last taken.
+                      HandOffCase{"ANewerValueReplacesTheNewestBesideTheFirst",
+                                  {"a=1", "b=1", "a=2", "c=1", "a=3", "b=2", "b=3", "a=4"},
+                                  {"a=1", "b=1", "c=1", "b=3", "a=4"}},
+                      HandOffCase{"ADocumentLeavesOnlyTheNewestAmongUnkeyedReports",
+                                  {"!doc=1", "ready", "!doc=2", "reply", "!doc=3"},
+                                  {"ready", "reply", "!doc=3"}},
+                      HandOffCase{"DistinctKeysAreNeverMerged", {"a=1", "a.b=1", "b=1"}, {"a=1", "a.b=1", "b=1"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LinkHandOffTest, TheTakerIsWokenOncePerTake)
 {
     LinkHandOff handOff(100, 1000);
     EXPECT_TRUE(handOff.put({QString(), 1, [] {}}));
-    EXPECT_FALSE(handOff.put({QStringLiteral("a"), 1, [] {}}));
-    EXPECT_FALSE(handOff.put({QStringLiteral("a"), 1, [] {}}));
-    EXPECT_EQ(handOff.take().size(), 2u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(handOff.put({QStringLiteral("a"), 1, [] {}}));
+    EXPECT_EQ(handOff.take().size(), 3u);
     EXPECT_TRUE(handOff.put({QStringLiteral("a"), 1, [] {}}));
     EXPECT_EQ(handOff.replaced(), 1);
 }
@@ -85,8 +85,8 @@ TEST(LinkHandOffTest, TheBoundsStopTheReaderUntilTheTake)
             handOff.put({QString::number(i), 10, [] {}});
         }
         EXPECT_TRUE(handOff.full());
-        // A newer value of a pending key takes no room of its own.
-        handOff.put({QStringLiteral("0"), 10, [] {}});
+        // A newer document takes no room of its own.
+        handOff.put({QStringLiteral("0"), 10, [] {}, false});
         EXPECT_EQ(handOff.pending(), bound.reportsToFill);
         bool wasFull = false;
         EXPECT_EQ(handOff.take(&wasFull).size(), static_cast<std::size_t>(bound.reportsToFill));

@@ -1,6 +1,7 @@
 // The console link under a flood its window cannot keep up with: while the
 // GUI thread is away, what arrives waits in the link's hand-off, superseded
-// configuration documents and values replaced by the newest, within the
+// configuration documents and values replaced by the newest (a state
+// variable's first value since the window last looked stays), within the
 // hand-off's bounds, and nothing that is still current is lost.
 
 #include "appsupport/EventWait.h"
@@ -82,18 +83,17 @@ TEST_F(FloodLinkTest, AFloodIsHandedOnAsItsNewestDocumentAndTheLastValueOfEachSt
     }
     flood += valueLine("End", 1);
     server.send(flood);
-    // The document, Gain1, Gain2, Once100..Once300 and End.
-    constexpr int Current = 1 + 2 + 3 + 1;
-    ASSERT_TRUE(blockUntil([this] { return link->handOff().pending() == Current; }))
-        << link->handOff().pending();
+    // The document, the first and the last of Gain1 and Gain2, Once100..Once300 and End.
+    constexpr int Current = 1 + 4 + 3 + 1;
+    ASSERT_TRUE(blockUntil([this] { return link->handOff().pending() == Current; })) << link->handOff().pending();
     ASSERT_TRUE(waitUntil([this] { return !data->isEmpty() && delivered().last() == "End=1"; }));
 
     ASSERT_EQ(documents->size(), 1);
     EXPECT_EQ(documents->at(0).at(0).toByteArray(), QByteArray("{\"document\":300}"));
-    // Each in the place of its last value.
-    EXPECT_EQ(delivered(), QStringList({"Once100=100", "Once200=200", "Gain1=300", "Gain2=-300", "Once300=300",
-                                        "End=1"}));
-    EXPECT_EQ(link->handOff().replaced(), 3 * (Rounds - 1));
+    // The change from before the flood still seen, and each last value in its place.
+    EXPECT_EQ(delivered(), QStringList({"Gain1=1", "Gain2=-1", "Once100=100", "Once200=200", "Gain1=300",
+                                        "Gain2=-300", "Once300=300", "End=1"}));
+    EXPECT_EQ(link->handOff().replaced(), (Rounds - 1) + 2 * (Rounds - 2));
     EXPECT_EQ(link->handOff().pending(), 0);
 }
 

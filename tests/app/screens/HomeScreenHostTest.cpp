@@ -252,7 +252,8 @@ TEST_F(HomeScreenHostTest, ALoadFloodEndsOnTheLastLoadedPresetsDocument)
     std::string reply;
     for (int line = 0; line < 20 * Loads; ++line) {
         reply = peer->readLine();
-        if (reply.empty() || (reply.find(lastId) != std::string::npos && reply.find(R"("done":false)") == std::string::npos))
+        if (reply.empty()
+            || (reply.find(lastId) != std::string::npos && reply.find(R"("done":false)") == std::string::npos))
             break;
     }
     ASSERT_NE(reply.find(R"("error":null,)" + lastId), std::string::npos) << reply;
