@@ -135,6 +135,11 @@ void TCPAdaptor::setAppBusy(bool busy)
     m_thread->setAppBusy(busy);
 }
 
+void TCPAdaptor::setOwnProcessor(bool own)
+{
+    m_thread->setDropsLongLines(own);
+}
+
 void TCPAdaptor::onDisconnected()
 {
     m_connectTimer->stop();

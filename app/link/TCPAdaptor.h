@@ -46,6 +46,10 @@ public:
     QString hostAddress() const;
     // The application is busy with a processor-side operation: "asyncget" lines are dropped.
     void setAppBusy(bool busy);
+    // The link talks to the application's own offline processor: a line over the
+    // bound is dropped (logged) instead of closing the connection, so the processor
+    // is not given up for one reply.
+    void setOwnProcessor(bool own);
 
 signals:
     void connectToHost(QString hostAddress, quint16 messagePort);

@@ -52,6 +52,11 @@ bool TcpClientThread::appBusy() const
     return m_appBusy.load();
 }
 
+void TcpClientThread::setDropsLongLines(bool drop)
+{
+    m_dropsLongLines.store(drop);
+}
+
 void TcpClientThread::onStarted()
 {
     m_socket = std::make_unique<QTcpSocket>();
@@ -91,6 +96,7 @@ void TcpClientThread::connectToHost(QString hostAddress, quint16 messagePort)
     waitForDisconnection();
     ++m_connection;
     m_received.clear();
+    m_droppingLine = false;
     m_parser.reset();
     {
         QMutexLocker lock(&m_hostMutex);
@@ -216,12 +222,28 @@ void TcpClientThread::onMessageReceived()
         int start = 0;
         int searched = m_received.size();
         m_received.append(m_socket->readAll());
+        if (m_droppingLine) {
+            // Nothing of the line is kept: its rest goes up to its line end.
+            const int rest = m_received.indexOf('\n');
+            if (rest < 0) {
+                m_received.clear();
+                continue;
+            }
+            m_droppingLine = false;
+            start = rest + 1;
+            searched = start;
+        }
         int end;
         while (connection == m_connection && (end = m_received.indexOf('\n', searched)) >= 0) {
             if (end - start > m_limits.maxReplyLineBytes) {
-                closeForLongLine();
-                m_reading = false;
-                return;
+                if (!refuseLongLine()) {
+                    m_reading = false;
+                    return;
+                }
+                m_droppingLine = false;
+                start = end + 1;
+                searched = start;
+                continue;
             }
             searched = end + 1;
             if (end > start && m_received.at(end - 1) == '\r')
@@ -237,11 +259,24 @@ void TcpClientThread::onMessageReceived()
             break;
         m_received.remove(0, start);
         if (m_received.size() > m_limits.maxReplyLineBytes) {
-            closeForLongLine();
-            break;
+            if (!refuseLongLine())
+                break;
+            m_received.clear();
         }
     }
     m_reading = false;
+}
+
+bool TcpClientThread::refuseLongLine()
+{
+    if (!m_dropsLongLines.load()) {
+        closeForLongLine();
+        return false;
+    }
+    qWarning().noquote() << QStringLiteral("The console sent a line over %1 bytes; the line is dropped")
+                                .arg(m_limits.maxReplyLineBytes);
+    m_droppingLine = true;
+    return true;
 }
 
 void TcpClientThread::closeForLongLine()
