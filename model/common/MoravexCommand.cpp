@@ -392,13 +392,8 @@ void MoravexCommand::enqueue(const CommandPtr& command)
 {
     if (command->sender) {
         std::string refusal;
-        const auto over = [this, &command] {
-            const auto found = m_pendingBySender.find(command->sender);
-            return found != m_pendingBySender.end() && found->second >= MaxPendingPerConnection;
-        };
-        if (over() || m_pending.size() >= MaxPending)
-            dropClosed();
-        if (over())
+        const auto found = m_pendingBySender.find(command->sender);
+        if (found != m_pendingBySender.end() && found->second >= MaxPendingPerConnection)
             refusal = "busy: at most " + std::to_string(MaxPendingPerConnection)
                       + " requests of one connection may wait";
         else if (m_pending.size() >= MaxPending)

@@ -155,7 +155,8 @@ private:
     void enqueue(const CommandPtr& command);
     CommandPtr takeFirstPending();
     void clearPending();
-    // Drops the waiting requests whose connection has ended.
+    // Drops the waiting requests whose connection has ended; once per tick, so a
+    // refusal costs no look at the whole queue.
     void dropClosed();
     // One run of a current command; true when it asks to be run again at once.
     bool runOnce(const CommandPtr& command, bool isNew);
