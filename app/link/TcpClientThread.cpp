@@ -273,8 +273,8 @@ bool TcpClientThread::refuseLongLine()
         closeForLongLine();
         return false;
     }
-    qWarning().noquote() << QStringLiteral("The console sent a line over %1 bytes; the line is dropped")
-                                .arg(m_limits.maxReplyLineBytes);
+    qWarning().noquote()
+        << QStringLiteral("The console sent a line over %1 bytes; the line is dropped").arg(m_limits.maxReplyLineBytes);
     m_droppingLine = true;
     return true;
 }

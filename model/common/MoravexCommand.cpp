@@ -394,8 +394,8 @@ void MoravexCommand::enqueue(const CommandPtr& command)
         std::string refusal;
         const auto found = m_pendingBySender.find(command->sender);
         if (found != m_pendingBySender.end() && found->second >= MaxPendingPerConnection)
-            refusal = "busy: at most " + std::to_string(MaxPendingPerConnection)
-                      + " requests of one connection may wait";
+            refusal =
+                "busy: at most " + std::to_string(MaxPendingPerConnection) + " requests of one connection may wait";
         else if (m_pending.size() >= MaxPending)
             refusal = "busy: at most " + std::to_string(MaxPending) + " requests may wait";
         if (!refusal.empty()) {

@@ -107,8 +107,7 @@ TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
               "\n",
               ask(*ticker, R"({"method":"Ticking","params":[2000000000],"id":"t"})"));
     const std::string refusal = R"({"error":"busy: at most )" + std::to_string(MoravexCommand::MaxPendingPerConnection)
-                                + R"( requests of one connection may wait","id":"f","result":null})"
-                                + "\n";
+                                + R"( requests of one connection may wait","id":"f","result":null})" + "\n";
     {
         auto flooder = login();
         std::string flood;
@@ -134,8 +133,8 @@ TEST_P(ModelConsoleServerTest, AnOversizedResultReachesNoSubscriberAndCutsNoneOf
     const std::size_t huge = 17 * 1024 * 1024;
     KstTest::onDispatcher(*dispatcher, [huge] {
         MoravexCommand::instance().registerMethod(
-            "Huge", [huge](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&,
-                           Json::Value& result) {
+            "Huge",
+            [huge](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
                 result = std::string(huge, 'r');
                 return static_cast<int>(MoravexCommand::Complete);
             });
@@ -144,8 +143,8 @@ TEST_P(ModelConsoleServerTest, AnOversizedResultReachesNoSubscriberAndCutsNoneOf
     auto watcher = login();
     auto setter = login();
     EXPECT_EQ(0u, ask(*watcher, "sub " + resultPath).rfind("subr \"" + resultPath + "\"", 0));
-    EXPECT_EQ(0u, ask(*setter, R"(set \\Node\Config\SV\Command "{`method`:`Huge`,`params`:[],`id`:`h`}")")
-                      .rfind("setr ", 0));
+    EXPECT_EQ(
+        0u, ask(*setter, R"(set \\Node\Config\SV\Command "{`method`:`Huge`,`params`:[],`id`:`h`}")").rfind("setr ", 0));
     const std::string notification = watcher->readLine();
     EXPECT_EQ(0u, notification.rfind("set \"" + resultPath + "\" \"{`error`:`reply of ", 0)) << notification;
     EXPECT_NE(std::string::npos, notification.find(" bytes Result takes`,`id`:`h`,`result`:null}")) << notification;

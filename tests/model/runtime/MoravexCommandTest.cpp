@@ -348,17 +348,18 @@ TEST_F(MoravexCommandTest, ALongTickingLeavesNothingWaitingForAConnectionThatEnd
     EXPECT_TRUE(flood->lines.empty());
     // The countdown goes on, and the open connection's request still waits for it.
     EXPECT_EQ(sv(104), "Ticking:InProgress");
-    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":"
-                                                     "\"started countdown\"}\n",
-                                                     "{\"done\":false,\"error\":null,\"id\":1,\"result\":2000000000}\n"}));
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":"
+                                        "\"started countdown\"}\n",
+                                        "{\"done\":false,\"error\":null,\"id\":1,\"result\":2000000000}\n"}));
 }
 
 TEST_F(MoravexCommandTest, ARequestOverTheQueuesBoundsIsAnsweredAtOnceWithTheBound)
 {
     registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
     takeLines();
-    const std::string perConnection =
-        "busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection) + " requests of one connection may wait";
+    const std::string perConnection = "busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection)
+                                      + " requests of one connection may wait";
     const std::string inAll = "busy: at most " + std::to_string(MoravexCommand::MaxPending) + " requests may wait";
     // Consoles enough to fill the whole queue at their share each, and one more.
     const std::size_t floods = MoravexCommand::MaxPending / MoravexCommand::MaxPendingPerConnection + 1;

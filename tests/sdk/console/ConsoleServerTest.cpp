@@ -353,7 +353,8 @@ TEST_P(ConsoleServerTest, APeerThatFailedOnOtherConnectionsIsHeldBackOnANewOne)
     // The right password gets in, after its turn, and the peer starts afresh.
     guesser->send("connect operator op\r\n");
     EXPECT_EQ("connect logged in as operator\n", guesser->readLine());
-    EXPECT_EQ(0u, manager->getPeerLogins().failures(PeerLoginThrottle::peerOf(boost::asio::ip::address_v4::loopback())));
+    EXPECT_EQ(0u,
+              manager->getPeerLogins().failures(PeerLoginThrottle::peerOf(boost::asio::ip::address_v4::loopback())));
 }
 
 TEST_P(ConsoleServerTest, MultiDeviceModeReachesExistingAndNewConsoles)

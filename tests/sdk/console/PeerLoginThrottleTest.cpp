@@ -1,5 +1,5 @@
-#include "console/Console.h"
 #include "console/PeerLoginThrottle.h"
+#include "console/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ std::string throttlePeer(const char* address)
     return PeerLoginThrottle::peerOf(boost::asio::ip::make_address(address));
 }
 
-void failTimes(PeerLoginThrottle& throttle, const std::string& who, unsigned times, ThrottleClock::time_point at = ThrottleStart)
+void failTimes(PeerLoginThrottle& throttle, const std::string& who, unsigned times,
+               ThrottleClock::time_point at = ThrottleStart)
 {
     for (unsigned i = 0; i < times; ++i)
         throttle.failed(who, at);

@@ -250,8 +250,9 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
     ASSERT_TRUE(driver->clickWhenReady("discovery.offline.start"));
     ASSERT_TRUE(driver->waitForVisible("dialog.overlay", true, ModelStartMs));
     EXPECT_TRUE(driver->property("dialog.field", "visible").toBool());
-    EXPECT_TRUE(driver->property("dialog.text", "text").toString().startsWith(
-        QStringLiteral("The offline processor refused the password")))
+    EXPECT_TRUE(driver->property("dialog.text", "text")
+                    .toString()
+                    .startsWith(QStringLiteral("The offline processor refused the password")))
         << driver->property("dialog.text", "text").toString().toStdString();
     driver->screenshot("offline-password-dialog");
     ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(changed)));
