@@ -239,6 +239,11 @@ void TCPAdaptor::takeReports()
             this, [this] { takeReports(); }, Qt::QueuedConnection);
 }
 
+void TCPAdaptor::setOwnProcessor(bool own)
+{
+    m_thread->setDropsLongLines(own);
+}
+
 void TCPAdaptor::onDisconnected()
 {
     m_connectTimer->stop();

@@ -53,6 +53,10 @@ public:
     void setAppBusy(bool busy);
     // The socket thread's reports not yet handed on (its bounds are the limits').
     const LinkHandOff& handOff() const;
+    // The link talks to the application's own offline processor: a line over the
+    // bound is dropped (logged) instead of closing the connection, so the processor
+    // is not given up for one reply.
+    void setOwnProcessor(bool own);
 
 signals:
     void connectToHost(QString hostAddress, quint16 messagePort);

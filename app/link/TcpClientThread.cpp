@@ -53,6 +53,11 @@ bool TcpClientThread::appBusy() const
     return m_appBusy.load();
 }
 
+void TcpClientThread::setDropsLongLines(bool drop)
+{
+    m_dropsLongLines.store(drop);
+}
+
 void TcpClientThread::onStarted()
 {
     m_socket = std::make_unique<QTcpSocket>();
@@ -95,6 +100,7 @@ void TcpClientThread::connectToHost(QString hostAddress, quint16 messagePort)
     ++m_connection;
     m_received.clear();
     m_searched = 0;
+    m_droppingLine = false;
     m_parser.reset();
     {
         QMutexLocker lock(&m_hostMutex);
@@ -224,6 +230,18 @@ void TcpClientThread::onMessageReceived()
 bool TcpClientThread::handleReceivedLines(quint64 connection)
 {
     int start = 0;
+    if (m_droppingLine) {
+        // Nothing of a dropped line is kept: its rest goes up to its line end.
+        const int rest = m_received.indexOf('\n', m_searched);
+        if (rest < 0) {
+            m_received.clear();
+            m_searched = 0;
+            return true;
+        }
+        m_droppingLine = false;
+        start = rest + 1;
+        m_searched = start;
+    }
     int end;
     // Bytes already searched hold no line end: a long line is searched once, not per arrival.
     while ((end = m_received.indexOf('\n', m_searched)) >= 0) {
@@ -233,8 +251,12 @@ bool TcpClientThread::handleReceivedLines(quint64 connection)
             return false;
         }
         if (end - start > m_limits.maxReplyLineBytes) {
-            closeForLongLine();
-            return false;
+            if (!refuseLongLine())
+                return false;
+            m_droppingLine = false;
+            start = end + 1;
+            m_searched = start;
+            continue;
         }
         m_searched = end + 1;
         if (end > start && m_received.at(end - 1) == '\r')
@@ -247,9 +269,23 @@ bool TcpClientThread::handleReceivedLines(quint64 connection)
     m_received.remove(0, start);
     m_searched = m_received.size();
     if (m_received.size() > m_limits.maxReplyLineBytes) {
+        if (!refuseLongLine())
+            return false;
+        m_received.clear();
+        m_searched = 0;
+    }
+    return true;
+}
+
+bool TcpClientThread::refuseLongLine()
+{
+    if (!m_dropsLongLines.load()) {
         closeForLongLine();
         return false;
     }
+    qWarning().noquote()
+        << QStringLiteral("The console sent a line over %1 bytes; the line is dropped").arg(m_limits.maxReplyLineBytes);
+    m_droppingLine = true;
     return true;
 }
 

@@ -43,6 +43,10 @@ public:
     // What the listeners of its signals hand on to another thread; its
     // bounds are the limits' (maxHandOffReports, maxHandOffBytes).
     LinkHandOff& handOff() { return m_handOff; }
+    // Any thread. On: a line over the limits' bound is dropped (logged) and the
+    // connection goes on, as the application's own offline processor needs; off: such
+    // a line closes the connection.
+    void setDropsLongLines(bool drop);
 
 signals:
     void connected();
@@ -78,6 +82,8 @@ private:
     void write(const QByteArray& message);
     void hold(const QByteArray& message);
     void dropHeldMessages();
+    // Drops a line over the bound or closes the connection; false when it closed.
+    bool refuseLongLine();
     void closeForLongLine();
     void closeForOverflow(const QString& text);
     void waitForDisconnection();
@@ -86,6 +92,9 @@ private:
     std::unique_ptr<QTcpSocket> m_socket;
     std::atomic<int> m_socketState{QAbstractSocket::UnconnectedState};
     std::atomic<bool> m_appBusy{false};
+    std::atomic<bool> m_dropsLongLines{false};
+    // The bytes received are the rest of a line being dropped, up to its line end.
+    bool m_droppingLine = false;
     mutable QMutex m_hostMutex;
     QString m_hostAddress;
     quint16 m_port = 0;

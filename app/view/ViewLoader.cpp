@@ -356,6 +356,7 @@ void ViewLoader::setOfflineMode(bool offline)
     if (!offline)
         emit stopOfflineModel();
     m_offlineMode = offline;
+    TCPAdaptor::instance()->setOwnProcessor(offline);
     emit offlineModeChanged(offline);
 }
 

@@ -5,6 +5,8 @@
 #include "common/ChildObject.h"
 #include "common/JsonRead.h"
 #include "console/Console.h"
+#include "console/ConsoleAddress.h"
+#include "console/ConsoleManager.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -27,6 +30,10 @@ const Kst::UWord ResultSvId = 106;
 
 // Re-runs allowed to a command that must end at shutdown.
 const int ShutdownRunLimit = 1000;
+
+// A Result notification carries its path and quotes besides the reply.
+static_assert(MoravexCommand::MaxResultBytes + 1024 <= Kst::ConsoleManager::MaxQueuedBytes,
+              "a Result fits what a subscriber's connection may hold");
 
 // Both are made once and never destroyed: objects that unregister from the
 // registry may be torn down by the process's exit, after any static of this
@@ -162,6 +169,10 @@ MoravexCommand* MoravexCommand::existingInstance()
     return registry().get();
 }
 
+constexpr std::size_t MoravexCommand::MaxPendingPerConnection;
+constexpr std::size_t MoravexCommand::MaxPending;
+constexpr std::size_t MoravexCommand::MaxResultBytes;
+
 MoravexCommand::MoravexCommand()
 {
     registerMethod("ListRegisteredMethods",
@@ -257,6 +268,12 @@ bool MoravexCommand::isIdle()
     return !m_current && m_pending.empty();
 }
 
+std::size_t MoravexCommand::pendingCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return m_pending.size();
+}
+
 bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
@@ -285,12 +302,12 @@ bool MoravexCommand::isRunningHandler() const
 void MoravexCommand::tick(Kst::ULong)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    dropClosed();
     CommandPtr command = m_current;
     if (!command) {
         if (m_pending.empty())
             return;
-        command = m_pending.front();
-        m_pending.pop_front();
+        command = takeFirstPending();
     }
     try {
         run(command);
@@ -319,7 +336,7 @@ void MoravexCommand::shutdownWith(const Json::Value& request)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     m_current.reset();
-    m_pending.clear();
+    clearPending();
     const CommandPtr command = std::make_shared<Command>();
     command->request = request;
     try {
@@ -331,7 +348,7 @@ void MoravexCommand::shutdownWith(const Json::Value& request)
         // A registered handler is anyone's code: the shutdown goes on whatever it throws.
     }
     m_current.reset();
-    m_pending.clear();
+    clearPending();
     m_device = nullptr;
 }
 
@@ -342,6 +359,11 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
         command->channel = m_resolver(*console);
     command->requester = Kst::InternalAddress(requester.getUserId());
     command->request = request;
+    // A console's line, or its write into Command: either way the console's share.
+    if (command->channel)
+        command->sender = command->channel->console();
+    else if (const auto* address = dynamic_cast<const Kst::ConsoleAddress*>(&requester))
+        command->sender = address->getConsole();
     try {
         run(command);
     } catch (...) {
@@ -358,12 +380,74 @@ void MoravexCommand::run(CommandPtr command)
             m_current = command;
             isNew = true;
         } else if (m_current != command) {
-            m_pending.push_back(command);
+            enqueue(command);
             return;
         }
         if (!runOnce(command, isNew))
             return;
     }
+}
+
+void MoravexCommand::enqueue(const CommandPtr& command)
+{
+    if (command->sender) {
+        std::string refusal;
+        const auto found = m_pendingBySender.find(command->sender);
+        if (found != m_pendingBySender.end() && found->second >= MaxPendingPerConnection)
+            refusal =
+                "busy: at most " + std::to_string(MaxPendingPerConnection) + " requests of one connection may wait";
+        else if (m_pending.size() >= MaxPending)
+            refusal = "busy: at most " + std::to_string(MaxPending) + " requests may wait";
+        if (!refusal.empty()) {
+            const Json::Value& id = JsonRead::field(command->request, "id");
+            if (!id.isNull()) {
+                Json::Value reply(Json::objectValue);
+                reply["result"] = Json::Value();
+                reply["error"] = refusal;
+                reply["id"] = id;
+                sendReply(command, findConfigObject(), reply);
+            }
+            return;
+        }
+        ++m_pendingBySender[command->sender];
+    }
+    m_pending.push_back(command);
+}
+
+MoravexCommand::CommandPtr MoravexCommand::takeFirstPending()
+{
+    CommandPtr command = m_pending.front();
+    m_pending.pop_front();
+    if (command->sender) {
+        const auto found = m_pendingBySender.find(command->sender);
+        if (found != m_pendingBySender.end() && --found->second == 0)
+            m_pendingBySender.erase(found);
+    }
+    return command;
+}
+
+void MoravexCommand::clearPending()
+{
+    m_pending.clear();
+    m_pendingBySender.clear();
+}
+
+void MoravexCommand::dropClosed()
+{
+    const auto closed = [](const CommandPtr& command) { return command->channel && !command->channel->isOpen(); };
+    if (std::none_of(m_pending.begin(), m_pending.end(), closed))
+        return;
+    std::deque<CommandPtr> open;
+    for (CommandPtr& command : m_pending) {
+        if (!closed(command)) {
+            open.push_back(std::move(command));
+            continue;
+        }
+        const auto found = m_pendingBySender.find(command->sender);
+        if (found != m_pendingBySender.end() && --found->second == 0)
+            m_pendingBySender.erase(found);
+    }
+    m_pending.swap(open);
 }
 
 bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
@@ -427,16 +511,17 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     const bool written = !writtenResult.empty();
     if (status == RunAgain)
         command->carriedResult = result;
+    bool sent = true;
     if (!JsonRead::field(reply, "id").isNull() && (status == Complete || !result.isNull())) {
         if (status == InProgress || status == RunAgain)
             reply["done"] = false;
         if (!written)
             reply["result"] = result;
-        sendReply(command, config, reply, written ? &writtenResult : nullptr);
+        sent = sendReply(command, config, reply, written ? &writtenResult : nullptr);
     }
     if (status == Complete) {
         writeProgress(config, 1.0f);
-        writeStatus(config, name + ":Complete");
+        writeStatus(config, name + (sent ? ":Complete" : ":Error"));
         m_current.reset();
     }
     return status == RunAgain;
@@ -453,11 +538,11 @@ void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, con
     m_current.reset();
 }
 
-void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
+bool MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
                                std::string* writtenResult)
 {
     if (!command->channel && !config)
-        return;
+        return true;
     const bool backquotes = !command->channel;
     std::string text;
     writeJsonText(reply, text, backquotes);
@@ -476,9 +561,23 @@ void MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config
     if (command->channel) {
         text += '\n';
         command->channel->send(text);
-    } else {
-        config->setSvValue<Kst::OxaString>(ResultSvId, Kst::OxaString(text), Kst::InternalAddress());
+        return true;
     }
+    // Every subscriber of Result gets the reply: one too long for them becomes an error.
+    bool whole = true;
+    if (text.size() > MaxResultBytes) {
+        Json::Value refused(Json::objectValue);
+        refused["error"] = "reply of " + std::to_string(text.size()) + " bytes is over the "
+                           + std::to_string(MaxResultBytes) + " bytes Result takes";
+        refused["id"] = JsonRead::field(reply, "id");
+        refused["result"] = Json::Value();
+        if (reply.isMember("done"))
+            refused["done"] = reply["done"];
+        writeJsonText(refused, text, true);
+        whole = false;
+    }
+    config->setSvValue<Kst::OxaString>(ResultSvId, Kst::OxaString(text), Kst::InternalAddress());
+    return whole;
 }
 
 Kst::OxaObject* MoravexCommand::findConfigObject()

@@ -6,11 +6,13 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace Kst {
 class Console;
@@ -55,10 +57,24 @@ public:
         virtual Kst::Console* console() = 0;
         // One reply line, with its line end.
         virtual void send(const std::string& line) = 0;
+        // False once the connection has ended: its waiting requests are dropped.
+        virtual bool isOpen() { return true; }
     };
     // The channel of a console, or none when no console server holds it (its
     // request is then answered like one without a console).
     typedef std::function<std::shared_ptr<ConsoleChannel>(Kst::Console& console)> ConsoleResolver;
+
+    // Requests of one connection (a console's lines and its writes to Command) that
+    // may wait behind the current command, and requests of connections in all; one
+    // over either bound is answered at once with an error that names it. The model's
+    // own requests always wait.
+    static constexpr std::size_t MaxPendingPerConnection = 64;
+    static constexpr std::size_t MaxPending = 1024;
+    // The longest reply Result takes: with its notification's path it fits the output
+    // a subscriber's connection may hold and the line the client's link takes, with
+    // room for what the subscriber has not read yet. A longer reply is replaced by an
+    // error that gives its size.
+    static constexpr std::size_t MaxResultBytes = 12 * 1024 * 1024;
 
     static MoravexCommand& instance();
     // Frees the registry; the next instance() builds a new one.
@@ -88,6 +104,8 @@ public:
     void process(Kst::Console& console, const Kst::OxaString& request) override;
     // True when no command runs and none waits.
     bool isIdle();
+    // Requests waiting behind the current command.
+    std::size_t pendingCount();
     // Runs the request at once when the registry is idle; otherwise answers
     // it with the error "busy" without queuing it. False when it did not run.
     bool executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
@@ -119,6 +137,8 @@ private:
         Json::Value state;
         // The result of a run that asked to run again at once, handed to the next run.
         Json::Value carriedResult;
+        // The connection that sent it, for its share of the queue; none for the model's own.
+        const void* sender = nullptr;
     };
     struct Method
     {
@@ -131,12 +151,20 @@ private:
 
     void submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
     void run(CommandPtr command);
+    // Queues the command behind the current one, or answers it with the bound it breaks.
+    void enqueue(const CommandPtr& command);
+    CommandPtr takeFirstPending();
+    void clearPending();
+    // Drops the waiting requests whose connection has ended; once per tick, so a
+    // refusal costs no look at the whole queue.
+    void dropClosed();
     // One run of a current command; true when it asks to be run again at once.
     bool runOnce(const CommandPtr& command, bool isNew);
     void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error,
               Json::Value& reply);
-    // A written result takes the place of the reply's null "result".
-    void sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
+    // A written result takes the place of the reply's null "result". False when the
+    // reply was over MaxResultBytes and an error went in its place.
+    bool sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
                    std::string* writtenResult = nullptr);
     // The configuration object, or null while the design has none.
     Kst::OxaObject* findConfigObject();
@@ -146,6 +174,8 @@ private:
 
     std::map<std::string, Method> m_methods;
     std::deque<CommandPtr> m_pending;
+    // Waiting requests per sending connection.
+    std::unordered_map<const void*, std::size_t> m_pendingBySender;
     CommandPtr m_current;
     Kst::Device* m_device = nullptr;
     ConsoleResolver m_resolver;

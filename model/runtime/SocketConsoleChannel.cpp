@@ -1,5 +1,6 @@
 #include "runtime/SocketConsoleChannel.h"
 
+#include "console/ConsoleConnection.h"
 #include "console/SocketConsole.h"
 
 #include <utility>
@@ -17,4 +18,9 @@ Kst::Console* SocketConsoleChannel::console()
 void SocketConsoleChannel::send(const std::string& line)
 {
     m_connection->output(line);
+}
+
+bool SocketConsoleChannel::isOpen()
+{
+    return !m_connection->getConnection().hasEnded();
 }

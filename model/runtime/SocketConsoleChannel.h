@@ -18,6 +18,7 @@ public:
 
     Kst::Console* console() override;
     void send(const std::string& line) override;
+    bool isOpen() override;
 
 private:
     std::shared_ptr<Kst::SocketConsole> m_connection;

@@ -44,10 +44,15 @@ Item {
     }
     function askPassword() {
         devices.waitForPassword()
-        root.ask("Password", "The processor at " + pendingAddress + " refused the password. Enter its password.",
-                 ["Cancel", "Connect"], function(index, password) {
+        // The offline processor's password is its own once a console has set one.
+        var offline = viewLoader.offlineMode
+        var address = offline ? "127.0.0.1" : pendingAddress
+        var text = offline
+                ? "The offline processor refused the password: a console has set a password of its own on it. Enter that password."
+                : "The processor at " + address + " refused the password. Enter its password."
+        root.ask("Password", text, ["Cancel", "Connect"], function(index, password) {
                      if (index === 1) {
-                         root.guiSignal("EnterPassword", page.pendingAddress + ":" + password)
+                         root.guiSignal("EnterPassword", address + ":" + password)
                      } else {
                          devices.ignoreDeviceDetailsResponse()
                          root.guiSignal("DisconnectDevice", "")
@@ -90,8 +95,7 @@ Item {
     Connections {
         target: homeScreenModel
         function onIncorrectPassword() {
-            if (!viewLoader.offlineMode)
-                page.askPassword()
+            page.askPassword()
         }
     }
 

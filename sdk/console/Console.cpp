@@ -5,6 +5,7 @@
 #include "console/ConsoleCallback.h"
 #include "console/ConsoleLock.h"
 #include "console/ConsolePathElement.h"
+#include "console/PeerLoginThrottle.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaInterface.h"
@@ -178,6 +179,12 @@ void Console::setUserTable(UserTable* table)
     m_users = table;
     if (table)
         m_address.getSession().setUserId(0);
+}
+
+void Console::setPeerLogins(std::shared_ptr<PeerLoginThrottle> throttle, std::string peer)
+{
+    m_peerLogins = std::move(throttle);
+    m_peer = std::move(peer);
 }
 
 void Console::setMultiDevice(bool on)
@@ -575,24 +582,36 @@ Console::Outcome Console::connect()
         m_reply = "error security is not enabled";
         return Outcome::Line;
     }
-    // No unbounded password guessing on one console.
+    // No unbounded password guessing on one console, nor by one peer over many.
+    PeerLoginThrottle::Turn turn;
+    if (m_peerLogins)
+        turn = m_peerLogins->take(m_peer);
     if (m_failedLogins >= LoginAttemptsBeforeDelay)
-        delayLogin(LoginDelay);
+        turn.wait = std::max(turn.wait, std::chrono::milliseconds(LoginDelay));
+    if (turn.wait.count() > 0)
+        delayLogin(turn.wait);
     const OxaString name(m_tokens[1].view());
     const OxaString password(m_tokens[2].view());
     m_users->logout(m_address.getSession());
-    try {
-        m_address.setSession(Session(*m_users, name, password));
-    } catch (const UserNotFoundException&) {
-        m_address.setSession(Session(0));
+    m_address.setSession(Session(0));
+    if (turn.tried) {
+        try {
+            m_address.setSession(Session(*m_users, name, password));
+        } catch (const UserNotFoundException&) {
+            m_address.setSession(Session(0));
+        }
     }
     if (m_address.getUserId() == 0) {
         ++m_failedLogins;
+        if (m_peerLogins && turn.tried)
+            m_peerLogins->failed(m_peer);
         m_reply = "error could not connect as ";
         m_reply += name;
         return Outcome::Line;
     }
     m_failedLogins = 0;
+    if (m_peerLogins)
+        m_peerLogins->succeeded(m_peer);
     m_reply = "connect logged in as ";
     m_reply += name;
     return Outcome::Line;

@@ -27,6 +27,7 @@ class DataBlock;
 class DataBlockProvider;
 class DataProviderRegistry;
 class OxaInterface;
+class PeerLoginThrottle;
 class UserTable;
 
 // One text session on a device model: takes one command line at a time
@@ -86,6 +87,9 @@ public:
     // Not owned. With a table the console is anonymous until "connect".
     void setUserTable(UserTable* table);
     UserTable* getUserTable() const { return m_users; }
+    // The peer this console serves and the table its logins count in besides its own
+    // count, shared with the peer's other connections.
+    void setPeerLogins(std::shared_ptr<PeerLoginThrottle> throttle, std::string peer);
     // Not owned; the stores "write" and "read" address.
     void setStorage(DataProviderRegistry* storage) { m_storage = storage; }
     // Both scopes start again at the new root: the devices list when on,
@@ -227,6 +231,8 @@ private:
     DataProviderRegistry* m_storage = nullptr;
     ConsoleAddress m_address;
     unsigned m_failedLogins = 0;
+    std::shared_ptr<PeerLoginThrottle> m_peerLogins;
+    std::string m_peer;
 
     ConsolePathStack m_scope;
     ConsolePathStack m_savedScope;

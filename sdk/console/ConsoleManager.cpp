@@ -4,6 +4,7 @@
 #include "console/Console.h"
 #include "console/ConsoleConnection.h"
 #include "console/DatagramConsole.h"
+#include "console/PeerLoginThrottle.h"
 #include "console/SocketConsole.h"
 #include "net/DispatcherBase.h"
 
@@ -230,6 +231,7 @@ ConsoleManager::ConsoleManager(std::unique_ptr<boost::asio::io_context> ownIo, b
     , m_maxConnections(settings.maxConnections)
     , m_serving(std::make_shared<bool>(true))
     , m_flushStep(std::make_unique<FlushStep>(*this))
+    , m_peerLogins(std::make_shared<PeerLoginThrottle>())
     , m_acceptRetry(m_io)
     , m_sweep(m_io)
 {
@@ -605,6 +607,7 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
     }
     boost::system::error_code ignored;
     peer.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    const boost::asio::ip::tcp::endpoint remote = peer.remote_endpoint(ignored);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const bool needsLogin = m_users != nullptr;
@@ -626,6 +629,7 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
                     console->setMultiDevice(true);
                 if (m_users)
                     console->setUserTable(m_users);
+                console->setPeerLogins(m_peerLogins, PeerLoginThrottle::peerOf(remote.address()));
                 console->setStorage(m_storage);
                 for (OxaInterface* device : m_devices)
                     console->addDevice(*device);
@@ -846,6 +850,7 @@ void ConsoleManager::runDatagramLines(Datagram& datagram, std::size_t end, bool 
             console->setMultiDevice(true);
         if (m_users)
             console->setUserTable(m_users);
+        console->setPeerLogins(m_peerLogins, PeerLoginThrottle::peerOf(datagram.sender.address()));
         console->setStorage(m_storage);
         for (OxaInterface* device : m_devices)
             console->addDevice(*device);

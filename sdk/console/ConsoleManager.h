@@ -32,6 +32,7 @@ class DataProviderRegistry;
 class DatagramConsole;
 class DispatcherBase;
 class OxaInterface;
+class PeerLoginThrottle;
 class SocketConsole;
 class UserTable;
 
@@ -87,6 +88,8 @@ public:
     // Connections that have not logged in yet, and how many of them the server keeps.
     std::size_t getAwaitingLoginCount() const { return m_awaitingLoginCount.load(); }
     std::size_t getMaxAwaitingLogin() const;
+    // Failed logins per peer, over all its connections and datagrams.
+    PeerLoginThrottle& getPeerLogins() const { return *m_peerLogins; }
 
     // For consoles created from now on; none of them owned.
     void setUserTable(UserTable* table);
@@ -214,6 +217,8 @@ private:
     bool m_flushQueued = false;
     std::unique_ptr<FlushStep> m_flushStep;
     std::atomic<bool> m_flushStepQueued{false};
+    // Shared with the consoles, which may outlive the server.
+    std::shared_ptr<PeerLoginThrottle> m_peerLogins;
 
     std::atomic<long long> m_outputBytes{0};
     std::atomic<long long> m_servedOutputBytes{0};

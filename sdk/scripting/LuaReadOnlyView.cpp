@@ -12,7 +12,7 @@ const char kMetatableKey = 0;
 const char kCacheKey = 0;
 const char kHiddenKey = 0;
 
-void pushRegistry(lua_State* state, const char* key)
+void pushViewRegistry(lua_State* state, const char* key)
 {
     lua_pushlightuserdata(state, const_cast<char*>(key));
     lua_rawget(state, LUA_REGISTRYINDEX);
@@ -20,7 +20,7 @@ void pushRegistry(lua_State* state, const char* key)
 
 bool isHidden(lua_State* state, int table, int key)
 {
-    pushRegistry(state, &kHiddenKey);
+    pushViewRegistry(state, &kHiddenKey);
     lua_pushvalue(state, table);
     lua_rawget(state, -2);
     bool hidden = false;
@@ -58,7 +58,7 @@ int viewLength(lua_State* state)
     return 1;
 }
 
-void setRegistry(lua_State* state, const char* key)
+void setViewRegistry(lua_State* state, const char* key)
 {
     lua_pushlightuserdata(state, const_cast<char*>(key));
     lua_insert(state, -2);
@@ -80,17 +80,17 @@ void LuaReadOnlyView::install(lua_State* state)
     lua_setfield(state, -2, "__len");
     lua_pushboolean(state, 0);
     lua_setfield(state, -2, "__metatable");
-    setRegistry(state, &kMetatableKey);
+    setViewRegistry(state, &kMetatableKey);
 
     lua_newtable(state);
     lua_newtable(state);
     lua_pushliteral(state, "kv");
     lua_setfield(state, -2, "__mode");
     lua_setmetatable(state, -2);
-    setRegistry(state, &kCacheKey);
+    setViewRegistry(state, &kCacheKey);
 
     lua_newtable(state);
-    setRegistry(state, &kHiddenKey);
+    setViewRegistry(state, &kHiddenKey);
 }
 
 void LuaReadOnlyView::push(lua_State* state, int index)
@@ -99,7 +99,7 @@ void LuaReadOnlyView::push(lua_State* state, int index)
     if (!lua_istable(state, -1))
         return;
     const int table = lua_gettop(state);
-    pushRegistry(state, &kCacheKey);
+    pushViewRegistry(state, &kCacheKey);
     lua_pushvalue(state, table);
     lua_rawget(state, -2);
     if (!lua_isnil(state, -1)) {
@@ -109,7 +109,7 @@ void LuaReadOnlyView::push(lua_State* state, int index)
     }
     lua_pop(state, 1);
     lua_newuserdata(state, 0);
-    pushRegistry(state, &kMetatableKey);
+    pushViewRegistry(state, &kMetatableKey);
     lua_setmetatable(state, -2);
     lua_pushvalue(state, table);
     lua_setfenv(state, -2);
@@ -123,7 +123,7 @@ void LuaReadOnlyView::push(lua_State* state, int index)
 void LuaReadOnlyView::hide(lua_State* state, int index, const char* name)
 {
     index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(state) + index + 1 : index;
-    pushRegistry(state, &kHiddenKey);
+    pushViewRegistry(state, &kHiddenKey);
     lua_pushvalue(state, index);
     lua_rawget(state, -2);
     if (lua_isnil(state, -1)) {

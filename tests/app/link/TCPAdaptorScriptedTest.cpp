@@ -356,6 +356,41 @@ TEST_F(TCPAdaptorScriptedTest, AnOverlongLineClosesTheConnection)
     EXPECT_FALSE(link->isReady());
 }
 
+TEST_F(TCPAdaptorScriptedTest, AnOverlongLineFromTheOwnProcessorIsDroppedAndTheLinkStays)
+{
+    LinkLimits limits;
+    limits.maxReplyLineBytes = 64 * 1024;
+    const QByteArray record = "set \"\\\\Preset\\Out\\SV\\Name\" \"x\"\n";
+    const QByteArray overlong(limits.maxReplyLineBytes + 1, 'x');
+    // How the line arrives: whole with what follows, or in pieces before its end has come.
+    const std::vector<std::vector<QByteArray>> arrivals = {
+        {overlong + "\n" + record},
+        {overlong, overlong, "\n" + record},
+        {overlong.left(limits.maxReplyLineBytes / 2), overlong, "x\n", record},
+    };
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        const std::vector<QByteArray>& pieces = arrivals[i];
+        link = std::make_unique<TCPAdaptor>(limits);
+        link->setOwnProcessor(true);
+        QSignalSpy data(link.get(), &TCPAdaptor::dataAvailable);
+        QSignalSpy errors(link.get(), &TCPAdaptor::error);
+        connectLink(server.port(), QStringLiteral("127.0.0.1"), QStringLiteral("right"));
+        ASSERT_TRUE(server.waitForConnections(static_cast<int>(i) + 1));
+        ASSERT_TRUE(waitUntil([this] { return link->isConnected(); }));
+        for (const QByteArray& piece : pieces) {
+            server.send(piece);
+            runEvents(20);
+        }
+        ASSERT_TRUE(waitUntil([&data] { return data.size() == 1; })) << i;
+        EXPECT_EQ(data.first().at(0).value<DataFromDevice>().value, QStringLiteral("x"));
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_TRUE(link->isConnected());
+        EXPECT_FALSE(server.isClosed());
+        link.reset();
+        ASSERT_TRUE(server.waitForClose());
+    }
+}
+
 TEST_F(TCPAdaptorScriptedTest, AnEnumerationListOverItsBoundsClosesTheConnection)
 {
     LinkLimits limits;

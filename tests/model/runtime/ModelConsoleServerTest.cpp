@@ -1,4 +1,5 @@
 #include "common/ModelPaths.h"
+#include "common/MoravexCommand.h"
 #include "console/ConsoleManager.h"
 #include "runtime/ModelRuntime.h"
 #include "support/IoThread.h"
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 using KstTest::Arrangement;
 using KstTest::LoopbackPeer;
@@ -65,12 +68,90 @@ protected:
         return peer.readLine();
     }
 
+    // Runs the registry's ticks until the power-up load is done and nothing waits.
+    void settle()
+    {
+        KstTest::onDispatcher(*dispatcher, [] {
+            for (int i = 0; i < 10000 && !MoravexCommand::instance().isIdle(); ++i)
+                MoravexCommand::instance().tick(50);
+        });
+    }
+    std::size_t pending()
+    {
+        std::size_t count = 0;
+        KstTest::onDispatcher(*dispatcher, [&count] { count = MoravexCommand::instance().pendingCount(); });
+        return count;
+    }
+    static bool connectionsFallTo(std::size_t count)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (modelConsoleServer()->getConnectionCount() == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     std::filesystem::path folder;
     IoThread io;
     std::unique_ptr<Kst::DispatcherBase> dispatcher = KstTest::makeDispatcher(GetParam(), io.io);
     bool started = false;
 };
 KST_IN_BOTH_ARRANGEMENTS(ModelConsoleServerTest);
+
+TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
+{
+    settle();
+    auto ticker = login();
+    EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":"started countdown"})"
+              "\n",
+              ask(*ticker, R"({"method":"Ticking","params":[2000000000],"id":"t"})"));
+    const std::string refusal = R"({"error":"busy: at most )" + std::to_string(MoravexCommand::MaxPendingPerConnection)
+                                + R"( requests of one connection may wait","id":"f","result":null})" + "\n";
+    {
+        auto flooder = login();
+        std::string flood;
+        for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection + 10; ++i)
+            flood += R"({"method":"Test","params":[],"id":"f"})"
+                     "\r\n";
+        flooder->send(flood);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(refusal, flooder->readLine()) << i;
+        EXPECT_EQ(MoravexCommand::MaxPendingPerConnection, pending());
+    }
+    ASSERT_TRUE(connectionsFallTo(1));
+    KstTest::onDispatcher(*dispatcher, [] { MoravexCommand::instance().tick(50); });
+    EXPECT_EQ(0u, pending());
+    EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":2000000000})"
+              "\n",
+              ticker->readLine());
+}
+
+TEST_P(ModelConsoleServerTest, AnOversizedResultReachesNoSubscriberAndCutsNoneOff)
+{
+    settle();
+    const std::size_t huge = 17 * 1024 * 1024;
+    KstTest::onDispatcher(*dispatcher, [huge] {
+        MoravexCommand::instance().registerMethod(
+            "Huge",
+            [huge](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
+                result = std::string(huge, 'r');
+                return static_cast<int>(MoravexCommand::Complete);
+            });
+    });
+    const std::string resultPath = R"(\\Node\Config\SV\Result)";
+    auto watcher = login();
+    auto setter = login();
+    EXPECT_EQ(0u, ask(*watcher, "sub " + resultPath).rfind("subr \"" + resultPath + "\"", 0));
+    EXPECT_EQ(
+        0u, ask(*setter, R"(set \\Node\Config\SV\Command "{`method`:`Huge`,`params`:[],`id`:`h`}")").rfind("setr ", 0));
+    const std::string notification = watcher->readLine();
+    EXPECT_EQ(0u, notification.rfind("set \"" + resultPath + "\" \"{`error`:`reply of ", 0)) << notification;
+    EXPECT_NE(std::string::npos, notification.find(" bytes Result takes`,`id`:`h`,`result`:null}")) << notification;
+    for (LoopbackPeer* peer : {watcher.get(), setter.get()})
+        EXPECT_EQ(0u, ask(*peer, "get " + ServedName).rfind("get \"" + ServedName + "\"", 0));
+    EXPECT_EQ(2u, modelConsoleServer()->getConnectionCount());
+}
 
 TEST_P(ModelConsoleServerTest, ServesLinesNotificationsAndJsonRequests)
 {

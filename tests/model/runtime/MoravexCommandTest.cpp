@@ -1,6 +1,7 @@
 #include "RuntimeTestSupport.h"
 
 #include "common/MoravexCommand.h"
+#include "console/ConsoleAddress.h"
 #include "library/Library.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -329,6 +330,118 @@ TEST_F(MoravexCommandTest, ShutdownEndsWhatRunsAndRunsItsRequestToTheEnd)
         registry().tick(50);
     EXPECT_TRUE(takeLines().empty());
     EXPECT_EQ(sv(104), "Store:Complete");
+}
+
+TEST_F(MoravexCommandTest, ALongTickingLeavesNothingWaitingForAConnectionThatEnded)
+{
+    registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
+    alignas(alignof(std::max_align_t)) int flooderStorage = 0;
+    Kst::Console* flooder = RuntimeTest::fakeConsole(flooderStorage);
+    const std::shared_ptr<RuntimeTest::RecordingChannel> flood = server.add(flooder);
+    for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i)
+        registry().process(flooder, R"({"method":"Test","params":[],"id":2})");
+    registry().process(console, R"({"method":"Test","params":[],"id":3})");
+    EXPECT_EQ(MoravexCommand::MaxPendingPerConnection + 1, registry().pendingCount());
+    flood->open = false;
+    registry().tick(50);
+    EXPECT_EQ(1u, registry().pendingCount());
+    EXPECT_TRUE(flood->lines.empty());
+    // The countdown goes on, and the open connection's request still waits for it.
+    EXPECT_EQ(sv(104), "Ticking:InProgress");
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":"
+                                        "\"started countdown\"}\n",
+                                        "{\"done\":false,\"error\":null,\"id\":1,\"result\":2000000000}\n"}));
+}
+
+TEST_F(MoravexCommandTest, ARequestOverTheQueuesBoundsIsAnsweredAtOnceWithTheBound)
+{
+    registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
+    takeLines();
+    const std::string perConnection = "busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection)
+                                      + " requests of one connection may wait";
+    const std::string inAll = "busy: at most " + std::to_string(MoravexCommand::MaxPending) + " requests may wait";
+    // Consoles enough to fill the whole queue at their share each, and one more.
+    const std::size_t floods = MoravexCommand::MaxPending / MoravexCommand::MaxPendingPerConnection + 1;
+    struct alignas(alignof(std::max_align_t)) Slot
+    {
+        int value = 0;
+    };
+    std::vector<Slot> storage(floods);
+    std::vector<std::shared_ptr<RuntimeTest::RecordingChannel>> channels;
+    for (std::size_t c = 0; c < floods; ++c) {
+        Kst::Console* flooder = RuntimeTest::fakeConsole(storage[c].value);
+        channels.push_back(server.add(flooder));
+        for (std::size_t i = 0; i <= MoravexCommand::MaxPendingPerConnection; ++i)
+            registry().process(flooder, R"({"method":"Test","params":[],"id":"f"})");
+    }
+    EXPECT_EQ(MoravexCommand::MaxPending, registry().pendingCount());
+    for (std::size_t c = 0; c + 1 < floods; ++c)
+        EXPECT_EQ(channels[c]->lines,
+                  (std::vector<std::string>{"{\"error\":\"" + perConnection + "\",\"id\":\"f\",\"result\":null}\n"}))
+            << c;
+    EXPECT_EQ(channels.back()->lines.size(), MoravexCommand::MaxPendingPerConnection + 1);
+    EXPECT_EQ(channels.back()->lines.front(), "{\"error\":\"" + inAll + "\",\"id\":\"f\",\"result\":null}\n");
+
+    // A write into Command counts for the console that wrote it, and is answered in Result.
+    const Kst::ConsoleAddress writer(RuntimeTest::fakeConsole(storage[0].value));
+    registry().process(nullptr, writer, R"({"method":"Test","params":[],"id":"w"})");
+    EXPECT_EQ(sv(106), "{`error`:`" + perConnection + "`,`id`:`w`,`result`:null}");
+    // The model's own requests always wait.
+    Json::Value own;
+    ASSERT_TRUE(parseJsonText(R"({"method":"Test","params":[],"id":"own"})", own, false));
+    registry().execute(nullptr, own);
+    EXPECT_EQ(MoravexCommand::MaxPending + 1, registry().pendingCount());
+    EXPECT_EQ(sv(104), "Ticking:InProgress");
+}
+
+TEST_F(MoravexCommandTest, AResultOverItsBoundIsAnErrorThatGivesItsSize)
+{
+    struct Case
+    {
+        std::size_t size;
+        bool written;
+        bool whole;
+    };
+    std::size_t size = 0;
+    bool written = false;
+    registry().registerMethod(
+        "Big", [&](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value& result) {
+            std::string text(size, 'r');
+            if (written)
+                MoravexCommand::instance().setWrittenResult("\"" + text + "\"");
+            else
+                result = text;
+            return static_cast<int>(MoravexCommand::Complete);
+        });
+    // The reply around a result of n letters: {`error`:null,`id`:1,`result`:`...`}.
+    const std::size_t wrapping = std::string("{`error`:null,`id`:1,`result`:``}").size();
+    const std::size_t fits = MoravexCommand::MaxResultBytes - wrapping;
+    const std::vector<Case> cases = {
+        {fits, false, true},
+        {fits, true, true},
+        {fits + 1, false, false},
+        {fits + 1, true, false},
+        {17 * 1024 * 1024, true, false},
+    };
+    Json::Value request;
+    ASSERT_TRUE(parseJsonText(R"({"method":"Big","params":[],"id":1})", request, false));
+    for (const Case& c : cases) {
+        size = c.size;
+        written = c.written;
+        registry().execute(nullptr, request);
+        const std::string result = sv(106);
+        if (c.whole) {
+            EXPECT_EQ(result.size(), MoravexCommand::MaxResultBytes) << c.size;
+            EXPECT_EQ(sv(104), "Big:Complete");
+        } else {
+            EXPECT_EQ(result, "{`error`:`reply of " + std::to_string(c.size + wrapping) + " bytes is over the "
+                                  + std::to_string(MoravexCommand::MaxResultBytes)
+                                  + " bytes Result takes`,`id`:1,`result`:null}")
+                << c.size;
+            EXPECT_EQ(sv(104), "Big:Error");
+        }
+    }
 }
 
 TEST(JsonTextTest, BackQuotesStandForDoubleQuotes)

@@ -30,8 +30,11 @@ public:
     }
     Kst::Console* console() override { return m_console; }
     void send(const std::string& line) override { lines.push_back(line); }
+    bool isOpen() override { return open; }
 
     std::vector<std::string> lines;
+    // False: the connection has ended.
+    bool open = true;
 
 private:
     Kst::Console* m_console;

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include "base/Exceptions.h"
+#include "console/PeerLoginThrottle.h"
 #include "console/SocketConsole.h"
 #include "objects/OxaObject.h"
 #include "storage/DataProviderRegistry.h"
@@ -330,6 +331,30 @@ TEST_P(ConsoleServerTest, ALoginDelayHoldsOnlyItsOwnConnection)
     EXPECT_EQ(1, firstReadable(*guesser, *other));
     EXPECT_EQ("lc \"\\\\\"\n", other->readLine());
     EXPECT_EQ("error could not connect as operator\n", guesser->readLine());
+}
+
+TEST_P(ConsoleServerTest, APeerThatFailedOnOtherConnectionsIsHeldBackOnANewOne)
+{
+    startServer();
+    manager->setUserTable(&node.users);
+    // One failure per connection, each a connection of its own, as a reconnecting guesser does.
+    for (int i = 0; i < 3; ++i) {
+        auto once = connect();
+        once->send("connect operator wrong\r\n");
+        EXPECT_EQ("error could not connect as operator\n", once->readLine());
+    }
+    auto guesser = connect();
+    auto other = connect();
+    guesser->send("connect operator wrong\r\n");
+    other->send("lc\r\n");
+    EXPECT_EQ(1, firstReadable(*guesser, *other));
+    EXPECT_EQ("lc \"\\\\\"\n", other->readLine());
+    EXPECT_EQ("error could not connect as operator\n", guesser->readLine());
+    // The right password gets in, after its turn, and the peer starts afresh.
+    guesser->send("connect operator op\r\n");
+    EXPECT_EQ("connect logged in as operator\n", guesser->readLine());
+    EXPECT_EQ(0u,
+              manager->getPeerLogins().failures(PeerLoginThrottle::peerOf(boost::asio::ip::address_v4::loopback())));
 }
 
 TEST_P(ConsoleServerTest, MultiDeviceModeReachesExistingAndNewConsoles)

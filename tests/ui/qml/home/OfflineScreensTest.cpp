@@ -307,6 +307,41 @@ TEST_F(OfflineScreensTest, ASelectedPresetDeletedOutOfViewReadsEmptyAndOffersOnl
     driver->screenshot("presets-deleted");
 }
 
+TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProcessorStartsAgain)
+{
+    ASSERT_TRUE(offlineHome());
+    const std::string user = NetworkSettings::consoleUser().toStdString();
+    const std::string changed = "green-room-3";
+    const auto setPassword = [&](const std::string& current, const std::string& next) {
+        KstTest::LoopbackPeer console(offlinePort);
+        console.read(16);
+        console.send("connect " + user + " " + current + "\r\n");
+        EXPECT_EQ("connect logged in as " + user + "\n", console.readLine());
+        console.send("set \"\\\\Node\\SV\\Password\\\" \"" + next + "\"\r\n");
+        console.readLine();
+    };
+    setPassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
+
+    // Started again, the offline processor keeps the password and refuses the default one.
+    driver->sendGuiSignal("DisconnectDevice");
+    ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
+    ASSERT_TRUE(driver->clickWhenReady("discovery.offline.start"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay", true, ModelStartMs));
+    EXPECT_TRUE(driver->property("dialog.field", "visible").toBool());
+    EXPECT_TRUE(driver->property("dialog.text", "text")
+                    .toString()
+                    .startsWith(QStringLiteral("The offline processor refused the password")))
+        << driver->property("dialog.text", "text").toString().toStdString();
+    driver->screenshot("offline-password-dialog");
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(changed)));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(offlineHome());
+    EXPECT_TRUE(TCPAdaptor::instance()->isReady());
+
+    // The shipped password again for whatever runs after this.
+    setPassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+}
+
 TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhileItIs)
 {
     // Logged in to the model host instead of the offline processor.
