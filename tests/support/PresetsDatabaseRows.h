@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -41,6 +43,19 @@ inline std::optional<std::string> storedPresetSettings(const std::string& databa
 inline std::string integrityCheck(const std::string& database)
 {
     return queryText(database, "PRAGMA integrity_check").value_or("unreadable");
+}
+
+// Runs statements on a database, failing the test with SQLite's message.
+inline void executeSql(const std::string& database, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string text = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK) << text;
 }
 
 } // namespace KstTest

@@ -1,6 +1,7 @@
 #include "ConfigTestSupport.h"
 
 #include "config/PresetsDatabaseFile.h"
+#include "support/PresetsDatabaseRows.h"
 #include "storage/SQLiteDataBlockProvider.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,6 @@ using ConfigTest::params;
 using ConfigTest::parse;
 
 namespace fs = std::filesystem;
-
-void execute(const fs::path& database, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << text;
-}
 
 std::string presetJson(int number)
 {
@@ -229,7 +218,7 @@ TEST_F(PresetCopyAndRestoreTest, ABrokenFactoryDatabaseChangesNothing)
     for (const auto& breakage : breakages) {
         const fs::path copy = factory / "FactoryPresets.db";
         fs::copy_file(made, folder / "good.db", fs::copy_options::overwrite_existing);
-        execute(copy, breakage.second);
+        KstTest::executeSql(copy, breakage.second);
         std::string reason;
         EXPECT_FALSE(PresetsDatabaseFile::check(copy.string(), reason)) << breakage.first;
         testing::internal::CaptureStdout();
@@ -307,7 +296,7 @@ TEST_F(PresetCopyAndRestoreTest, AWholeDatabaseBlockMustBeAPresetsDatabaseAndSta
     std::vector<Json::Value>& loads = recordMethod("Load");
 
     fs::copy_file(made, folder / "trigger.db");
-    execute(folder / "trigger.db", "CREATE TRIGGER t AFTER INSERT ON Presets BEGIN DELETE FROM Presets; END;");
+    KstTest::executeSql(folder / "trigger.db", "CREATE TRIGGER t AFTER INSERT ON Presets BEGIN DELETE FROM Presets; END;");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->writeBlock("", bytesOf(folder / "trigger.db")));

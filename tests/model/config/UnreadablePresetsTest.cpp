@@ -5,6 +5,7 @@
 #include "ConfigTestSupport.h"
 
 #include "config/PresetsDatabaseFile.h"
+#include "support/PresetsDatabaseRows.h"
 #include "support/OutputLines.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,6 @@ void writeFileBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void runSql(const fs::path& database, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << text;
-}
-
 // A presets database of many pages, the round's mark in every row.
 void writeLargePresetsDatabase(const fs::path& path, int round)
 {
@@ -53,7 +42,7 @@ void writeLargePresetsDatabase(const fs::path& path, int round)
     for (int row = 0; row < 60; ++row)
         sql += "INSERT INTO Presets VALUES ('" + std::to_string(row) + "', NULL, '\"round " + std::to_string(round)
                + "\"', '\"" + std::string(3000, 'x') + "\"');";
-    runSql(path, sql + "COMMIT;");
+    KstTest::executeSql(path, sql + "COMMIT;");
 }
 
 struct DamagedDatabase
@@ -81,7 +70,7 @@ const DamagedDatabase DamagedDatabases[] = {
     {"another program's SQLite file",
      [](const fs::path& path, int round) {
          fs::remove(path);
-         runSql(path, "CREATE TABLE Contacts (Name TEXT, Phone TEXT); INSERT INTO Contacts VALUES ('round "
+         KstTest::executeSql(path, "CREATE TABLE Contacts (Name TEXT, Phone TEXT); INSERT INTO Contacts VALUES ('round "
                           + std::to_string(round) + "', '555');");
      }},
 };

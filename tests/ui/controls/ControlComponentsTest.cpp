@@ -3,6 +3,7 @@
 // values, checked by pixel, and their look once the link is lost.
 
 #include "appsupport/ClientSandbox.h"
+#include "appsupport/ColourContrast.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/HostLogin.h"
 #include "appsupport/MainWindowDriver.h"
@@ -130,18 +131,6 @@ Window {
     }
 }
 )";
-
-// The contrast of two colours (WCAG 2), 1 to 21.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 const char* const Components[] = {"controls.toggle", "controls.slider",    "controls.nudge", "controls.label",
                                   "controls.field",  "controls.combo",     "controls.segmented",
@@ -409,7 +398,7 @@ TEST_F(ControlComponentsTest, ADropDownOpensInsideTheWindowWithEveryEntryReachab
         double best = 1;
         for (int y = int(area.top() * ratio); y < int(area.bottom() * ratio); ++y) {
             for (int x = int(area.left() * ratio); x < int((area.left() + area.width() / 2) * ratio); ++x)
-                best = std::max(best, contrast(shown.pixelColor(x, y), background));
+                best = std::max(best, KstTest::contrast(shown.pixelColor(x, y), background));
         }
         EXPECT_GE(best, 4.5) << background.name().toStdString();
     }

@@ -8,6 +8,7 @@
 #include "appsupport/UnusedPort.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
+#include "appsupport/ColourContrast.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/LinkTest.h"
 #include "appsupport/MainWindowDriver.h"
@@ -41,17 +42,6 @@ using KstTest::waitUntil;
 
 const QColor OfflineDot("#8E7CC3");
 const QColor SelectedRow("#2D9CDB");
-// The contrast ratio of two colours as readability guidelines define it (1 to 21).
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 // Starting the offline processor loads the whole model.
 constexpr int ModelStartMs = 60000;
 
@@ -199,7 +189,7 @@ TEST_F(OfflineScreensTest, PresetsAreStoredRenamedSavedTransferredAndDeleted)
 
     ASSERT_TRUE(selectSlot(3));
     EXPECT_EQ(driver->pixel("presets.slot.3", QPointF(4, 4)), SelectedRow);
-    EXPECT_GE(contrast(driver->property("presets.slot.3.name", "color").value<QColor>(), SelectedRow), 4.5);
+    EXPECT_GE(KstTest::contrast(driver->property("presets.slot.3.name", "color").value<QColor>(), SelectedRow), 4.5);
     ASSERT_TRUE(driver->clickWhenReady("presets.store"));
     ASSERT_TRUE(answer("Band"));
     ASSERT_TRUE(slotReads(3, "3 - Band"));
