@@ -14,9 +14,13 @@ class SQLiteConnectionSettings
 public:
     // Long enough to outwait a reader of a second or two, short enough that
     // a write held up for good still fails within the exit's time.
-    static constexpr int BusyTimeoutMilliseconds = 5000;
+    static constexpr int DefaultBusyTimeoutMilliseconds = 5000;
 
     static void apply(sqlite3* db);
+    // For the connections opened from now on; a test that holds a lock on
+    // purpose shortens it rather than wait for the failure it expects.
+    static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
 };
 
 } // namespace KstStorage

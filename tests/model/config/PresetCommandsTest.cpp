@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "support/ShortBusyTimeout.h"
 
 #include "common/InitStartupOptions.h"
 #include "config/MoravexConfigBuilder.h"
@@ -225,6 +226,7 @@ TEST_F(PresetCommandsTest, AGlobalChangeJustBeforeALoadSurvivesIt)
 
 TEST_F(PresetCommandsTest, ALockedDatabaseFailsTheLoadAndNothingOverwritesTheWorkingCopy)
 {
+    const KstTest::ShortBusyTimeout quickFailure;
     putRow("0", Json::Value(), "Working");
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(database().string().c_str(), &other), SQLITE_OK);

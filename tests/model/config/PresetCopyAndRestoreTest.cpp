@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "support/ShortBusyTimeout.h"
 
 #include "config/PresetsDatabaseFile.h"
 #include "support/PresetsDatabaseRows.h"
@@ -134,6 +135,7 @@ TEST_F(PresetCopyAndRestoreTest, CopyPresetsCopiesRowsAndEmptiesWhereTheSourceHa
 
 TEST_F(PresetCopyAndRestoreTest, ADatabaseFailureRollsTheRangeBack)
 {
+    const KstTest::ShortBusyTimeout quickFailure;
     createPresetsTable();
     start();
     storeName("1", "P1");

@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "support/ShortBusyTimeout.h"
 
 #include "users/AccessTable.h"
 
@@ -138,6 +139,7 @@ TEST_F(PresetExportCommandsTest, BuildDbWritesANewDatabaseInTheDataFolder)
 
 TEST_F(PresetExportCommandsTest, RowsThatCannotBeReadFailBuildDbAndLeaveTheOldFile)
 {
+    const KstTest::ShortBusyTimeout quickFailure;
     createPresetsTable();
     start();
     putRow("1", parse(R"({"PresetName":"One"})"));

@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "support/ShortBusyTimeout.h"
 
 #include "config/MoravexConfigBuilder.h"
 #include "model/runtime/RuntimeTestSupport.h"
@@ -379,6 +380,7 @@ TEST_F(PresetQueryCommandsTest, SetPresetTakesOnlyAPresetRecord)
 
 TEST_F(PresetQueryCommandsTest, AFailedWriteIsReported)
 {
+    const KstTest::ShortBusyTimeout quickFailure;
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(database().string().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -3,6 +3,7 @@
 // and the model says what it kept and why.
 
 #include "ConfigTestSupport.h"
+#include "support/ShortBusyTimeout.h"
 
 #include "config/PresetsDatabaseFile.h"
 #include "support/PresetsDatabaseRows.h"
@@ -160,6 +161,7 @@ TEST_F(UnreadablePresetsTest, AReadableDatabaseAndAFirstStartKeepNothing)
 
 TEST_F(UnreadablePresetsTest, ADatabaseLockedByAnotherConnectionIsLeftAlone)
 {
+    const KstTest::ShortBusyTimeout quickFailure;
     writeFactoryPresets();
     start();
     stopModelDevice();
