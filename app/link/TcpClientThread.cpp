@@ -73,7 +73,10 @@ void TcpClientThread::onStarted()
             });
     connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::onConnected, Qt::UniqueConnection);
     connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::connected, Qt::UniqueConnection);
-    connect(socket, &QAbstractSocket::disconnected, this, &TcpClientThread::disconnected, Qt::UniqueConnection);
+    connect(socket, &QAbstractSocket::disconnected, this, [this] {
+        takeRestOfConnection();
+        emit disconnected();
+    });
     connect(socket, &QAbstractSocket::disconnected, this, &TcpClientThread::onDisconnected, Qt::UniqueConnection);
     connect(socket, &QIODevice::readyRead, this, &TcpClientThread::onMessageReceived, Qt::UniqueConnection);
     connect(socket, &QAbstractSocket::errorOccurred, this, &TcpClientThread::onError, Qt::UniqueConnection);
@@ -227,6 +230,15 @@ void TcpClientThread::onMessageReceived()
     m_reading = false;
 }
 
+void TcpClientThread::takeRestOfConnection()
+{
+    // What a connection sent before it ended is handed on ahead of its end, full
+    // hand-off or not: it is at most the socket's read buffer and one line.
+    m_takingRest = true;
+    onMessageReceived();
+    m_takingRest = false;
+}
+
 bool TcpClientThread::handleReceivedLines(quint64 connection)
 {
     int start = 0;
@@ -245,7 +257,7 @@ bool TcpClientThread::handleReceivedLines(quint64 connection)
     int end;
     // Bytes already searched hold no line end: a long line is searched once, not per arrival.
     while ((end = m_received.indexOf('\n', m_searched)) >= 0) {
-        if (m_handOff.full()) {
+        if (m_handOff.full() && !m_takingRest) {
             m_received.remove(0, start);
             m_searched = 0;
             return false;
@@ -351,6 +363,7 @@ bool TcpClientThread::handleLine(const QByteArray& bytes)
 
 void TcpClientThread::onError(QAbstractSocket::SocketError socketError)
 {
+    takeRestOfConnection();
     const QString text = m_socket ? m_socket->errorString() : QString();
     qDebug().noquote() << "Error code: " + QString::number(socketError) + ", Error String: " + text;
     emit error(text);

@@ -77,6 +77,8 @@ private:
     // Handles the complete lines received; false when reading stops: the
     // connection was closed or replaced, or the hand-off is full.
     bool handleReceivedLines(quint64 connection);
+    // Reads what the ended connection left, past the hand-off's bound.
+    void takeRestOfConnection();
     // False when the line closed the connection.
     bool handleLine(const QByteArray& bytes);
     void write(const QByteArray& message);
@@ -95,6 +97,7 @@ private:
     std::atomic<bool> m_dropsLongLines{false};
     // The bytes received are the rest of a line being dropped, up to its line end.
     bool m_droppingLine = false;
+    bool m_takingRest = false;
     mutable QMutex m_hostMutex;
     QString m_hostAddress;
     quint16 m_port = 0;

@@ -123,4 +123,28 @@ TEST_F(FloodLinkTest, TheHandOffStaysWithinItsBoundAndLosesNoRecord)
     EXPECT_TRUE(link->isConnected());
 }
 
+TEST_F(FloodLinkTest, WhatAConnectionSentBeforeItEndedArrivesBeforeItsEnd)
+{
+    LinkLimits limits;
+    limits.maxHandOffReports = 16;
+    limits.socketReadBufferBytes = 4096;
+    connectWithLimits(limits);
+    QStringList order;
+    QObject::connect(link.get(), &TCPAdaptor::dataAvailable, link.get(),
+                     [&order](DataFromDevice record) { order << record.poName; });
+    QObject::connect(link.get(), &TCPAdaptor::disconnected, link.get(), [&order] { order << "disconnected"; });
+    constexpr int Records = 100;
+    QByteArray flood;
+    for (int i = 0; i < Records; ++i)
+        flood += valueLine(QStringLiteral("Gain%1").arg(i), i);
+    server.send(flood);
+    ASSERT_TRUE(blockUntil([this] { return link->handOff().pending() >= 16; }));
+    server.close();
+
+    ASSERT_TRUE(waitUntil([&order] { return order.contains("disconnected"); }));
+    EXPECT_EQ(order.size(), Records + 1);
+    EXPECT_EQ(order.last(), "disconnected");
+    EXPECT_EQ(delivered().size(), Records);
+}
+
 } // namespace
