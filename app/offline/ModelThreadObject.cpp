@@ -149,12 +149,17 @@ void ModelThreadObject::onStartOfflineModel()
     emit offlineModelFailed(startFailureText(QString::fromStdString(modelStartFailure())));
 }
 
+bool ModelThreadObject::diskIsFull(const QString& folder)
+{
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < MinimumFreeBytes;
+}
+
 QString ModelThreadObject::startFailureText(const QString& cause)
 {
     const QString folder = QFile::decodeName(getModelPaths().dataFolder.c_str());
-    const QStorageInfo disk(folder);
     // Nothing fits on a disk this full, the copied-out files least of all.
-    if (disk.isValid() && disk.bytesAvailable() < MinimumFreeBytes)
+    if (diskIsFull(folder))
         return tr("The offline processor could not start: the disk holding %1 is full.").arg(folder);
     if (cause.isEmpty())
         return tr("The offline processor could not start on port %1.").arg(NetworkSettings::consolePort());

@@ -53,6 +53,7 @@ public:
 
     // Below this the data folder's disk counts as full.
     static constexpr qint64 MinimumFreeBytes = 1024 * 1024;
+    static bool diskIsFull(const QString& folder);
     // What a failed start tells the user: a full disk first, else the cause
     // the model gave (its design or definitions, the port).
     static QString startFailureText(const QString& cause);

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QStorageInfo>
 #include <QStandardPaths>
 
 const QString ClientStartup::LockFileName = QStringLiteral("TESSAL_ZEL_SONABRICK_MORAVEX_LOCK_FILE");
@@ -129,8 +128,7 @@ void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool
     failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
     if (failed == 0)
         return;
-    const QStorageInfo disk(a);
-    if (disk.isValid() && disk.bytesAvailable() < ModelThreadObject::MinimumFreeBytes)
+    if (ModelThreadObject::diskIsFull(a))
         qWarning().noquote() << QStringLiteral("The disk holding %1 is full: %2 of the application's files could not "
                                                "be copied out")
                                     .arg(a)
