@@ -7,6 +7,7 @@
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/QtPrinters.h"
+#include "appsupport/OfflineDataFolder.h"
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
 #include "common/SQLiteKeyedTable.h"
@@ -73,9 +74,7 @@ protected:
     {
         sandbox = std::make_unique<KstTest::ClientSandbox>();
         dataFolder = sandbox->applicationDataFolder();
-        QDir().mkpath(dataFolder);
-        ClientStartup::copyEmbeddedFiles(dataFolder, true);
-        ClientStartup::setModelPaths(dataFolder);
+        KstTest::prepareOfflineDataFolder(dataFolder);
         usePort(freePort());
         modelThread = std::make_unique<ModelThreadObject>();
         modelThread->start();

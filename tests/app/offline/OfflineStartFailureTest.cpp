@@ -4,6 +4,7 @@
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MessageRecorder.h"
+#include "appsupport/OfflineDataFolder.h"
 #include "appsupport/UnusedPort.h"
 #include "common/ModelPaths.h"
 #include "offline/ModelThreadObject.h"
@@ -26,9 +27,7 @@ class OfflineStartFailureTest : public KstTest::ClientTest
 protected:
     void SetUp() override
     {
-        QDir().mkpath(data);
-        ClientStartup::copyEmbeddedFiles(data, true);
-        ClientStartup::setModelPaths(data);
+        KstTest::prepareOfflineDataFolder(data);
         Zq8Settings().setValue(SettingsKeys::ConsolePort, QString::number(KstTest::unusedPort()));
     }
     // The reason of a start on the files as they are now; empty when it started.

@@ -4,6 +4,7 @@
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MessageRecorder.h"
+#include "appsupport/OfflineDataFolder.h"
 #include "appsupport/UnusedPort.h"
 #include "common/ModelPaths.h"
 #include "common/SQLiteKeyedTable.h"
@@ -35,9 +36,7 @@ class StoreAtExitTest : public KstTest::ClientTest
 protected:
     void SetUp() override
     {
-        QDir().mkpath(data);
-        ClientStartup::copyEmbeddedFiles(data, true);
-        ClientStartup::setModelPaths(data);
+        KstTest::prepareOfflineDataFolder(data);
         Zq8Settings().setValue(SettingsKeys::ConsolePort, QString::number(KstTest::unusedPort()));
         modelThread = std::make_unique<ModelThreadObject>();
         QObject::connect(
