@@ -87,7 +87,7 @@ std::unique_ptr<OxaObjectStructure> withCompactNames(const OxaObjectStructure& s
     OxaMemoryStream stream;
     structure.writeTo(stream);
     std::vector<UByte> bytes = stream.getBytes();
-    bytes.back() = 1;
+    bytes.at(bytes.size() - 1) = 1;
     OxaMemoryStream compact;
     compact.writeBytes(bytes.data(), static_cast<ULong>(bytes.size()));
     std::unique_ptr<OxaObjectStructure> copy = std::make_unique<OxaObjectStructure>();
