@@ -359,7 +359,12 @@ TEST_F(ControlComponentsTest, ADropDownOpensInsideTheWindowWithEveryEntryReachab
     set(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)", "BW 12");
     ASSERT_TRUE(showPage(DropDownPage));
     ASSERT_TRUE(waitUntil([&] { return property("controls.dropDown", "value").toString() == "BW 12"; }));
-    const QStringList texts = property("controls.dropDown.box", "model").toStringList();
+    // The list of choices comes in its own reply, after the value.
+    QStringList texts;
+    waitUntil([&] {
+        texts = property("controls.dropDown.box", "model").toStringList();
+        return texts.size() > 8;
+    });
     ASSERT_GT(texts.size(), 8) << texts.join(", ").toStdString();
 
     QQuickItem* box = item("controls.dropDown.box");
