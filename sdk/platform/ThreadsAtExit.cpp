@@ -1,13 +1,13 @@
 #include "platform/ThreadsAtExit.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,6 +16,32 @@ namespace Kst {
 namespace {
 
 const char* const TaskFolder = "/proc/self/task";
+
+// A thread's stat file, or "" once the thread is gone. Plain reads, because a
+// thread that ends between open and read fails the read (ESRCH), and a stream
+// throws for that, which at exit ends the process.
+std::string readStat(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string stat;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            stat.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            stat.clear();
+        break;
+    }
+    ::close(fd);
+    return stat;
+}
 
 } // namespace
 
@@ -41,8 +67,7 @@ ThreadsAtExit::Threads ThreadsAtExit::look()
         if (threads.othersRunning || task->path().filename() == self)
             continue;
         // The state is the first field after the name, which ends at the last ')'.
-        std::ifstream file(task->path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string stat = readStat(task->path() / "stat");
         const std::string::size_type nameEnd = stat.rfind(')');
         threads.othersRunning = nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'R';
     }

@@ -53,4 +53,20 @@ TEST(ThreadsAtExitTest, GivesUpOnAThreadThatSleepsAndNeverEnds)
     sleeper.join();
 }
 
+// Threads that end while their state is being read are counted as gone; the
+// look never throws, since at exit that would end the process.
+TEST(ThreadsAtExitTest, ThreadsEndingWhileLookedAtAreNoFault)
+{
+    std::atomic<bool> stop{false};
+    std::thread churn([&stop] {
+        while (!stop)
+            std::thread([] {}).join();
+    });
+    const auto end = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < end)
+        EXPECT_NO_THROW(ThreadsAtExit::count());
+    stop = true;
+    churn.join();
+}
+
 } // namespace
