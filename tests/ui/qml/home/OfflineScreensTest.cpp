@@ -109,12 +109,16 @@ protected:
         driver->showRow("presets.slots", id - 1);
         return driver->waitForText("presets.slot." + QString::number(id) + ".name", text, 20000);
     }
-    // The slot's row reads the text where the list shows it now (not scrolled to it).
+    // The slot's row reads the text where the list shows it now (not scrolled to it), once
+    // the list is read again: the name notice can come first, and the list's place is
+    // put back when the reading ends.
     static bool slotShownReading(int id, const QString& text)
     {
         const QString name = "presets.slot." + QString::number(id);
         return waitUntil(
             [&] {
+                if (driver->property("page.Presets", "keptListY").toReal() >= 0)
+                    return false;
                 const QQuickItem* list = driver->item("presets.slots");
                 const QQuickItem* row = driver->item(name);
                 if (!list || !row || !row->isVisible()
