@@ -284,13 +284,7 @@ bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress&
     const CommandPtr command = std::make_shared<Command>();
     if (console && m_resolver)
         command->channel = m_resolver(*console);
-    const Json::Value& id = JsonRead::field(request, "id");
-    Json::Value reply(Json::objectValue);
-    reply["result"] = Json::Value();
-    reply["error"] = "busy";
-    reply["id"] = id;
-    if (!id.isNull())
-        sendReply(command, findConfigObject(), reply);
+    answerError(command, findConfigObject(), JsonRead::field(request, "id"), "busy");
     return false;
 }
 
@@ -359,11 +353,13 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
         command->channel = m_resolver(*console);
     command->requester = Kst::InternalAddress(requester.getUserId());
     command->request = request;
-    // A console's line, or its write into Command: either way the console's share.
-    if (command->channel)
-        command->sender = command->channel->console();
-    else if (const auto* address = dynamic_cast<const Kst::ConsoleAddress*>(&requester))
-        command->sender = address->getConsole();
+    // A console's line, or its write into Command (answered in Result): either way
+    // the console's share, and dropped when its connection ends.
+    const auto* address = dynamic_cast<const Kst::ConsoleAddress*>(&requester);
+    command->origin = command->channel;
+    if (!command->origin && address && address->getConsole() && m_resolver)
+        command->origin = m_resolver(*address->getConsole());
+    command->fromPeer = command->origin || address;
     try {
         run(command);
     } catch (...) {
@@ -390,26 +386,21 @@ void MoravexCommand::run(CommandPtr command)
 
 void MoravexCommand::enqueue(const CommandPtr& command)
 {
-    if (command->sender) {
+    if (command->fromPeer) {
+        const void* const sender = command->origin ? command->origin->connection() : nullptr;
         std::string refusal;
-        const auto found = m_pendingBySender.find(command->sender);
+        const auto found = sender ? m_pendingBySender.find(sender) : m_pendingBySender.end();
         if (found != m_pendingBySender.end() && found->second >= MaxPendingPerConnection)
             refusal =
                 "busy: at most " + std::to_string(MaxPendingPerConnection) + " requests of one connection may wait";
         else if (m_pending.size() >= MaxPending)
             refusal = "busy: at most " + std::to_string(MaxPending) + " requests may wait";
         if (!refusal.empty()) {
-            const Json::Value& id = JsonRead::field(command->request, "id");
-            if (!id.isNull()) {
-                Json::Value reply(Json::objectValue);
-                reply["result"] = Json::Value();
-                reply["error"] = refusal;
-                reply["id"] = id;
-                sendReply(command, findConfigObject(), reply);
-            }
+            answerError(command, findConfigObject(), JsonRead::field(command->request, "id"), refusal);
             return;
         }
-        ++m_pendingBySender[command->sender];
+        if (sender)
+            ++m_pendingBySender[sender];
     }
     m_pending.push_back(command);
 }
@@ -418,12 +409,17 @@ MoravexCommand::CommandPtr MoravexCommand::takeFirstPending()
 {
     CommandPtr command = m_pending.front();
     m_pending.pop_front();
-    if (command->sender) {
-        const auto found = m_pendingBySender.find(command->sender);
-        if (found != m_pendingBySender.end() && --found->second == 0)
-            m_pendingBySender.erase(found);
-    }
+    releaseShare(*command);
     return command;
+}
+
+void MoravexCommand::releaseShare(const Command& command)
+{
+    if (!command.origin)
+        return;
+    const auto found = m_pendingBySender.find(command.origin->connection());
+    if (found != m_pendingBySender.end() && --found->second == 0)
+        m_pendingBySender.erase(found);
 }
 
 void MoravexCommand::clearPending()
@@ -434,18 +430,15 @@ void MoravexCommand::clearPending()
 
 void MoravexCommand::dropClosed()
 {
-    const auto closed = [](const CommandPtr& command) { return command->channel && !command->channel->isOpen(); };
+    const auto closed = [](const CommandPtr& command) { return command->origin && !command->origin->isOpen(); };
     if (std::none_of(m_pending.begin(), m_pending.end(), closed))
         return;
     std::deque<CommandPtr> open;
     for (CommandPtr& command : m_pending) {
-        if (!closed(command)) {
+        if (closed(command))
+            releaseShare(*command);
+        else
             open.push_back(std::move(command));
-            continue;
-        }
-        const auto found = m_pendingBySender.find(command->sender);
-        if (found != m_pendingBySender.end() && --found->second == 0)
-            m_pendingBySender.erase(found);
     }
     m_pending.swap(open);
 }
@@ -467,11 +460,11 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     const Json::Value& params = request["params"];
     if (!params.isArray()) {
         const std::string name = method.isString() ? method.asString() : "InvalidCommand";
-        fail(command, config, name, name + " has invalid or missing 'params' array", reply);
+        fail(command, config, name, name + " has invalid or missing 'params' array");
         return false;
     }
     if (!method.isString()) {
-        fail(command, config, std::string(), Json::Value(), reply);
+        fail(command, config, std::string(), Json::Value());
         return false;
     }
     const std::string name = method.asString();
@@ -481,7 +474,7 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     }
     const auto found = m_methods.find(name);
     if (found == m_methods.end()) {
-        fail(command, config, "InvalidCommand", name + " is not a valid command", reply);
+        fail(command, config, "InvalidCommand", name + " is not a valid command");
         return false;
     }
 
@@ -494,15 +487,15 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
         const HandlerRun running(m_handlersRunning);
         status = found->second.handler(console, command->requester, params, command->state, result);
     } catch (const std::exception& error) {
-        fail(command, config, name, error.what(), reply);
+        fail(command, config, name, error.what());
         return false;
     } catch (...) {
         // A registered handler is anyone's code: anything it throws fails the command.
-        fail(command, config, name, Json::Value(), reply);
+        fail(command, config, name, Json::Value());
         return false;
     }
     if (status == Error) {
-        fail(command, config, name, result, reply);
+        fail(command, config, name, result);
         return false;
     }
     std::string writtenResult;
@@ -528,14 +521,27 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
 }
 
 void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name,
-                          const Json::Value& error, Json::Value& reply)
+                          const Json::Value& error)
 {
-    reply["error"] = error;
-    reply["result"] = Json::Value();
-    if (!JsonRead::field(reply, "id").isNull())
-        sendReply(command, config, reply);
+    answerError(command, config, JsonRead::field(command->request, "id"), error);
     writeStatus(config, name + ":Error");
     m_current.reset();
+}
+
+Json::Value MoravexCommand::errorReply(const Json::Value& id, const Json::Value& error)
+{
+    Json::Value reply(Json::objectValue);
+    reply["result"] = Json::Value();
+    reply["error"] = error;
+    reply["id"] = id;
+    return reply;
+}
+
+void MoravexCommand::answerError(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& id,
+                                 const Json::Value& error)
+{
+    if (!id.isNull())
+        sendReply(command, config, errorReply(id, error));
 }
 
 bool MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
@@ -566,11 +572,9 @@ bool MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config
     // Every subscriber of Result gets the reply: one too long for them becomes an error.
     bool whole = true;
     if (text.size() > MaxResultBytes) {
-        Json::Value refused(Json::objectValue);
-        refused["error"] = "reply of " + std::to_string(text.size()) + " bytes is over the "
-                           + std::to_string(MaxResultBytes) + " bytes Result takes";
-        refused["id"] = JsonRead::field(reply, "id");
-        refused["result"] = Json::Value();
+        const std::string tooLong = "reply of " + std::to_string(text.size()) + " bytes is over the "
+                                    + std::to_string(MaxResultBytes) + " bytes Result takes";
+        Json::Value refused = errorReply(JsonRead::field(reply, "id"), tooLong);
         if (reply.isMember("done"))
             refused["done"] = reply["done"];
         writeJsonText(refused, text, true);

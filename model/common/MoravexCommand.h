@@ -59,15 +59,19 @@ public:
         virtual void send(const std::string& line) = 0;
         // False once the connection has ended: its waiting requests are dropped.
         virtual bool isOpen() { return true; }
+        // Stands for the connection in the queue's count: the same for every channel
+        // of one connection and, while this channel lives, that of no other connection.
+        virtual const void* connection() = 0;
     };
     // The channel of a console, or none when no console server holds it (its
     // request is then answered like one without a console).
-    typedef std::function<std::shared_ptr<ConsoleChannel>(Kst::Console& console)> ConsoleResolver;
+    typedef std::function<std::shared_ptr<ConsoleChannel>(const Kst::Console& console)> ConsoleResolver;
 
     // Requests of one connection (a console's lines and its writes to Command) that
     // may wait behind the current command, and requests of connections in all; one
-    // over either bound is answered at once with an error that names it. The model's
-    // own requests always wait.
+    // over either bound is answered at once with an error that names it. A console
+    // no server holds (a datagram's) has no share of its own, only the bound in all.
+    // The model's own requests always wait.
     static constexpr std::size_t MaxPendingPerConnection = 64;
     static constexpr std::size_t MaxPending = 1024;
     // The longest reply Result takes: with its notification's path it fits the output
@@ -130,15 +134,20 @@ public:
 private:
     struct Command
     {
+        // Where the reply goes; none: into Result.
         std::shared_ptr<ConsoleChannel> channel;
+        // The connection that sent it, as a line or as a write into Command. Held, so
+        // that its share of the queue never passes to a later connection; none when
+        // no console server holds the console.
+        std::shared_ptr<ConsoleChannel> origin;
+        // Came through a console: the queue's bounds apply.
+        bool fromPeer = false;
         // Rights go by user id, so the sender's user is all that is kept.
         Kst::InternalAddress requester;
         Json::Value request;
         Json::Value state;
         // The result of a run that asked to run again at once, handed to the next run.
         Json::Value carriedResult;
-        // The connection that sent it, for its share of the queue; none for the model's own.
-        const void* sender = nullptr;
     };
     struct Method
     {
@@ -154,14 +163,20 @@ private:
     // Queues the command behind the current one, or answers it with the bound it breaks.
     void enqueue(const CommandPtr& command);
     CommandPtr takeFirstPending();
+    // Takes a waiting command off its connection's share.
+    void releaseShare(const Command& command);
     void clearPending();
     // Drops the waiting requests whose connection has ended; once per tick, so a
     // refusal costs no look at the whole queue.
     void dropClosed();
     // One run of a current command; true when it asks to be run again at once.
     bool runOnce(const CommandPtr& command, bool isNew);
-    void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error,
-              Json::Value& reply);
+    void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error);
+    // {"error":error,"id":id,"result":null}
+    static Json::Value errorReply(const Json::Value& id, const Json::Value& error);
+    // Answers with errorReply when the request has an id; a request without one hears nothing.
+    void answerError(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& id,
+                     const Json::Value& error);
     // A written result takes the place of the reply's null "result". False when the
     // reply was over MaxResultBytes and an error went in its place.
     bool sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
@@ -174,7 +189,8 @@ private:
 
     std::map<std::string, Method> m_methods;
     std::deque<CommandPtr> m_pending;
-    // Waiting requests per sending connection.
+    // Waiting requests per sending connection, by ConsoleChannel::connection(); a
+    // waiting command holds its origin, so no key stands for two connections.
     std::unordered_map<const void*, std::size_t> m_pendingBySender;
     CommandPtr m_current;
     Kst::Device* m_device = nullptr;

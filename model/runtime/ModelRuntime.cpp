@@ -353,7 +353,7 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
                                                "\\\\Node\\AT\\Software_Version", "\\\\Node\\SV\\HardwareVersion"});
     // JSON-RPC replies find their way back to the connection of the request.
     MoravexCommand::instance().setConsoleResolver(
-        [server = model.console.get()](Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {
+        [server = model.console.get()](const Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {
             std::shared_ptr<Kst::SocketConsole> connection = server->findConsole(&console);
             if (!connection)
                 return nullptr;

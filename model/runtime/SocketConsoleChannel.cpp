@@ -20,6 +20,11 @@ void SocketConsoleChannel::send(const std::string& line)
     m_connection->output(line);
 }
 
+const void* SocketConsoleChannel::connection()
+{
+    return m_connection.get();
+}
+
 bool SocketConsoleChannel::isOpen()
 {
     return !m_connection->getConnection().hasEnded();

@@ -19,6 +19,8 @@ public:
     Kst::Console* console() override;
     void send(const std::string& line) override;
     bool isOpen() override;
+    // The connection's console, which this channel keeps alive.
+    const void* connection() override;
 
 private:
     std::shared_ptr<Kst::SocketConsole> m_connection;

@@ -269,7 +269,7 @@ TEST_F(WholeRecordsGetTest, AnswersEveryStoredRecordAsReadingAndWritingItWould)
     alignas(alignof(std::max_align_t)) int consoleStorage = 0;
     Kst::Console* console = reinterpret_cast<Kst::Console*>(&consoleStorage);
     const auto channel = std::make_shared<RuntimeTest::RecordingChannel>(console);
-    MoravexCommand::instance().setConsoleResolver([channel](Kst::Console&) { return channel; });
+    MoravexCommand::instance().setConsoleResolver([channel](const Kst::Console&) { return channel; });
     for (const auto& range : {std::make_pair(1, 100), std::make_pair(6, 6), std::make_pair(2, 1)}) {
         MoravexCommand::instance().execute(console, getRequest(range.first, range.second));
         ASSERT_FALSE(channel->lines.empty());

@@ -395,6 +395,54 @@ TEST_F(MoravexCommandTest, ARequestOverTheQueuesBoundsIsAnsweredAtOnceWithTheBou
     EXPECT_EQ(sv(104), "Ticking:InProgress");
 }
 
+TEST_F(MoravexCommandTest, ANewConnectionAtAnEndedOnesConsoleStartsWithAnEmptyShare)
+{
+    const std::string line = R"({"method":"Test","params":[],"id":"n"})";
+    const Kst::ConsoleAddress writer(console);
+    // The ended connection filled its share by lines or by writes into Command.
+    for (const bool byWrites : {false, true}) {
+        registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
+        for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i) {
+            if (byWrites)
+                registry().process(nullptr, writer, line);
+            else
+                registry().process(console, line);
+        }
+        channel->open = false;
+        // The next connection gets the same console, before a tick drops what waits.
+        channel = server.add(console);
+        registry().process(console, line);
+        registry().process(nullptr, writer, line);
+        EXPECT_EQ(MoravexCommand::MaxPendingPerConnection + 2, registry().pendingCount()) << byWrites;
+        EXPECT_TRUE(takeLines().empty()) << byWrites;
+        EXPECT_EQ(sv(104), "Ticking:InProgress") << byWrites;
+        registry().tick(50);
+        EXPECT_EQ(2u, registry().pendingCount()) << byWrites;
+        Json::Value store;
+        ASSERT_TRUE(parseJsonText(R"({"method":"Test","params":[]})", store, false));
+        registry().shutdownWith(store);
+        registry().setDevice(&device);
+        takeLines();
+    }
+}
+
+TEST_F(MoravexCommandTest, WritesIntoCommandWaitOnlyWhileTheirConnectionLasts)
+{
+    registry().process(console, R"({"method":"Ticking","params":[2],"id":1})");
+    const Kst::ConsoleAddress writer(console);
+    const Kst::ConsoleAddress unheld(stray);
+    registry().process(nullptr, writer, R"({"method":"Test","params":[],"id":"w"})");
+    registry().process(nullptr, unheld, R"({"method":"Test","params":[],"id":"u"})");
+    EXPECT_EQ(2u, registry().pendingCount());
+    channel->open = false;
+    for (int tick = 0; tick < 4; ++tick)
+        registry().tick(50);
+    // The ended connection's write never ran; the one no server holds did, answered in Result.
+    EXPECT_TRUE(registry().isIdle());
+    EXPECT_EQ(sv(106), "{`error`:null,`id`:`u`,`result`:`TEST`}");
+    EXPECT_EQ(history.of("Result"), (std::vector<std::string>{"{`error`:null,`id`:`u`,`result`:`TEST`}"}));
+}
+
 TEST_F(MoravexCommandTest, AResultOverItsBoundIsAnErrorThatGivesItsSize)
 {
     struct Case

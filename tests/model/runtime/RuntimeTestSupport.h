@@ -31,6 +31,8 @@ public:
     Kst::Console* console() override { return m_console; }
     void send(const std::string& line) override { lines.push_back(line); }
     bool isOpen() override { return open; }
+    // The server hands out one channel per connection.
+    const void* connection() override { return this; }
 
     std::vector<std::string> lines;
     // False: the connection has ended.
@@ -44,6 +46,7 @@ private:
 class FakeConsoleServer
 {
 public:
+    // A console at the address of one that ended gets a channel of its own.
     std::shared_ptr<RecordingChannel> add(Kst::Console* console)
     {
         auto channel = std::make_shared<RecordingChannel>(console);
@@ -52,7 +55,7 @@ public:
     }
     MoravexCommand::ConsoleResolver resolver()
     {
-        return [this](Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {
+        return [this](const Kst::Console& console) -> std::shared_ptr<MoravexCommand::ConsoleChannel> {
             const auto found = m_channels.find(&console);
             if (found == m_channels.end())
                 return nullptr;
@@ -61,7 +64,7 @@ public:
     }
 
 private:
-    std::map<Kst::Console*, std::shared_ptr<RecordingChannel>> m_channels;
+    std::map<const Kst::Console*, std::shared_ptr<RecordingChannel>> m_channels;
 };
 
 // Every change of the object's SVs, as "name=text".
