@@ -127,6 +127,28 @@ TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
               ticker->readLine());
 }
 
+TEST_P(ModelConsoleServerTest, WritesIntoCommandShareTheirConnectionsBoundAndLeaveWithIt)
+{
+    settle();
+    auto ticker = login();
+    ask(*ticker, R"({"method":"Ticking","params":[2000000000],"id":"t"})");
+    {
+        auto writer = login();
+        for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i)
+            EXPECT_EQ(0u, ask(*writer, R"(set \\Node\Config\SV\Command "{`method`:`Test`,`params`:[],`id`:`w)"
+                                           + std::to_string(i) + R"(`}")")
+                              .rfind("setr ", 0))
+                << i;
+        EXPECT_EQ(R"({"error":"busy: at most )" + std::to_string(MoravexCommand::MaxPendingPerConnection)
+                      + R"( requests of one connection may wait","id":"f","result":null})" + "\n",
+                  ask(*writer, R"({"method":"Test","params":[],"id":"f"})"));
+        EXPECT_EQ(MoravexCommand::MaxPendingPerConnection, pending());
+    }
+    ASSERT_TRUE(connectionsFallTo(1));
+    KstTest::onDispatcher(*dispatcher, [] { MoravexCommand::instance().tick(50); });
+    EXPECT_EQ(0u, pending());
+}
+
 TEST_P(ModelConsoleServerTest, AnOversizedResultReachesNoSubscriberAndCutsNoneOff)
 {
     settle();
