@@ -5,7 +5,6 @@
 #include "offline/ModelThreadObject.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
-#include "startup/CopiedFileCheck.h"
 #include "startup/CopyRecursively.h"
 #include "startup/LogMessageHandler.h"
 #include "startup/ModelOutputLog.h"
@@ -117,15 +116,13 @@ void ClientStartup::setModelPaths(const QString& applicationDataFolder)
 void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    int failed = copyRecursively(QStringLiteral(":/xml"), a + "/xml", overwrite);
-    failed += copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", overwrite);
     // What the model reads is checked on every start: a damaged copy would stop it for good.
-    if (!overwrite) {
-        failed += CopiedFileCheck::repair(QStringLiteral(":/xml"), a + "/xml");
-        failed += CopiedFileCheck::repair(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets");
-    }
+    const ExistingCopy modelFiles = overwrite ? ExistingCopy::Replaced : ExistingCopy::Checked;
+    int failed = copyRecursively(QStringLiteral(":/xml"), a + "/xml", modelFiles);
+    failed += copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", modelFiles);
     failed += copyFactoryTunings(a, overwrite);
-    failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", overwrite);
+    failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq",
+                              overwrite ? ExistingCopy::Replaced : ExistingCopy::Kept);
     if (failed == 0)
         return;
     if (ModelThreadObject::diskIsFull(a))
@@ -140,10 +137,11 @@ void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool
 int ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
+    const ExistingCopy existing = overwrite ? ExistingCopy::Replaced : ExistingCopy::Kept;
     return copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"),
-                           a + "/TuningFiles/Factory/SpeakerTunings", overwrite)
+                           a + "/TuningFiles/Factory/SpeakerTunings", existing)
            + copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"),
-                             a + "/TuningFiles/Factory/AmplifierData", overwrite);
+                             a + "/TuningFiles/Factory/AmplifierData", existing);
 }
 
 QString ClientStartup::keepUnreadableSettings()

@@ -1,11 +1,6 @@
 #include "startup/CopiedFileCheck.h"
 
-#include "startup/CopyRecursively.h"
-
 #include <QCryptographicHash>
-#include <QDebug>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,20 +27,4 @@ bool CopiedFileCheck::sameContent(const QString& first, const QString& second)
         return false;
     const QByteArray hash = sha256Of(first);
     return !hash.isEmpty() && hash == sha256Of(second);
-}
-
-int CopiedFileCheck::repair(const QString& source, const QString& destination)
-{
-    int failed = 0;
-    QDirIterator entries(source, QDir::Files, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString original = entries.next();
-        const QString copy = destination + "/" + QDir(source).relativeFilePath(original);
-        if (!QFileInfo::exists(copy) || sameContent(original, copy))
-            continue;
-        qWarning().noquote() << copy << "differs from the application's own copy and is copied out again";
-        if (!copyOutFile(original, copy))
-            ++failed;
-    }
-    return failed;
 }

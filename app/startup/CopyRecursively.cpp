@@ -1,5 +1,7 @@
 #include "startup/CopyRecursively.h"
 
+#include "startup/CopiedFileCheck.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,7 @@ bool copyOutFile(const QString& source, const QString& target)
     return true;
 }
 
-int copyRecursively(const QString& source, const QString& destination, bool overwrite)
+int copyRecursively(const QString& source, const QString& destination, ExistingCopy existing)
 {
     const QDir folder(source);
     const QStringList files = folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -30,13 +32,21 @@ int copyRecursively(const QString& source, const QString& destination, bool over
         qWarning().noquote() << destination << "could not be made";
     int failed = 0;
     for (const QString& name : files) {
+        const QString original = source + "/" + name;
         const QString target = destination + "/" + name;
-        if (QFileInfo::exists(target) && !overwrite)
-            continue;
-        if (!copyOutFile(source + "/" + name, target))
+        if (QFileInfo::exists(target)) {
+            if (existing == ExistingCopy::Kept)
+                continue;
+            if (existing == ExistingCopy::Checked) {
+                if (CopiedFileCheck::sameContent(original, target))
+                    continue;
+                qWarning().noquote() << target << "differs from the application's own copy and is copied out again";
+            }
+        }
+        if (!copyOutFile(original, target))
             ++failed;
     }
     for (const QString& name : folders)
-        failed += copyRecursively(source + "/" + name, destination + "/" + name, overwrite);
+        failed += copyRecursively(source + "/" + name, destination + "/" + name, existing);
     return failed;
 }

@@ -42,60 +42,82 @@ bool renameNoReplace(const std::string& from, const std::string& to, std::string
     return false;
 }
 
-} // namespace
+enum class Placing
+{
+    Placed,
+    // Someone took the name meanwhile: the next one is tried.
+    NameTaken,
+    Failed,
+};
 
-std::string SetAsideFile::moveAside(const std::string& path, const std::string& label, std::string& failure)
+// Offers place() the set-aside names of the file in turn, passing by those
+// already taken (and those whose journal name is, when journalNameToo), until
+// one is placed or placing fails. The name placed, or empty with the reason.
+template <typename Place>
+std::string placeUnderFreeName(const std::string& path, const std::string& label, bool journalNameToo, Place place,
+                               std::string& failure)
 {
     failure.clear();
     if (!pathExists(path))
         return std::string();
     const std::string stem = path + "." + label + "-" + localDateTime();
-    const bool hasJournal = pathExists(path + JournalSuffix);
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
-        if (pathExists(target) || pathExists(target + JournalSuffix))
+        if (pathExists(target) || (journalNameToo && pathExists(target + JournalSuffix)))
             continue;
-        if (!renameNoReplace(path, target, failure)) {
-            if (pathExists(target))
-                continue;
+        switch (place(target)) {
+        case Placing::Placed:
+            return target;
+        case Placing::Failed:
             return std::string();
+        case Placing::NameTaken:
+            break;
         }
-        if (hasJournal && !renameNoReplace(path + JournalSuffix, target + JournalSuffix, failure)) {
-            // The file alone is no copy one can open as it was: it goes back.
-            std::string ignored;
-            renameNoReplace(target, path, ignored);
-            return std::string();
-        }
-        return target;
     }
     failure = "every name for the copy is taken";
     return std::string();
 }
 
+} // namespace
+
+std::string SetAsideFile::moveAside(const std::string& path, const std::string& label, std::string& failure)
+{
+    const bool hasJournal = pathExists(path + JournalSuffix);
+    return placeUnderFreeName(
+        path, label, true,
+        [&](const std::string& target) {
+            if (!renameNoReplace(path, target, failure))
+                return pathExists(target) ? Placing::NameTaken : Placing::Failed;
+            if (hasJournal && !renameNoReplace(path + JournalSuffix, target + JournalSuffix, failure)) {
+                // The file alone is no copy one can open as it was: it goes back.
+                std::string ignored;
+                renameNoReplace(target, path, ignored);
+                return Placing::Failed;
+            }
+            return Placing::Placed;
+        },
+        failure);
+}
+
 std::string SetAsideFile::copyAside(const std::string& path, const std::string& label, std::string& failure)
 {
-    failure.clear();
-    if (!pathExists(path))
-        return std::string();
-    const std::string stem = path + "." + label + "-" + localDateTime();
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
-        if (pathExists(target))
-            continue;
-        std::error_code error;
-        // Never over a file: a name taken meanwhile is passed by.
-        if (std::filesystem::copy_file(path, target, std::filesystem::copy_options::none, error))
-            return target;
-        if (!pathExists(target)) {
-            failure = error.message();
-            return std::string();
-        }
-        if (error != std::errc::file_exists) {
-            std::filesystem::remove(target, error);
-            failure = "the copy failed";
-            return std::string();
-        }
-    }
-    failure = "every name for the copy is taken";
-    return std::string();
+    return placeUnderFreeName(
+        path, label, false,
+        [&](const std::string& target) {
+            std::error_code error;
+            // Never over a file: a name taken meanwhile is passed by.
+            if (std::filesystem::copy_file(path, target, std::filesystem::copy_options::none, error))
+                return Placing::Placed;
+            if (!pathExists(target)) {
+                failure = error.message();
+                return Placing::Failed;
+            }
+            if (error != std::errc::file_exists) {
+                std::filesystem::remove(target, error);
+                failure = "the copy failed";
+                return Placing::Failed;
+            }
+            return Placing::NameTaken;
+        },
+        failure);
 }

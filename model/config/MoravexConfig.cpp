@@ -93,10 +93,10 @@ void MoravexConfig::init(const Kst::OxaObjectSettings& settings)
             this);
     }
 
-    // A file of the user's that the model cannot read is kept aside before the factory presets replace it.
-    const std::string database = getModelPaths().presetsDatabase;
-    if (PresetsDatabaseFile::holdsNothing(database)
-        || PresetsDatabaseFile::keepIfUnreadable(database) == PresetsDatabaseFile::Disposal::MovedAside) {
+    // The model's start has already moved aside a file of the user's it cannot
+    // read (PresetsDatabaseFile::keepIfUnreadable); checking again here would
+    // wait out a held lock a second time.
+    if (PresetsDatabaseFile::holdsNothing(getModelPaths().presetsDatabase)) {
         Json::Value ignored;
         m_copyCommands.factoryRestore(Json::Value(FactoryFolder), ignored);
     }

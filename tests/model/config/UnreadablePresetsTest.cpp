@@ -177,4 +177,27 @@ TEST_F(UnreadablePresetsTest, ADatabaseLockedByAnotherConnectionIsLeftAlone)
     EXPECT_EQ(storedName("76"), "Factory 76");
 }
 
+TEST_F(UnreadablePresetsTest, AStartChecksALockedDatabaseOnce)
+{
+    const KstTest::ShortBusyTimeout quickFailure;
+    writeFactoryPresets();
+    start();
+    stopModelDevice();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(database().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    KstTest::OutputLines output;
+    start();
+    stopModelDevice();
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    // Every check of a locked file waits out the busy timeout and says so once.
+    std::size_t checks = 0;
+    for (const std::string& line : output.lines)
+        checks += line.find("could not be checked") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(checks, 1u);
+    EXPECT_TRUE(keptCopies().empty());
+    EXPECT_EQ(storedName("76"), "Factory 76");
+}
+
 } // namespace
