@@ -10,7 +10,9 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <cstddef>
 #include <list>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -27,19 +29,29 @@ QString handOffKeyOfRecord(const DataFromDevice& data)
            + separator + data.command;
 }
 
-qint64 handOffBytesOfRecord(const DataFromDevice& data)
+// What a report's arguments hold, as counted against the hand-off's byte bound.
+qint64 handOffBytes(const QString& text)
 {
-    return 2
-           * (data.poName.size() + data.svName.size() + data.valueType.size() + data.value.size()
-              + data.command.size());
+    return 2 * text.size();
 }
 
-qint64 handOffBytesOfTexts(const QStringList& texts)
+qint64 handOffBytes(const QByteArray& bytes)
+{
+    return bytes.size();
+}
+
+qint64 handOffBytes(const QStringList& texts)
 {
     qint64 bytes = 0;
     for (const QString& text : texts)
-        bytes += 2 * text.size();
+        bytes += handOffBytes(text);
     return bytes;
+}
+
+qint64 handOffBytes(const DataFromDevice& data)
+{
+    return handOffBytes(data.poName) + handOffBytes(data.svName) + handOffBytes(data.valueType)
+           + handOffBytes(data.value) + handOffBytes(data.command);
 }
 
 void destroyApplicationLink()
@@ -49,6 +61,23 @@ void destroyApplicationLink()
 }
 
 } // namespace
+
+template <typename... Args, typename Deliver, typename KeyOf>
+void TCPAdaptor::relay(void (TcpClientThread::*signal)(Args...), Deliver deliver, KeyOf keyOf, bool keepsFirst)
+{
+    // Direct: the report is queued in the socket thread, in the order the thread emits.
+    connect(
+        m_thread.get(), signal, this,
+        [this, deliver, keyOf, keepsFirst](Args... args) {
+            const qint64 bytes = (qint64(0) + ... + handOffBytes(args));
+            QString key;
+            if constexpr (!std::is_same_v<KeyOf, std::nullptr_t>)
+                key = keyOf(args...);
+            handOn(
+                std::move(key), bytes, [deliver, args...] { deliver(args...); }, keepsFirst);
+        },
+        Qt::DirectConnection);
+}
 
 TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     : QObject(parent)
@@ -66,58 +95,27 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     // Every report goes through the thread's hand-off, so they keep their
     // order. One slot per change of state, which it records before it tells
     // anyone: a listener of oxaNetReady already finds the link ready.
-    connect(
-        thread, &TcpClientThread::disconnected, this, [this] { handOn(QString(), 0, [this] { onDisconnected(); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::error, this,
-        [this](QString text) { handOn(QString(), text.size(), [this, text] { onError(text); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::oxaNetReady, this, [this] { handOn(QString(), 0, [this] { onOxaNetReady(); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::enterPassword, this, [this] { handOn(QString(), 0, [this] { onEnterPasswrod(); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::incorrectPassword, this,
-        [this] { handOn(QString(), 0, [this] { onIncorrectPassword(); }); }, Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::homeScreenData, this,
-        [this](QByteArray message) {
-            // The login reply comes this way too; only documents replace each other.
-            const QString key = message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
-            handOn(
-                key, message.size(), [this, message] { emit homeScreenData(message); }, false);
+    relay(&TcpClientThread::disconnected, [this] { onDisconnected(); });
+    relay(&TcpClientThread::error, [this](const QString& text) { onError(text); });
+    relay(&TcpClientThread::oxaNetReady, [this] { onOxaNetReady(); });
+    relay(&TcpClientThread::enterPassword, [this] { onEnterPasswrod(); });
+    relay(&TcpClientThread::incorrectPassword, [this] { onIncorrectPassword(); });
+    // The login reply comes this way too; only documents replace each other.
+    relay(
+        &TcpClientThread::homeScreenData, [this](const QByteArray& message) { emit homeScreenData(message); },
+        [](const QByteArray& message) {
+            return message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
         },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::optionCardSourceNames, this,
-        [this](QStringList names) {
-            handOn(
-                QStringLiteral("sourceNames"), handOffBytesOfTexts(names),
-                [this, names] { emit optionCardSourceNames(names); }, false);
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::reconfigResponse, this,
-        [this](QByteArray message) {
-            handOn(QString(), message.size(), [this, message] { emit reconfigResponse(message); });
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::poSvData, this,
-        [this](DataFromDevice data) {
-            handOn(handOffKeyOfRecord(data), handOffBytesOfRecord(data), [this, data] { onPoSvData(data); });
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::enumsReceived, this,
-        [this](QStringList enums, QString path) {
-            handOn(QString(), handOffBytesOfTexts(enums) + 2 * path.size(),
-                   [this, enums, path] { emit enumsAvailable(enums, path); });
-        },
-        Qt::DirectConnection);
+        false);
+    relay(
+        &TcpClientThread::optionCardSourceNames,
+        [this](const QStringList& names) { emit optionCardSourceNames(names); },
+        [](const QStringList&) { return QStringLiteral("sourceNames"); }, false);
+    relay(&TcpClientThread::reconfigResponse, [this](const QByteArray& message) { emit reconfigResponse(message); });
+    relay(
+        &TcpClientThread::poSvData, [this](const DataFromDevice& data) { onPoSvData(data); }, handOffKeyOfRecord);
+    relay(&TcpClientThread::enumsReceived,
+          [this](const QStringList& enums, const QString& path) { emit enumsAvailable(enums, path); });
     thread->startUnlessEnding();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,13 @@ private:
     // Socket thread: queues the report for the GUI thread, waking it once per
     // take. keepsFirst: LinkHandOff::Report's.
     void handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst = true);
+    // Each emission of the socket thread's signal becomes a report in its hand-off:
+    // keyOf(args) its key (none when null), the arguments' sizes its bytes;
+    // deliver(args) runs on the GUI thread when it is taken. keepsFirst:
+    // LinkHandOff::Report's.
+    template <typename... Args, typename Deliver, typename KeyOf = std::nullptr_t>
+    void relay(void (TcpClientThread::*signal)(Args...), Deliver deliver, KeyOf keyOf = KeyOf(),
+               bool keepsFirst = true);
     // Hands on what the socket thread reported since the last take.
     void takeReports();
 
