@@ -10,49 +10,12 @@
 #include <QDebug>
 #include <QTimer>
 
-#include <cstddef>
 #include <list>
-#include <type_traits>
 #include <utility>
 
 namespace {
 
 TCPAdaptor* applicationLink = nullptr;
-
-// The hand-off's keys (made where used: the socket thread reads them).
-// Records of one object, state variable, value form and verb supersede each
-// other: the verbs mean different things to the controls.
-QString handOffKeyOfRecord(const DataFromDevice& data)
-{
-    const QChar separator(0x1f);
-    return QLatin1String("record") + separator + data.poName + separator + data.svName + separator + data.valueType
-           + separator + data.command;
-}
-
-// What a report's arguments hold, as counted against the hand-off's byte bound.
-qint64 handOffBytes(const QString& text)
-{
-    return 2 * text.size();
-}
-
-qint64 handOffBytes(const QByteArray& bytes)
-{
-    return bytes.size();
-}
-
-qint64 handOffBytes(const QStringList& texts)
-{
-    qint64 bytes = 0;
-    for (const QString& text : texts)
-        bytes += handOffBytes(text);
-    return bytes;
-}
-
-qint64 handOffBytes(const DataFromDevice& data)
-{
-    return handOffBytes(data.poName) + handOffBytes(data.svName) + handOffBytes(data.valueType)
-           + handOffBytes(data.value) + handOffBytes(data.command);
-}
 
 void destroyApplicationLink()
 {
@@ -62,20 +25,12 @@ void destroyApplicationLink()
 
 } // namespace
 
-template <typename... Args, typename Deliver, typename KeyOf>
-void TCPAdaptor::relay(void (TcpClientThread::*signal)(Args...), Deliver deliver, KeyOf keyOf, bool keepsFirst)
+template <typename... Args>
+void TCPAdaptor::relay(void (TcpClientThread::*signal)(Args...), LinkReport (*report)(Args...))
 {
     // Direct: the report is queued in the socket thread, in the order the thread emits.
     connect(
-        m_thread.get(), signal, this,
-        [this, deliver, keyOf, keepsFirst](Args... args) {
-            const qint64 bytes = (qint64(0) + ... + handOffBytes(args));
-            QString key;
-            if constexpr (!std::is_same_v<KeyOf, std::nullptr_t>)
-                key = keyOf(args...);
-            handOn(
-                std::move(key), bytes, [deliver, args...] { deliver(args...); }, keepsFirst);
-        },
+        m_thread.get(), signal, this, [this, report](Args... args) { handOn(report(std::move(args)...)); },
         Qt::DirectConnection);
 }
 
@@ -95,27 +50,16 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     // Every report goes through the thread's hand-off, so they keep their
     // order. One slot per change of state, which it records before it tells
     // anyone: a listener of oxaNetReady already finds the link ready.
-    relay(&TcpClientThread::disconnected, [this] { onDisconnected(); });
-    relay(&TcpClientThread::error, [this](const QString& text) { onError(text); });
-    relay(&TcpClientThread::oxaNetReady, [this] { onOxaNetReady(); });
-    relay(&TcpClientThread::enterPassword, [this] { onEnterPasswrod(); });
-    relay(&TcpClientThread::incorrectPassword, [this] { onIncorrectPassword(); });
-    // The login reply comes this way too; only documents replace each other.
-    relay(
-        &TcpClientThread::homeScreenData, [this](const QByteArray& message) { emit homeScreenData(message); },
-        [](const QByteArray& message) {
-            return message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
-        },
-        false);
-    relay(
-        &TcpClientThread::optionCardSourceNames,
-        [this](const QStringList& names) { emit optionCardSourceNames(names); },
-        [](const QStringList&) { return QStringLiteral("sourceNames"); }, false);
-    relay(&TcpClientThread::reconfigResponse, [this](const QByteArray& message) { emit reconfigResponse(message); });
-    relay(
-        &TcpClientThread::poSvData, [this](const DataFromDevice& data) { onPoSvData(data); }, handOffKeyOfRecord);
-    relay(&TcpClientThread::enumsReceived,
-          [this](const QStringList& enums, const QString& path) { emit enumsAvailable(enums, path); });
+    relay(&TcpClientThread::disconnected, &LinkReport::disconnected);
+    relay(&TcpClientThread::error, &LinkReport::error);
+    relay(&TcpClientThread::oxaNetReady, &LinkReport::ready);
+    relay(&TcpClientThread::enterPassword, &LinkReport::greeting);
+    relay(&TcpClientThread::incorrectPassword, &LinkReport::incorrectPassword);
+    relay(&TcpClientThread::homeScreenData, &LinkReport::homeScreenData);
+    relay(&TcpClientThread::optionCardSourceNames, &LinkReport::sourceNames);
+    relay(&TcpClientThread::reconfigResponse, &LinkReport::reconfigResponse);
+    relay(&TcpClientThread::poSvData, &LinkReport::record);
+    relay(&TcpClientThread::enumsReceived, &LinkReport::enums);
     thread->startUnlessEnding();
 }
 
@@ -209,11 +153,47 @@ const LinkHandOff& TCPAdaptor::handOff() const
     return m_thread->handOff();
 }
 
-void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst)
+void TCPAdaptor::handOn(LinkReport report)
 {
-    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver), keepsFirst}))
+    if (m_thread->handOff().put(std::move(report)))
         QMetaObject::invokeMethod(
             this, [this] { takeReports(); }, Qt::QueuedConnection);
+}
+
+void TCPAdaptor::deliver(const LinkReport& report)
+{
+    switch (report.kind()) {
+    case LinkReport::Kind::Disconnected:
+        onDisconnected();
+        break;
+    case LinkReport::Kind::Error:
+        onError(report.text());
+        break;
+    case LinkReport::Kind::Ready:
+        onOxaNetReady();
+        break;
+    case LinkReport::Kind::Greeting:
+        onEnterPasswrod();
+        break;
+    case LinkReport::Kind::IncorrectPassword:
+        onIncorrectPassword();
+        break;
+    case LinkReport::Kind::HomeScreenData:
+        emit homeScreenData(report.message());
+        break;
+    case LinkReport::Kind::SourceNames:
+        emit optionCardSourceNames(report.texts());
+        break;
+    case LinkReport::Kind::ReconfigResponse:
+        emit reconfigResponse(report.message());
+        break;
+    case LinkReport::Kind::Record:
+        onPoSvData(report.data());
+        break;
+    case LinkReport::Kind::Enums:
+        emit enumsAvailable(report.texts(), report.text());
+        break;
+    }
 }
 
 void TCPAdaptor::takeReports()
@@ -225,12 +205,12 @@ void TCPAdaptor::takeReports()
     }
     m_taking = true;
     bool wasFull = false;
-    std::list<LinkHandOff::Report> reports = m_thread->handOff().take(&wasFull);
+    const std::list<LinkReport> reports = m_thread->handOff().take(&wasFull);
     // The socket thread goes on reading while these are handed on.
     if (wasFull)
         QMetaObject::invokeMethod(m_thread.get(), &TcpClientThread::onMessageReceived, Qt::QueuedConnection);
-    for (LinkHandOff::Report& report : reports)
-        report.deliver();
+    for (const LinkReport& report : reports)
+        deliver(report);
     m_taking = false;
     if (std::exchange(m_takeMissed, false))
         QMetaObject::invokeMethod(
