@@ -1,8 +1,8 @@
 // The link's hand-off between its socket thread and the GUI thread, alone:
 // records of 100 state variables put one by one and taken after every 100
-// (a window that keeps up), with the heap allocations each record costs
-// ("allocs_per_record": its place in the queue and in the table of keys
-// remain, nothing for its key or contents).
+// (a window that keeps up). "allocs_per_record" counts the calls of operator
+// new per record (its place in the queue; Qt's own containers allocate
+// elsewhere and are not counted).
 #include "../AllocationCount.h"
 #include "link/LinkHandOff.h"
 
