@@ -11,28 +11,34 @@ LinkHandOff::LinkHandOff(int maxReports, qint64 maxBytes)
 {
 }
 
-bool LinkHandOff::put(Report report)
+bool LinkHandOff::put(LinkReport report)
 {
+    // Counted and keyed before the lock: a long list is summed outside it.
+    const qint64 bytes = report.bytes();
+    const bool keyed = report.hasKey();
+    const bool keepsFirst = report.keepsFirst();
+    LinkReport::Key key;
+    if (keyed)
+        key = report.key();
     QMutexLocker lock(&m_mutex);
-    const QString key = report.key;
-    const bool keepsFirst = report.keepsFirst;
-    m_bytes += report.bytes;
+    m_bytes += bytes;
     m_reports.push_back(std::move(report));
     const auto added = std::prev(m_reports.end());
-    if (!key.isEmpty()) {
+    if (keyed) {
         const auto found = m_keyed.find(key);
         if (found == m_keyed.end()) {
-            m_keyed.insert(key, {added, added});
+            m_keyed.insert(key, {added, added, bytes});
         } else {
             // The first stays while there is a newer one beside it.
             if (found->newest != found->first || !keepsFirst) {
-                m_bytes -= found->newest->bytes;
+                m_bytes -= found->newestBytes;
                 if (found->first == found->newest)
                     found->first = added;
                 m_reports.erase(found->newest);
                 ++m_replaced;
             }
             found->newest = added;
+            found->newestBytes = bytes;
         }
     }
     m_mostPending = std::max(m_mostPending, static_cast<int>(m_reports.size()));
@@ -52,9 +58,9 @@ bool LinkHandOff::fullLocked() const
     return static_cast<int>(m_reports.size()) >= m_maxReports || m_bytes >= m_maxBytes;
 }
 
-std::list<LinkHandOff::Report> LinkHandOff::take(bool* wasFull)
+std::list<LinkReport> LinkHandOff::take(bool* wasFull)
 {
-    std::list<Report> reports;
+    std::list<LinkReport> reports;
     bool reached = false;
     {
         QMutexLocker lock(&m_mutex);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "link/LinkReport.h"
+
 #include <QHash>
 #include <QMutex>
-#include <QString>
 
-#include <functional>
 #include <list>
 
 // What the socket thread hands the GUI thread: the link's reports in the order
@@ -20,27 +20,15 @@
 class LinkHandOff
 {
 public:
-    struct Report
-    {
-        // Empty: never replaced.
-        QString key;
-        // What it holds, as counted against the byte bound.
-        qint64 bytes = 0;
-        // Runs on the taker's thread.
-        std::function<void()> deliver;
-        // The first of its key since the last take stays beside the newest.
-        bool keepsFirst = true;
-    };
-
     LinkHandOff(int maxReports, qint64 maxBytes);
 
     // Whether the taker is to be woken: true once per take (nothing was waiting to be taken).
-    bool put(Report report);
+    bool put(LinkReport report);
     // The reader reads no more lines until the taker has taken.
     bool full() const;
     // Every pending report, in order; the next put wakes the taker again.
     // wasFull: the reports had reached the bounds (the reader may have stopped).
-    std::list<Report> take(bool* wasFull = nullptr);
+    std::list<LinkReport> take(bool* wasFull = nullptr);
 
     int pending() const;
     qint64 pendingBytes() const;
@@ -55,14 +43,16 @@ private:
     const int m_maxReports;
     const qint64 m_maxBytes;
     mutable QMutex m_mutex;
-    std::list<Report> m_reports;
+    std::list<LinkReport> m_reports;
     struct Keyed
     {
-        std::list<Report>::iterator first;
+        std::list<LinkReport>::iterator first;
         // The newest after the first; the first itself while there is no other.
-        std::list<Report>::iterator newest;
+        std::list<LinkReport>::iterator newest;
+        // The newest's (LinkReport::bytes).
+        qint64 newestBytes = 0;
     };
-    QHash<QString, Keyed> m_keyed;
+    QHash<LinkReport::Key, Keyed> m_keyed;
     qint64 m_bytes = 0;
     bool m_wakePending = false;
     bool m_reachedBounds = false;

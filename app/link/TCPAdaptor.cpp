@@ -17,31 +17,6 @@ namespace {
 
 TCPAdaptor* applicationLink = nullptr;
 
-// The hand-off's keys (made where used: the socket thread reads them).
-// Records of one object, state variable, value form and verb supersede each
-// other: the verbs mean different things to the controls.
-QString handOffKeyOfRecord(const DataFromDevice& data)
-{
-    const QChar separator(0x1f);
-    return QLatin1String("record") + separator + data.poName + separator + data.svName + separator + data.valueType
-           + separator + data.command;
-}
-
-qint64 handOffBytesOfRecord(const DataFromDevice& data)
-{
-    return 2
-           * (data.poName.size() + data.svName.size() + data.valueType.size() + data.value.size()
-              + data.command.size());
-}
-
-qint64 handOffBytesOfTexts(const QStringList& texts)
-{
-    qint64 bytes = 0;
-    for (const QString& text : texts)
-        bytes += 2 * text.size();
-    return bytes;
-}
-
 void destroyApplicationLink()
 {
     delete applicationLink;
@@ -49,6 +24,15 @@ void destroyApplicationLink()
 }
 
 } // namespace
+
+template <typename... Args>
+void TCPAdaptor::relay(void (TcpClientThread::*signal)(Args...), LinkReport (*report)(Args...))
+{
+    // Direct: the report is queued in the socket thread, in the order the thread emits.
+    connect(
+        m_thread.get(), signal, this, [this, report](Args... args) { handOn(report(std::move(args)...)); },
+        Qt::DirectConnection);
+}
 
 TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     : QObject(parent)
@@ -66,58 +50,16 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     // Every report goes through the thread's hand-off, so they keep their
     // order. One slot per change of state, which it records before it tells
     // anyone: a listener of oxaNetReady already finds the link ready.
-    connect(
-        thread, &TcpClientThread::disconnected, this, [this] { handOn(QString(), 0, [this] { onDisconnected(); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::error, this,
-        [this](QString text) { handOn(QString(), text.size(), [this, text] { onError(text); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::oxaNetReady, this, [this] { handOn(QString(), 0, [this] { onOxaNetReady(); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::enterPassword, this, [this] { handOn(QString(), 0, [this] { onEnterPasswrod(); }); },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::incorrectPassword, this,
-        [this] { handOn(QString(), 0, [this] { onIncorrectPassword(); }); }, Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::homeScreenData, this,
-        [this](QByteArray message) {
-            // The login reply comes this way too; only documents replace each other.
-            const QString key = message.startsWith("connect logged in as ") ? QString() : QStringLiteral("config");
-            handOn(
-                key, message.size(), [this, message] { emit homeScreenData(message); }, false);
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::optionCardSourceNames, this,
-        [this](QStringList names) {
-            handOn(
-                QStringLiteral("sourceNames"), handOffBytesOfTexts(names),
-                [this, names] { emit optionCardSourceNames(names); }, false);
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::reconfigResponse, this,
-        [this](QByteArray message) {
-            handOn(QString(), message.size(), [this, message] { emit reconfigResponse(message); });
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::poSvData, this,
-        [this](DataFromDevice data) {
-            handOn(handOffKeyOfRecord(data), handOffBytesOfRecord(data), [this, data] { onPoSvData(data); });
-        },
-        Qt::DirectConnection);
-    connect(
-        thread, &TcpClientThread::enumsReceived, this,
-        [this](QStringList enums, QString path) {
-            handOn(QString(), handOffBytesOfTexts(enums) + 2 * path.size(),
-                   [this, enums, path] { emit enumsAvailable(enums, path); });
-        },
-        Qt::DirectConnection);
+    relay(&TcpClientThread::disconnected, &LinkReport::disconnected);
+    relay(&TcpClientThread::error, &LinkReport::error);
+    relay(&TcpClientThread::oxaNetReady, &LinkReport::ready);
+    relay(&TcpClientThread::enterPassword, &LinkReport::greeting);
+    relay(&TcpClientThread::incorrectPassword, &LinkReport::incorrectPassword);
+    relay(&TcpClientThread::homeScreenData, &LinkReport::homeScreenData);
+    relay(&TcpClientThread::optionCardSourceNames, &LinkReport::sourceNames);
+    relay(&TcpClientThread::reconfigResponse, &LinkReport::reconfigResponse);
+    relay(&TcpClientThread::poSvData, &LinkReport::record);
+    relay(&TcpClientThread::enumsReceived, &LinkReport::enums);
     thread->startUnlessEnding();
 }
 
@@ -211,11 +153,47 @@ const LinkHandOff& TCPAdaptor::handOff() const
     return m_thread->handOff();
 }
 
-void TCPAdaptor::handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst)
+void TCPAdaptor::handOn(LinkReport report)
 {
-    if (m_thread->handOff().put({std::move(key), bytes, std::move(deliver), keepsFirst}))
+    if (m_thread->handOff().put(std::move(report)))
         QMetaObject::invokeMethod(
             this, [this] { takeReports(); }, Qt::QueuedConnection);
+}
+
+void TCPAdaptor::deliver(const LinkReport& report)
+{
+    switch (report.kind()) {
+    case LinkReport::Kind::Disconnected:
+        onDisconnected();
+        break;
+    case LinkReport::Kind::Error:
+        onError(report.text());
+        break;
+    case LinkReport::Kind::Ready:
+        onOxaNetReady();
+        break;
+    case LinkReport::Kind::Greeting:
+        onEnterPasswrod();
+        break;
+    case LinkReport::Kind::IncorrectPassword:
+        onIncorrectPassword();
+        break;
+    case LinkReport::Kind::HomeScreenData:
+        emit homeScreenData(report.message());
+        break;
+    case LinkReport::Kind::SourceNames:
+        emit optionCardSourceNames(report.texts());
+        break;
+    case LinkReport::Kind::ReconfigResponse:
+        emit reconfigResponse(report.message());
+        break;
+    case LinkReport::Kind::Record:
+        onPoSvData(report.data());
+        break;
+    case LinkReport::Kind::Enums:
+        emit enumsAvailable(report.texts(), report.text());
+        break;
+    }
 }
 
 void TCPAdaptor::takeReports()
@@ -227,12 +205,12 @@ void TCPAdaptor::takeReports()
     }
     m_taking = true;
     bool wasFull = false;
-    std::list<LinkHandOff::Report> reports = m_thread->handOff().take(&wasFull);
+    const std::list<LinkReport> reports = m_thread->handOff().take(&wasFull);
     // The socket thread goes on reading while these are handed on.
     if (wasFull)
         QMetaObject::invokeMethod(m_thread.get(), &TcpClientThread::onMessageReceived, Qt::QueuedConnection);
-    for (LinkHandOff::Report& report : reports)
-        report.deliver();
+    for (const LinkReport& report : reports)
+        deliver(report);
     m_taking = false;
     if (std::exchange(m_takeMissed, false))
         QMetaObject::invokeMethod(

@@ -3,13 +3,13 @@
 #include "link/DataFromDevice.h"
 #include "link/LinkHandOff.h"
 #include "link/LinkLimits.h"
+#include "link/LinkReport.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -89,9 +89,14 @@ public slots:
 
 private:
     void sendLogin(const QString& password);
-    // Socket thread: queues the report for the GUI thread, waking it once per
-    // take. keepsFirst: LinkHandOff::Report's.
-    void handOn(QString key, qint64 bytes, std::function<void()> deliver, bool keepsFirst = true);
+    // Each emission of the socket thread's signal becomes the report made of its
+    // arguments, queued in the hand-off on the socket thread.
+    template <typename... Args>
+    void relay(void (TcpClientThread::*signal)(Args...), LinkReport (*report)(Args...));
+    // Socket thread: queues the report for the GUI thread, waking it once per take.
+    void handOn(LinkReport report);
+    // GUI thread: updates the state (the slots above), then tells the listeners.
+    void deliver(const LinkReport& report);
     // Hands on what the socket thread reported since the last take.
     void takeReports();
 

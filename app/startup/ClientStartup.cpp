@@ -91,13 +91,6 @@ void ClientStartup::writeFirstRunSettings(Zq8Settings& settings)
         settings.setValue(SettingsKeys::CheckOnStart, QStringLiteral("true"));
 }
 
-bool ClientStartup::takeApplicationVersion(Zq8Settings& settings, const QString& version)
-{
-    const bool changed = settings.value(SettingsKeys::CurrentVersion, QString()).toString() != version;
-    settings.setValue(SettingsKeys::CurrentVersion, version);
-    return changed;
-}
-
 void ClientStartup::setModelPaths(const QString& applicationDataFolder)
 {
     const ModelPaths paths = ModelPaths::inDataFolder(QFile::encodeName(applicationDataFolder).toStdString());

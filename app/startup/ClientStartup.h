@@ -36,8 +36,6 @@ public:
     // "ExtraFeaturesReady" and "ResizeReady" "true" on every start,
     // "Data/checkOnStart" "true" when absent.
     static void writeFirstRunSettings(Zq8Settings& settings);
-    // Stores the version; whether it differs from the stored one (absent counts).
-    static bool takeApplicationVersion(Zq8Settings& settings, const QString& version);
     // The model's folders and files, all inside the application-data folder.
     static void setModelPaths(const QString& applicationDataFolder);
     // The embedded definition, design and configuration files, factory presets,

@@ -12,17 +12,38 @@
 
 namespace {
 
-// "key=value" puts a keyed report, "!key=value" one that keeps no first
-// (as a document), "value" an unkeyed one.
+// "key=value" puts a record of that object and value (keyed), "!doc=value" a
+// configuration document (keeps no first), "value" a reply (unkeyed).
+LinkReport reportOf(const QString& put)
+{
+    if (put.startsWith('!'))
+        return LinkReport::homeScreenData(put.toUtf8());
+    if (!put.contains('='))
+        return LinkReport::reconfigResponse(put.toUtf8());
+    return LinkReport::record(DataFromDevice(put.section('=', 0, 0), "Gain", "%", put.section('=', 1), "set"));
+}
+
+QString putOf(const LinkReport& report)
+{
+    if (report.kind() == LinkReport::Kind::Record)
+        return report.data().poName + "=" + report.data().value;
+    return QString::fromUtf8(report.message());
+}
+
+// A record of the object named by the number, with nothing but the value
+// besides (with a one-digit object and four characters, 10 bytes).
+LinkReport numberedRecord(int number, const QString& value)
+{
+    return LinkReport::record(DataFromDevice(QString::number(number), QString(), QString(), value, QString()));
+}
+
 QStringList takenAfter(LinkHandOff& handOff, const QStringList& puts)
 {
+    for (const QString& put : puts)
+        handOff.put(reportOf(put));
     QStringList delivered;
-    for (const QString& put : puts) {
-        const QString key = put.contains('=') ? put.section('=', 0, 0) : QString();
-        handOff.put({key, 1, [&delivered, put] { delivered << put; }, !key.startsWith('!')});
-    }
-    for (LinkHandOff::Report& report : handOff.take())
-        report.deliver();
+    for (const LinkReport& report : handOff.take())
+        delivered << putOf(report);
     return delivered;
 }
 
@@ -61,11 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkHandOffTest, TheTakerIsWokenOncePerTake)
 {
     LinkHandOff handOff(100, 1000);
-    EXPECT_TRUE(handOff.put({QString(), 1, [] {}}));
+    EXPECT_TRUE(handOff.put(reportOf("ready")));
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(handOff.put({QStringLiteral("a"), 1, [] {}}));
+        EXPECT_FALSE(handOff.put(reportOf("a=1")));
     EXPECT_EQ(handOff.take().size(), 3u);
-    EXPECT_TRUE(handOff.put({QStringLiteral("a"), 1, [] {}}));
+    EXPECT_TRUE(handOff.put(reportOf("a=1")));
     EXPECT_EQ(handOff.replaced(), 1);
 }
 
@@ -77,22 +98,24 @@ TEST(LinkHandOffTest, TheBoundsStopTheReaderUntilTheTake)
         qint64 maxBytes;
         int reportsToFill;
     };
-    // Three reports of 10 bytes each fill either bound.
+    // Three reports of 10 bytes each fill either bound: a document, then records.
+    const QByteArray document = "0123456789";
     for (const Bound bound : {Bound{3, 1000, 3}, Bound{100, 25, 3}}) {
         LinkHandOff handOff(bound.maxReports, bound.maxBytes);
         for (int i = 0; i < bound.reportsToFill; ++i) {
             EXPECT_FALSE(handOff.full()) << i;
-            handOff.put({QString::number(i), 10, [] {}});
+            handOff.put(i == 0 ? LinkReport::homeScreenData(document) : numberedRecord(i, "abcd"));
         }
         EXPECT_TRUE(handOff.full());
         // A newer document takes no room of its own.
-        handOff.put({QStringLiteral("0"), 10, [] {}, false});
+        handOff.put(LinkReport::homeScreenData(document));
         EXPECT_EQ(handOff.pending(), bound.reportsToFill);
+        EXPECT_EQ(handOff.pendingBytes(), 10 * bound.reportsToFill);
         bool wasFull = false;
         EXPECT_EQ(handOff.take(&wasFull).size(), static_cast<std::size_t>(bound.reportsToFill));
         EXPECT_TRUE(wasFull);
         EXPECT_FALSE(handOff.full());
-        handOff.put({QString(), 10, [] {}});
+        handOff.put(numberedRecord(0, "abcd"));
         handOff.take(&wasFull);
         EXPECT_FALSE(wasFull);
         EXPECT_EQ(handOff.mostPending(), bound.reportsToFill);
@@ -105,21 +128,21 @@ TEST(LinkHandOffTest, OneReaderAndOneTakerLoseNoLastValue)
     constexpr int Keys = 7;
     LinkHandOff handOff(64, 1 << 20);
     int last[Keys] = {};
-    std::thread reader([&handOff, &last] {
+    std::thread reader([&handOff] {
         for (int i = 1; i <= Values; ++i) {
             while (handOff.full())
                 std::this_thread::yield();
-            const int key = i % Keys;
-            handOff.put({QString::number(key), 1, [&last, key, i] {
-                             EXPECT_LT(last[key], i);
-                             last[key] = i;
-                         }});
+            handOff.put(numberedRecord(i % Keys, QString::number(i)));
         }
     });
     int taken = 0;
     while (taken < Keys) {
-        for (LinkHandOff::Report& report : handOff.take())
-            report.deliver();
+        for (const LinkReport& report : handOff.take()) {
+            const int key = report.data().poName.toInt();
+            const int i = report.data().value.toInt();
+            EXPECT_LT(last[key], i);
+            last[key] = i;
+        }
         taken = 0;
         for (int key = 0; key < Keys; ++key)
             taken += last[key] > Values - Keys ? 1 : 0;

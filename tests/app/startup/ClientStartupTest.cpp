@@ -316,12 +316,11 @@ TEST_F(ClientStartupTest, ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart)
 
 TEST_F(ClientStartupTest, AClearedStoreIsWrittenAgain)
 {
-    ClientStartup::writeFirstRunSettings(settings);
-    EXPECT_TRUE(ClientStartup::takeApplicationVersion(settings, "1.0"));
+    EXPECT_TRUE(start("1.0"));
     settings.clear();
-    ClientStartup::writeFirstRunSettings(settings);
-    EXPECT_TRUE(ClientStartup::takeApplicationVersion(settings, "1.0"));
-    EXPECT_FALSE(ClientStartup::takeApplicationVersion(settings, "1.0"));
+    // A store without the version counts as a version change, once.
+    EXPECT_TRUE(start("1.0"));
+    EXPECT_FALSE(start("1.0"));
     for (const QString& key : {SettingsKeys::ExtraFeaturesReady, SettingsKeys::ResizeReady, SettingsKeys::CheckOnStart})
         EXPECT_EQ(value(key), QStringLiteral("true")) << key.toStdString();
     EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("1.0"));
