@@ -89,10 +89,15 @@ void ControlRouter::route(DataFromDevice data)
     // A control's handling may destroy or rebind others (a screen closing):
     // those are skipped from then on.
     const Controls controls = receivers(Key(data.poName, data.svName));
+    const bool refusal = data.command == QLatin1String("error");
     ++m_routing;
     for (Zq8Control* control : controls) {
-        if (!m_removedDuringRoute.contains(control))
-            control->onDataAvailable(data);
+        if (m_removedDuringRoute.contains(control))
+            continue;
+        // Asked at delivery: an earlier receiver may have changed the answer.
+        if (refusal && !control->takesEveryRecord() && !control->takesRefusal())
+            continue;
+        control->onDataAvailable(data);
     }
     if (--m_routing == 0)
         m_removedDuringRoute.clear();

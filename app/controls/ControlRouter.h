@@ -14,8 +14,10 @@ class Zq8Control;
 // state variable only, instead of to every live control: one connection to
 // the link, one look-up per record. A record reaches its controls in the
 // order they were made (the order separate connections gave), and the link's
-// records keep their order. Controls that watch all traffic (takesEveryRecord)
-// get every record, in the same order among the others. One router serves the
+// records keep their order. The "error" of a refused request goes only to the
+// binding's controls that take it (takesRefusal: a text field whose write
+// awaits its answer). Controls that watch all traffic (takesEveryRecord) get
+// every record, in the same order among the others. One router serves the
 // link that exists when it is made and goes with it.
 class ControlRouter : public QObject
 {

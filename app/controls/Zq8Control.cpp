@@ -165,7 +165,7 @@ bool Zq8Control::isOwnRecord(const DataFromDevice& data) const
 
 void Zq8Control::onDataAvailable(DataFromDevice data)
 {
-    if (!isOwnRecord(data) || data.command == QLatin1String("setr") || data.command == QLatin1String("error"))
+    if (!isOwnRecord(data) || data.command == QLatin1String("setr"))
         return;
     takeRecord(data);
 }

@@ -22,9 +22,9 @@ class ControlRouter;
 // set, when the screen says the component is complete, after every login of
 // the link and after another control's unsubscription of the same binding
 // ("unsubr"), and unsubscribes when destroyed. Of the link's records it hands
-// on only those of its own binding, and never the "setr" echo of a write
-// nor the "error" of a refused request:
-// subclasses decide how a value is requested, shown and written
+// on only those of its own binding, and never the "setr" echo of a write; the
+// router hands it the "error" of a refused request only when it takes one
+// (takesRefusal): subclasses decide how a value is requested, shown and written
 // (handleDataAvailable and the request slots). The application's view
 // (ViewLoader) must exist before the first control, so that the end of a busy
 // state reaches onResendDataRequest.
@@ -65,6 +65,11 @@ public:
 
     // The order in which records reach the controls: the order of making.
     quint64 serial() const { return m_serial; }
+    // Whether the router hands it the "error" record of a refused request on
+    // its binding now; no control but one awaiting its write's answer does.
+    virtual bool takesRefusal() const { return false; }
+    // Whether it gets every record of the link rather than its binding's.
+    bool takesEveryRecord() const { return m_takesEveryRecord; }
 
     // Puts a timer in place of the one that paces the control's writes or
     // polls (a test's clock drives it); the replaced one is dropped unfired.
@@ -83,8 +88,8 @@ public slots:
     // "sub" in the control's value form, while the link is logged in.
     virtual void sendDataRequest();
     virtual void sendUnSubRequest();
-    // Every record of the link: those of the binding (no "setr") go on to
-    // handleDataAvailable, an "unsubr" after a new subscription.
+    // The records the router hands it: those of the binding (no "setr") go
+    // on to handleDataAvailable, an "unsubr" after a new subscription.
     virtual void onDataAvailable(DataFromDevice data);
     virtual void handleDataAvailable(DataFromDevice data);
     // Every login: subscribes again, then tells the screen (oxaNetReady).

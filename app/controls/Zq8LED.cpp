@@ -33,7 +33,7 @@ void Zq8LED::onOxaNetReady()
 
 void Zq8LED::onDataAvailable(DataFromDevice data)
 {
-    if (!isOwnRecord(data) || data.command == QLatin1String("unsubr") || data.command == QLatin1String("error"))
+    if (!isOwnRecord(data) || data.command == QLatin1String("unsubr"))
         return;
     setValue(data.value);
     paceTimer().start(PollMs);

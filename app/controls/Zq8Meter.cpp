@@ -47,7 +47,7 @@ void Zq8Meter::onOxaNetReady()
 
 void Zq8Meter::onDataAvailable(DataFromDevice data)
 {
-    if (!isOwnRecord(data) || data.command == QLatin1String("unsubr") || data.command == QLatin1String("error"))
+    if (!isOwnRecord(data) || data.command == QLatin1String("unsubr"))
         return;
     const bool percent = valueType() == QLatin1String("%");
     QString text = DisplayText::withoutLevelUnit(data.value, percent);

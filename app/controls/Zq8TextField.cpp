@@ -3,8 +3,6 @@
 #include "link/RequestLine.h"
 #include "link/TCPAdaptor.h"
 
-#include <utility>
-
 Zq8TextField::Zq8TextField(QObject* parent)
     : Zq8Label(parent)
 {
@@ -22,21 +20,29 @@ void Zq8TextField::setUnit(const QString& unit)
     emit unitChanged(m_unit);
 }
 
+void Zq8TextField::setWritePending(bool pending)
+{
+    if (m_writePending == pending)
+        return;
+    m_writePending = pending;
+    emit writePendingChanged(pending);
+}
+
 void Zq8TextField::onDataAvailable(DataFromDevice data)
 {
     if (!isOwnRecord(data))
         return;
+    // The router hands a refusal only while this field's write is pending.
     if (data.command == QLatin1String("error")) {
-        if (!std::exchange(m_writePending, false))
-            return;
         emit entryRefused(labelValue());
         if (!m_lastDeviceText.isEmpty())
             setLabelValue(m_lastDeviceText);
+        setWritePending(false);
         return;
     }
-    if (data.command == QLatin1String("setr"))
-        m_writePending = false;
     takeRecord(data);
+    if (data.command == QLatin1String("setr"))
+        setWritePending(false);
 }
 
 void Zq8TextField::handleDataAvailable(DataFromDevice data)
@@ -60,6 +66,6 @@ void Zq8TextField::onLabelValueChanged(QString data)
         emit entryRefused(data);
         return;
     }
-    m_writePending = true;
+    setWritePending(true);
     TCPAdaptor::instance()->sendRequest(textRequest(QStringLiteral("set"), data));
 }

@@ -13,6 +13,9 @@ class Zq8TextField : public Zq8Label
 {
     Q_OBJECT
     Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY unitChanged)
+    // A write of this field awaits its answer ("setr" or "error"). It is
+    // still set while labelValue takes the answer, and clears after.
+    Q_PROPERTY(bool writePending READ writePending NOTIFY writePendingChanged)
 public:
     explicit Zq8TextField(QObject* parent = nullptr);
     // Ends its subscription, then the base does so again.
@@ -21,21 +24,27 @@ public:
     QString unit() const { return m_unit; }
     // Always notifies.
     void setUnit(const QString& unit);
+    bool writePending() const { return m_writePending; }
+    // A refusal on the binding is this field's while its write awaits the answer.
+    bool takesRefusal() const override { return m_writePending; }
 
 signals:
     void unitChanged(const QString& a);
     void entryRefused(QString text);
+    void writePendingChanged(bool pending);
 
 public slots:
     // Every change of labelValue, the processor's or the view's.
     void onLabelValueChanged(QString data);
-    // The records of the binding, "setr" answers included.
+    // The records of the binding, "setr" answers included, and the refusal
+    // of its own write.
     void onDataAvailable(DataFromDevice data) override;
     void handleDataAvailable(DataFromDevice data) override;
 
 private:
+    void setWritePending(bool pending);
+
     QString m_lastDeviceText;
-    // A write of this field awaits its answer: a refusal on the binding is its.
     bool m_writePending = false;
     QString m_unit;
 };

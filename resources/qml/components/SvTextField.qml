@@ -18,8 +18,6 @@ LinkAware {
     property alias svName: binding.svName
     property alias unit: binding.unit
     property bool refused: false
-    // A write went out: the processor's next text is its answer.
-    property bool answerDue: false
     property bool committing: false
     readonly property string value: binding.labelValue
 
@@ -39,12 +37,12 @@ LinkAware {
         committing = true
         binding.labelValue = entry.text
         committing = false
-        answerDue = true
     }
+    // While the binding's write awaits its answer, the processor's text is
+    // that answer and replaces the entry even in focus.
     function showAnswer() {
-        if (committing || !(answerDue || !entry.activeFocus))
+        if (committing || (entry.activeFocus && !binding.writePending))
             return
-        answerDue = false
         entry.text = shownText()
     }
 

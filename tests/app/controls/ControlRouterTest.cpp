@@ -37,9 +37,11 @@ public:
         if (onRecord)
             onRecord(data);
     }
+    bool takesRefusal() const override { return takesRefusals; }
     void watchAll() { m_takesAll = true; }
 
     std::function<void(const DataFromDevice&)> onRecord;
+    bool takesRefusals = false;
 
 private:
     std::vector<QString>& m_log;
@@ -47,9 +49,9 @@ private:
     bool m_takesAll = false;
 };
 
-void deliver(const QString& poName, const QString& svName)
+void deliver(const QString& poName, const QString& svName, const QString& command = QStringLiteral("set"))
 {
-    emit TCPAdaptor::instance()->dataAvailable(DataFromDevice(poName, svName, QString(), QStringLiteral("1"), QStringLiteral("set")));
+    emit TCPAdaptor::instance()->dataAvailable(DataFromDevice(poName, svName, QString(), QStringLiteral("1"), command));
 }
 
 TEST(ControlRouterTest, ARecordReachesItsBindingsControlsAndTheWatchersInTheOrderTheyWereMade)
@@ -86,6 +88,31 @@ TEST(ControlRouterTest, AControlGoneOrReboundWhileARecordIsHandedOutGetsNoMore)
     first->onRecord = nullptr;
     deliver("Gain1", "Mute");
     EXPECT_EQ(log, std::vector<QString>({"third"}));
+}
+
+// A refused request's "error" is the concern of the control that wrote, not of
+// every control of the binding; a watcher still sees the processor answer.
+TEST(ControlRouterTest, ARefusalReachesOnlyTheBindingsControlsThatTakeOneAndTheWatchers)
+{
+    std::vector<QString> log;
+    LoggingControl reader(log, "reader", "DelayOut1", "Amount");
+    LoggingControl writer(log, "writer", "DelayOut1", "Amount");
+    LoggingControl watcher(log, "watcher", "NPO", "Node\\Name", true);
+    LoggingControl elsewhere(log, "elsewhere", "DelayOut2", "Amount");
+    for (LoggingControl* control : {&reader, &writer, &watcher, &elsewhere})
+        control->watchAll();
+    writer.takesRefusals = true;
+    elsewhere.takesRefusals = true;
+
+    deliver("DelayOut1", "Amount", "error");
+    EXPECT_EQ(log, std::vector<QString>({"writer", "watcher"}));
+    log.clear();
+    deliver("DelayOut1", "Amount", "setr");
+    EXPECT_EQ(log, std::vector<QString>({"reader", "writer", "watcher"}));
+    log.clear();
+    writer.takesRefusals = false;
+    deliver("DelayOut1", "Amount", "error");
+    EXPECT_EQ(log, std::vector<QString>({"watcher"}));
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "controls/Zq8Label.h"
 #include "controls/Zq8TextField.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using KstTest::waitUntil;
@@ -102,6 +105,35 @@ TEST_F(TextControlUnitTest, AWrittenTextTheProcessorRefusesPutsBackItsText)
     EXPECT_EQ(lines().size(), 1);
     deliver("DelayOut1", "Amount", "", "error");
     EXPECT_EQ(refused.size(), 1);
+}
+
+// The view replaces a focused entry with the processor's text only while the
+// field's write awaits its answer, so the answer must show while it still does.
+TEST_F(TextControlUnitTest, AWriteIsPendingUntilItsAnswerHasBeenShown)
+{
+    struct Answer
+    {
+        const char* command;
+        const char* value;
+        const char* shown;
+    };
+    const Answer answers[] = {
+        {"setr", "1000.00ms/1127.28ft/343.00m", "1000.00ms"},
+        {"error", "", "1.00ms"},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.command);
+        auto millis = field("DelayOut1", "Amount", "ms");
+        deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+        EXPECT_FALSE(millis->writePending());
+        std::vector<std::pair<QString, bool>> seen;
+        QObject::connect(millis.get(), &Zq8Label::labelValueChanged, millis.get(),
+                         [&](const QString& text) { seen.emplace_back(text, millis->writePending()); });
+        millis->setLabelValue("99999");
+        deliver("DelayOut1", "Amount", answer.value, answer.command);
+        EXPECT_FALSE(millis->writePending());
+        EXPECT_EQ(seen, (std::vector<std::pair<QString, bool>>{{"99999", true}, {answer.shown, true}}));
+    }
 }
 
 TEST_F(TextControlUnitTest, ALabelShowsTheTextButNotTheAnswerToAWrite)
