@@ -11,9 +11,8 @@
 // memory at the end is reported as "rss_MB". MORAVEX_CLIENT in the environment
 // names another executable (a release build, say) than the one built beside
 // this program.
+#include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "support/ResidentMemory.h"
 
 #include <QCoreApplication>
@@ -21,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -52,11 +50,7 @@ QString clientPath()
 std::unique_ptr<KstTest::ClientSandbox> makeHome()
 {
     auto sandbox = std::make_unique<KstTest::ClientSandbox>();
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    Zq8Settings settings;
-    settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-    settings.setValue(SettingsKeys::ConsolePort, QString::number(probe.serverPort()));
+    KstTest::aimAtLoopback();
     return sandbox;
 }
 

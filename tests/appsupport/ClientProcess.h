@@ -1,6 +1,9 @@
 #pragma once
 
 #include "appsupport/ClientSandbox.h"
+#include "appsupport/UnusedPort.h"
+#include "settings/SettingsKeys.h"
+#include "settings/Zq8Settings.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,6 +11,18 @@
 #include <QString>
 
 namespace KstTest {
+
+// Writes the settings under which the application, started in the sandbox, looks
+// for processors on 127.0.0.1 only and serves its offline processor's console at
+// a free loopback port; that port.
+inline quint16 aimAtLoopback()
+{
+    const quint16 port = unusedPort();
+    Zq8Settings settings;
+    settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
+    settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
+    return port;
+}
 
 // Starts the built client as a process in the sandbox's home, on that Qt platform.
 inline void startClientProcess(QProcess& process, const ClientSandbox& sandbox, const QString& program,
