@@ -40,12 +40,6 @@ void needApplication()
     static QCoreApplication application(argc, argv);
 }
 
-QString clientPath()
-{
-    const QString chosen = qEnvironmentVariable("MORAVEX_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MORAVEX_CLIENT) : chosen;
-}
-
 // One home for the application, aimed at loopback only.
 std::unique_ptr<KstTest::ClientSandbox> makeHome()
 {
@@ -59,19 +53,14 @@ std::unique_ptr<KstTest::ClientSandbox> makeHome()
 double startUntil(const KstTest::ClientSandbox& home, const char* platform, const QByteArray& line, double* residentMb)
 {
     QProcess application;
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
-    // The offscreen platform has no GL.
-    if (qstrcmp(platform, "offscreen") == 0)
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     application.setStandardOutputFile(QProcess::nullDevice());
     // The previous run's log says nothing about this one (the application starts it anew too).
     QFile::remove(home.logFile());
     QElapsedTimer clock;
     clock.start();
-    application.start(clientPath(), QStringList());
+    KstTest::startClientProcess(application, home, KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)),
+                                QString::fromLatin1(platform));
     const QDeadlineTimer deadline(StartTimeoutMs);
     double seconds = -1;
     QFile log(home.logFile());

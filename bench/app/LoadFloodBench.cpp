@@ -41,12 +41,6 @@ void needFloodApplication()
     static QCoreApplication application(argc, argv);
 }
 
-QString floodedClient()
-{
-    const QString chosen = qEnvironmentVariable("MORAVEX_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MORAVEX_CLIENT) : chosen;
-}
-
 double residentOf(const QProcess& process)
 {
     return KstTest::residentMegabytes(std::to_string(process.processId()));
@@ -59,13 +53,10 @@ public:
     FloodedApplication()
     {
         port = KstTest::aimAtLoopback();
-        QProcessEnvironment environment = sandbox.environment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(floodedClient(), QStringList());
+        KstTest::startClientProcess(process, sandbox, KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)),
+                                    QStringLiteral("offscreen"));
     }
     ~FloodedApplication()
     {

@@ -30,8 +30,19 @@ inline void startClientProcess(QProcess& process, const ClientSandbox& sandbox, 
 {
     QProcessEnvironment environment = sandbox.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    // The offscreen platform has no GL.
+    if (platform == QLatin1String("offscreen"))
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     process.setProcessEnvironment(environment);
     process.start(program, QStringList());
+}
+
+// The client a benchmark runs: the one built beside it, or another (a release
+// build, say) that MORAVEX_CLIENT in the environment names.
+inline QString clientToRun(const QString& built)
+{
+    const QString chosen = qEnvironmentVariable("MORAVEX_CLIENT");
+    return chosen.isEmpty() ? built : chosen;
 }
 
 // What the client has logged in the sandbox so far ("ui.log").
