@@ -17,6 +17,7 @@
 #include "net/ThreadedDispatcher.h"
 #include "support/ConsoleTestNode.h"
 #include "support/IoThread.h"
+#include "support/JsonRpcReply.h"
 #include "support/LockedConsoleLine.h"
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
@@ -694,9 +695,9 @@ void BM_HundredRecordGet(benchmark::State& state)
             HostServer server;
             auto peer = server.connect();
             const auto command = [&peer](const std::string& method, const std::string& preset) {
-                peer->send(R"({"method":")" + method + R"(","params":[")" + preset + R"("],"id":"setup"})" + "\n");
-                // Interim replies come first while the command runs.
-                while (peer->readLine().find(R"("done":false)") != std::string::npos) {}
+                KstTest::requestFinalReply(
+                    *peer, R"({"method":")" + method + R"(","params":[")" + preset + R"("],"id":"setup"})",
+                    "\"setup\"");
             };
             command("Load", "76");
             for (int preset = 1; preset <= 100; ++preset)

@@ -11,9 +11,8 @@
 // memory at the end is reported as "rss_MB". MORAVEX_CLIENT in the environment
 // names another executable (a release build, say) than the one built beside
 // this program.
+#include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "support/ResidentMemory.h"
 
 #include <QCoreApplication>
@@ -21,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -42,21 +40,11 @@ void needApplication()
     static QCoreApplication application(argc, argv);
 }
 
-QString clientPath()
-{
-    const QString chosen = qEnvironmentVariable("MORAVEX_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MORAVEX_CLIENT) : chosen;
-}
-
 // One home for the application, aimed at loopback only.
 std::unique_ptr<KstTest::ClientSandbox> makeHome()
 {
     auto sandbox = std::make_unique<KstTest::ClientSandbox>();
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    Zq8Settings settings;
-    settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-    settings.setValue(SettingsKeys::ConsolePort, QString::number(probe.serverPort()));
+    KstTest::aimAtLoopback();
     return sandbox;
 }
 
@@ -65,19 +53,14 @@ std::unique_ptr<KstTest::ClientSandbox> makeHome()
 double startUntil(const KstTest::ClientSandbox& home, const char* platform, const QByteArray& line, double* residentMb)
 {
     QProcess application;
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
-    // The offscreen platform has no GL.
-    if (qstrcmp(platform, "offscreen") == 0)
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     application.setStandardOutputFile(QProcess::nullDevice());
     // The previous run's log says nothing about this one (the application starts it anew too).
     QFile::remove(home.logFile());
     QElapsedTimer clock;
     clock.start();
-    application.start(clientPath(), QStringList());
+    KstTest::startClientProcess(application, home, KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)),
+                                QString::fromLatin1(platform));
     const QDeadlineTimer deadline(StartTimeoutMs);
     double seconds = -1;
     QFile log(home.logFile());

@@ -9,9 +9,8 @@
 //    the end of the process ("exit_code" 0 when it ended normally).
 // MORAVEX_CLIENT in the environment names another executable (a release build,
 // say) than the one built beside this program.
+#include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "support/LoadFloodPeer.h"
 #include "support/ResidentMemory.h"
 
@@ -20,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -43,12 +41,6 @@ void needFloodApplication()
     static QCoreApplication application(argc, argv);
 }
 
-QString floodedClient()
-{
-    const QString chosen = qEnvironmentVariable("MORAVEX_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MORAVEX_CLIENT) : chosen;
-}
-
 double residentOf(const QProcess& process)
 {
     return KstTest::residentMegabytes(std::to_string(process.processId()));
@@ -60,20 +52,11 @@ class FloodedApplication
 public:
     FloodedApplication()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-        QProcessEnvironment environment = sandbox.environment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        process.setProcessEnvironment(environment);
+        port = KstTest::aimAtLoopback();
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(floodedClient(), QStringList());
+        KstTest::startClientProcess(process, sandbox, KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)),
+                                    QStringLiteral("offscreen"));
     }
     ~FloodedApplication()
     {

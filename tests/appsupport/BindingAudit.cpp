@@ -3,6 +3,7 @@
 #include "controls/Zq8Control.h"
 #include "link/DataFromDevice.h"
 #include "link/RequestLine.h"
+#include "support/ConsoleLogin.h"
 
 #include <QQuickItem>
 
@@ -93,12 +94,9 @@ std::vector<BindingFailure> BindingAudit::check(const std::vector<SvBinding>& bi
                                                 const std::string& user, const std::string& password)
 {
     LoopbackPeer console(port);
-    // The console greets first.
-    console.readLine();
-    console.send("connect " + user + " \"" + password + "\"\r\n");
-    const std::string reply = console.readLine();
-    if (reply.rfind("connect", 0) != 0)
-        throw std::runtime_error("the processor refused the audit's login: " + reply);
+    const std::string failure = logInConsole(console, user, "\"" + password + "\"");
+    if (!failure.empty())
+        throw std::runtime_error("the processor refused the audit's login: " + failure);
     return check(bindings, console);
 }
 

@@ -74,6 +74,16 @@ void ScriptedConsoleServer::send(const QByteArray& bytes, int connection)
     socket->flush();
 }
 
+bool ScriptedConsoleServer::answerLogin(const QByteArray& expectedLine, const QByteArray& user, int connection)
+{
+    greet(connection);
+    QByteArray line;
+    if (!waitForLine(line, connection) || line != expectedLine)
+        return false;
+    send("connect logged in as " + user + "\n", connection);
+    return true;
+}
+
 bool ScriptedConsoleServer::waitForLine(QByteArray& line, int connection, int timeoutMs)
 {
     Connection& peer = at(connection);

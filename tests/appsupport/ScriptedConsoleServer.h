@@ -38,6 +38,9 @@ public:
     // Writes the bytes as they are, in one write.
     void send(const QByteArray& bytes, int connection = -1);
     void greet(int connection = -1) { send(Greeting, connection); }
+    // Greets, takes the client's login line and, when it is the one expected,
+    // answers it logged in as the user; whether that line came.
+    bool answerLogin(const QByteArray& expectedLine, const QByteArray& user, int connection = -1);
     // The next line the client sent, line feed removed; false on time-out.
     bool waitForLine(QByteArray& line, int connection = -1, int timeoutMs = WaitMs);
     // The bytes received and not yet taken as lines.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 #include "users/UserTable.h"
 
@@ -23,9 +24,7 @@ public:
         : m_peer(port)
     {
         const std::string user = Kst::UserTable::getBuiltInCredential();
-        m_peer.readLine();
-        m_peer.send("connect " + user + " " + user + "\r\n");
-        if (m_peer.readLine().rfind("connect logged in as ", 0) != 0)
+        if (!logInConsole(m_peer, user, user).empty())
             throw std::runtime_error("the flooding console was not logged in");
         m_peer.setTimeout(100);
         m_reader = std::thread([this] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 
 #include <fcntl.h>
@@ -97,19 +98,14 @@ public:
     std::unique_ptr<LoopbackPeer> connect() const
     {
         auto peer = std::make_unique<LoopbackPeer>(m_port);
-        if (peer->read(16) != "Oxanet Console\r\n")
+        if (peer->read(ConsoleGreeting.size()) != ConsoleGreeting)
             throw std::runtime_error("no console greeting from the model host");
         return peer;
     }
     // The same, logged in.
     std::unique_ptr<LoopbackPeer> connectAs(const std::string& user, const std::string& password) const
     {
-        auto peer = connect();
-        peer->send("connect " + user + " " + password + "\r\n");
-        const std::string reply = peer->readLine();
-        if (reply != "connect logged in as " + user + "\n")
-            throw std::runtime_error("login refused: " + reply);
-        return peer;
+        return loggedInConsole(m_port, user, password);
     }
 
     // Sends the signal and waits for the host (SIGKILL after ten seconds); its exit

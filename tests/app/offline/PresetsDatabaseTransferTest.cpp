@@ -76,14 +76,8 @@ protected:
     // Greets, takes the login and answers it; the next line is the request.
     static bool logIn(ScriptedConsoleServer& console, QByteArray& request)
     {
-        QByteArray login;
-        if (!console.waitForConnections())
-            return false;
-        console.greet();
-        if (!console.waitForLine(login) || login != "connect Operator \"Quiet Harbour\"")
-            return false;
-        console.send("connect logged in as Operator\n");
-        return console.waitForLine(request);
+        return console.waitForConnections() && console.answerLogin("connect Operator \"Quiet Harbour\"", "Operator")
+               && console.waitForLine(request);
     }
 
     std::filesystem::path folder;

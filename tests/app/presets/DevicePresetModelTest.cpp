@@ -234,14 +234,8 @@ protected:
     // names request follows.
     bool logIn(int connections = 1)
     {
-        QByteArray line;
-        if (!console.waitForConnections(connections))
-            return false;
-        console.greet();
-        if (!console.waitForLine(line) || line != "connect " + user + " \"Quiet Harbour\"")
-            return false;
-        console.send("connect logged in as " + user + "\n");
-        return console.waitForLine(request);
+        return console.waitForConnections(connections)
+               && console.answerLogin("connect " + user + " \"Quiet Harbour\"", user) && console.waitForLine(request);
     }
     static QByteArray reply(const QString& id, const QByteArray& result)
     {

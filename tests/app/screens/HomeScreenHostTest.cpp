@@ -5,6 +5,7 @@
 #include "ScreensTestSupport.h"
 
 #include "screens/HomeScreenModel.h"
+#include "support/JsonRpcReply.h"
 #include "support/ModelHostProcess.h"
 
 #include <QJsonArray>
@@ -249,13 +250,7 @@ TEST_F(HomeScreenHostTest, ALoadFloodEndsOnTheLastLoadedPresetsDocument)
     // The window's thread waits for nothing meanwhile: the link gathers what comes.
     // Each Load answers as it goes ("done":false) and once at its end.
     const std::string lastId = R"("id":"flood)" + std::to_string(Loads - 1) + "\"";
-    std::string reply;
-    for (int line = 0; line < 20 * Loads; ++line) {
-        reply = peer->readLine();
-        if (reply.empty()
-            || (reply.find(lastId) != std::string::npos && reply.find(R"("done":false)") == std::string::npos))
-            break;
-    }
+    const std::string reply = KstTest::readFinalReply(*peer, "\"flood" + std::to_string(Loads - 1) + "\"", 20 * Loads);
     ASSERT_NE(reply.find(R"("error":null,)" + lastId), std::string::npos) << reply;
     QByteArray last = QByteArray::fromStdString(SharedModelHost::read("\\\\Node\\Config\\SV\\Config"));
     last.replace('`', '"');

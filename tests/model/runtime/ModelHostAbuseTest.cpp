@@ -1,5 +1,6 @@
 #include "ModelHostClient.h"
 
+#include "support/ConsoleLogin.h"
 #include "support/FileLimit.h"
 
 #include <poll.h>
@@ -160,9 +161,7 @@ TEST_F(ModelHostAbuseTest, SubscribersThatNeverReadAndLeaveAllAtOnceHoldUpNoOne)
         } else {
             // A sleeper's kernel takes little of what it is never going to read.
             peer = std::make_unique<LoopbackPeer>(host->port(), true, 4096);
-            peer->read(16);
-            peer->send("connect " + User + " " + DesignPassword + "\r\n");
-            ASSERT_EQ("connect logged in as " + User + "\n", peer->readLine());
+            ASSERT_EQ("", KstTest::logInConsole(*peer, User, DesignPassword));
         }
         peer->send(subscriptions);
         if (i % 2 == 0) {

@@ -1,3 +1,6 @@
+#include "ModelHostClient.h"
+
+#include "support/JsonRpcReply.h"
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
 #include "support/TempFolder.h"
@@ -12,28 +15,23 @@
 
 namespace {
 
-const std::string ObjectsUser = "quellbarnfoxy";
-const std::string ObjectsDesignPassword = "quellbarnfoxy";
-
 // The processing objects of the shipped design seen from a console of the model
 // host, logged in with the design's password.
-class ModelHostObjectsTest : public ::testing::Test
+class ModelHostObjectsTest : public HostTest::ModelHostClient
 {
 protected:
     static constexpr auto Deadline = std::chrono::seconds(10);
 
     void SetUp() override
     {
-        folder = KstTest::makeTempFolder("model-host-objects");
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(ObjectsUser, ObjectsDesignPassword);
+        ModelHostClient::SetUp();
+        start();
+        peer = login();
     }
     void TearDown() override
     {
         peer.reset();
-        host.reset();
-        std::filesystem::remove_all(folder);
+        ModelHostClient::TearDown();
     }
 
     std::string ask(const std::string& line)
@@ -58,8 +56,6 @@ protected:
         return reply;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<KstTest::ModelHostProcess> host;
     std::unique_ptr<KstTest::LoopbackPeer> peer;
 };
 
@@ -114,20 +110,14 @@ class ModelHostDefaultBuildTest : public ModelHostObjectsTest
 protected:
     void SetUp() override
     {
-        folder = KstTest::makeTempFolder("model-host-default-build");
+        ModelHostClient::SetUp();
         const std::filesystem::path factory = folder / "FactoryPresets";
         std::filesystem::create_directories(factory);
         std::filesystem::copy_file(std::filesystem::path(MORAVEX_RESOURCES_DIR) / "FactoryPresets" / "76.json",
                                    factory / "76.json");
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(ObjectsUser, ObjectsDesignPassword);
-        // Interim replies carry "done":false; the last one has no "done".
-        peer->send(R"({"method":"Load","params":["76"],"id":1})"
-                   "\r\n");
-        std::string reply = peer->readLine();
-        while (reply.find(R"("done":false)") != std::string::npos)
-            reply = peer->readLine();
+        start();
+        peer = login();
+        const std::string reply = KstTest::requestFinalReply(*peer, R"({"method":"Load","params":["76"],"id":1})", "1");
         ASSERT_EQ(0u, reply.rfind(R"({"error":null,"id":1,"result":)", 0)) << reply;
     }
 };

@@ -1,3 +1,5 @@
+#include "ModelHostClient.h"
+
 #include "common/MoravexCommand.h"
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
@@ -15,8 +17,6 @@
 
 namespace {
 
-const std::string ReconfigUser = "quellbarnfoxy";
-const std::string ReconfigDesignPassword = "quellbarnfoxy";
 const std::string CommandPath = R"(\\Node\Config\SV\Command)";
 const std::string ResultPath = R"(\\Node\Config\SV\Result)";
 const std::string ConfigPath = R"(\\Node\Config\SV\Config)";
@@ -34,21 +34,19 @@ Json::Value factoryDefaultBuilderConfig()
 // The client's reconfiguration screen: requests written into the
 // configuration object's "Command" over a console of the model host, replies
 // read from its "Result".
-class ModelHostReconfigTest : public ::testing::Test
+class ModelHostReconfigTest : public HostTest::ModelHostClient
 {
 protected:
     void SetUp() override
     {
-        folder = KstTest::makeTempFolder("model-host-reconfig");
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(ReconfigUser, ReconfigDesignPassword);
+        ModelHostClient::SetUp();
+        start();
+        peer = login();
     }
     void TearDown() override
     {
         peer.reset();
-        host.reset();
-        std::filesystem::remove_all(folder);
+        ModelHostClient::TearDown();
     }
 
     void set(const std::string& path, const std::string& value)
@@ -96,8 +94,6 @@ protected:
         return array;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<KstTest::ModelHostProcess> host;
     std::unique_ptr<KstTest::LoopbackPeer> peer;
 };
 

@@ -1,7 +1,8 @@
+#include "ModelHostClient.h"
+
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
 #include "support/StoredHardwareVersion.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,39 +23,10 @@ std::string quoted(const std::string& text)
 
 // The model host over the shipped resources with a data folder of the test's
 // own, and one connection logged in with the design's password.
-class ModelHostTest : public ::testing::Test
+class ModelHostTest : public HostTest::ModelHostClient
 {
 protected:
-    void SetUp() override { folder = KstTest::makeTempFolder("model-host"); }
-    void TearDown() override
-    {
-        host.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    KstTest::ModelHostProcess& start(const std::vector<std::string>& options = {})
-    {
-        host = std::make_unique<KstTest::ModelHostProcess>(
-            folder, std::string(MORAVEX_RESOURCES_DIR) + "/xml/", 0, options);
-        if (!host->started())
-            throw std::runtime_error("the model host did not start: " + host->startupOutput());
-        return *host;
-    }
-    std::unique_ptr<KstTest::LoopbackPeer> login() { return host->connectAs(HostUser, HostDesignPassword); }
-    // The reply of one line.
-    static std::string ask(KstTest::LoopbackPeer& peer, const std::string& line)
-    {
-        peer.send(line + "\r\n");
-        return peer.readLine();
-    }
     static std::string get(KstTest::LoopbackPeer& peer, const std::string& path) { return ask(peer, "get " + path); }
-    static std::string got(const std::string& path, const std::string& value)
-    {
-        return "get " + quoted(path) + " " + quoted(value) + "\n";
-    }
-
-    std::filesystem::path folder;
-    std::unique_ptr<KstTest::ModelHostProcess> host;
 };
 
 const std::string SoftwareVersion = R"(\\Node\AT\Software_Version)";

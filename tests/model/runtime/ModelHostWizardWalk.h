@@ -21,27 +21,25 @@ const std::string ChoiceSv = "\\\\Node\\SetupWizardCurrentChoices\\SV\\";
 // ticks the wizard by itself, with the fixture tuning library as the factory
 // library of its application-data folder; the states are heard as notices of
 // a subscription.
-class ModelHostWizardWalk : public ::testing::Test
+class ModelHostWizardWalk : public ModelHostClient
 {
 protected:
     void SetUp() override
     {
-        folder = KstTest::makeTempFolder("model-host-wizard");
+        ModelHostClient::SetUp();
         // The factory tuning library of the application-data folder.
         const std::filesystem::path factory = folder / "TuningFiles" / "Factory";
         std::filesystem::create_directories(factory);
         std::filesystem::copy(std::string(MORAVEX_TEST_DATA_DIR) + "/wizard/library", factory,
                               std::filesystem::copy_options::recursive);
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(User, DesignPassword);
+        start();
+        peer = login();
         send("sub " + WizardSv + "WizardState");
     }
     void TearDown() override
     {
         peer.reset();
-        host.reset();
-        std::filesystem::remove_all(folder);
+        ModelHostClient::TearDown();
     }
 
     void send(const std::string& line) { peer->send(line + "\r\n"); }
@@ -109,8 +107,6 @@ protected:
               {WizardSv + "WizardSourceSelect", "Analog2", "SelectMainSpeaker"}});
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<KstTest::ModelHostProcess> host;
     std::unique_ptr<KstTest::LoopbackPeer> peer;
 };
 

@@ -1,9 +1,9 @@
 // The feedback-suppression flow over the model host's console: the host ticks
 // by itself, the client hears the wizard's state through a subscription.
 
+#include "model/runtime/ModelHostClient.h"
+#include "support/JsonRpcReply.h"
 #include "support/LoopbackPeer.h"
-#include "support/ModelHostProcess.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +13,22 @@
 
 namespace {
 
-const std::string HwlHostUser = "quellbarnfoxy";
-const std::string HwlHostDesignPassword = "quellbarnfoxy";
 const std::string StatePath = R"(\\Node\Wizard\SV\WizardState)";
 
 // The host over a factory preset whose one Hwl object serves all three
 // inputs, with that preset loaded and the wizard's state subscribed.
-class WizardHwlHostTest : public ::testing::Test
+class WizardHwlHostTest : public HostTest::ModelHostClient
 {
 protected:
     void SetUp() override
     {
-        folder = KstTest::makeTempFolder("wizard-hwl-host");
+        ModelHostClient::SetUp();
         const std::filesystem::path factory = folder / "FactoryPresets";
         std::filesystem::create_directories(factory);
         std::filesystem::copy_file(std::filesystem::path(MORAVEX_TEST_DATA_DIR) / "wizard" / "OneHwl" / "76.json",
                                    factory / "76.json");
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        ASSERT_TRUE(host->started()) << host->startupOutput();
-        peer = host->connectAs(HwlHostUser, HwlHostDesignPassword);
+        start();
+        peer = login();
         peer->setTimeout(10000);
         load(1);
         peer->send("sub " + StatePath + "\r\n");
@@ -39,17 +36,15 @@ protected:
     void TearDown() override
     {
         peer.reset();
-        host.reset();
-        std::filesystem::remove_all(folder);
+        ModelHostClient::TearDown();
     }
 
-    // Interim replies carry "done":false; the last one has no "done".
+    // The wizard's notices may come before the Load's final reply.
     void load(int id)
     {
-        peer->send(R"({"method":"Load","params":["76"],"id":)" + std::to_string(id) + "}\r\n");
+        const std::string reply = KstTest::requestFinalReply(
+            *peer, R"({"method":"Load","params":["76"],"id":)" + std::to_string(id) + "}", std::to_string(id));
         const std::string head = R"({"error":null,"id":)" + std::to_string(id) + R"(,"result":)";
-        std::string reply = peer->readUntil(head);
-        reply += peer->readLine();
         ASSERT_NE(reply.find(head), std::string::npos) << reply;
     }
     // What the client hears up to the wizard's notice of that state (all it
@@ -63,8 +58,6 @@ protected:
         return heard.find("set \"" + StatePath + "\" \"" + state + "\"\n") != std::string::npos;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<KstTest::ModelHostProcess> host;
     std::unique_ptr<KstTest::LoopbackPeer> peer;
 };
 

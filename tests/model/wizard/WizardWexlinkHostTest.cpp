@@ -1,10 +1,9 @@
 // The Wex link channel wizard as a client runs it: over TCP through the model
 // host, on a processor with the Wex link card, as the first of all wizards.
 
+#include "model/runtime/ModelHostClient.h"
 #include "support/LoopbackPeer.h"
-#include "support/ModelHostProcess.h"
 #include "support/StoredHardwareVersion.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,6 @@
 
 namespace {
 
-const std::string WexlinkHostUser = "quellbarnfoxy";
-const std::string Password = "quellbarnfoxy";
 const std::string WexlinkWizardSvs = "\\\\Node\\Wizard\\SV\\";
 const std::string Choices = "\\\\Node\\SetupWizardCurrentChoices\\SV\\";
 const std::string Card = "\\\\Node\\WexX\\SV\\";
@@ -32,18 +29,17 @@ std::string channel(int n, const char* member)
     return "Channel_" + std::to_string(n) + "_" + member;
 }
 
-class WizardWexlinkHostTest : public ::testing::Test
+class WizardWexlinkHostTest : public HostTest::ModelHostClient
 {
 protected:
     void SetUp() override
     {
-        folder = KstTest::makeTempFolder("wexlink-host");
+        ModelHostClient::SetUp();
         ASSERT_TRUE(KstTest::storeHardwareVersion((folder / "Presets.db").string(), "WexLink"));
-        host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        ASSERT_TRUE(host->started()) << host->startupOutput();
-        client = host->connectAs(WexlinkHostUser, Password);
+        start();
+        client = login();
         // A second client hears every state the wizard shows.
-        watcher = host->connectAs(WexlinkHostUser, Password);
+        watcher = login();
         watcher->send("sub " + WizardState + "\r\n");
         ASSERT_EQ(watcher->readLine().compare(0, 4, "subr"), 0);
     }
@@ -51,8 +47,7 @@ protected:
     {
         watcher.reset();
         client.reset();
-        host.reset();
-        std::filesystem::remove_all(folder);
+        ModelHostClient::TearDown();
     }
 
     std::string ask(const std::string& line)
@@ -91,8 +86,6 @@ protected:
         return states;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<KstTest::ModelHostProcess> host;
     std::unique_ptr<KstTest::LoopbackPeer> client;
     std::unique_ptr<KstTest::LoopbackPeer> watcher;
 };

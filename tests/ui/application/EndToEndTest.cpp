@@ -10,7 +10,7 @@
 // holding the final state, no lock file and a log of the screens without any
 // password.
 
-#include "appsupport/UnusedPort.h"
+#include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
@@ -20,10 +20,10 @@
 #include "config/MoravexConfigBuilder.h"
 #include "link/TCPAdaptor.h"
 #include "offline/ModelThreadObject.h"
-#include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "startup/QmlTypeRegistration.h"
+#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 #include "support/PresetsDatabaseRows.h"
 #include "support/ResidentMemory.h"
@@ -62,30 +62,19 @@ const QString OutputName = QStringLiteral("Left Full Range");
 // A factory preset whose chain differs from the default build's ("Stereo Fullrange").
 constexpr int OtherChainSlot = 17;
 
-quint16 freeConsolePort()
-{
-    return KstTest::unusedPort();
-}
-
 // The offline processor's console, logged in as the built-in user.
 class ProcessorConsole
 {
 public:
     explicit ProcessorConsole(quint16 port)
-        : m_peer(port)
+        : m_peer(KstTest::builtInUserConsole(port))
     {
-        const std::string user = Kst::UserTable::getBuiltInCredential();
-        if (m_peer.read(16) != "Oxanet Console\r\n")
-            throw std::runtime_error("no console greeting");
-        m_peer.send("connect " + user + " " + user + "\r\n");
-        if (m_peer.readLine() != "connect logged in as " + user + "\n")
-            throw std::runtime_error("login refused");
     }
     // A state variable's text form.
     QString get(const std::string& path)
     {
-        m_peer.send("get \"" + path + "\"\r\n");
-        const QString line = QString::fromStdString(m_peer.readLine()).trimmed();
+        m_peer->send("get \"" + path + "\"\r\n");
+        const QString line = QString::fromStdString(m_peer->readLine()).trimmed();
         const int value = line.indexOf(QStringLiteral("\" \""));
         return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
     }
@@ -98,7 +87,7 @@ public:
     }
 
 private:
-    KstTest::LoopbackPeer m_peer;
+    std::unique_ptr<KstTest::LoopbackPeer> m_peer;
 };
 
 // One column of a document's ".builderConfig" by its name.
@@ -156,13 +145,7 @@ const std::map<QString, QString> ListedBrands = {{"SelectMainSpeaker", "Mervane"
 class EndToEndTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        port = freeConsolePort();
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-    }
+    void SetUp() override { port = KstTest::aimAtLoopback(); }
     void TearDown() override
     {
         // A walk that stopped half-way still ends the model thread as the application would.

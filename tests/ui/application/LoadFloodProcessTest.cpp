@@ -2,13 +2,9 @@
 // recalls presets back to back: a logout (SIGTERM) in the middle of the flood
 // still ends it normally, as it does at rest.
 
-#include "appsupport/ChildProcess.h"
 #include "appsupport/ClientProcess.h"
-#include "appsupport/ClientSandbox.h"
+#include "appsupport/ClientProcessTest.h"
 #include "appsupport/EventWait.h"
-#include "appsupport/UnusedPort.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "support/LoadFloodPeer.h"
 
 #include <QProcess>
@@ -21,24 +17,8 @@
 
 namespace {
 
-class LoadFloodProcessTest : public ::testing::Test
-{
-protected:
-    LoadFloodProcessTest()
-        : port(KstTest::unusedPort())
-    {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-    }
-    ~LoadFloodProcessTest() override { KstTest::stopChildProcess(application); }
-
-    QByteArray log() const { return KstTest::clientLog(sandbox); }
-
-    KstTest::ClientSandbox sandbox;
-    quint16 port;
-    QProcess application;
-};
+class LoadFloodProcessTest : public KstTest::ClientProcessTest
+{};
 
 TEST_F(LoadFloodProcessTest, ASigtermUnderALoadFloodEndsTheApplicationNormally)
 {

@@ -5,14 +5,11 @@
 // close of its window, storing the offline processor's state.
 
 #include "StoredOfflinePreset.h"
-#include "appsupport/UnusedPort.h"
 #include "appsupport/ClientProcess.h"
-#include "appsupport/ClientSandbox.h"
-#include "appsupport/ChildProcess.h"
+#include "appsupport/ClientProcessTest.h"
 #include "appsupport/EventWait.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
+#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 #include "users/UserTable.h"
 
@@ -40,9 +37,6 @@
 namespace {
 
 using KstTest::waitUntil;
-
-// A port nothing listens on now.
-using KstTest::unusedPort;
 
 struct HeldSocket
 {
@@ -157,23 +151,13 @@ bool closeWindowOf(qint64 pid)
     return sent;
 }
 
-class ProcessSmokeTest : public ::testing::Test
+class ProcessSmokeTest : public KstTest::ClientProcessTest
 {
 protected:
-    ProcessSmokeTest()
-        : port(unusedPort())
-    {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-    }
-    ~ProcessSmokeTest() override { KstTest::stopChildProcess(application); }
-
     void launch(QProcess& process)
     {
         KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("xcb"));
     }
-    QByteArray log() const { return KstTest::clientLog(sandbox); }
 
     // Ends the application as a logout does; whether it ended with 0 and let go of its lock.
     void endWithSigterm()
@@ -185,10 +169,6 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
         EXPECT_TRUE(log().contains("Signal 15 received: the application closes.")) << log().toStdString();
     }
-
-    KstTest::ClientSandbox sandbox;
-    quint16 port;
-    QProcess application;
 };
 
 // How the operator ends the application: a logout (SIGTERM) or a close of its window.
@@ -210,9 +190,7 @@ TEST_P(OfflineProcessorSmokeTest, OpensOnTheOfflineProcessorWhoseStateTheEndStor
     // A second console on the offline processor, as an operator's tool would log in.
     const std::string user = Kst::UserTable::getBuiltInCredential();
     KstTest::LoopbackPeer console(port);
-    ASSERT_EQ(console.read(16), "Oxanet Console\r\n");
-    console.send("connect " + user + " " + user + "\r\n");
-    ASSERT_EQ(console.readLine(), "connect logged in as " + user + "\n");
+    ASSERT_EQ(KstTest::logInConsole(console, user, user), "");
     console.send(R"(get "\\Node\AT\Software_Version")" "\r\n");
     EXPECT_NE(console.readLine().find("\"2.0.2.0\""), std::string::npos);
     console.send(R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "-3.5dB")" "\r\n");

@@ -6,13 +6,10 @@
 
 #include "StoredOfflinePreset.h"
 #include "appsupport/ChildProcess.h"
-#include "appsupport/ClientSandbox.h"
+#include "appsupport/ClientProcessTest.h"
 #include "appsupport/EventWait.h"
-#include "appsupport/UnusedPort.h"
-#include "settings/SettingsKeys.h"
-#include "settings/Zq8Settings.h"
+#include "support/JsonRpcReply.h"
 #include "support/LoopbackPeer.h"
-#include "users/UserTable.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -98,24 +95,9 @@ private:
 
 // The application on a display of its own, opened on the offline processor at
 // the sandbox's console port.
-class XServerLossTest : public ::testing::Test
+class XServerLossTest : public KstTest::ClientProcessTest
 {
 protected:
-    XServerLossTest()
-        : port(KstTest::unusedPort())
-    {
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::DiscoveryTargets, QStringLiteral("127.0.0.1>127.0.0.1"));
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(port));
-    }
-    ~XServerLossTest() override { KstTest::stopChildProcess(application); }
-
-    QByteArray log() const
-    {
-        QFile file(sandbox.logFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // Starts the application on the server's display and waits for its home screen.
     void startOn(const OwnXServer& server)
     {
@@ -135,17 +117,6 @@ protected:
             << log().toStdString() << application.readAllStandardError().toStdString();
     }
 
-    // A console on the offline processor, logged in.
-    std::unique_ptr<KstTest::LoopbackPeer> login()
-    {
-        const std::string user = Kst::UserTable::getBuiltInCredential();
-        auto console = std::make_unique<KstTest::LoopbackPeer>(port);
-        EXPECT_EQ(console->read(16), "Oxanet Console\r\n");
-        console->send("connect " + user + " " + user + "\r\n");
-        EXPECT_EQ(console->readLine(), "connect logged in as " + user + "\n");
-        return console;
-    }
-
     // Ends the server and waits for the application: it ends within the time, with a normal status.
     void loseTheDisplay(OwnXServer& server, int withinMs)
     {
@@ -162,9 +133,6 @@ protected:
         EXPECT_FALSE(errors.contains("runtime error:") || errors.contains("Sanitizer")) << errors.toStdString();
     }
 
-    KstTest::ClientSandbox sandbox;
-    const quint16 port;
-    QProcess application;
     // What the application wrote to its standard error.
     QByteArray errors;
 };
@@ -174,20 +142,6 @@ const char* const CrossoverGain = R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain"
 std::string setCrossoverGain(const QString& gain)
 {
     return QString::fromLatin1(CrossoverGain).arg(gain).toStdString() + "\r\n";
-}
-
-// Sends a JSON-RPC request and reads up to its last reply (interim ones say "done":false).
-std::string request(KstTest::LoopbackPeer& console, const std::string& id, const std::string& json)
-{
-    console.send(json + "\r\n");
-    const std::string own = "\"id\":" + id;
-    for (;;) {
-        const std::string line = console.readLine();
-        if (line.empty() || line.back() != '\n')
-            return line;
-        if (line.find(own) != std::string::npos && line.find("\"done\":false") == std::string::npos)
-            return line;
-    }
 }
 
 TEST_F(XServerLossTest, TheApplicationEndsWithinSecondsHavingStoredTheOfflineProcessor)
@@ -229,7 +183,8 @@ TEST_F(XServerLossTest, AmidAConsolePeersRecallsTheApplicationEndsHavingStoredTh
         std::unique_ptr<KstTest::LoopbackPeer> console = login();
         console->send(setCrossoverGain(recalled));
         ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
-        const std::string stored = request(*console, "\"s\"", R"({"method":"Store","params":["1","Recalled"],"id":"s"})");
+        const std::string stored =
+            KstTest::requestFinalReply(*console, R"({"method":"Store","params":["1","Recalled"],"id":"s"})", "\"s\"");
         ASSERT_EQ(stored.rfind(R"({"error":null,)", 0), 0u) << stored;
         console->send(setCrossoverGain(QStringLiteral("-1.0dB")));
         ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
@@ -238,9 +193,9 @@ TEST_F(XServerLossTest, AmidAConsolePeersRecallsTheApplicationEndsHavingStoredTh
         std::thread peer([&console, &recalls] {
             // Until the application's end closes the console.
             for (int id = 1;; ++id) {
-                const std::string reply =
-                    request(*console, std::to_string(id),
-                            R"({"method":"Load","params":["1"],"id":)" + std::to_string(id) + "}");
+                const std::string reply = KstTest::requestFinalReply(
+                    *console, R"({"method":"Load","params":["1"],"id":)" + std::to_string(id) + "}",
+                    std::to_string(id));
                 if (reply.empty() || reply.back() != '\n')
                     return;
                 ++recalls;

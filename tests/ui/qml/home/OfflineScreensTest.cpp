@@ -19,6 +19,8 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
+#include "support/ConsoleLogin.h"
+#include "support/LoopbackPeer.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "view/ViewLoader.h"
 
@@ -308,9 +310,7 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
     const std::string changed = "green-room-3";
     const auto setPassword = [&](const std::string& current, const std::string& next) {
         KstTest::LoopbackPeer console(offlinePort);
-        console.read(16);
-        console.send("connect " + user + " " + current + "\r\n");
-        EXPECT_EQ("connect logged in as " + user + "\n", console.readLine());
+        EXPECT_EQ("", KstTest::logInConsole(console, user, current));
         console.send("set \"\\\\Node\\SV\\Password\\\" \"" + next + "\"\r\n");
         console.readLine();
     };

@@ -17,9 +17,9 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
+#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 #include "tuningfiles/TuningFileManager.h"
-#include "users/UserTable.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -94,12 +94,7 @@ protected:
 
     static std::unique_ptr<KstTest::LoopbackPeer> console()
     {
-        auto peer = std::make_unique<KstTest::LoopbackPeer>(port);
-        peer->readLine();
-        const std::string user = Kst::UserTable::getBuiltInCredential();
-        peer->send("connect " + user + " " + user + "\r\n");
-        peer->readLine();
-        return peer;
+        return KstTest::builtInUserConsole(port);
     }
 
     // Every control of the window as it is now can be reached.

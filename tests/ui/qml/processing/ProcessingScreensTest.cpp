@@ -150,14 +150,7 @@ protected:
     }
 
     // A state variable's text, as a second console gets it.
-    static QString read(const std::string& path)
-    {
-        auto console = SharedModelHost::login();
-        console->send("get \"" + path + "\"\r\n");
-        const QString line = QString::fromStdString(console->readLine()).trimmed();
-        const int value = line.indexOf(QStringLiteral("\" \""));
-        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
-    }
+    static QString read(const std::string& path) { return QString::fromStdString(SharedModelHost::read(path)); }
     static void set(const std::string& path, const std::string& value)
     {
         auto console = SharedModelHost::login();

@@ -97,11 +97,7 @@ protected:
 
     static std::unique_ptr<KstTest::LoopbackPeer> console()
     {
-        auto peer = host->connect();
-        peer->send("connect " + Kst::UserTable::getBuiltInCredential() + " " + Kst::UserTable::getBuiltInCredential()
-                   + "\r\n");
-        peer->readLine();
-        return peer;
+        return host->connectAs(Kst::UserTable::getBuiltInCredential(), Kst::UserTable::getBuiltInCredential());
     }
     static QString read(const std::string& path)
     {
