@@ -36,15 +36,12 @@ QString jsonText(const Json::Value& value)
 }
 
 // A constant table: the socket thread reads it however late the process ends.
-constexpr QLatin1String RecordVerbs[] = {QLatin1String("sub"),  QLatin1String("subr"),
-                                         QLatin1String("set"),  QLatin1String("setr"),
-                                         QLatin1String("get"),  QLatin1String("asyncget"),
-                                         QLatin1String("unsubr")};
+constexpr const char* RecordVerbs[] = {"sub", "subr", "set", "setr", "get", "asyncget", "unsubr"};
 
 bool isRecordVerb(const QString& verb)
 {
     return std::any_of(std::begin(RecordVerbs), std::end(RecordVerbs),
-                       [&verb](QLatin1String known) { return verb == known; });
+                       [&verb](const char* known) { return verb == QLatin1String(known); });
 }
 
 } // namespace
