@@ -212,7 +212,14 @@ TEST_F(WizardScreenTest, TheMenuStartsTheSetupWizardWhoseChoicesAndNextMoveTheWi
     ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
 
     ASSERT_TRUE(showsPage("wizard.list", "SelectItemsToSetup")) << wizard("WizardState").toStdString();
-    EXPECT_FALSE(driver->property("wizard.next", "enabled").toBool());
+    // Before a tap the page marks the answer the processor holds, and Next follows that mark.
+    const QString held = read(R"(\\Node\SetupWizardCurrentChoices\SV\WizardItemsToSetup)");
+    EXPECT_TRUE(waitUntil([&] {
+        const int chosen = driver->property("wizard.list", "chosen").toInt();
+        const bool marked = chosen < 0 ? held.isEmpty()
+                                       : shownTexts("wizard.row." + QString::number(chosen)).contains(held, Qt::CaseInsensitive);
+        return marked && driver->property("wizard.next", "enabled").toBool() == (chosen >= 0);
+    })) << held.toStdString();
     ASSERT_TRUE(chooseRow("wizard.row.", "PA SYSTEM"));
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Node\SetupWizardCurrentChoices\SV\WizardItemsToSetup)") == "PA System"; }));
     EXPECT_TRUE(driver->waitForEnabled("wizard.next"));
