@@ -752,6 +752,7 @@ TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
     const QRectF area = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
     EXPECT_TRUE(QRectF(0, 0, driver->window()->width(), driver->window()->height()).contains(area))
         << area.top() << " to " << area.bottom();
+    KstTest::runEvents(500);
     driver->screenshot("crossover-slope-list");
     const int last = types.size() - 1;
     ASSERT_TRUE(driver->showRow("crossover.lptype.list", last));
@@ -876,6 +877,8 @@ TEST_F(ProcessingScreensTest, EachReadoutShowsWhatTheProcessorHolds)
         EXPECT_TRUE(waitUntil([&] { return read(path) == QLatin1String(r.processorText); })) << read(path).toStdString();
         EXPECT_TRUE(driver->waitForText(QLatin1String(r.shownItem), QString::fromUtf8(r.shown)))
             << driver->property(r.shownItem, "text").toString().toStdString();
+        // The graphs paint a frame after their values arrive.
+        KstTest::runEvents(500);
         driver->screenshot(
             QStringLiteral("readout-%1-%2-%3").arg(row).arg(QString::fromStdString(block), QLatin1String(r.sv)));
         driver->sendGuiSignal("HomeButtonPressed");
