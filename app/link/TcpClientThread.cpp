@@ -265,7 +265,6 @@ bool TcpClientThread::handleReceivedLines(quint64 connection)
         if (end - start > m_limits.maxReplyLineBytes) {
             if (!refuseLongLine())
                 return false;
-            m_droppingLine = false;
             start = end + 1;
             m_searched = start;
             continue;
@@ -283,6 +282,8 @@ bool TcpClientThread::handleReceivedLines(quint64 connection)
     if (m_received.size() > m_limits.maxReplyLineBytes) {
         if (!refuseLongLine())
             return false;
+        // Its end has not come yet: what follows up to it is dropped too.
+        m_droppingLine = true;
         m_received.clear();
         m_searched = 0;
     }
@@ -297,7 +298,6 @@ bool TcpClientThread::refuseLongLine()
     }
     qWarning().noquote()
         << QStringLiteral("The console sent a line over %1 bytes; the line is dropped").arg(m_limits.maxReplyLineBytes);
-    m_droppingLine = true;
     return true;
 }
 

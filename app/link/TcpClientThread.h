@@ -84,7 +84,8 @@ private:
     void write(const QByteArray& message);
     void hold(const QByteArray& message);
     void dropHeldMessages();
-    // Drops a line over the bound or closes the connection; false when it closed.
+    // A line over the bound: logged as dropped (the caller drops it) or the
+    // connection closed; false when it closed.
     bool refuseLongLine();
     void closeForLongLine();
     void closeForOverflow(const QString& text);
