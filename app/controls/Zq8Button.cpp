@@ -96,6 +96,12 @@ bool readWithout(QString text, const QString& suffix, Qt::CaseSensitivity cs, fl
     return true;
 }
 
+// The value the next nudge steps from: an infinite one ("inf:1") from 199.
+float nudgeBaseOf(float reported)
+{
+    return reported == std::numeric_limits<float>::infinity() ? 199.0f : reported;
+}
+
 // "ms" or "s" texts, the blank before the unit allowed.
 float secondsOrMilliseconds(QString text, int unitLength)
 {
@@ -161,7 +167,7 @@ void Zq8Button::onDataAvailable(DataFromDevice data)
     if (m_buttonType == Nudge && data.command == QLatin1String("setr") && isOwnRecord(data)) {
         float value = 0;
         if (!data.value.isEmpty() && readNudgeValue(data, value)) {
-            m_valueToNudge = value == std::numeric_limits<float>::infinity() ? 199.0f : value;
+            m_valueToNudge = nudgeBaseOf(value);
             setReported(data.value, value);
         }
         return;
@@ -185,8 +191,8 @@ void Zq8Button::handleDataAvailable(DataFromDevice data)
         if (data.command != QLatin1String("unsubr"))
             setReported(data.value, value);
         setValueToNudge(value);
-        if (m_valueToNudge == std::numeric_limits<float>::infinity())
-            m_valueToNudge = 199;
+        // The member, not value: a held button may have nudged on from it meanwhile.
+        m_valueToNudge = nudgeBaseOf(m_valueToNudge);
         return;
     }
     case SingleShot:
