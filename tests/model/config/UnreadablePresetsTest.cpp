@@ -79,14 +79,6 @@ const DamagedDatabase DamagedDatabases[] = {
 class UnreadablePresetsTest : public ConfigTest::ConfigModelTest
 {
 protected:
-    void writeFactoryPresets()
-    {
-        const fs::path factory = folder / "FactoryPresets";
-        fs::create_directories(factory);
-        for (int n = 76; n <= 100; ++n)
-            std::ofstream(factory / (std::to_string(n) + ".json"))
-                << "{\"BuilderConfig\": null, \"PresetName\": \"Factory " << n << "\", \"Settings\": {}}\n";
-    }
     // The kept copies beside the database, by name.
     std::map<std::string, std::string> keptCopies()
     {
