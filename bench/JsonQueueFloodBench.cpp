@@ -66,6 +66,8 @@ void BM_DisconnectedFloodBehindTicking(benchmark::State& state)
     state.counters["rss_flood_MB"] = flood;
     state.counters["rss_after_MB"] = after;
     state.counters["requests"] = static_cast<double>(connections) * perConnection;
+    // The host stores its presets as it stops, so it goes before its folder does.
+    host.stop();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DisconnectedFloodBehindTicking)->Args({20, 5000})->Iterations(1)->UseRealTime();
