@@ -6,6 +6,7 @@
 // with the requests sent in all ("requests").
 //
 //   JsonQueueFloodBench
+#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
 #include "support/ResidentMemory.h"
@@ -22,17 +23,6 @@
 
 namespace {
 
-const std::string FloodUser = "quellbarnfoxy";
-
-std::unique_ptr<KstTest::LoopbackPeer> floodLogin(std::uint16_t port)
-{
-    auto peer = std::make_unique<KstTest::LoopbackPeer>(port);
-    peer->read(16);
-    peer->send("connect " + FloodUser + " " + FloodUser + "\r\n");
-    peer->readLine();
-    return peer;
-}
-
 void BM_DisconnectedFloodBehindTicking(benchmark::State& state)
 {
     const int connections = static_cast<int>(state.range(0));
@@ -48,7 +38,7 @@ void BM_DisconnectedFloodBehindTicking(benchmark::State& state)
     double flood = 0;
     double after = 0;
     for (auto _ : state) {
-        auto ticker = floodLogin(host.port());
+        auto ticker = KstTest::builtInUserConsole(host.port());
         ticker->send(R"({"method":"Ticking","params":[2000000000],"id":"t"})"
                      "\r\n");
         ticker->readLine();
@@ -59,7 +49,7 @@ void BM_DisconnectedFloodBehindTicking(benchmark::State& state)
         {
             std::vector<std::unique_ptr<KstTest::LoopbackPeer>> flooders;
             for (int c = 0; c < connections; ++c) {
-                flooders.push_back(floodLogin(host.port()));
+                flooders.push_back(KstTest::builtInUserConsole(host.port()));
                 flooders.back()->send(requests);
             }
             // Every request has been read once a line sent after them is answered.
@@ -76,6 +66,8 @@ void BM_DisconnectedFloodBehindTicking(benchmark::State& state)
     state.counters["rss_flood_MB"] = flood;
     state.counters["rss_after_MB"] = after;
     state.counters["requests"] = static_cast<double>(connections) * perConnection;
+    // The host stores its presets as it stops, so it goes before its folder does.
+    host.stop();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DisconnectedFloodBehindTicking)->Args({20, 5000})->Iterations(1)->UseRealTime();

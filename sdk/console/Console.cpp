@@ -598,7 +598,7 @@ Console::Outcome Console::connect()
         try {
             m_address.setSession(Session(*m_users, name, password));
         } catch (const UserNotFoundException&) {
-            m_address.setSession(Session(0));
+            // An unknown user stays anonymous, as a wrong password does.
         }
     }
     if (m_address.getUserId() == 0) {

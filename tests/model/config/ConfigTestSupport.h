@@ -87,6 +87,15 @@ protected:
         config().autoSave().setAllowed(true);
     }
     std::filesystem::path database() const { return folder / "Presets.db"; }
+    // Factory presets 76 to 100 in the data folder, each named "Factory N" without settings.
+    void writeFactoryPresets()
+    {
+        const std::filesystem::path factory = folder / "FactoryPresets";
+        std::filesystem::create_directories(factory);
+        for (int n = 76; n <= 100; ++n)
+            std::ofstream(factory / (std::to_string(n) + ".json"))
+                << "{\"BuilderConfig\": null, \"PresetName\": \"Factory " << n << "\", \"Settings\": {}}\n";
+    }
     // An empty presets table, so the model starts without the factory presets.
     void createPresetsTable()
     {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,21 +13,11 @@ namespace {
 using ConfigTest::params;
 using ConfigTest::parse;
 
-namespace fs = std::filesystem;
-
 // A writer process killed with SIGKILL amid copies and factory restores
 // leaves a database that passes its checks, each range whole from one step.
 class PresetsCrashTest : public ConfigTest::ConfigModelTest
 {
 protected:
-    void writeFactoryFiles()
-    {
-        const fs::path factory = folder / "FactoryPresets";
-        fs::create_directories(factory);
-        for (int n = 76; n <= 100; ++n)
-            std::ofstream(factory / (std::to_string(n) + ".json"))
-                << "{\"BuilderConfig\": null, \"PresetName\": \"Factory " << n << "\", \"Settings\": {}}\n";
-    }
     // Runs until killed: user rows, a copy of the factory range over them, a restore.
     [[noreturn]] void writer(int progress)
     {
@@ -78,7 +67,7 @@ protected:
 
 TEST_F(PresetsCrashTest, AKilledWriterLeavesWholeRanges)
 {
-    writeFactoryFiles();
+    writeFactoryPresets();
     start();
     for (int kill = 0; kill < 4; ++kill) {
         int pipeEnds[2];

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string unreadableFileText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void writeFileBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -79,14 +73,6 @@ const DamagedDatabase DamagedDatabases[] = {
 class UnreadablePresetsTest : public ConfigTest::ConfigModelTest
 {
 protected:
-    void writeFactoryPresets()
-    {
-        const fs::path factory = folder / "FactoryPresets";
-        fs::create_directories(factory);
-        for (int n = 76; n <= 100; ++n)
-            std::ofstream(factory / (std::to_string(n) + ".json"))
-                << "{\"BuilderConfig\": null, \"PresetName\": \"Factory " << n << "\", \"Settings\": {}}\n";
-    }
     // The kept copies beside the database, by name.
     std::map<std::string, std::string> keptCopies()
     {
@@ -94,7 +80,7 @@ protected:
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("Presets.db.unreadable-", 0) == 0)
-                kept[name] = unreadableFileText(entry.path());
+                kept[name] = ConfigTest::fileText(entry.path());
         }
         return kept;
     }
@@ -118,7 +104,7 @@ TEST_F(UnreadablePresetsTest, EachStartKeepsTheUnreadableFileUnderANewNameAndSay
         std::set<std::string> written;
         for (int round = 1; round <= 2; ++round) {
             damaged.write(database(), round);
-            const std::string user = unreadableFileText(database());
+            const std::string user = ConfigTest::fileText(database());
             written.insert(user);
             KstTest::OutputLines output;
             start();
