@@ -47,7 +47,7 @@ WizardPageFrame {
             objectName: "wizard.dialog.text"
             width: parent.width
             visible: text !== ""
-            text: provider.displayText.split("\\n").join("\n")
+            text: page.lines(provider.displayText)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.text

@@ -5,7 +5,6 @@
 #include "appsupport/ClientSandbox.h"
 #include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
-#include "users/UserTable.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -13,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 
 namespace KstTest {
 
@@ -32,15 +30,9 @@ protected:
     // What the application has logged so far.
     QByteArray log() const { return clientLog(sandbox); }
 
-    // A console on the offline processor, logged in as the built-in user; a
-    // failure of the test when it is not.
-    std::unique_ptr<LoopbackPeer> login() const
-    {
-        const std::string user = Kst::UserTable::getBuiltInCredential();
-        auto console = std::make_unique<LoopbackPeer>(port);
-        EXPECT_EQ(logInConsole(*console, user, user), "");
-        return console;
-    }
+    // A console on the offline processor, logged in as the built-in user;
+    // std::runtime_error, which ends the test, when it is not.
+    std::unique_ptr<LoopbackPeer> login() const { return builtInUserConsole(port); }
 
     // Before port: the settings it writes go into the sandbox.
     ClientSandbox sandbox;

@@ -15,20 +15,20 @@
 
 namespace KstTest {
 
-namespace {
-
-QObject* findInItems(QQuickItem* item, const QString& objectName)
+QQuickItem* findItem(QQuickItem* item, const QString& objectName)
 {
     if (!item)
         return nullptr;
     if (item->objectName() == objectName)
         return item;
     for (QQuickItem* child : item->childItems()) {
-        if (QObject* found = findInItems(child, objectName))
+        if (QQuickItem* found = findItem(child, objectName))
             return found;
     }
     return nullptr;
 }
+
+namespace {
 
 void namesUnder(QQuickItem* item, const QString& prefix, QStringList& names)
 {
@@ -107,7 +107,7 @@ QQuickItem* MainWindowDriver::root() const
 
 QObject* MainWindowDriver::find(const QString& objectName) const
 {
-    if (QObject* found = findInItems(window()->contentItem(), objectName))
+    if (QObject* found = findItem(window()->contentItem(), objectName))
         return found;
     return root() ? root()->findChild<QObject*>(objectName) : nullptr;
 }

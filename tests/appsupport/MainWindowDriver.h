@@ -19,6 +19,10 @@ class QQuickWindow;
 
 namespace KstTest {
 
+// The item of that name, the item itself or one in the tree of visual items
+// under it (where a view's delegates hang); null when none.
+QQuickItem* findItem(QQuickItem* item, const QString& objectName);
+
 // The application's window as the user sees it, for tests of the screens:
 // the real view (ViewLoader) with the client's QML types and main.qml, on
 // the test's platform (a real X display for the "ui" tests, offscreen for the

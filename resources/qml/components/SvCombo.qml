@@ -50,11 +50,6 @@ LinkAware {
         id: current
         poName: svCombo.poName
         svName: svCombo.svName
-        onDeviceSvValueChanged: box.currentIndex = texts.enums.indexOf(deviceSvValue)
-    }
-    Connections {
-        target: texts
-        function onEnumsChanged() { box.currentIndex = texts.enums.indexOf(current.deviceSvValue) }
     }
 
     Rectangle {
@@ -64,7 +59,7 @@ LinkAware {
 
         // The rows and the processor's one among them.
         readonly property var model: texts.enums
-        property int currentIndex: -1
+        readonly property int currentIndex: texts.enums.indexOf(current.deviceSvValue)
         // A row chosen: its text goes to the processor.
         signal activated(int index)
         onActivated: current.setValueWithoutFeedback(texts.enums[index])

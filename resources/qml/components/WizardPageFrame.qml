@@ -33,6 +33,10 @@ Item {
     function sendEvent(word) {
         event.setValueWithoutFeedback(word)
     }
+    // The wizard's text with its written line breaks made real ones.
+    function lines(text) {
+        return text.split("\\n").join("\n")
+    }
     // Exit ends the wizard; pages with nothing to end handle exitClicked themselves.
     property bool exitEndsWizard: true
 
@@ -66,8 +70,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        // The wizard writes a line break as a backslash and "n".
-        text: (wizardPage.heading !== "" ? wizardPage.heading : wizardPage.title).split("\\n").join("\n")
+        text: wizardPage.lines(wizardPage.heading !== "" ? wizardPage.heading : wizardPage.title)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.text
@@ -93,7 +96,7 @@ Item {
         anchors.bottom: footer.top
         anchors.bottomMargin: Theme.spacing
         visible: status.value !== ""
-        text: status.value.split("\\n").join("\n")
+        text: wizardPage.lines(status.value)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.error

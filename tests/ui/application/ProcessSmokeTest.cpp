@@ -9,9 +9,7 @@
 #include "appsupport/ClientProcessTest.h"
 #include "appsupport/EventWait.h"
 #include "startup/ClientStartup.h"
-#include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
-#include "users/UserTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,13 +187,13 @@ TEST_P(OfflineProcessorSmokeTest, OpensOnTheOfflineProcessorWhoseStateTheEndStor
     EXPECT_TRUE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
 
     // A second console on the offline processor, as an operator's tool would log in.
-    const std::string user = Kst::UserTable::getBuiltInCredential();
-    KstTest::LoopbackPeer console(port);
-    ASSERT_EQ(KstTest::logInConsole(console, user, user), "");
-    console.send(R"(get "\\Node\AT\Software_Version")" "\r\n");
-    EXPECT_NE(console.readLine().find("\"2.0.2.0\""), std::string::npos);
-    console.send(R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "-3.5dB")" "\r\n");
-    EXPECT_EQ(console.readLine().rfind("setr ", 0), 0u);
+    std::unique_ptr<KstTest::LoopbackPeer> console = login();
+    console->send(R"(get "\\Node\AT\Software_Version")"
+                  "\r\n");
+    EXPECT_NE(console->readLine().find("\"2.0.2.0\""), std::string::npos);
+    console->send(R"(set "\\Preset\CrossoverIIR1\SV\Band_1_Gain" "-3.5dB")"
+                  "\r\n");
+    EXPECT_EQ(console->readLine().rfind("setr ", 0), 0u);
 
     // The model's console and every other socket of the process is on loopback.
     const std::vector<HeldSocket> sockets = heldSockets(application.processId());

@@ -179,16 +179,7 @@ protected:
         if (QQuickItem* found = window->findChild<QQuickItem*>(objectName))
             return found;
         // A list's rows hang only in the tree of items.
-        std::vector<QQuickItem*> items{window->contentItem()};
-        while (!items.empty()) {
-            QQuickItem* at = items.back();
-            items.pop_back();
-            if (at->objectName() == QLatin1String(objectName))
-                return at;
-            const QList<QQuickItem*> children = at->childItems();
-            items.insert(items.end(), children.begin(), children.end());
-        }
-        return nullptr;
+        return KstTest::findItem(window->contentItem(), QLatin1String(objectName));
     }
     QVariant property(const char* objectName, const char* name) const
     {

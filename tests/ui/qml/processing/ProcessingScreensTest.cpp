@@ -739,10 +739,10 @@ TEST_F(ProcessingScreensTest, ACrossoverSlopeTypeChosenReachesTheProcessor)
     const QStringList types = box->property("model").toStringList();
     const int chosen = types.indexOf("BW 12");
     ASSERT_GE(chosen, 0) << types.join(", ").toStdString();
-    // What a choice in the box's list does.
-    box->setProperty("currentIndex", chosen);
+    // What a choice in the box's list does; the box marks the choice once the processor holds it.
     QMetaObject::invokeMethod(box, "activated", Q_ARG(int, chosen));
     EXPECT_TRUE(waitUntil([] { return read(R"(\\Preset\CrossoverIIR3\SV\Band_1_HPType)") == "BW 12"; }));
+    EXPECT_TRUE(waitUntil([&] { return box->property("currentIndex").toInt() == chosen; }));
 
     // A click opens the list in the window, over the page; its last entry is chosen.
     ASSERT_TRUE(driver->clickWhenReady("crossover.lptype.box"));
