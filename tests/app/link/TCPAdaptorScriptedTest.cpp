@@ -429,7 +429,8 @@ TEST_F(TCPAdaptorScriptedTest, AClosedConnectionIsReportedAndLinesAreDropped)
     QByteArray line;
     ASSERT_TRUE(server.waitForLine(line));
     server.send("connect logged in as " + NetworkSettings::consoleUser().toUtf8() + "\n");
-    ASSERT_TRUE(waitUntil([this] { return link->isReady(); }));
+    // The login reply is two reports, ready and the document; a take may fall between them.
+    ASSERT_TRUE(waitUntil([this, &screen] { return link->isReady() && !screen.isEmpty(); }));
     ASSERT_EQ(screen.size(), 1);
     server.close();
     ASSERT_TRUE(waitUntil([&gone] { return !gone.isEmpty(); }));
