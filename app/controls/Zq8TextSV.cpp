@@ -32,7 +32,13 @@ void Zq8TextSV::send(const QString& command, const QString& value)
 
 void Zq8TextSV::sendDataRequest()
 {
-    send(isMeter() ? QStringLiteral("asyncget") : QStringLiteral("sub"));
+    if (!isMeter()) {
+        send(QStringLiteral("sub"));
+        return;
+    }
+    // The first read is outstanding like a poll's: no poll goes out before its answer.
+    send(QStringLiteral("asyncget"));
+    m_readAllowed = false;
 }
 
 void Zq8TextSV::subscribe()

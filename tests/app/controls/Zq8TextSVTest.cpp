@@ -76,6 +76,9 @@ TEST_F(Zq8TextSVTest, OneReadIsOutstandingAndItsAnswerIsAnnouncedEvenWhenRepeate
     name.setPoName("NPO");
     name.setSvName("Node\\SV\\DeviceName");
     EXPECT_EQ(lines(), QByteArrayList({read}));
+    // The binding's first read is the one outstanding: a poll before its answer sends nothing.
+    name.requestValue();
+    EXPECT_EQ(lines(), QByteArrayList({read}));
     ASSERT_TRUE(setUntil([&name] { return name.value() == "MORAVEX"; }));
     QSignalSpy changed(&name, &Zq8TextSV::valueChanged);
     sent.clear();
