@@ -65,11 +65,16 @@ LinkReport LinkReport::incorrectPassword()
     return LinkReport(Kind::IncorrectPassword);
 }
 
-LinkReport LinkReport::homeScreenData(QByteArray message)
+LinkReport LinkReport::withMessage(Kind kind, QByteArray message)
 {
-    LinkReport report(Kind::HomeScreenData);
+    LinkReport report(kind);
     report.m_message = std::move(message);
     return report;
+}
+
+LinkReport LinkReport::homeScreenData(QByteArray message)
+{
+    return withMessage(Kind::HomeScreenData, std::move(message));
 }
 
 LinkReport LinkReport::sourceNames(QStringList names)
@@ -81,9 +86,7 @@ LinkReport LinkReport::sourceNames(QStringList names)
 
 LinkReport LinkReport::reconfigResponse(QByteArray message)
 {
-    LinkReport report(Kind::ReconfigResponse);
-    report.m_message = std::move(message);
-    return report;
+    return withMessage(Kind::ReconfigResponse, std::move(message));
 }
 
 LinkReport LinkReport::record(DataFromDevice record)

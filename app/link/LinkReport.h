@@ -74,6 +74,8 @@ public:
 
 private:
     explicit LinkReport(Kind kind);
+    // The report of a kind that carries a console message.
+    static LinkReport withMessage(Kind kind, QByteArray message);
 
     Kind m_kind;
     QString m_text;
