@@ -99,7 +99,7 @@ Rectangle {
                 width: 2 * Theme.buttonMinWidth
                 visible: overlay.editable && overlay.cell.colId === 14
                 placeholder: "Output name"
-                validator: RegularExpressionValidator { regularExpression: /[^"\r\n]*/ }
+                validator: LineTextValidator {}
                 onAccepted: homeScreenModel.setOutputName(overlay.cell.row, text)
             }
             Text {

@@ -88,7 +88,7 @@ Item {
                      page.remember("store")
                      page.keepListPlace()
                      page.deviceModel.store(String(page.selectedId), name)
-                 }, { text: loaded, password: false, placeholder: "Name", required: true })
+                 }, { text: loaded, password: false, placeholder: "Name", required: true, lineText: true })
     }
     function recall() {
         root.ask("Recall preset", "Preset " + selectedId + " \"" + selectedName + "\" replaces the current settings.",
@@ -107,7 +107,8 @@ Item {
                          return
                      page.remember("rename")
                      page.deviceModel.rename(String(page.selectedId), name)
-                 }, { text: selectedName, password: false, placeholder: "Name", required: true })
+                 }, { text: selectedName, password: false, placeholder: "Name", required: true,
+                      lineText: true })
     }
     function deleteSlot() {
         root.askDestructive("Delete preset", "Preset " + selectedId + " \"" + selectedName + "\" will be deleted.",

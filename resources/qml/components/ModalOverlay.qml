@@ -4,9 +4,10 @@ import ".."
 // A decision or a failure that ends an operation: the window dimmed, a
 // panel with title, text and buttons (the last one primary). open() shows
 // it; a button closes it and reports its index (chosen). With a field
-// ({ text, password, placeholder, required }) it also asks for a text
-// (fieldText); Enter in the field chooses the last button. A required text
-// keeps the last button off while the field holds only blanks. A
+// ({ text, password, placeholder, required, lineText }) it also asks for a
+// text (fieldText); Enter in the field chooses the last button. A required
+// text keeps the last button off while the field holds only blanks; a line
+// text (a name the processor keeps) takes no double quote or line break. A
 // confirmation of something that cannot be undone (destructive) draws the
 // last button destructive.
 Rectangle {
@@ -23,6 +24,10 @@ Rectangle {
 
     signal chosen(int index)
 
+    LineTextValidator {
+        id: lineText
+    }
+
     function open(newTitle, newText, newButtons, newField, newDestructive) {
         titleText.text = newTitle
         bodyText.text = newText
@@ -30,7 +35,11 @@ Rectangle {
         hasField = newField !== undefined && newField !== null
         destructive = newDestructive === true
         fieldRequired = hasField && newField.required === true
-        field.text = hasField && newField.text !== undefined ? newField.text : ""
+        var lineTextOnly = hasField && newField.lineText === true
+        field.validator = lineTextOnly ? lineText : null
+        var proposal = hasField && newField.text !== undefined ? newField.text : ""
+        // A proposal (an older name) holds nothing the field would not take.
+        field.text = lineTextOnly ? proposal.replace(/["\r\n]/g, "") : proposal
         field.echoMode = hasField && newField.password ? TextInput.Password : TextInput.Normal
         field.placeholder = hasField && newField.placeholder !== undefined ? newField.placeholder : ""
         visible = true

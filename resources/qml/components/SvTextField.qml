@@ -5,12 +5,14 @@ import Zq8TextField 1.0
 import ".."
 
 // Edits the part of a state variable's text in one unit ("1.13" of
-// "1.00ms/1.13ft/0.34m" with unit "ft"), the unit shown after it. Enter or
-// leaving the field writes the entry, Escape puts back the processor's text.
-// After a write the field shows the processor's answer (a clamped value as
-// the processor keeps it), focused or not. Quotes and line breaks cannot be
-// typed; an entry the binding or the processor refuses shows the error
-// outline until the next one and the processor's text again.
+// "1.00ms/1.13ft/0.34m" with unit "ft"), the unit shown after it. Until the
+// user edits it the field shows the processor's text, focused or not, and
+// leaving it writes nothing. An edit is written on Enter or when the field
+// loses the focus (Tab, a click elsewhere); Escape puts back the processor's
+// text. After a write the field shows the processor's answer (a clamped value
+// as the processor keeps it). Quotes and line breaks cannot be typed; an
+// entry the binding or the processor refuses shows the error outline until
+// the next one and the processor's text again.
 LinkAware {
     id: svField
 
@@ -18,7 +20,10 @@ LinkAware {
     property alias svName: binding.svName
     property alias unit: binding.unit
     property bool refused: false
-    property bool committing: false
+    // The user changed the entry since the field last showed the processor's text.
+    property bool edited: false
+    // The entry's text is being set by the field, not typed.
+    property bool showing: false
     readonly property string value: binding.labelValue
 
     backend: binding
@@ -30,25 +35,25 @@ LinkAware {
         return binding.unit !== "" && text.endsWith(binding.unit) ? text.slice(0, text.length - binding.unit.length)
                                                                    : text
     }
-    function commit() {
-        if (entry.text === shownText())
-            return
-        refused = false
-        committing = true
-        binding.labelValue = entry.text
-        committing = false
-    }
-    // While the binding's write awaits its answer, the processor's text is
-    // that answer and replaces the entry even in focus.
-    function showAnswer() {
-        if (committing || (entry.activeFocus && !binding.writePending))
-            return
+    function show() {
+        showing = true
         entry.text = shownText()
+        showing = false
+    }
+    function commit() {
+        if (!edited)
+            return
+        edited = false
+        if (entry.text !== shownText()) {
+            refused = false
+            binding.labelValue = entry.text
+        }
+        show()
     }
 
     Zq8TextField {
         id: binding
-        onLabelValueChanged: svField.showAnswer()
+        onLabelValueChanged: if (!svField.edited) svField.show()
         onEntryRefused: svField.refused = true
         Component.onCompleted: componentCompleted()
     }
@@ -60,7 +65,7 @@ LinkAware {
         anchors.right: suffix.left
         anchors.rightMargin: Theme.spacing
         height: parent.height
-        validator: RegExpValidator { regExp: /[^"\r\n\u0000]*/ }
+        validator: LineTextValidator {}
         font.family: Theme.monoFamily
         font.pixelSize: Theme.valueSize
         style: TextFieldStyle {
@@ -72,9 +77,14 @@ LinkAware {
                 border.color: svField.refused ? Theme.error : entry.activeFocus ? Theme.accent : Theme.outline
             }
         }
+        onTextChanged: if (!svField.showing) svField.edited = true
         onAccepted: svField.commit()
         onActiveFocusChanged: if (!activeFocus) svField.commit()
-        Keys.onEscapePressed: { text = svField.shownText(); svField.refused = false }
+        Keys.onEscapePressed: {
+            svField.edited = false
+            svField.refused = false
+            svField.show()
+        }
     }
     Text {
         id: suffix
