@@ -201,6 +201,23 @@ void Zq8Control::onConnectionLost()
     emit connectionLost();
 }
 
+bool Zq8Control::sendWrite(const DataFromDevice& request)
+{
+    if (m_router)
+        return m_router->write(this, request);
+    // Its link is gone: the line goes to the present one, whose router knows no such control.
+    TCPAdaptor::instance()->sendRequest(request);
+    return false;
+}
+
+void Zq8Control::onWriteAnswered(const DataFromDevice& answer)
+{
+    if (answer.command != QLatin1String("error") || m_takesEveryRecord)
+        onDataAvailable(answer);
+}
+
+void Zq8Control::onWritesLost(int) {}
+
 DataFromDevice Zq8Control::textRequest(const QString& command, const QString& value) const
 {
     return DataFromDevice(m_poName, m_svName, QString(), value, command);

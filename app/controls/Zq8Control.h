@@ -23,9 +23,9 @@ class ControlRouter;
 // the link and after another control's unsubscription of the same binding
 // ("unsubr"), and unsubscribes when destroyed. Of the link's records it hands
 // on only those of its own binding, and never the "setr" echo of a write; the
-// router hands it the "error" of a refused request only when it takes one
-// (takesRefusal): subclasses decide how a value is requested, shown and written
-// (handleDataAvailable and the request slots). The application's view
+// "error" of a refused request reaches only the control whose write
+// (sendWrite) it answers: subclasses decide how a value is requested, shown
+// and written (handleDataAvailable and the request slots). The application's view
 // (ViewLoader) must exist before the first control, so that the end of a busy
 // state reaches onResendDataRequest.
 class Zq8Control : public QObject
@@ -65,9 +65,13 @@ public:
 
     // The order in which records reach the controls: the order of making.
     quint64 serial() const { return m_serial; }
-    // Whether the router hands it the "error" record of a refused request on
-    // its binding now; no control but one awaiting its write's answer does.
-    virtual bool takesRefusal() const { return false; }
+    // The console's answer ("setr" or "error") to one of the control's writes
+    // (sendWrite), in the control's place among its binding's controls, or
+    // after them when it is bound elsewhere by then. By default taken as any
+    // other record; a refusal is dropped.
+    virtual void onWriteAnswered(const DataFromDevice& answer);
+    // That many of the control's writes will have no answer (the link dropped).
+    virtual void onWritesLost(int count);
     // Whether it gets every record of the link rather than its binding's.
     bool takesEveryRecord() const { return m_takesEveryRecord; }
 
@@ -118,6 +122,10 @@ protected:
     void startThrottle(int intervalMs);
     // A request of the binding (poName, svName) in text form.
     DataFromDevice textRequest(const QString& command, const QString& value = QString()) const;
+    // Sends a "set" whose answer comes to onWriteAnswered (or onWritesLost);
+    // false when it went out to no logged-in console or had no value, so that
+    // no answer will come.
+    bool sendWrite(const DataFromDevice& request);
     bool isBeingDestroyed() const { return m_beingDestroyed; }
     // A control that watches all of the link's traffic gets every record in
     // onDataAvailable, not only those of its binding.

@@ -3,6 +3,8 @@
 #include "link/RequestLine.h"
 #include "link/TCPAdaptor.h"
 
+#include <algorithm>
+
 Zq8TextField::Zq8TextField(QObject* parent)
     : Zq8Label(parent)
 {
@@ -20,29 +22,46 @@ void Zq8TextField::setUnit(const QString& unit)
     emit unitChanged(m_unit);
 }
 
-void Zq8TextField::setWritePending(bool pending)
+void Zq8TextField::setUnanswered(int count)
 {
-    if (m_writePending == pending)
-        return;
-    m_writePending = pending;
-    emit writePendingChanged(pending);
+    const bool was = writePending();
+    m_unanswered = std::max(0, count);
+    if (writePending() != was)
+        emit writePendingChanged(writePending());
+}
+
+void Zq8TextField::showDeviceText()
+{
+    m_showingDeviceText = true;
+    setLabelValue(m_lastDeviceText);
+    m_showingDeviceText = false;
 }
 
 void Zq8TextField::onDataAvailable(DataFromDevice data)
 {
-    if (!isOwnRecord(data))
-        return;
-    // The router hands a refusal only while this field's write is pending.
-    if (data.command == QLatin1String("error")) {
+    if (isOwnRecord(data) && data.command != QLatin1String("error"))
+        takeRecord(data);
+}
+
+void Zq8TextField::onWriteAnswered(const DataFromDevice& answer)
+{
+    // An answer to an earlier write, while a later one awaits its own, no
+    // longer speaks for what the user entered last.
+    const bool latest = m_unanswered == 1;
+    if (answer.command != QLatin1String("error")) {
+        onDataAvailable(answer);
+    } else if (latest && isOwnRecord(answer)) {
         emit entryRefused(labelValue());
-        if (!m_lastDeviceText.isEmpty())
-            setLabelValue(m_lastDeviceText);
-        setWritePending(false);
-        return;
+        showDeviceText();
     }
-    takeRecord(data);
-    if (data.command == QLatin1String("setr"))
-        setWritePending(false);
+    setUnanswered(m_unanswered - 1);
+}
+
+void Zq8TextField::onWritesLost(int count)
+{
+    setUnanswered(m_unanswered - count);
+    if (!writePending())
+        showDeviceText();
 }
 
 void Zq8TextField::handleDataAvailable(DataFromDevice data)
@@ -58,14 +77,19 @@ void Zq8TextField::handleDataAvailable(DataFromDevice data)
 
 void Zq8TextField::onLabelValueChanged(QString data)
 {
+    if (m_showingDeviceText)
+        return;
     if (!data.endsWith(m_unit))
         data += m_unit;
     if (data == m_lastDeviceText)
         return;
     if (RequestLine::breaksLine(data)) {
         emit entryRefused(data);
+        showDeviceText();
         return;
     }
-    setWritePending(true);
-    TCPAdaptor::instance()->sendRequest(textRequest(QStringLiteral("set"), data));
+    if (sendWrite(textRequest(QStringLiteral("set"), data)))
+        setUnanswered(m_unanswered + 1);
+    else
+        showDeviceText();
 }

@@ -7,8 +7,10 @@
 // what the user types is written at once with the unit appended ("2" sends
 // "2ft"). The processor's answer to its own write ("setr") updates it too.
 // A typed text holding a double quote, CR, LF or NUL is not sent, and a
-// written text the processor refuses ("error" on the binding) puts back the
-// processor's text: entryRefused tells the view to mark the entry.
+// written text the processor refuses ("error" answering its latest write)
+// puts back the processor's text: entryRefused tells the view to mark the
+// entry. A write that goes out to no console, or whose answer the dropped
+// link will never bring, puts back the processor's text as well.
 class Zq8TextField : public Zq8Label
 {
     Q_OBJECT
@@ -24,9 +26,10 @@ public:
     QString unit() const { return m_unit; }
     // Always notifies.
     void setUnit(const QString& unit);
-    bool writePending() const { return m_writePending; }
-    // A refusal on the binding is this field's while its write awaits the answer.
-    bool takesRefusal() const override { return m_writePending; }
+    bool writePending() const { return m_unanswered > 0; }
+
+    void onWriteAnswered(const DataFromDevice& answer) override;
+    void onWritesLost(int count) override;
 
 signals:
     void unitChanged(const QString& a);
@@ -36,15 +39,18 @@ signals:
 public slots:
     // Every change of labelValue, the processor's or the view's.
     void onLabelValueChanged(QString data);
-    // The records of the binding, "setr" answers included, and the refusal
-    // of its own write.
+    // The records of the binding, "setr" answers included.
     void onDataAvailable(DataFromDevice data) override;
     void handleDataAvailable(DataFromDevice data) override;
 
 private:
-    void setWritePending(bool pending);
+    // labelValue becomes the processor's last text again; nothing is written.
+    void showDeviceText();
+    void setUnanswered(int count);
 
     QString m_lastDeviceText;
-    bool m_writePending = false;
+    // The field's writes that await their answer.
+    int m_unanswered = 0;
+    bool m_showingDeviceText = false;
     QString m_unit;
 };

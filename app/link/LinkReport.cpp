@@ -111,8 +111,9 @@ bool LinkReport::hasKey() const
         // The login reply comes this way too; only documents replace each other.
         return !m_message.startsWith("connect logged in as ");
     case Kind::SourceNames:
-    case Kind::Record:
         return true;
+    case Kind::Record:
+        return m_record.command != QLatin1String("setr") && m_record.command != QLatin1String("error");
     default:
         return false;
     }

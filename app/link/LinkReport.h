@@ -63,7 +63,8 @@ public:
     const DataFromDevice& data() const { return m_record; }
 
     // Without a key a report is never replaced: state changes, the login
-    // reply, replies.
+    // reply, replies, and the answers to writes ("setr", "error"), each of
+    // which a control counts.
     bool hasKey() const;
     Key key() const;
     // The first of its key since the last take stays beside the newest

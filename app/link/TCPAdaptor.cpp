@@ -119,8 +119,10 @@ void TCPAdaptor::sendLogin(const QString& password)
 void TCPAdaptor::sendRequest(const DataFromDevice& request)
 {
     QByteArray line;
-    if (RequestLine::build(request, line))
-        emit sendMessage(line);
+    if (!RequestLine::build(request, line))
+        return;
+    emit sendMessage(line);
+    emit requestSent(request);
 }
 
 bool TCPAdaptor::isReady() const

@@ -37,8 +37,8 @@ public:
 
     // Stores the password (sealed) and sends the login line with it.
     void enterPassword(const QString& password);
-    // Sends the request line of the record; nothing when its object or
-    // state-variable name is empty or a field cannot go into a line.
+    // Sends the request line of the record (requestSent); nothing when its
+    // object or state-variable name is empty or a field cannot go into a line.
     void sendRequest(const DataFromDevice& request);
     // Logged in.
     bool isReady() const;
@@ -68,6 +68,8 @@ signals:
     void reconfigResponse(QByteArray message);
     void dataAvailable(DataFromDevice data);
     void sendMessage(QByteArray message);
+    // The line of the request went to the socket thread, after sendMessage.
+    void requestSent(const DataFromDevice& request);
     void oxaNetReady();
     void connectionLost();
     void timeOutError();

@@ -37,11 +37,17 @@ public:
         if (onRecord)
             onRecord(data);
     }
-    bool takesRefusal() const override { return takesRefusals; }
     void watchAll() { m_takesAll = true; }
+    bool write(const QString& value)
+    {
+        return sendWrite(DataFromDevice(poName(), svName(), QString(), value, QStringLiteral("set")));
+    }
+    void onWriteAnswered(const DataFromDevice& answer) override
+    {
+        m_log.push_back(m_name + " answered " + answer.command);
+    }
 
     std::function<void(const DataFromDevice&)> onRecord;
-    bool takesRefusals = false;
 
 private:
     std::vector<QString>& m_log;
@@ -90,9 +96,13 @@ TEST(ControlRouterTest, AControlGoneOrReboundWhileARecordIsHandedOutGetsNoMore)
     EXPECT_EQ(log, std::vector<QString>({"third"}));
 }
 
-// A refused request's "error" is the concern of the control that wrote, not of
-// every control of the binding; a watcher still sees the processor answer.
-TEST(ControlRouterTest, ARefusalReachesOnlyTheBindingsControlsThatTakeOneAndTheWatchers)
+class ControlRouterScriptedTest : public KstTest::ControlScriptedTest
+{};
+
+// The answer to a write is the concern of the control that wrote: it alone
+// hears of a refusal; a watcher still sees the processor answer, and an
+// acceptance shows on every control of the binding.
+TEST_F(ControlRouterScriptedTest, AnAnswerReachesTheControlThatWroteInItsPlace)
 {
     std::vector<QString> log;
     LoggingControl reader(log, "reader", "DelayOut1", "Amount");
@@ -101,18 +111,20 @@ TEST(ControlRouterTest, ARefusalReachesOnlyTheBindingsControlsThatTakeOneAndTheW
     LoggingControl elsewhere(log, "elsewhere", "DelayOut2", "Amount");
     for (LoggingControl* control : {&reader, &writer, &watcher, &elsewhere})
         control->watchAll();
-    writer.takesRefusals = true;
-    elsewhere.takesRefusals = true;
+    const QByteArray path = "\"\\\\Preset\\DelayOut1\\SV\\Amount\\\"";
 
-    deliver("DelayOut1", "Amount", "error");
-    EXPECT_EQ(log, std::vector<QString>({"writer", "watcher"}));
+    ASSERT_TRUE(writer.write("abc"));
+    ASSERT_TRUE(writer.write("2"));
+    ASSERT_TRUE(awaitLines("set ", 2));
+    say({"error " + path, "setr " + path + " \"2.00ms\""});
+    ASSERT_TRUE(KstTest::waitUntil([&] { return log.size() >= 5; }));
+    EXPECT_EQ(log,
+              std::vector<QString>({"writer answered error", "watcher", "reader", "writer answered setr", "watcher"}));
+    // With no write awaiting it, a refusal is the watchers' only.
     log.clear();
-    deliver("DelayOut1", "Amount", "setr");
-    EXPECT_EQ(log, std::vector<QString>({"reader", "writer", "watcher"}));
-    log.clear();
-    writer.takesRefusals = false;
-    deliver("DelayOut1", "Amount", "error");
-    EXPECT_EQ(log, std::vector<QString>({"watcher"}));
+    say({"error " + path, "set " + path + " \"3.00ms\""});
+    ASSERT_TRUE(KstTest::waitUntil([&] { return log.size() >= 4; }));
+    EXPECT_EQ(log, std::vector<QString>({"watcher", "reader", "writer", "watcher"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "appsupport/LinkTest.h"
 #include "appsupport/ManualPaceClock.h"
 #include "appsupport/QtPrinters.h"
+#include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
 #include "controls/Zq8Control.h"
 #include "link/TCPAdaptor.h"
@@ -154,6 +155,59 @@ protected:
         records.clear();
         timedLines.clear();
     }
+};
+
+// Controls on the link logged in to a console that says only what the test
+// tells it, so that the answers to their writes are the test's.
+class ControlScriptedTest : public ControlHostTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(logOut());
+        server = std::make_unique<ScriptedConsoleServer>();
+        ASSERT_TRUE(logInToServer());
+        sent.clear();
+        records.clear();
+        timedLines.clear();
+    }
+    void TearDown() override
+    {
+        logOut();
+        server.reset();
+    }
+
+    // A login on a new connection to the console.
+    bool logInToServer()
+    {
+        QSignalSpy ready(link(), &TCPAdaptor::oxaNetReady);
+        connectLink(*link(), server->port(), QStringLiteral("secret"));
+        return server->waitForConnections(server->connectionCount() + 1) && acceptLogin(*server)
+               && waitUntil([&ready] { return !ready.isEmpty(); });
+    }
+    // The console sends the lines in one packet.
+    void say(const QByteArrayList& lines)
+    {
+        QByteArray packet;
+        for (const QByteArray& line : lines)
+            packet += line + "\r\n";
+        server->send(packet);
+    }
+    // Until the console has received that many lines starting with the text
+    // (the others, subscriptions, are skipped).
+    bool awaitLines(const QByteArray& start, int count = 1)
+    {
+        QByteArray line;
+        while (count > 0) {
+            if (!server->waitForLine(line))
+                return false;
+            if (line.startsWith(start))
+                --count;
+        }
+        return true;
+    }
+
+    std::unique_ptr<ScriptedConsoleServer> server;
 };
 
 } // namespace KstTest

@@ -84,56 +84,130 @@ TEST_F(TextControlUnitTest, ATextFieldRefusesTextThatWouldBreakTheLine)
     EXPECT_EQ(refused.size(), 4);
 }
 
-// The processor answers a text it cannot read with "error" on the binding: the
-// field that wrote it is told and shows the processor's text again; a field of
-// the same binding that wrote nothing is not.
-TEST_F(TextControlUnitTest, AWrittenTextTheProcessorRefusesPutsBackItsText)
+TEST_F(TextControlUnitTest, AWriteThatGoesOutToNoConsolePutsBackTheProcessorsText)
 {
     auto millis = field("DelayOut1", "Amount", "ms");
-    auto feet = field("DelayOut1", "Amount", "ft");
     deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
-    QSignalSpy refused(millis.get(), &Zq8TextField::entryRefused);
-    QSignalSpy feetRefused(feet.get(), &Zq8TextField::entryRefused);
-    millis->setLabelValue("abc");
-    EXPECT_EQ(lines(), QByteArrayList({delayLine("set", "abcms")}));
-    deliver("DelayOut1", "Amount", "", "error");
-    EXPECT_EQ(refused.size(), 1);
+    millis->setLabelValue("7");
+    EXPECT_EQ(lines(), QByteArrayList({delayLine("set", "7ms")}));
+    EXPECT_FALSE(millis->writePending());
     EXPECT_EQ(millis->labelValue(), QStringLiteral("1.00ms"));
-    EXPECT_EQ(feetRefused.size(), 0);
-    EXPECT_EQ(feet->labelValue(), QStringLiteral("1.13ft"));
-    // Nothing is written back, and a later refusal without a write is not this field's.
-    EXPECT_EQ(lines().size(), 1);
+    // No answer comes, and a refusal on the binding is nobody's.
+    QSignalSpy refused(millis.get(), &Zq8TextField::entryRefused);
     deliver("DelayOut1", "Amount", "", "error");
-    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.size(), 0);
 }
 
-// The view replaces a focused entry with the processor's text only while the
-// field's write awaits its answer, so the answer must show while it still does.
-TEST_F(TextControlUnitTest, AWriteIsPendingUntilItsAnswerHasBeenShown)
+class TextControlScriptedTest : public KstTest::ControlScriptedTest
+{
+protected:
+    // The field of the delay in milliseconds, showing the console's text.
+    std::unique_ptr<Zq8TextField> millisField()
+    {
+        auto millis = field("DelayOut1", "Amount", "ms");
+        say({DelayNotice + " \"1.00ms/1.13ft/0.34m\""});
+        EXPECT_TRUE(waitUntil([&] { return millis->labelValue() == "1.00ms"; }));
+        return millis;
+    }
+
+    static inline const QByteArray DelayPath = "\"\\\\Preset\\DelayOut1\\SV\\Amount\\\"";
+    static inline const QByteArray DelayNotice = "set " + DelayPath;
+    static QByteArray accepted(const QByteArray& millis)
+    {
+        return "setr " + DelayPath + " \"" + millis + "ms/1ft/1m\"";
+    }
+    static inline const QByteArray Refused = "error " + DelayPath;
+};
+
+// The console answers each write in the order they went, one answer each:
+// an answer is the concern of the write it answers, whoever else writes the
+// same state variable meanwhile, and a refusal of a text the user has since
+// replaced marks nothing.
+TEST_F(TextControlScriptedTest, EachAnswerGoesToTheWriteItAnswers)
+{
+    struct Write
+    {
+        bool byField;  // else by another part of the client
+        const char* text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Write> writes;
+        QByteArrayList answers;  // in one packet
+        int refusals;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"TheFirstOfTwoRefused", {{true, "abc"}, {true, "5"}}, {Refused, accepted("5")}, 0, "5ms"},
+        {"TheSecondOfTwoRefused", {{true, "5"}, {true, "abc"}}, {accepted("5"), Refused}, 1, "5ms"},
+        {"AnotherWriteAnsweredFirst", {{false, "7ms"}, {true, "abc"}}, {accepted("7"), Refused}, 1, "7ms"},
+        {"ThreeAcceptedAtOnce", {{true, "2"}, {true, "3"}, {true, "4"}}, {accepted("2"), accepted("3"), accepted("4")},
+         0, "4ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto millis = millisField();
+        QSignalSpy refused(millis.get(), &Zq8TextField::entryRefused);
+        for (const Write& write : c.writes) {
+            if (write.byField)
+                millis->setLabelValue(write.text);
+            else
+                link()->sendRequest(DataFromDevice("DelayOut1", "Amount", QString(), write.text, "set"));
+        }
+        EXPECT_TRUE(millis->writePending());
+        ASSERT_TRUE(awaitLines("set ", static_cast<int>(c.writes.size())));
+        say(c.answers);
+        EXPECT_TRUE(waitUntil([&] { return !millis->writePending(); }));
+        EXPECT_EQ(refused.size(), c.refusals);
+        EXPECT_EQ(millis->labelValue(), QLatin1String(c.shown));
+    }
+}
+
+// The view shows the processor's text in a focused entry only while the
+// field's write awaits its answer, so the answer must come while it still does.
+TEST_F(TextControlScriptedTest, AWriteIsPendingUntilItsAnswerHasBeenShown)
 {
     struct Answer
     {
-        const char* command;
-        const char* value;
+        QByteArray line;
         const char* shown;
     };
-    const Answer answers[] = {
-        {"setr", "1000.00ms/1127.28ft/343.00m", "1000.00ms"},
-        {"error", "", "1.00ms"},
-    };
+    const Answer answers[] = {{accepted("1000"), "1000ms"}, {Refused, "1.00ms"}};
     for (const Answer& answer : answers) {
-        SCOPED_TRACE(answer.command);
-        auto millis = field("DelayOut1", "Amount", "ms");
-        deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
-        EXPECT_FALSE(millis->writePending());
+        SCOPED_TRACE(answer.line.toStdString());
+        auto millis = millisField();
         std::vector<std::pair<QString, bool>> seen;
         QObject::connect(millis.get(), &Zq8Label::labelValueChanged, millis.get(),
                          [&](const QString& text) { seen.emplace_back(text, millis->writePending()); });
         millis->setLabelValue("99999");
-        deliver("DelayOut1", "Amount", answer.value, answer.command);
-        EXPECT_FALSE(millis->writePending());
+        ASSERT_TRUE(awaitLines("set "));
+        say({answer.line});
+        EXPECT_TRUE(waitUntil([&] { return !millis->writePending(); }));
         EXPECT_EQ(seen, (std::vector<std::pair<QString, bool>>{{"99999", true}, {answer.shown, true}}));
     }
+}
+
+// A write sent as the link drops is never answered: the field stops waiting
+// with the link and shows the processor's text, and a refusal on the binding
+// after the next login is not its own.
+TEST_F(TextControlScriptedTest, ADroppedLinkEndsTheWritesItLeftUnanswered)
+{
+    auto millis = millisField();
+    QSignalSpy refused(millis.get(), &Zq8TextField::entryRefused);
+    millis->setLabelValue("abc");
+    ASSERT_TRUE(awaitLines("set "));
+    EXPECT_TRUE(millis->writePending());
+    server->close();
+    ASSERT_TRUE(waitUntil([] { return !link()->isReady(); }));
+    EXPECT_FALSE(millis->writePending());
+    EXPECT_EQ(millis->labelValue(), QStringLiteral("1.00ms"));
+
+    ASSERT_TRUE(logInToServer());
+    say({Refused, DelayNotice + " \"2.00ms/2.25ft/0.69m\""});
+    EXPECT_TRUE(waitUntil([&] { return millis->labelValue() == "2.00ms"; }));
+    EXPECT_EQ(refused.size(), 0);
+    EXPECT_FALSE(millis->writePending());
 }
 
 TEST_F(TextControlUnitTest, ALabelShowsTheTextButNotTheAnswerToAWrite)

@@ -1,6 +1,7 @@
 // Which of the link's reports supersede each other in the hand-off: records
 // of one object, state variable, value form and verb; configuration documents;
-// source-name lists. State changes, the login reply and replies never.
+// source-name lists. State changes, the login reply, replies and the answers
+// to writes never.
 
 #include "link/LinkReport.h"
 
@@ -40,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         SupersedeCase{"ValuesOfOneStateVariable", LinkReport::record(gain("1")), LinkReport::record(gain("2")), true},
         SupersedeCase{"AnotherValueForm", LinkReport::record(gain("1")), LinkReport::record(gain("1", "")), false},
         SupersedeCase{"AnotherVerb", LinkReport::record(gain("1")), LinkReport::record(gain("1", "%", "subr")), false},
+        // Each answer to a write is counted by the control that wrote.
+        SupersedeCase{"AnswersToWrites", LinkReport::record(gain("1", "%", "setr")),
+                      LinkReport::record(gain("2", "%", "setr")), false},
+        SupersedeCase{"Refusals", LinkReport::record(gain("", "%", "error")),
+                      LinkReport::record(gain("", "%", "error")), false},
         SupersedeCase{"AnotherStateVariable", LinkReport::record(gain("1")),
                       LinkReport::record(DataFromDevice("ZoneGains", "Channel_2_Gain", "%", "1", "set")), false},
         SupersedeCase{"Documents", LinkReport::homeScreenData("{1}"), LinkReport::homeScreenData("{2}"), true},
