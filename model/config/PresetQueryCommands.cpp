@@ -274,6 +274,11 @@ int PresetQueryCommands::setPresetName(Kst::Console*, const Kst::GlobalAddress&,
     std::string id;
     if (!m_config.presetIdParam(params[0], PresetStore::InvalidPresetIdText, true, true, id, result))
         return MoravexCommand::Error;
+    const bool named = params[1].isString();
+    if (named && !PresetStore::isValidPresetName(params[1].asString())) {
+        result = PresetStore::InvalidPresetNameText;
+        return MoravexCommand::Error;
+    }
     NodeSettings& settings = m_config.settings;
     SQLiteKeyedTable& table = m_config.presets.table();
     try {
@@ -282,7 +287,6 @@ int PresetQueryCommands::setPresetName(Kst::Console*, const Kst::GlobalAddress&,
             result = "Failed to read preset from the database";
             return MoravexCommand::Error;
         }
-        const bool named = params[1].isString();
         record["PresetName"] = named ? params[1].asString() : settings.text("LoadedPresetName");
         if (!table.insertOrReplace(id, record)) {
             result = "Failed to write preset to the database";

@@ -25,6 +25,11 @@ PresetStore::PresetStore()
 
 PresetStore::~PresetStore() = default;
 
+bool PresetStore::isValidPresetName(const std::string& name)
+{
+    return name.find_first_of("\"\r\n") == std::string::npos;
+}
+
 bool PresetStore::isValidPresetId(const std::string& text)
 {
     const long number = std::atol(text.c_str());

@@ -24,6 +24,8 @@ public:
     static constexpr const char* TableName = "Presets";
     static constexpr const char* KeyColumn = "NameID";
     static constexpr const char* InvalidPresetIdText = "Missing or invalid 'PresetID' parameter";
+    static constexpr const char* InvalidPresetNameText =
+        "Invalid preset name: a name holds no double quote and no line break";
 
     PresetStore();
     PresetStore(const PresetStore&) = delete;
@@ -32,6 +34,8 @@ public:
 
     // "0" to "100", written as a number is written.
     static bool isValidPresetId(const std::string& text);
+    // A name the console can carry as one quoted value: no double quote, CR or LF.
+    static bool isValidPresetName(const std::string& name);
     // The table's layout for a new database: the record's columns and the key.
     static Json::Value layout();
     static Json::Value emptyGlobals();

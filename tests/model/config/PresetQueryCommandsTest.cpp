@@ -330,6 +330,30 @@ TEST_F(PresetQueryCommandsTest, SetPresetNameFailures)
               "Invalid 'PresetID' parameter");
 }
 
+// A name the console could not carry as one quoted value is refused, with the
+// reason, by a rename and by a named store, and nothing changes.
+TEST_F(PresetQueryCommandsTest, ANameWithAQuoteOrALineBreakIsRefused)
+{
+    const Json::Value stored = parse(R"({"BuilderConfig":null,"PresetName":"Old","Settings":{"Preset":{}}})");
+    putRow("4", stored);
+    set(settings(), "LoadedPresetID", "4");
+    set(settings(), "LoadedPresetName", "Old");
+    set(settings(), "PresetNameChange", "untouched");
+    for (const char* method : {"SetPresetName", "Store"}) {
+        for (const char* name : {"Sub 18\" Test", "Two\nLines", "Carriage\rReturn", "\""}) {
+            SCOPED_TRACE(std::string(method) + " " + name);
+            EXPECT_EQ(reply(method, params({"4", name}))["error"],
+                      "Invalid preset name: a name holds no double quote and no line break");
+            EXPECT_EQ(row("4"), stored);
+            EXPECT_EQ(text(settings(), "LoadedPresetName"), "Old");
+            EXPECT_EQ(nameNotice(), "untouched");
+        }
+    }
+    // A back quote, a single quote and a backslash are names like any other.
+    EXPECT_TRUE(reply("SetPresetName", params({"4", "Sub 18' `Test` \\"}))["error"].isNull());
+    EXPECT_EQ(row("4")["PresetName"], "Sub 18' `Test` \\");
+}
+
 TEST_F(PresetQueryCommandsTest, SetPresetReplacesTheStoredRecord)
 {
     Json::Value ignored;
