@@ -179,8 +179,10 @@ DataFromDevice ReplyParser::record(const QString& verb, const QStringList& parts
 {
     DataFromDevice data;
     data.command = verb;
+    // The value runs to the line's last quote: a text the processor holds
+    // with a quote in it (an older preset name) comes whole.
     if (parts.size() >= 4)
-        data.value = parts[3];
+        data.value = parts.mid(3, std::max(1, static_cast<int>(parts.size()) - 4)).join(QLatin1Char('"'));
     const QStringList elements =
         parts.size() > 1 ? parts[1].split(QLatin1Char('\\'), Qt::SkipEmptyParts) : QStringList();
     if (elements.isEmpty())

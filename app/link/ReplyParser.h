@@ -50,7 +50,8 @@ public:
     // Forgets a half-read enumeration list (a new connection starts clean).
     void reset();
 
-    // The record of a reply line split at its double quotes.
+    // The record of a reply line split at its double quotes; its value is
+    // what stands between the third quote and the last.
     static DataFromDevice record(const QString& verb, const QStringList& parts);
 
 private:

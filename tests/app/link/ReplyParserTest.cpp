@@ -33,6 +33,10 @@ TEST(ReplyParserTest, ValueLinesBecomeRecords)
         {"setr \"\\\\Preset\\Out\\SV\\Name\" \"Caf\u00e9\"", {"Out", "Name", "", "Caf\u00e9", "setr"}},
         // A write the processor refused.
         {R"(error "\\Preset\DelayOut2\SV\Amount")", {"DelayOut2", "Amount", "", "", "error"}},
+        // A text the processor holds with quotes in it (an older preset name) runs to the line's last quote.
+        {R"(subr "\\Node\Settings\SV\LoadedPresetName" "Sub 18" Test")",
+         {"NPO", "Node\\Settings\\SV\\LoadedPresetName", "", "Sub 18\" Test", "subr"}},
+        {R"(set "\\Preset\Out\SV\Name" ""quoted" "twice"")", {"Out", "Name", "", "\"quoted\" \"twice\"", "set"}},
     };
     for (const auto& row : cases) {
         ReplyParser parser(User);
