@@ -250,10 +250,9 @@ Rectangle {
             var text = loadedPresetId.value
             if (loadedPresetName.value !== "")
                 text += " - " + loadedPresetName.value
-            if (presetIsModified.value === "Modified")
-                text += " *"
             return text
         }
+        presetModified: presetText !== "" && presetIsModified.value === "Modified"
         busy: viewLoader.appBusyPreventClose
         hasHelp: root.helpFile !== ""
         canDisconnect: root.linkState !== "idle" || viewLoader.offlineMode

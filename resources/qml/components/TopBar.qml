@@ -11,6 +11,8 @@ Rectangle {
     property alias linkState: chip.linkState
     property alias processorText: chip.processorText
     property string presetText: ""
+    // The loaded preset differs from its stored settings: a "*" after its name, never elided with it.
+    property bool presetModified: false
     property bool busy: false
     property bool hasHelp: false
     property bool canDisconnect: false
@@ -68,18 +70,30 @@ Rectangle {
             height: 22 * Theme.s
             width: Math.min(implicitWidth, status.width)
         }
-        Text {
-            objectName: "top.preset"
-            width: Math.min(implicitWidth, status.width)
-            leftPadding: Theme.spacing
-            visible: text !== ""
-            text: bar.presetText
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.labelSize
-            font.bold: true
+        Row {
+            visible: bar.presetText !== ""
+            Text {
+                id: preset
+                objectName: "top.preset"
+                width: Math.min(implicitWidth, status.width - modifiedMark.width)
+                leftPadding: Theme.spacing
+                text: bar.presetText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.text
+                font: modifiedMark.font
+            }
+            Text {
+                id: modifiedMark
+                objectName: "top.preset.modified"
+                visible: bar.presetModified
+                width: visible ? implicitWidth : 0
+                text: " *"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelSize
+                font.bold: true
+            }
         }
     }
 

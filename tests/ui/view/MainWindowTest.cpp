@@ -1,6 +1,7 @@
 // The application's window on a real display: where it opens, the frame it
 // draws around the pages, and what its top bar says about the processor it
-// is logged in to (the shared model host). One window for the whole program.
+// is logged in to (the shared model host) and its loaded preset. One window
+// for the suite.
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
@@ -10,8 +11,13 @@
 #include "link/TCPAdaptor.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "support/JsonRpcReply.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -105,9 +111,10 @@ TEST_F(MainWindowTest, LoggedInTheTopBarNamesTheProcessorAndFollowsItsLoadedPres
     const QString name = read(R"(\\Node\Settings\SV\LoadedPresetName)");
     const QString modified = read(R"(\\Node\Settings\SV\PresetIsModified)");
     ASSERT_FALSE(id.isEmpty());
-    const QString loaded = (name.isEmpty() ? id : id + " - " + name) + (modified == "Modified" ? " *" : "");
+    const QString loaded = name.isEmpty() ? id : id + " - " + name;
     EXPECT_TRUE(driver->waitForProperty("top.preset", "text", loaded))
         << driver->property("top.preset", "text").toString().toStdString();
+    EXPECT_TRUE(driver->waitForVisible("top.preset.modified", modified == "Modified"));
     EXPECT_EQ(driver->pixelAtCentre("top.chip.dot"), OkDot);
     EXPECT_TRUE(driver->property("top.home", "enabled").toBool());
     EXPECT_TRUE(driver->property("top.help", "visible").toBool());
@@ -128,6 +135,50 @@ TEST_F(MainWindowTest, LoggedInTheTopBarNamesTheProcessorAndFollowsItsLoadedPres
     EXPECT_FALSE(driver->property("top.preset", "truncated").toBool());
     EXPECT_FALSE(driver->property("top.chip.text", "truncated").toBool());
     driver->screenshot("home-long-preset");
+}
+
+// The "*" of a modified preset stands beside its name however long the name
+// (the wizard names presets after their systems), and a name an older
+// database holds with a quote in it shows whole.
+TEST_F(MainWindowTest, TheModifiedMarkStaysBesideALongNameAndAQuotedNameShowsWhole)
+{
+    ASSERT_TRUE(logInToHost());
+    const std::string name = "Stereo ST12 2Way + Mono ST18 Sub + Monitor + Delay Line 1234";
+    ASSERT_EQ(name.size(), 60u);
+    // Naming the working copy marks it modified.
+    request(R"({"method":"SetPresetName","params":["0",")" + name + R"("],"id":"long"})");
+    const QString id = read(R"(\\Node\Settings\SV\LoadedPresetID)");
+    ASSERT_TRUE(driver->waitForProperty("top.preset", "text", id + " - " + QString::fromStdString(name)))
+        << driver->property("top.preset", "text").toString().toStdString();
+    ASSERT_TRUE(driver->waitForVisible("top.preset.modified"));
+    EXPECT_TRUE(driver->property("top.preset", "truncated").toBool());
+    const QQuickItem* preset = driver->item("top.preset");
+    const QQuickItem* mark = driver->item("top.preset.modified");
+    const QQuickItem* help = driver->item("top.help");
+    ASSERT_TRUE(preset && mark && help);
+    const QRectF markAt = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+    EXPECT_GE(markAt.left(), preset->mapRectToScene(QRectF(0, 0, preset->width(), 1)).right() - 1);
+    EXPECT_LE(markAt.right(), help->mapToScene(QPointF(0, 0)).x());
+    EXPECT_EQ(mark->property("text").toString(), QStringLiteral(" *"));
+    driver->screenshot("home-long-preset-modified");
+
+    // A slot an older database holds under a quoted name, recalled.
+    const std::string got = request(R"({"method":"Get","params":["0","0","preset"],"id":"get"})");
+    const QJsonObject working = QJsonDocument::fromJson(QByteArray::fromStdString(got)).object();
+    QJsonObject record = working.value("result").toObject().value("0").toObject();
+    ASSERT_FALSE(record.isEmpty());
+    record.insert("PresetName", QStringLiteral("Sub 18\" Test"));
+    const QJsonObject setPreset{{"method", "SetPreset"}, {"params", QJsonArray{"44", record}}, {"id", "old"}};
+    request(QJsonDocument(setPreset).toJson(QJsonDocument::Compact).toStdString());
+    const QPointer<QQuickItem> before = driver->page();
+    auto console = SharedModelHost::login();
+    KstTest::requestFinalReply(*console, R"({"method":"Load","params":["44"],"id":"recall"})", "\"recall\"");
+    EXPECT_TRUE(driver->waitForProperty("top.preset", "text", QStringLiteral("44 - Sub 18\" Test")))
+        << driver->property("top.preset", "text").toString().toStdString();
+    // The home page is made anew for the recalled chain.
+    EXPECT_TRUE(waitUntil([&] { return !before || driver->page() != before.data(); }));
+    EXPECT_FALSE(driver->property("top.preset", "truncated").toBool());
+    driver->screenshot("home-quoted-preset-name");
 }
 
 TEST_F(MainWindowTest, HelpCoversThePageUntilTapped)
