@@ -4,12 +4,12 @@
 // answered by the offline processor's console, and every control in reach in
 // the 1024 x 768 window; the same on a build with a two-way crossover.
 
-#include "HomeCells.h"
 #include "RebuiltProcessor.h"
 #include "appsupport/UnusedPort.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HomeCells.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/ReachCheck.h"
 #include "link/TCPAdaptor.h"

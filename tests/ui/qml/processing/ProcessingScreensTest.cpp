@@ -6,11 +6,11 @@
 
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HomeCells.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/BindingAudit.h"
 #include "appsupport/ReachCheck.h"
 #include "appsupport/SharedModelHost.h"
-#include "HomeCells.h"
 #include "RebuiltProcessor.h"
 #include "builder/ClientConfigBuilder.h"
 #include "link/DataFromDevice.h"
