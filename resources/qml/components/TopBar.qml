@@ -70,8 +70,11 @@ Rectangle {
             height: 22 * Theme.s
             width: Math.min(implicitWidth, status.width)
         }
-        Row {
+        // The mark follows the name's last drawn character, elided or not.
+        Item {
             visible: bar.presetText !== ""
+            width: Math.min(preset.implicitWidth + modifiedMark.width, status.width)
+            height: preset.height
             Text {
                 id: preset
                 objectName: "top.preset"
@@ -86,6 +89,7 @@ Rectangle {
             Text {
                 id: modifiedMark
                 objectName: "top.preset.modified"
+                x: preset.leftPadding + Math.min(preset.contentWidth, preset.width - preset.leftPadding)
                 visible: bar.presetModified
                 width: visible ? implicitWidth : 0
                 text: " *"

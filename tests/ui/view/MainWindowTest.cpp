@@ -157,7 +157,10 @@ TEST_F(MainWindowTest, TheModifiedMarkStaysBesideALongNameAndAQuotedNameShowsWho
     const QQuickItem* help = driver->item("top.help");
     ASSERT_TRUE(preset && mark && help);
     const QRectF markAt = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
-    EXPECT_GE(markAt.left(), preset->mapRectToScene(QRectF(0, 0, preset->width(), 1)).right() - 1);
+    // Right after the name's last drawn character.
+    const double drawnEnd = preset->mapToScene(QPointF(0, 0)).x() + preset->property("leftPadding").toDouble()
+                            + preset->property("contentWidth").toDouble();
+    EXPECT_NEAR(markAt.left(), drawnEnd, 1.0);
     EXPECT_LE(markAt.right(), help->mapToScene(QPointF(0, 0)).x());
     EXPECT_EQ(mark->property("text").toString(), QStringLiteral(" *"));
     driver->screenshot("home-long-preset-modified");
