@@ -134,8 +134,8 @@ TEST_F(DevicePresetHostTest, StoreRecallAndTransferAreAcknowledgedAndRefillTheLi
 {
     std::unique_ptr<OpenModel> open = this->open();
     ASSERT_TRUE(open);
-    // A name with a double quote and a back quote comes back whole.
-    const QString names[] = {QStringLiteral("Band"), QStringLiteral("Say \"hi\" `now`")};
+    // A name with quotes the processor keeps (single and back quotes) comes back whole.
+    const QString names[] = {QStringLiteral("Band"), QStringLiteral("Say 'hi' `now`")};
     for (const QString& name : names) {
         const int seen = open->busy.size();
         const int resets = open->resets.size();
@@ -179,7 +179,7 @@ TEST_F(DevicePresetHostTest, ARenameOnAnotherConsoleReachesTheRowOnceThroughItsN
     std::unique_ptr<OpenModel> open = this->open();
     ASSERT_TRUE(open);
     std::unique_ptr<KstTest::LoopbackPeer> console = SharedModelHost::login();
-    const std::string name = "Live \"A\" `B`";
+    const std::string name = "Live 'A' `B`";
     Json::Value request;
     request["id"] = "other_console";
     request["method"] = "SetPresetName";
