@@ -461,6 +461,43 @@ TEST_F(HomeScreensTest, ConfigurationModeMarksTheCurrentTypeAndVariantAndChoosin
     leaveConfigurationMode();
 }
 
+TEST_F(HomeScreensTest, AChosenCrossoverVariantStaysInViewWhenTheListIsMadeAgain)
+{
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.configure"));
+    ASSERT_TRUE(driver->waitForItem("config.overlay"));
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.out.3.0.button"));
+    QVariantList choices;
+    ASSERT_TRUE(waitUntil([&] {
+        choices = driver->property("config.overlay", "choices").toList();
+        return !choices.isEmpty();
+    }));
+    // The last variant, far beyond the list's first screen.
+    const int last = choices.size() - 1;
+    ASSERT_EQ(choices.at(last).toMap().value("kind").toString(), QStringLiteral("xover"));
+    ASSERT_FALSE(choices.at(last).toMap().value("current").toBool());
+    const QString choice = "config.choice." + QString::number(last);
+    ASSERT_TRUE(driver->showRow("config.choices", last));
+    ASSERT_TRUE(driver->clickWhenReady(choice));
+    ASSERT_TRUE(waitUntil([&] {
+        const QVariantList now = driver->property("config.overlay", "choices").toList();
+        const QVariantMap made = now.value(last).toMap();
+        return made.value("text") == choices.at(last).toMap().value("text") && made.value("current").toBool();
+    }));
+    ASSERT_TRUE(driver->waitForProperty(choice, "current", true));
+    KstTest::runEvents(100);
+    const QQuickItem* list = driver->item("config.choices");
+    const QQuickItem* chosen = driver->item(choice);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF shown = chosen->mapRectToScene(QRectF(0, 0, chosen->width(), chosen->height()));
+    EXPECT_TRUE(view.contains(shown)) << shown.x() << " in " << view.x() << " + " << view.width();
+    EXPECT_EQ(driver->pixel(choice, QPointF(4, 4)), Accent);
+    driver->screenshot("config-variant-chosen");
+    leaveConfigurationMode();
+}
+
 TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
 {
     ASSERT_TRUE(toHostHome());
