@@ -12,12 +12,14 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "store/AppDataStore.h"
+#include "support/JsonRpcReply.h"
 #include "support/ModelHostProcess.h"
 #include "support/TempFolder.h"
 #include "users/UserTable.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -372,6 +374,36 @@ TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptio
             screenshot(QStringLiteral("frame-") + c.state);
     }
     setWizard("WizardStatus", "");
+}
+
+// A wizard started again from the menu shows no title of an earlier run:
+// the feedback-suppression wizard ended with its completion title, and
+// started without a configuration it stops on the error page.
+TEST_F(WizardScreenTest, TheErrorPageOfAWizardStartedAgainShowsNoEarlierTitle)
+{
+    // An empty slot recalled, and the preset of the other tests again at the end.
+    const QString loaded = read(R"(\\Node\Settings\SV\LoadedPresetID)");
+    const auto load = [](const QString& preset) {
+        auto peer = console();
+        peer->send(R"({"method":"Load","params":[")" + preset.toStdString() + R"("],"id":"recall"})" "\r\n");
+        return KstTest::readFinalReply(*peer, "\"recall\"");
+    };
+    const std::string recalled = load(QStringLiteral("40"));
+    ASSERT_EQ(recalled.find(R"("error":null)"), 1u) << recalled;
+    const auto restore = qScopeGuard([&] { EXPECT_NE(load(loaded).find(R"("error":null)"), std::string::npos); });
+    const QString earlier = QStringLiteral("Hwl Wizard complete...");
+    setWizard("TitleString", earlier.toStdString());
+    ASSERT_EQ(wizard("TitleString"), earlier);
+    ASSERT_TRUE(chooseRow("wizard.row.", "RUN HWL WIZARD"));
+    ASSERT_TRUE(showsPage("wizard.dialog", "DisplayError")) << wizard("WizardState").toStdString();
+    EXPECT_TRUE(driver->waitForText("wizard.status", QStringLiteral("No configuration.\nRun System Setup Wizard.")))
+        << driver->property("wizard.status", "text").toString().toStdString();
+    EXPECT_TRUE(driver->waitForText("wizard.heading", QString()))
+        << driver->property("wizard.heading", "text").toString().toStdString();
+    EXPECT_FALSE(shownTexts(QStringLiteral("wizard.page")).join('\n').contains(earlier));
+    screenshot("dialog-DisplayError-started-again");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+    EXPECT_TRUE(showsPage("wizard.list", "Inactive = 0"));
 }
 
 // Back stays where it is when Next is hidden, so a second click meant for
