@@ -406,6 +406,22 @@ TEST_F(WizardScreenTest, TheErrorPageOfAWizardStartedAgainShowsNoEarlierTitle)
     EXPECT_TRUE(showsPage("wizard.list", "Inactive = 0"));
 }
 
+// While the wizard sets the test tone's level on its own, its page says it
+// works. The state needs the measuring chain, which the host has not: the
+// page is shown as the main view shows it for the processor's state.
+TEST_F(WizardScreenTest, TheTestToneLevelPageShowsTheWizardAtWork)
+{
+    setWizard("TitleString", "Setting test tone level...");
+    QQuickItem* root = driver->root();
+    ASSERT_NE(root, nullptr);
+    root->setProperty("currentWizardState", QStringLiteral("SetChirpLevel"));
+    const auto back = qScopeGuard([root] { root->setProperty("currentWizardState", QStringLiteral("Inactive = 0")); });
+    ASSERT_TRUE(showsPage("wizard.dialog", "SetChirpLevel"));
+    EXPECT_TRUE(driver->waitForText("wizard.heading", QStringLiteral("Setting test tone level...")));
+    EXPECT_TRUE(driver->waitForVisible("wizard.dialog.spinner"));
+    driver->screenshot("dialog-SetChirpLevel");
+}
+
 // Back stays where it is when Next is hidden, so a second click meant for
 // Next does not go back.
 TEST_F(WizardScreenTest, BackKeepsItsPlaceWhenNextIsHidden)
