@@ -345,6 +345,16 @@ TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptio
          "Completing setup wizard will overwrite your current configuration", "", false},
         // Nothing written: the state moves on after a second.
         {"StartSetupWizard", "wizard.dialog", nullptr, nullptr, "Running Setup wizard...", "", true},
+        // The processor's own titles tell a bi-amped system's ways and monitors apart.
+        {"SelectPaAmplifierSensitivity", "wizard.list", "Select high amp sensitivity:", "",
+         "Select high amp sensitivity:", "", false},
+        {"SelectPaAmplifierMaxAnalogInputKLume", "wizard.list", "Select low amp max analog input:", "",
+         "Select low amp max analog input:", "", false},
+        {"SelectMonitorInput", "wizard.list", "Select input for monitor 2:", "", "Select input for monitor 2:", "",
+         false},
+        {"SelectFirstPaInput", "wizard.list", "Select left PA input:", "", "Select left PA input:", "", false},
+        {"SelectSecondPaInput", "wizard.list", "Select right PA input:", "", "Select right PA input:", "", false},
+        {"SelectThirdPaInput", "wizard.list", "Select right PA input:", "", "Select right PA input:", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
