@@ -48,6 +48,7 @@ HomeScreenModel::HomeScreenModel(QObject* parent)
     connect(&m_reconfigurator, &Reconfigurator::busyChanged, this, &HomeScreenModel::reconfigBusyChanged);
     connect(&m_reconfigurator, &Reconfigurator::busyTextChanged, this, &HomeScreenModel::busyTextChanged);
     connect(&m_reconfigurator, &Reconfigurator::reconfigTimedOut, this, &HomeScreenModel::reconfigTimedOut);
+    connect(&m_reconfigurator, &Reconfigurator::reconfigured, this, &HomeScreenModel::onReconfigured);
     connect(&m_reconfigurator, &Reconfigurator::reconfigFailed, this, [this](const QString& error) {
         // The edits are still there to correct and apply again.
         Zq8Settings().setValue(SettingsKeys::IsConfigMode, QStringLiteral("true"));
@@ -117,6 +118,7 @@ void HomeScreenModel::onHomeScreenData(QByteArray message)
     Zq8Settings settings;
     settings.setValue(SettingsKeys::IsConfigMode, QStringLiteral("false"));
     m_configText = QString::fromUtf8(message);
+    m_documentSinceApply = true;
 
     m_delayNamesCollected = false;
     setReady(false);
@@ -325,14 +327,29 @@ void HomeScreenModel::applyAllChanges()
         return;
     // Cleared first: a request that cannot go out sets it again with its failure.
     setEnCfgApply(false);
+    m_documentSinceApply = false;
     m_reconfigurator.applyPendingChanges(m_configJSONObject);
+}
+
+void HomeScreenModel::onReconfigured()
+{
+    // The processor may build what was sent otherwise (on hardware without an
+    // option card it routes every input from its own jack): a chain that came
+    // out unchanged sends no document, and the last one is what it holds.
+    if (!m_documentSinceApply && changesPending())
+        restoreSaved();
+    emit reconfigApplied();
 }
 
 void HomeScreenModel::discardAllChanges()
 {
     Zq8Settings().setValue(SettingsKeys::IsConfigMode, QStringLiteral("false"));
-    if (!changesPending())
-        return;
+    if (changesPending())
+        restoreSaved();
+}
+
+void HomeScreenModel::restoreSaved()
+{
     setReady(false);
     createConfigJSON();
     setReady(true);
@@ -389,6 +406,14 @@ QString HomeScreenModel::getInputRouterSourceName(int slotNum)
         return QString();
     return mappedSourceName(m_reconfigurator.inputSourceName(
         Reconfigurator::toBuilder(m_configJSONObject.value(BuilderConfigMember).toObject()), slotNum));
+}
+
+int HomeScreenModel::inputRouterSourceIdForSlotNum(int slotNum)
+{
+    if (!hasBuilderConfig())
+        return -1;
+    return m_reconfigurator.inputSource(
+        Reconfigurator::toBuilder(m_configJSONObject.value(BuilderConfigMember).toObject()), slotNum);
 }
 
 QList<int> HomeScreenModel::inputRouterSwapOptionsForSlotNum(int slotNum)

@@ -84,6 +84,8 @@ public:
     Q_INVOKABLE void requestOptionCardSourceNames();
     Q_INVOKABLE QString getInputRouterSourceNameForCardName(QString strCardName);
     Q_INVOKABLE QString getInputRouterSourceName(int slotNum);
+    // The source id (0..14) routed to slot 1..7; -1 without a configuration.
+    Q_INVOKABLE int inputRouterSourceIdForSlotNum(int slotNum);
     Q_INVOKABLE QList<int> inputRouterSwapOptionsForSlotNum(int slotNum);
     Q_INVOKABLE QString inputRouterGetSourceNameForSourceID(int sourceID);
     Q_INVOKABLE void inputRouterSetSource(int slotNum, int sourceID);
@@ -110,6 +112,8 @@ signals:
     void reconfigTimedOut(QString message);
     void reconfigBusyChanged(bool busy);
     void busyTextChanged(QString text);
+    // The processor took the applied configuration; the working one is now what it holds.
+    void reconfigApplied();
 
 public slots:
     void onReconfigResponse(QString);
@@ -120,6 +124,9 @@ public slots:
 private:
     bool createConfigJSON();
     bool changesPending() const;
+    // Both configurations become the last document again.
+    void restoreSaved();
+    void onReconfigured();
     // Runs one edit of the working configuration between ready false and true.
     template <typename Edit>
     void edit(Edit&& editing);
@@ -141,4 +148,6 @@ private:
     bool m_enCfgApply = false;
     // The views collected the delay names of the document being taken.
     bool m_delayNamesCollected = false;
+    // A document came since the last "Reconfig" went out.
+    bool m_documentSinceApply = false;
 };

@@ -464,6 +464,14 @@ QString Reconfigurator::inputSourceName(const Json::Value& builderConfig, int sl
     });
 }
 
+int Reconfigurator::inputSource(const Json::Value& builderConfig, int slot)
+{
+    if (slot < 1 || slot > 7 || !loadTemplates())
+        return -1;
+    return answerOrFallback(-1, "inputSource",
+                            [&] { return ClientConfigBuilder::instance().inputSource(builderConfig, slot); });
+}
+
 QString Reconfigurator::sourceName(int sourceId)
 {
     if (!loadTemplates())
@@ -480,12 +488,13 @@ QList<int> Reconfigurator::inputRouterSwapOptions(const Json::Value& builderConf
     if (slot < 1 || slot > 7)
         return QList<int>();
     return answerOrFallback(QList<int>(), "inputRouterSwapOptions", [&] {
-        // The slot's own source and the option card's, then what the other slots hold (to swap with).
+        // The slot's own source and the option card's, then what the slots hold: the
+        // others' to swap with, its own so that the page can mark it.
         const MoravexConfigBuilder& builder = ClientConfigBuilder::instance();
         const std::vector<int> own = builder.inputRouterSwapOptions(builderConfig, slot, false);
         QList<int> options(own.begin(), own.end());
-        for (int other = 1; other <= 7; ++other) {
-            const int source = other == slot ? -1 : builder.inputSource(builderConfig, other);
+        for (int held = 1; held <= 7; ++held) {
+            const int source = builder.inputSource(builderConfig, held);
             if (source >= 0 && !options.contains(source))
                 options.append(source);
         }
@@ -563,6 +572,8 @@ void Reconfigurator::onReconfigResponse(QByteArray message)
     const QString text = reconfigReplyText(failure);
     if (!failure.isNull() && !failure.isUndefined() && !(failure.isString() && text.isEmpty()))
         emit reconfigFailed(text);
+    else
+        emit reconfigured();
 }
 
 void Reconfigurator::onLinkLost()

@@ -75,7 +75,11 @@ public:
     // held the source takes the slot's own in exchange.
     void inputRouterSetSource(QJsonObject& config, int slot, int sourceId);
     QString inputSourceName(const Json::Value& builderConfig, int slot);
+    // The source id (0..14) routed to the slot; -1 when none can be read.
+    int inputSource(const Json::Value& builderConfig, int slot);
     QString sourceName(int sourceId);
+    // The slot's own source, the option card's, then what the slots hold
+    // (its own current source among them), each once.
     QList<int> inputRouterSwapOptions(const Json::Value& builderConfig, int slot);
     QStringList recommendedInputNames();
     // The working configuration becomes the build of the templates' default BuilderConfig.
@@ -101,6 +105,8 @@ public:
 
 signals:
     void reconfigResponse(QString s);
+    // The processor took the configuration (a final reply without an error).
+    void reconfigured();
     void busyChanged(bool busy);
     void busyTextChanged(QString text);
     // The processor refused the BuilderConfig (its error text), or it could not be sent.

@@ -6,6 +6,10 @@
 // and button, a picture, a body text (a backslash followed by n marks a line
 // break for the page) and the word the page's Next button writes into the
 // wizard's WizardEvent (empty: no Next button). svNextPath is the page's own.
+// It also tells the page whether the wizard works on its own in the state
+// until it moves on (the page shows it is busy), and whether the heading is
+// one meant for the description's developer (the page then shows the
+// wizard's title instead).
 class WizardDialogProvider : public WizardViewProvider
 {
     Q_OBJECT
@@ -13,10 +17,16 @@ class WizardDialogProvider : public WizardViewProvider
     Q_PROPERTY(QString svNextPath READ svNextPath WRITE setSvNextPath NOTIFY svNextChanged)
     Q_PROPERTY(QString svNextVal READ svNextVal WRITE setSvNextVal NOTIFY svNextValChanged)
     Q_PROPERTY(QString displayText READ displayText WRITE setDisplayText NOTIFY displayTextChanged)
+    Q_PROPERTY(bool working READ working NOTIFY pageKindChanged)
+    Q_PROPERTY(bool headingInternal READ headingInternal NOTIFY pageKindChanged)
 public:
     static const QString DescriptionFile;
 
     explicit WizardDialogProvider(QObject* parent = nullptr);
+
+    bool working() const;
+    // The state's own name, or the error state's placeholder.
+    bool headingInternal() const;
 
     QString imageSrc() const { return m_imageSrc; }
     void setImageSrc(const QString& imageSrc);
@@ -32,6 +42,7 @@ signals:
     void svNextChanged(QString sv);
     void svNextValChanged(QString svVal);
     void displayTextChanged(QString displayText);
+    void pageKindChanged();
 
 protected:
     void applyChild(const QString& name, const QString& text) override;

@@ -175,8 +175,9 @@ void zelMoravexWizard::onEntry_Inactive()
 
 void zelMoravexWizard::onExit_Inactive()
 {
-    // A wizard starts: an earlier run's failure says nothing of this one.
+    // A wizard starts: an earlier run's failure and title say nothing of this one.
     m_context.setWizardStatus("");
+    m_context.setTitleString("");
     // The channel wizard of the digital bus is offered with that option card only.
     UpdateWexlinkWizard(m_context.hardwareVersion() == 2);
 }

@@ -33,6 +33,14 @@ Rectangle {
             }
         }
         choices = list
+        // The new list starts at its first choice: the chosen variant (else the type) stays in view.
+        var shown = -1
+        for (var c = 0; c < list.length; ++c) {
+            if (list[c].current && (shown < 0 || list[c].kind === "xover"))
+                shown = c
+        }
+        if (shown >= 0)
+            choiceList.positionViewAtIndex(shown, ListView.Contain)
     }
     function choose(choice) {
         if (choice.current)

@@ -11,21 +11,27 @@ Item {
     objectName: "page.InputRouter"
 
     property string screenName: "InputRouter"
-    // The slot (1..7) that a source's name feeds; 0 when none.
-    function slotOf(name) {
-        return name === "" ? 0 : slotSources.indexOf(name) + 1
+    // The slot (1..7) that a source id feeds; 0 when none. By id: two
+    // sources may carry one name.
+    function slotOf(sourceId) {
+        return slotSourceIds.indexOf(sourceId) + 1
     }
     // The slot whose choices are shown (1..7).
     property int selectedSlot: 1
     property var slotSources: []
+    property var slotSourceIds: []
     property var sourceNames: []
     property var swapOptions: []
 
     function refresh() {
         var slots = []
-        for (var slot = 1; slot <= 7; ++slot)
+        var ids = []
+        for (var slot = 1; slot <= 7; ++slot) {
             slots.push(homeScreenModel.getInputRouterSourceName(slot))
+            ids.push(homeScreenModel.inputRouterSourceIdForSlotNum(slot))
+        }
         slotSources = slots
+        slotSourceIds = ids
         var names = []
         for (var id = 0; id < 15; ++id)
             names.push(homeScreenModel.inputRouterGetSourceNameForSourceID(id))
@@ -143,7 +149,7 @@ Item {
                     PushButton {
                         readonly property string source: page.sourceNames.length > modelData
                                                          ? page.sourceNames[modelData] : ""
-                        readonly property int heldBy: page.slotOf(source)
+                        readonly property int heldBy: page.slotOf(modelData)
                         // The slot's own source: marked, and choosing it changes nothing.
                         readonly property bool current: heldBy === page.selectedSlot
                         objectName: "router.option." + modelData

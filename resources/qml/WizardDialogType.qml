@@ -9,17 +9,11 @@ WizardPageFrame {
     id: page
     objectName: "wizard.dialog"
     // Where the description heads a state with a name meant for its
-    // developer (the state's own name, the error state's placeholder), the
-    // wizard's title says what the page is about.
-    readonly property bool headingIsInternal: provider.heading === wizardState || wizardState === "DisplayError"
-    heading: headingIsInternal ? "" : provider.heading
+    // developer, the wizard's title says what the page is about.
+    heading: provider.headingInternal ? "" : provider.heading
     showNext: provider.svNextVal !== ""
     nextText: provider.svNextVal
     nextEvent: provider.svNextVal
-    // The states in which the wizard works on its own until it moves on.
-    readonly property var workingStates: ["StartSetupWizard", "ConfirmStartNew", "ConfirmCurrentSettings", "SetupApply",
-                                          "StartAutoEQ", "ExitAutoEQ", "RunningLevelAssist", "RunningAutoEQ",
-                                          "AutoEQCalculation", "StartHwl", "StartWexlinkWizard", "WexlinkApply"]
 
     WizardDialogProvider { id: provider }
     Component.onCompleted: provider.wizardState = page.wizardState
@@ -30,7 +24,8 @@ WizardPageFrame {
         spacing: 2 * Theme.spacing
         Spinner {
             objectName: "wizard.dialog.spinner"
-            visible: page.workingStates.indexOf(page.wizardState) >= 0
+            // The wizard works on its own until it moves on.
+            visible: provider.working
             width: 48 * Theme.s
             height: 48 * Theme.s
         }

@@ -4,7 +4,8 @@ import ".."
 // Apply and Discard of the configuration edits of the home-screen model
 // (model), each confirmed through the window's dialog (dialogs: the root,
 // with ask() and askDestructive()). applying stays set from a confirmed
-// Apply until the processor's new configuration arrives or the apply fails.
+// Apply until the processor takes the configuration (or a new one arrives
+// after it) or the apply fails.
 Row {
     id: bar
 
@@ -21,6 +22,12 @@ Row {
         target: bar.model
         function onReadyChanged(ready) {
             if (ready && bar.applying && !bar.model.reconfigBusy) {
+                bar.applying = false
+                bar.applied()
+            }
+        }
+        function onReconfigApplied() {
+            if (bar.applying) {
                 bar.applying = false
                 bar.applied()
             }

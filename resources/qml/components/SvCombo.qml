@@ -188,6 +188,9 @@ LinkAware {
                 model: texts.enums
                 keyNavigationWraps: false
                 Keys.onEscapePressed: svCombo.close()
+                // Tab would take the keys to a control under the open list.
+                Keys.onTabPressed: svCombo.close()
+                Keys.onBacktabPressed: svCombo.close()
                 Keys.onReturnPressed: list.choose(list.currentIndex)
                 Keys.onEnterPressed: list.choose(list.currentIndex)
                 function choose(index) {

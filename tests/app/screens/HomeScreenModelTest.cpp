@@ -333,6 +333,34 @@ TEST_F(HomeScreenScriptedTest, AnEmptyProcessorGetsTheTemplatesDefault)
     EXPECT_TRUE(model.reconfigBusy());
 }
 
+// The processor may build the configuration otherwise than sent (hardware
+// without an option card routes every input from its own jack): when the
+// chain comes out unchanged it sends no document, and what it holds is the
+// last document.
+TEST_F(HomeScreenScriptedTest, AnAppliedConfigurationWithoutANewDocumentIsTheLastDocumentAgain)
+{
+    QSignalSpy applied(&model, &HomeScreenModel::reconfigApplied);
+    ASSERT_TRUE(loginToScripted(server));
+    model.onHomeScreenData(defaultDocument());
+    const QJsonObject held = model.savedConfiguration();
+    model.inputRouterSetSource(2, 3);
+    ASSERT_TRUE(model.enCfgApply());
+    ASSERT_EQ(model.inputRouterSourceIdForSlotNum(2), 3);
+    model.applyAllChanges();
+    QByteArray line;
+    ASSERT_TRUE(waitForLineStarting(server, "{", line));
+    server.send(R"({"error":null,"id":"builder config reconfig","result":"- Reconfig Complete"})"
+                "\n");
+    ASSERT_TRUE(waitUntil([&applied] { return !applied.isEmpty(); }));
+    EXPECT_FALSE(model.reconfigBusy());
+    EXPECT_TRUE(model.ready());
+    EXPECT_FALSE(model.enCfgApply());
+    EXPECT_EQ(model.workingConfiguration(), held);
+    EXPECT_EQ(model.savedConfiguration(), held);
+    EXPECT_EQ(model.inputRouterSourceIdForSlotNum(2), 1);
+    EXPECT_EQ(model.inputRouterSourceIdForSlotNum(4), 3);
+}
+
 TEST_F(HomeScreenScriptedTest, ARefusedConfigurationKeepsConfigurationMode)
 {
     QSignalSpy failed(&model, &HomeScreenModel::reconfigFailed);

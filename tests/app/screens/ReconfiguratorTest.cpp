@@ -216,8 +216,13 @@ TEST_F(ReconfiguratorTest, ASourceAnotherInputHoldsIsSwappedWithIt)
             reconfigurator.inputRouterSetSource(edited, input, source);
         const Json::Value builderConfig = Reconfigurator::toBuilder(edited.value(".builderConfig").toObject());
         QList<int> sources;
-        for (int input = 1; input <= 7; ++input)
-            sources << ClientConfigBuilder::instance().inputSource(builderConfig, input);
+        for (int input = 1; input <= 7; ++input) {
+            sources << reconfigurator.inputSource(builderConfig, input);
+            // Each input's options hold what it takes now, once, for the page to mark.
+            const QList<int> options = reconfigurator.inputRouterSwapOptions(builderConfig, input);
+            EXPECT_EQ(options.count(sources.last()), 1) << input;
+            EXPECT_EQ(options.first(), input - 1) << input;
+        }
         EXPECT_EQ(sources, c.sources);
         EXPECT_EQ(edited, localBuild(edited.value(".builderConfig").toObject()));
     }

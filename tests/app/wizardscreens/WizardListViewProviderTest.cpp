@@ -134,6 +134,27 @@ TEST_F(WizardListViewProviderTest, AStateWithoutAnEntryOnlyAnnouncesItself)
     EXPECT_EQ(provider.rowCount(), 0);
 }
 
+// The wizard's titles name the way, the monitor and the input each of these
+// pages is about; the description gives them no heading of its own.
+TEST_F(WizardListViewProviderTest, TheAmplifierAndInputPagesLeaveTheirHeadingToTheWizardsTitle)
+{
+    const char* const states[] = {"SelectPaAmplifierSensitivity",      "SelectPaAmplifierMaxAnalogInputKLume",
+                                  "SelectMonitorAmplifierSensitivity", "SelectMonitorAmplifierMaxAnalogInputKLume",
+                                  "SelectMonitorInput",                "SelectFirstPaInput",
+                                  "SelectSecondPaInput",               "SelectThirdPaInput"};
+    for (const char* state : states) {
+        SCOPED_TRACE(state);
+        WizardListViewProvider page;
+        QSignalSpy heading(&page, &WizardListViewProvider::headingChanged);
+        page.setWizardState(state);
+        EXPECT_TRUE(heading.isEmpty());
+        EXPECT_TRUE(page.heading().isEmpty());
+    }
+    // The list's own question keeps its heading.
+    provider.setWizardState("SelectAuxFedSubInput");
+    EXPECT_EQ(provider.heading(), QStringLiteral("Choose the aux fed sub input"));
+}
+
 TEST_F(WizardListViewProviderTest, TheSubPromptWaitsForTheOutputFormatAndSpeakerMode)
 {
     const QByteArray usingSubs = "Node\\SetupWizardCurrentChoices\\SV\\UsingSubSpeaker";

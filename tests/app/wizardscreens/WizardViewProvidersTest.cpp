@@ -106,6 +106,44 @@ TEST(WizardDialogProviderTest, TheNextPathIsThePagesOwn)
     EXPECT_EQ(dialog.svNextPath(), QStringLiteral("Node\\Wizard\\SV\\WizardEvent"));
 }
 
+// The page shows a spinner where the wizard moves on by itself, and the
+// wizard's title where the description's heading is the developer's.
+TEST(WizardDialogProviderTest, TheStateTellsWhetherTheWizardWorksAndWhetherTheHeadingIsInternal)
+{
+    struct Case
+    {
+        const char* state;
+        bool working;
+        bool headingInternal;
+    };
+    const Case cases[] = {
+        {"StartSetupWizard", true, false},
+        {"SetupApply", true, false},
+        // Headed by the wizard's title ("Setting test tone level...").
+        {"SetChirpLevel", true, false},
+        {"RunningAutoEQ", true, false},
+        {"WexlinkApply", true, false},
+        // Left by the user's Next or by a timer after a message.
+        {"GainDown", false, false},
+        {"SetupComplete", false, false},
+        {"AutoEQComplete", false, false},
+        // Headed in the description by the state's own name or a placeholder.
+        {"StartWexlinkWizardWarning", false, true},
+        {"WexlinkInputNames", false, true},
+        {"DisplayError", false, true},
+    };
+    WizardDialogProvider dialog;
+    QSignalSpy kind(&dialog, &WizardDialogProvider::pageKindChanged);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        kind.clear();
+        dialog.setWizardState(c.state);
+        EXPECT_FALSE(kind.isEmpty());
+        EXPECT_EQ(dialog.working(), c.working);
+        EXPECT_EQ(dialog.headingInternal(), c.headingInternal) << dialog.heading().toStdString();
+    }
+}
+
 TEST(WizardDialProviderTest, TheDialPageShowsADialOrASlider)
 {
     const struct

@@ -189,9 +189,9 @@ TEST_F(WizardObjectTest, LeavingRestOffersTheChannelWizardOnHardwareTwoOnly)
     }
 }
 
-// The failure text of an earlier run goes when a wizard starts from rest; a
-// start that fails at once leaves its own.
-TEST_F(WizardObjectTest, AWizardStartedFromRestShowsOnlyItsOwnFailure)
+// The failure text and the title of an earlier run go when a wizard starts
+// from rest; a start that fails at once leaves its own failure.
+TEST_F(WizardObjectTest, AWizardStartedFromRestShowsOnlyItsOwnFailureAndTitle)
 {
     const std::string noConfiguration = "No configuration.\\nRun System Setup Wizard.";
     setWizardSv("WizardStatus", "Error: an earlier run");
@@ -202,9 +202,11 @@ TEST_F(WizardObjectTest, AWizardStartedFromRestShowsOnlyItsOwnFailure)
     setWizardSv("WizardEvent", "Exit");
     ASSERT_EQ(wizardSv("WizardState"), "Inactive = 0");
     setWizardSv("WizardStatus", "Error: an earlier run");
+    setWizardSv("TitleString", "Hwl Wizard complete...");
     setWizardSv("WizardState", "StartHwl");
     EXPECT_EQ(wizardSv("WizardState"), "DisplayError");
     EXPECT_EQ(wizardSv("WizardStatus"), noConfiguration);
+    EXPECT_EQ(wizardSv("TitleString"), "");
 
     // Within a run nothing clears it.
     setWizardSv("WizardState", "WizardTestMode");

@@ -113,7 +113,8 @@ Window {
 }
 )";
 
-// A drop-down near the bottom of a window too low for its whole list.
+// A drop-down near the bottom of a window too low for its whole list, and a
+// control on each side of it in the keys' order, both under the open list.
 const QByteArray DropDownPage = R"(
 import QtQuick 2.15
 import QtQuick.Window 2.15
@@ -125,9 +126,23 @@ Window {
     height: 360
     visible: true
     color: Theme.bg
+    Rectangle {
+        objectName: "controls.before"; x: Theme.margin; y: Theme.margin; width: 200; height: 44
+        color: Theme.surfaceHigh
+        activeFocusOnTab: true
+        property int activated: 0
+        Keys.onReturnPressed: ++activated
+    }
     SvCombo {
         objectName: "controls.dropDown"; x: Theme.margin; y: 360 - Theme.margin - height; width: 200
         poName: "CrossoverIIR4"; svName: "Band_1_LPType"
+    }
+    Rectangle {
+        objectName: "controls.after"; x: Theme.margin; y: 120; width: 200; height: 44
+        color: Theme.surfaceHigh
+        activeFocusOnTab: true
+        property int activated: 0
+        Keys.onReturnPressed: ++activated
     }
 }
 )";
@@ -426,6 +441,38 @@ TEST_F(ControlComponentsTest, ADropDownOpensInsideTheWindowWithEveryEntryReachab
         return SharedModelHost::read(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)") == texts.last().toStdString();
     })) << SharedModelHost::read(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)");
     EXPECT_TRUE(waitUntil([&] { return property("controls.dropDown", "value").toString() == texts.last(); }));
+}
+
+// Tab and Backtab in the open list close it and leave the keys on its box:
+// they never reach a control the list covers.
+TEST_F(ControlComponentsTest, TabInAnOpenDropDownClosesItAndKeepsTheKeysOnItsBox)
+{
+    set(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)", "BW 12");
+    ASSERT_TRUE(showPage(DropDownPage));
+    ASSERT_TRUE(waitUntil([&] { return property("controls.dropDown", "value").toString() == "BW 12"; }));
+    ASSERT_TRUE(waitUntil([&] { return property("controls.dropDown.box", "model").toStringList().size() > 2; }));
+    QQuickItem* box = item("controls.dropDown.box");
+    ASSERT_NE(box, nullptr);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Backtab");
+        box->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return property("controls.dropDown", "opened").toBool(); }));
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        if (key == Qt::Key_Tab)
+            screenshot("drop-down-open-by-keys");
+        QTest::keyClick(window.get(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(waitUntil([&] { return !property("controls.dropDown", "opened").toBool(); }));
+        EXPECT_TRUE(box->hasActiveFocus());
+        // The next Enter opens the list again instead of reaching a covered control.
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return property("controls.dropDown", "opened").toBool(); }));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !property("controls.dropDown", "opened").toBool(); }));
+    }
+    EXPECT_EQ(property("controls.before", "activated").toInt(), 0);
+    EXPECT_EQ(property("controls.after", "activated").toInt(), 0);
+    EXPECT_EQ(SharedModelHost::read(R"(\\Preset\CrossoverIIR4\SV\Band_1_LPType)"), "BW 12");
 }
 
 } // namespace

@@ -461,6 +461,43 @@ TEST_F(HomeScreensTest, ConfigurationModeMarksTheCurrentTypeAndVariantAndChoosin
     leaveConfigurationMode();
 }
 
+TEST_F(HomeScreensTest, AChosenCrossoverVariantStaysInViewWhenTheListIsMadeAgain)
+{
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.configure"));
+    ASSERT_TRUE(driver->waitForItem("config.overlay"));
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.out.3.0.button"));
+    QVariantList choices;
+    ASSERT_TRUE(waitUntil([&] {
+        choices = driver->property("config.overlay", "choices").toList();
+        return !choices.isEmpty();
+    }));
+    // The last variant, far beyond the list's first screen.
+    const int last = choices.size() - 1;
+    ASSERT_EQ(choices.at(last).toMap().value("kind").toString(), QStringLiteral("xover"));
+    ASSERT_FALSE(choices.at(last).toMap().value("current").toBool());
+    const QString choice = "config.choice." + QString::number(last);
+    ASSERT_TRUE(driver->showRow("config.choices", last));
+    ASSERT_TRUE(driver->clickWhenReady(choice));
+    ASSERT_TRUE(waitUntil([&] {
+        const QVariantList now = driver->property("config.overlay", "choices").toList();
+        const QVariantMap made = now.value(last).toMap();
+        return made.value("text") == choices.at(last).toMap().value("text") && made.value("current").toBool();
+    }));
+    ASSERT_TRUE(driver->waitForProperty(choice, "current", true));
+    KstTest::runEvents(100);
+    const QQuickItem* list = driver->item("config.choices");
+    const QQuickItem* chosen = driver->item(choice);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF shown = chosen->mapRectToScene(QRectF(0, 0, chosen->width(), chosen->height()));
+    EXPECT_TRUE(view.contains(shown)) << shown.x() << " in " << view.x() << " + " << view.width();
+    EXPECT_EQ(driver->pixel(choice, QPointF(4, 4)), Accent);
+    driver->screenshot("config-variant-chosen");
+    leaveConfigurationMode();
+}
+
 TEST_F(HomeScreensTest, ALinkAppliedFromConfigurationModeReachesTheProcessor)
 {
     ASSERT_TRUE(toHostHome());
@@ -567,6 +604,84 @@ TEST_F(HomeScreensTest, TheInputRouterSwapsASourceThatAnotherInputHolds)
     EXPECT_TRUE(driver->waitForText("router.slot.2.source", second));
     EXPECT_TRUE(driver->waitForText("router.slot.4.source", fourth));
     EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+    ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
+    EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+}
+
+// The host has no option card: it routes every input from its own jack
+// whatever is applied, and the page then shows that. Sources are told
+// apart by id, not by their names, which the processor may give twice.
+TEST_F(HomeScreensTest, TheInputRouterAfterApplyShowsTheProcessorsRouting)
+{
+    ASSERT_EQ(read(R"(\\Node\SV\HardwareVersion)"), QStringLiteral("Standard"));
+    ASSERT_TRUE(toHostHome());
+    ASSERT_TRUE(driver->clickWhenReady("home.cell.in.0.0.button"));
+    ASSERT_TRUE(driver->waitForPage("ScreenInputRouter.qml"));
+    const auto text = [](const QString& name) { return driver->property(name, "text").toString(); };
+    ASSERT_TRUE(waitUntil([&] { return !text("router.source.14").isEmpty() && !text("router.slot.4.source").isEmpty(); }));
+    HomeScreenModel* model = homeModel();
+    ASSERT_NE(model, nullptr);
+    // The second and the fourth source by one name.
+    QStringList names;
+    for (int source = 0; source < 15; ++source)
+        names << text("router.source." + QString::number(source));
+    const QStringList reported = names;
+    names[3] = names[1];
+    // Every list the processor reports reaches the page as that.
+    const QMetaObject::Connection renaming = QObject::connect(
+        TCPAdaptor::instance(), &TCPAdaptor::optionCardSourceNames, model, [&] { model->onOptionCardSourceNames(names); });
+    model->requestOptionCardSourceNames();
+    ASSERT_TRUE(driver->waitForText("router.source.3", names[1]));
+
+    ASSERT_TRUE(driver->clickWhenReady("router.slot.2"));
+    ASSERT_TRUE(driver->waitForItem("router.option.3"));
+    EXPECT_TRUE(driver->waitForProperty("router.option.1", "current", true));
+    EXPECT_FALSE(driver->property("router.option.3", "current").toBool());
+    EXPECT_EQ(text("router.option.3"), names[1] + " (Input 4)");
+    ASSERT_TRUE(driver->clickWhenReady("router.option.3"));
+    ASSERT_TRUE(driver->waitForEnabled("router.apply"));
+    // Input 4 now takes the second source: marked among its options.
+    ASSERT_TRUE(driver->clickWhenReady("router.slot.4"));
+    EXPECT_TRUE(driver->waitForProperty("router.option.1", "current", true));
+    EXPECT_FALSE(driver->property("router.option.3", "current").toBool());
+    EXPECT_EQ(text("router.option.3"), names[1] + " (Input 2)");
+    driver->screenshot("input-router-one-name-twice");
+
+    ASSERT_TRUE(driver->clickWhenReady("router.apply"));
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+    ASSERT_TRUE(waitUntil([&] { return !model->reconfigBusy() && driver->property("router.discard", "enabled").toBool(); },
+                          30000));
+    // The page shows what the processor's configuration routes.
+    QString document = read(R"(\\Node\Config\SV\Config)");
+    document.replace('`', '"');
+    const QJsonArray routed = QJsonDocument::fromJson(document.toUtf8())
+                                  .object()
+                                  .value(".builderConfig")
+                                  .toObject()
+                                  .value("Columns")
+                                  .toArray()
+                                  .at(0)
+                                  .toArray()
+                                  .at(1)
+                                  .toArray()
+                                  .at(1)
+                                  .toArray();
+    ASSERT_EQ(routed.size(), 7) << document.left(300).toStdString();
+    for (int slot = 1; slot <= 7; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(routed.at(slot - 1).toInt(), slot - 1);
+        EXPECT_TRUE(driver->waitForText("router.slot." + QString::number(slot) + ".source", names[routed.at(slot - 1).toInt()]));
+    }
+    EXPECT_EQ(driver->property("page.InputRouter", "slotSourceIds").toList(),
+              QVariantList({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(driver->property("router.apply", "enabled").toBool());
+    EXPECT_EQ(model->workingConfiguration(), model->savedConfiguration());
+    EXPECT_TRUE(driver->waitForProperty("router.option.3", "current", true));
+    driver->screenshot("input-router-applied");
+
+    QObject::disconnect(renaming);
+    model->requestOptionCardSourceNames();
+    EXPECT_TRUE(driver->waitForText("router.source.3", reported[3]));
     ASSERT_TRUE(driver->clickWhenReady("router.header.home"));
     EXPECT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
 }

@@ -12,12 +12,14 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "store/AppDataStore.h"
+#include "support/JsonRpcReply.h"
 #include "support/ModelHostProcess.h"
 #include "support/TempFolder.h"
 #include "users/UserTable.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -343,6 +345,16 @@ TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptio
          "Completing setup wizard will overwrite your current configuration", "", false},
         // Nothing written: the state moves on after a second.
         {"StartSetupWizard", "wizard.dialog", nullptr, nullptr, "Running Setup wizard...", "", true},
+        // The processor's own titles tell a bi-amped system's ways and monitors apart.
+        {"SelectPaAmplifierSensitivity", "wizard.list", "Select high amp sensitivity:", "",
+         "Select high amp sensitivity:", "", false},
+        {"SelectPaAmplifierMaxAnalogInputKLume", "wizard.list", "Select low amp max analog input:", "",
+         "Select low amp max analog input:", "", false},
+        {"SelectMonitorInput", "wizard.list", "Select input for monitor 2:", "", "Select input for monitor 2:", "",
+         false},
+        {"SelectFirstPaInput", "wizard.list", "Select left PA input:", "", "Select left PA input:", "", false},
+        {"SelectSecondPaInput", "wizard.list", "Select right PA input:", "", "Select right PA input:", "", false},
+        {"SelectThirdPaInput", "wizard.list", "Select right PA input:", "", "Select right PA input:", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -372,6 +384,52 @@ TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptio
             screenshot(QStringLiteral("frame-") + c.state);
     }
     setWizard("WizardStatus", "");
+}
+
+// A wizard started again from the menu shows no title of an earlier run:
+// the feedback-suppression wizard ended with its completion title, and
+// started without a configuration it stops on the error page.
+TEST_F(WizardScreenTest, TheErrorPageOfAWizardStartedAgainShowsNoEarlierTitle)
+{
+    // An empty slot recalled, and the preset of the other tests again at the end.
+    const QString loaded = read(R"(\\Node\Settings\SV\LoadedPresetID)");
+    const auto load = [](const QString& preset) {
+        auto peer = console();
+        peer->send(R"({"method":"Load","params":[")" + preset.toStdString() + R"("],"id":"recall"})" "\r\n");
+        return KstTest::readFinalReply(*peer, "\"recall\"");
+    };
+    const std::string recalled = load(QStringLiteral("40"));
+    ASSERT_EQ(recalled.find(R"("error":null)"), 1u) << recalled;
+    const auto restore = qScopeGuard([&] { EXPECT_NE(load(loaded).find(R"("error":null)"), std::string::npos); });
+    const QString earlier = QStringLiteral("Hwl Wizard complete...");
+    setWizard("TitleString", earlier.toStdString());
+    ASSERT_EQ(wizard("TitleString"), earlier);
+    ASSERT_TRUE(chooseRow("wizard.row.", "RUN HWL WIZARD"));
+    ASSERT_TRUE(showsPage("wizard.dialog", "DisplayError")) << wizard("WizardState").toStdString();
+    EXPECT_TRUE(driver->waitForText("wizard.status", QStringLiteral("No configuration.\nRun System Setup Wizard.")))
+        << driver->property("wizard.status", "text").toString().toStdString();
+    EXPECT_TRUE(driver->waitForText("wizard.heading", QString()))
+        << driver->property("wizard.heading", "text").toString().toStdString();
+    EXPECT_FALSE(shownTexts(QStringLiteral("wizard.page")).join('\n').contains(earlier));
+    screenshot("dialog-DisplayError-started-again");
+    ASSERT_TRUE(driver->clickWhenReady("wizard.next"));
+    EXPECT_TRUE(showsPage("wizard.list", "Inactive = 0"));
+}
+
+// While the wizard sets the test tone's level on its own, its page says it
+// works. The state needs the measuring chain, which the host has not: the
+// page is shown as the main view shows it for the processor's state.
+TEST_F(WizardScreenTest, TheTestToneLevelPageShowsTheWizardAtWork)
+{
+    setWizard("TitleString", "Setting test tone level...");
+    QQuickItem* root = driver->root();
+    ASSERT_NE(root, nullptr);
+    root->setProperty("currentWizardState", QStringLiteral("SetChirpLevel"));
+    const auto back = qScopeGuard([root] { root->setProperty("currentWizardState", QStringLiteral("Inactive = 0")); });
+    ASSERT_TRUE(showsPage("wizard.dialog", "SetChirpLevel"));
+    EXPECT_TRUE(driver->waitForText("wizard.heading", QStringLiteral("Setting test tone level...")));
+    EXPECT_TRUE(driver->waitForVisible("wizard.dialog.spinner"));
+    driver->screenshot("dialog-SetChirpLevel");
 }
 
 // Back stays where it is when Next is hidden, so a second click meant for
