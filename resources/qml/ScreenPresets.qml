@@ -245,6 +245,7 @@ Item {
             spacing: Theme.spacing
             Text {
                 text: "On the processor"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -336,6 +337,7 @@ Item {
             spacing: Theme.spacing
             Text {
                 text: "On this computer"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -385,6 +387,7 @@ Item {
                     anchors.centerIn: parent
                     visible: files.count === 0
                     text: "No preset files. Save a preset as a file."
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize

@@ -72,6 +72,7 @@ Rectangle {
             Text {
                 id: titleText
                 objectName: "dialog.title"
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 color: Theme.text
@@ -82,6 +83,7 @@ Rectangle {
             Text {
                 id: bodyText
                 objectName: "dialog.text"
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
