@@ -8,6 +8,9 @@ struct LinkLimits
 {
     // From doConnect to the console's greeting (or a refusal, error or close).
     int connectTimeoutMs = 5000;
+    // A login the console refused without trying its password goes again this long
+    // after it was sent (at once when that has passed: the console held its answer).
+    int loginRetryMs = 1000;
     // For an earlier connection to close when connecting anew.
     int disconnectWaitMs = 30000;
     // A longer incoming line closes the connection. An enumeration list

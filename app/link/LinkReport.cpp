@@ -65,6 +65,11 @@ LinkReport LinkReport::incorrectPassword()
     return LinkReport(Kind::IncorrectPassword);
 }
 
+LinkReport LinkReport::loginNotTried()
+{
+    return LinkReport(Kind::LoginNotTried);
+}
+
 LinkReport LinkReport::withMessage(Kind kind, QByteArray message)
 {
     LinkReport report(kind);

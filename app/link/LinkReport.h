@@ -20,6 +20,7 @@ public:
         Ready,
         Greeting,
         IncorrectPassword,
+        LoginNotTried,
         // The login reply or a configuration document.
         HomeScreenData,
         SourceNames,
@@ -47,6 +48,7 @@ public:
     static LinkReport ready();
     static LinkReport greeting();
     static LinkReport incorrectPassword();
+    static LinkReport loginNotTried();
     static LinkReport homeScreenData(QByteArray message);
     static LinkReport sourceNames(QStringList names);
     static LinkReport reconfigResponse(QByteArray message);

@@ -1,6 +1,7 @@
 #include "link/ReplyParser.h"
 
 #include "common/MoravexCommand.h"
+#include "console/Console.h"
 
 #include <json/json.h>
 
@@ -49,6 +50,9 @@ bool isRecordVerb(const QString& verb)
 ReplyParser::ReplyParser(const QString& user, const LinkLimits& limits)
     : m_loggedIn(QStringLiteral("connect logged in as ") + user)
     , m_refused(QStringLiteral("error could not connect as ") + user)
+    , m_notTried(m_refused
+                 + QString::fromLatin1(Kst::Console::LoginNotTried.data(),
+                                       static_cast<int>(Kst::Console::LoginNotTried.size())))
     , m_maxEnumBytes(limits.maxReplyLineBytes)
     , m_maxEnumNames(limits.maxEnumNames)
 {
@@ -108,6 +112,10 @@ ReplyParser::Reply ReplyParser::parse(const QString& line)
     }
     if (line == m_refused) {
         reply.kind = Reply::IncorrectPassword;
+        return reply;
+    }
+    if (line == m_notTried) {
+        reply.kind = Reply::LoginNotTried;
         return reply;
     }
     if (parseNotification(line, reply))

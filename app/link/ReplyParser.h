@@ -24,6 +24,8 @@ public:
             Greeting,
             LoggedIn,
             IncorrectPassword,
+            // Refused without the password being tried: too many failed logins of others.
+            LoginNotTried,
             // message: the configuration document (JSON).
             ConfigDocument,
             // list: the option cards' source names.
@@ -61,6 +63,7 @@ private:
 
     QString m_loggedIn;
     QString m_refused;
+    QString m_notTried;
     qint64 m_maxEnumBytes;
     int m_maxEnumNames;
     bool m_enumMode = false;

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
 #include <list>
 #include <utility>
 
@@ -37,13 +38,17 @@ void TCPAdaptor::relay(void (TcpClientThread::*signal)(Args...), LinkReport (*re
 TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     : QObject(parent)
     , m_connectTimeoutMs(limits.connectTimeoutMs)
+    , m_loginRetryMs(limits.loginRetryMs)
     , m_thread(std::make_unique<TcpClientThread>(NetworkSettings::consoleUser(), limits))
     , m_connectTimer(new QTimer(this))
+    , m_loginRetry(new QTimer(this))
 {
     qRegisterMetaType<DataFromDevice>("DataFromDevice");
     m_connectTimer->setSingleShot(true);
+    m_loginRetry->setSingleShot(true);
     TcpClientThread* thread = m_thread.get();
     connect(m_connectTimer, &QTimer::timeout, this, &TCPAdaptor::onTimeOut);
+    connect(m_loginRetry, &QTimer::timeout, this, &TCPAdaptor::onEnterPasswrod);
     connect(this, &TCPAdaptor::connectToHost, thread, &TcpClientThread::connectToHost);
     connect(this, &TCPAdaptor::disconnectFromHost, thread, &TcpClientThread::disconnectFromHost);
     connect(this, &TCPAdaptor::sendMessage, thread, &TcpClientThread::sendMessage);
@@ -55,6 +60,7 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     relay(&TcpClientThread::oxaNetReady, &LinkReport::ready);
     relay(&TcpClientThread::enterPassword, &LinkReport::greeting);
     relay(&TcpClientThread::incorrectPassword, &LinkReport::incorrectPassword);
+    relay(&TcpClientThread::loginNotTried, &LinkReport::loginNotTried);
     relay(&TcpClientThread::homeScreenData, &LinkReport::homeScreenData);
     relay(&TcpClientThread::optionCardSourceNames, &LinkReport::sourceNames);
     relay(&TcpClientThread::reconfigResponse, &LinkReport::reconfigResponse);
@@ -84,6 +90,8 @@ void TCPAdaptor::doConnect()
 {
     const QString address = Zq8Settings().value(SettingsKeys::CurrentDeviceAddress).toString();
     qDebug().noquote() << "TCP Adaptor: connecting... to " + address;
+    m_loginRetry->stop();
+    m_loginDeferred = false;
     m_connectTimer->setSingleShot(true);
     emit connectToHost(address, NetworkSettings::consolePort());
     m_connectTimer->start(m_connectTimeoutMs);
@@ -93,6 +101,7 @@ void TCPAdaptor::doDisconnect()
 {
     // A call-off ends the attempt too: no time-out for a connection nobody waits for.
     m_connectTimer->stop();
+    m_loginRetry->stop();
     emit disconnectFromHost();
 }
 
@@ -111,9 +120,12 @@ void TCPAdaptor::onEnterPasswrod()
 
 void TCPAdaptor::sendLogin(const QString& password)
 {
+    m_loginRetry->stop();
     QByteArray line;
-    if (RequestLine::login(NetworkSettings::consoleUser(), password, line))
+    if (RequestLine::login(NetworkSettings::consoleUser(), password, line)) {
+        m_sinceLogin.start();
         emit sendMessage(line);
+    }
 }
 
 void TCPAdaptor::sendRequest(const DataFromDevice& request)
@@ -180,6 +192,9 @@ void TCPAdaptor::deliver(const LinkReport& report)
     case LinkReport::Kind::IncorrectPassword:
         onIncorrectPassword();
         break;
+    case LinkReport::Kind::LoginNotTried:
+        onLoginNotTried();
+        break;
     case LinkReport::Kind::HomeScreenData:
         emit homeScreenData(report.message());
         break;
@@ -227,6 +242,7 @@ void TCPAdaptor::setOwnProcessor(bool own)
 void TCPAdaptor::onDisconnected()
 {
     m_connectTimer->stop();
+    m_loginRetry->stop();
     m_ready = false;
     emit disconnected();
 }
@@ -240,6 +256,7 @@ void TCPAdaptor::onOxaNetReady()
 void TCPAdaptor::onError(QString errorString)
 {
     m_connectTimer->stop();
+    m_loginRetry->stop();
     m_ready = false;
     emit error(errorString);
     emit connectionLost();
@@ -249,6 +266,17 @@ void TCPAdaptor::onIncorrectPassword()
 {
     m_connectTimer->stop();
     emit incorrectPassword();
+}
+
+void TCPAdaptor::onLoginNotTried()
+{
+    m_connectTimer->stop();
+    // Once per connection: a long flood of others' logins would fill the log.
+    if (!std::exchange(m_loginDeferred, true))
+        qInfo() << "The console refused the login without trying the password (too many failed logins); it is "
+                   "sent again until it is tried";
+    const qint64 since = m_sinceLogin.isValid() ? m_sinceLogin.elapsed() : m_loginRetryMs;
+    m_loginRetry->start(static_cast<int>(std::max<qint64>(0, m_loginRetryMs - since)));
 }
 
 void TCPAdaptor::onPoSvData(DataFromDevice data)

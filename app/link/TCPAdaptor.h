@@ -6,6 +6,7 @@
 #include "link/LinkReport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,9 @@ class TcpClientThread;
 
 // The console link's face on the GUI thread: connects to the stored device
 // address, logs in with the stored password, builds request lines and hands
-// every reply on as a signal. It owns the socket thread (TcpClientThread),
+// every reply on as a signal. A login the console refused without trying the
+// password (others' failed logins hold every turn) is sent again, never
+// reported as a wrong password. It owns the socket thread (TcpClientThread),
 // whose reports reach it in order through the thread's hand-off, taken once
 // per pass of the event loop: of configuration documents it hands on the
 // newest that came meanwhile, of values of one state variable the first and
@@ -86,6 +89,8 @@ public slots:
     void onOxaNetReady();
     void onError(QString errorString);
     void onIncorrectPassword();
+    // The console did not try the password: the login goes again.
+    void onLoginNotTried();
     void onPoSvData(DataFromDevice data);
     void onTimeOut();
 
@@ -103,8 +108,15 @@ private:
     void takeReports();
 
     const int m_connectTimeoutMs;
+    const int m_loginRetryMs;
     std::unique_ptr<TcpClientThread> m_thread;
     QTimer* m_connectTimer;
+    // Sends the login again after a refusal that did not try it.
+    QTimer* m_loginRetry;
+    // Since the last login line went out.
+    QElapsedTimer m_sinceLogin;
+    // A refusal without trying came on this connection (it is logged once).
+    bool m_loginDeferred = false;
     bool m_ready = false;
     bool m_taking = false;
     // A wake-up came while taking: the next take is asked for when this one ends.

@@ -333,6 +333,9 @@ bool TcpClientThread::handleLine(const QByteArray& bytes)
     case ReplyParser::Reply::IncorrectPassword:
         emit incorrectPassword();
         break;
+    case ReplyParser::Reply::LoginNotTried:
+        emit loginNotTried();
+        break;
     case ReplyParser::Reply::ConfigDocument:
         emit homeScreenData(reply.message);
         break;

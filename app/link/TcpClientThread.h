@@ -61,6 +61,8 @@ signals:
     void enumsReceived(QStringList enums, QString svPath);
     void enterPassword();
     void incorrectPassword();
+    // The console refused the login without trying its password.
+    void loginNotTried();
 
 public slots:
     void onStarted();

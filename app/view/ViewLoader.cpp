@@ -4,6 +4,7 @@
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "view/NoNetworkAccessFactory.h"
 #include "view/Zq8State.h"
 
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickView>
@@ -90,10 +92,12 @@ QStringList ViewLoader::helpFileNames()
 
 ViewLoader::ViewLoader(QObject* parent)
     : QObject(parent)
+    , m_networkAccess(std::make_unique<NoNetworkAccessFactory>())
     , m_view(std::make_unique<QQuickView>())
     , m_machine(std::make_unique<QStateMachine>())
 {
     applicationView = this;
+    m_view->engine()->setNetworkAccessManagerFactory(m_networkAccess.get());
     m_view->installEventFilter(this);
     TCPAdaptor* link = TCPAdaptor::instance();
     connect(link, &TCPAdaptor::oxaNetReady, this, &ViewLoader::onOxaNetReady);

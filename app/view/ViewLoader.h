@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class NoNetworkAccessFactory;
 class QEvent;
 class QQuickView;
 class QStateMachine;
@@ -200,6 +201,8 @@ private:
     // (empty: none), and whether it has said it runs.
     QString m_modelAhead;
     bool m_modelAheadRunning = false;
+    // Outlives the view's engine, which uses it.
+    std::unique_ptr<NoNetworkAccessFactory> m_networkAccess;
     std::unique_ptr<QQuickView> m_view;
     std::unique_ptr<QStateMachine> m_machine;
     std::vector<Zq8State*> m_states;

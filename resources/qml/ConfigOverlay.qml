@@ -96,6 +96,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: outputName.visible
                 text: "Output name"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelSize
@@ -112,6 +113,7 @@ Rectangle {
             }
             Text {
                 objectName: "config.state"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: overlay.cell === null ? "Choose a block or an empty place."
                       : homeScreenModel.enCfgApply ? "Changes pending" : "No changes"

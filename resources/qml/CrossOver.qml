@@ -106,6 +106,7 @@ ScreenFrame {
                     spacing: Theme.spacing / 2
                     Text {
                         text: modelData.caption
+                        textFormat: Text.PlainText
                         color: Theme.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.labelSize

@@ -249,6 +249,7 @@ Item {
                 anchors.centerIn: parent
                 visible: rows.count === 0
                 text: "No tunings listed."
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySize

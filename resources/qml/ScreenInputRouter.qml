@@ -103,6 +103,7 @@ Item {
                         anchors.leftMargin: Theme.margin
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Input " + slot
+                        textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.labelSize
@@ -137,6 +138,7 @@ Item {
 
             Text {
                 text: "Sources for Input " + page.selectedSlot
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -161,6 +163,7 @@ Item {
             }
             Text {
                 text: "All sources"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize

@@ -96,6 +96,7 @@ ScreenFrame {
                         anchors.topMargin: Theme.spacing
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: parent.input > 0 ? "Input " + parent.input : modelData
+                        textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.labelSize
@@ -149,6 +150,7 @@ ScreenFrame {
             anchors.topMargin: Theme.spacing
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Out"
+            textFormat: Text.PlainText
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.labelSize

@@ -246,6 +246,7 @@ Item {
             spacing: Theme.spacing
             Text {
                 text: "On the processor"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -337,6 +338,7 @@ Item {
             spacing: Theme.spacing
             Text {
                 text: "On this computer"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -386,6 +388,7 @@ Item {
                     anchors.centerIn: parent
                     visible: files.count === 0
                     text: "No preset files. Save a preset as a file."
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize

@@ -88,6 +88,7 @@ ScreenFrame {
                     x: 4 * Theme.s
                     y: 2 * Theme.s
                     text: modelData + " dB"
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.monoFamily
                     font.pixelSize: Theme.captionSize
@@ -125,6 +126,7 @@ ScreenFrame {
                 x: barRow.x + modelData[0] * (barRow.barWidth + barRow.spacing) + barRow.barWidth / 2 - width / 2
                 y: plot.height + 4 * Theme.s
                 text: modelData[1]
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.monoFamily
                 font.pixelSize: Theme.captionSize

@@ -233,6 +233,7 @@ Item {
                     spacing: Theme.spacing
                     Text {
                         text: "Settings transfer"
+                        textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.titleSize
@@ -240,6 +241,7 @@ Item {
                     }
                     Text {
                         objectName: "utilities.transfer.state"
+                        textFormat: Text.PlainText
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: page.offline ? "Connect to a processor to copy its settings to or from Virtual MORAVEX."
@@ -280,6 +282,7 @@ Item {
                     spacing: Theme.spacing
                     Text {
                         text: "Processor firmware"
+                        textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.titleSize
@@ -287,6 +290,7 @@ Item {
                     }
                     Text {
                         objectName: "utilities.firmware.versions"
+                        textFormat: Text.PlainText
                         text: page.offline ? "No firmware updates for the offline processor."
                                            : "Installed: " + firmwareVersion.value
                                              + (page.fw && page.fw.latestVersion !== "" ? "    Available: "
@@ -330,6 +334,7 @@ Item {
                     spacing: Theme.spacing
                     Text {
                         text: "Application"
+                        textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.titleSize
@@ -337,6 +342,7 @@ Item {
                     }
                     Text {
                         objectName: "utilities.application.versions"
+                        textFormat: Text.PlainText
                         text: page.app ? "Installed: " + page.app.applicationVersion
                                          + (page.app.latestVersion !== "" ? "    Available: " + page.app.latestVersion : "")
                                        : ""

@@ -51,6 +51,7 @@ WizardPageFrame {
                 spacing: Theme.spacing / 2
                 Text {
                     text: modelData.caption
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.labelSize

@@ -67,6 +67,7 @@ WizardPageFrame {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Filters"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize

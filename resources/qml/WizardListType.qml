@@ -136,6 +136,7 @@ WizardPageFrame {
             spacing: 2 * Theme.spacing
             Text {
                 text: "Wizard options"
+                textFormat: Text.PlainText
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleSize
@@ -150,6 +151,7 @@ WizardPageFrame {
                         width: 240 * Theme.s
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.caption
+                        textFormat: Text.PlainText
                         color: Theme.textSecondary
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.labelSize

@@ -12,6 +12,7 @@ WizardPageFrame {
         anchors.left: parent.left
         anchors.right: parent.right
         text: "This state is not implemented in app. Please refer to the front panel of the hardware for more info."
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.text
         font.family: Theme.fontFamily

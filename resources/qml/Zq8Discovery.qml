@@ -138,6 +138,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Processors"
+                    textFormat: Text.PlainText
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headingSize
@@ -235,6 +236,7 @@ Item {
                     visible: list.count === 0
                     Text {
                         objectName: "discovery.empty"
+                        textFormat: Text.PlainText
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
@@ -249,6 +251,7 @@ Item {
 
             Text {
                 text: "Address"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -297,6 +300,7 @@ Item {
                     }
                     Text {
                         text: "Work offline"
+                        textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.titleSize
@@ -307,12 +311,14 @@ Item {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: "A virtual processor on this computer. Presets made here can be sent to a processor later."
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize
                 }
                 Text {
                     text: "Hardware"
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize

@@ -340,6 +340,7 @@ Item {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: page.configMode ? "Configuration" : "Signal chain"
+            textFormat: Text.PlainText
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.headingSize
@@ -364,6 +365,7 @@ Item {
         Text {
             objectName: "home.empty"
             text: "No configuration. Run the setup wizard."
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: Theme.titleSize
@@ -521,6 +523,7 @@ Item {
                     height: page.cellHeight
                     verticalAlignment: Text.AlignVCenter
                     text: "Input " + "ABC".charAt(index)
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.labelSize
@@ -573,6 +576,7 @@ Item {
                             objectName: "home.outLabel." + index
                             x: Theme.spacing
                             text: "Output " + (index + 1)
+                            textFormat: Text.PlainText
                             color: Theme.textSecondary
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.labelSize

@@ -61,6 +61,7 @@ ScreenFrame {
                         }
                         Text {
                             text: modelData.caption + (screen.channels > 1 ? " " + channel : "")
+                            textFormat: Text.PlainText
                             color: Theme.textSecondary
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.captionSize

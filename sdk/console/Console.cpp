@@ -584,8 +584,14 @@ Console::Outcome Console::connect()
     }
     // No unbounded password guessing on one console, nor by one peer over many.
     PeerLoginThrottle::Turn turn;
-    if (m_peerLogins)
-        turn = m_peerLogins->take(m_peer);
+    if (m_peerLogins) {
+        using Standing = PeerLoginThrottle::Standing;
+        const Standing standing = m_peerFailures > 0 || isConnectionless() ? Standing::Failed
+                                  : m_loginSeen                            ? Standing::NotFailed
+                                                                           : Standing::FirstLogin;
+        turn = m_peerLogins->take(m_peer, standing);
+    }
+    m_loginSeen = true;
     if (m_failedLogins >= LoginAttemptsBeforeDelay)
         turn.wait = std::max(turn.wait, std::chrono::milliseconds(LoginDelay));
     if (turn.wait.count() > 0)
@@ -603,15 +609,23 @@ Console::Outcome Console::connect()
     }
     if (m_address.getUserId() == 0) {
         ++m_failedLogins;
-        if (m_peerLogins && turn.tried)
-            m_peerLogins->failed(m_peer);
+        if (m_peerLogins && turn.tried) {
+            const std::uint64_t count = m_peerLogins->failed(m_peer);
+            if (count != m_peerCount)
+                m_peerFailures = 0;
+            m_peerCount = count;
+            ++m_peerFailures;
+        }
         m_reply = "error could not connect as ";
         m_reply += name;
+        if (!turn.tried)
+            m_reply += LoginNotTried;
         return Outcome::Line;
     }
     m_failedLogins = 0;
     if (m_peerLogins)
-        m_peerLogins->succeeded(m_peer);
+        m_peerLogins->succeeded(m_peer, m_peerCount, m_peerFailures);
+    m_peerFailures = 0;
     m_reply = "connect logged in as ";
     m_reply += name;
     return Outcome::Line;

@@ -9,6 +9,7 @@
 #include "values/OxaType.h"
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <istream>
@@ -76,6 +77,9 @@ public:
     // Failed logins after which every further login waits before it answers.
     static const unsigned LoginAttemptsBeforeDelay = 3;
     static constexpr std::chrono::milliseconds LoginDelay{1000};
+    // Ends the refusal of a login whose password was not tried (the peer's failed
+    // logins hold every turn within reach), after what a wrong password's refusal says.
+    static constexpr std::string_view LoginNotTried = ": password not tried, too many failed logins";
 
     // The device is not owned. With queueOutput the base output keeps the
     // spontaneous lines for takeOutput, else it drops them.
@@ -173,6 +177,9 @@ public:
 protected:
     // Holds a login answer back; the base blocks the calling thread.
     virtual void delayLogin(std::chrono::milliseconds delay);
+    // Its logins come without a connection of their own, which could show that
+    // none of them failed before.
+    virtual bool isConnectionless() const { return false; }
 
 private:
     // What the line end of a reply looks like.
@@ -233,6 +240,11 @@ private:
     unsigned m_failedLogins = 0;
     std::shared_ptr<PeerLoginThrottle> m_peerLogins;
     std::string m_peer;
+    // The peer's count this console's failed logins went to, and how many since its last success.
+    std::uint64_t m_peerCount = 0;
+    unsigned m_peerFailures = 0;
+    // A login came before on this console: a later one is no new connection's first.
+    bool m_loginSeen = false;
 
     ConsolePathStack m_scope;
     ConsolePathStack m_savedScope;

@@ -20,6 +20,7 @@ public:
 
 protected:
     void delayLogin(std::chrono::milliseconds delay) override;
+    bool isConnectionless() const override { return true; }
 
 private:
     std::chrono::milliseconds m_loginDelay{0};

@@ -40,6 +40,26 @@ void namesUnder(QQuickItem* item, const QString& prefix, QStringList& names)
         namesUnder(child, prefix, names);
 }
 
+void textsNotPlainUnder(QQuickItem* item, const QString& namedAncestor, QStringList& found)
+{
+    const QString name = item->objectName().isEmpty() ? namedAncestor : item->objectName();
+    // A Controls text field's placeholder, which the field draws as it likes, shows the
+    // field's placeholderText: a text the views set themselves.
+    const QQuickItem* parent = item->parentItem();
+    const bool placeholder = parent && parent->property("placeholderText").isValid()
+                             && item->property("text") == parent->property("placeholderText");
+    // Both keep PlainText as 0 in their TextFormat.
+    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) && !placeholder) {
+        if (item->property("textFormat").toInt() != 0)
+            found << QStringLiteral("%1 (%2, format %3): \"%4\"")
+                         .arg(name, QString::fromLatin1(item->metaObject()->className()))
+                         .arg(item->property("textFormat").toInt())
+                         .arg(item->property("text").toString().left(60));
+    }
+    for (QQuickItem* child : item->childItems())
+        textsNotPlainUnder(child, name, found);
+}
+
 // The item that takes a mouse press at a point of the scene: the topmost
 // visible one (children before their parent, later siblings and higher z
 // first) that accepts mouse buttons and holds the point; null when none.
@@ -333,7 +353,17 @@ QString MainWindowDriver::screenshot(const QString& name) const
     QDir().mkpath(folder);
     const QString path = folder + "/" + name + ".png";
     grab().save(path, "PNG");
+    const QStringList notPlain = textsNotPlain();
+    EXPECT_TRUE(notPlain.isEmpty()) << "Texts not drawn as plain text on " << name.toStdString() << ": "
+                                    << notPlain.join(QStringLiteral("; ")).toStdString();
     return path;
+}
+
+QStringList MainWindowDriver::textsNotPlain() const
+{
+    QStringList found;
+    textsNotPlainUnder(window()->contentItem(), QStringLiteral("window"), found);
+    return found;
 }
 
 } // namespace KstTest

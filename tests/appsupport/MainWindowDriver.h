@@ -107,8 +107,14 @@ public:
     // The colour at a point of the named item (item coordinates); invalid when it is not there.
     QColor pixel(const QString& objectName, const QPointF& point) const;
     QColor pixelAtCentre(const QString& objectName) const;
-    // Writes the window as <name>.png into the test's screenshot folder; its path.
+    // Writes the window as <name>.png into the test's screenshot folder; its path. Every
+    // text item of the window then (pages and overlays, shown or not) must draw its text
+    // as plain text: the test fails naming those that do not.
     QString screenshot(const QString& name) const;
+    // The window's text items (Text, its Controls' kinds, TextEdit) that do not draw their
+    // text as plain text, each by its name (or its nearest named ancestor's) and its text.
+    // A Controls text field's placeholder does not count: the views set its text.
+    QStringList textsNotPlain() const;
     // <build>/screenshots/<suite>.<test>.
     static QString screenshotFolder();
 

@@ -41,6 +41,7 @@ Rectangle {
         Text {
             id: label
             objectName: "busy.text"
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             color: Theme.text
             font.family: Theme.fontFamily

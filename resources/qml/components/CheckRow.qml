@@ -29,6 +29,7 @@ Item {
             anchors.centerIn: parent
             visible: row.checked
             text: "\u2713"
+            textFormat: Text.PlainText
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySize
@@ -40,6 +41,7 @@ Item {
         anchors.leftMargin: Theme.spacing
         anchors.verticalCenter: parent.verticalCenter
         text: row.text
+        textFormat: Text.PlainText
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySize

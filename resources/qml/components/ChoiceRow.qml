@@ -27,6 +27,7 @@ Row {
                 id: label
                 anchors.centerIn: parent
                 text: modelData
+                textFormat: Text.PlainText
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelSize

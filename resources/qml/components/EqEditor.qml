@@ -145,6 +145,7 @@ Item {
             spacing: Theme.spacing / 2
             Text {
                 text: "Type"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelSize

@@ -61,6 +61,7 @@ LinkAware {
             x: travel.width + Theme.spacing
             y: travel.y + travel.height * (1 - gainFader.toPosition(modelData) / 100) - height / 2
             text: modelData > 0 ? "+" + modelData : modelData
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.monoFamily
             font.pixelSize: Theme.captionSize

@@ -79,6 +79,7 @@ Item {
             x: plotArea.x + frame.xOf(modelData) - width / 2
             y: plotArea.y + plotArea.height + 4 * Theme.s
             text: frame.label(modelData)
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.monoFamily
             font.pixelSize: Theme.captionSize
@@ -90,6 +91,7 @@ Item {
             x: plotArea.x - width - 4 * Theme.s
             y: plotArea.y + frame.yOf(modelData) - height / 2
             text: modelData > 0 ? "+" + modelData : modelData
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.monoFamily
             font.pixelSize: Theme.captionSize

@@ -88,6 +88,7 @@ LinkAware {
             x: bar.width + 6 * Theme.s
             y: bar.height * (1 - levelMeter.toPosition(modelData) / 100) - height / 2
             text: modelData
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.monoFamily
             font.pixelSize: Theme.captionSize
@@ -96,6 +97,7 @@ LinkAware {
     Text {
         id: readout
         objectName: levelMeter.objectName + ".readout"
+        textFormat: Text.PlainText
         anchors.bottom: parent.bottom
         text: !levelMeter.hasReading ? "-" : levelMeter.position <= 0 ? "-inf dB"
                                                                       : levelMeter.toLevel(levelMeter.position).toFixed(1) + " dB"

@@ -81,6 +81,7 @@ Rectangle {
             Text {
                 id: titleText
                 objectName: "dialog.title"
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 color: Theme.text
@@ -91,6 +92,7 @@ Rectangle {
             Text {
                 id: bodyText
                 objectName: "dialog.text"
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary

@@ -70,6 +70,7 @@ LinkAware {
             Text {
                 anchors.centerIn: parent
                 text: modelData < 0 ? "-" : "+"
+                textFormat: Text.PlainText
                 color: field.enabled ? Theme.text : Theme.textDisabled
                 font.family: Theme.monoFamily
                 font.pixelSize: Theme.valueSize
@@ -101,6 +102,7 @@ LinkAware {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: field.shownText()
+            textFormat: Text.PlainText
             color: field.enabled ? Theme.text : Theme.textDisabled
             font.family: Theme.monoFamily
             font.pixelSize: Theme.valueSize

@@ -19,6 +19,7 @@ Item {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         text: header.title
+        textFormat: Text.PlainText
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headingSize

@@ -20,6 +20,7 @@ Column {
 
     Text {
         text: parameter.caption
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSize

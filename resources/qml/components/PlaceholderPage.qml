@@ -11,6 +11,7 @@ Item {
         objectName: "placeholder.name"
         anchors.centerIn: parent
         text: page.screenName
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headingSize

@@ -40,6 +40,7 @@ Rectangle {
         width: 320 * Theme.s
         elide: Text.ElideRight
         text: strip.text + Math.floor(Math.max(0, Math.min(100, strip.percent))) + "%"
+        textFormat: Text.PlainText
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySize
@@ -72,6 +73,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         visible: strip.cancellable
         text: "Cancel"
+        textFormat: Text.PlainText
         color: Theme.accent
         font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSize

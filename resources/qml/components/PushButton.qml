@@ -24,6 +24,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: button.text
+        textFormat: Text.PlainText
         color: button.enabled ? Theme.text : Theme.textDisabled
         font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSize

@@ -50,6 +50,7 @@ LinkAware {
                     }
                     label: Text {
                         text: control.text
+                        textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: segmented.enabled ? Theme.text : Theme.textDisabled

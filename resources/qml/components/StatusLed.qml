@@ -40,6 +40,7 @@ LinkAware {
         anchors.topMargin: Theme.spacing / 2
         anchors.horizontalCenter: parent.horizontalCenter
         text: led.caption
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionSize

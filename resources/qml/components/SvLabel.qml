@@ -23,6 +23,7 @@ LinkAware {
     Text {
         id: captionText
         text: svLabel.caption
+        textFormat: Text.PlainText
         visible: text !== ""
         color: Theme.textSecondary
         font.family: Theme.fontFamily

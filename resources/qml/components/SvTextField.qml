@@ -91,6 +91,7 @@ LinkAware {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: binding.unit
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.monoFamily
         font.pixelSize: Theme.valueSize

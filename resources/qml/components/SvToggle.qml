@@ -33,6 +33,7 @@ LinkAware {
         id: label
         anchors.centerIn: parent
         text: toggle.text
+        textFormat: Text.PlainText
         color: toggle.enabled ? Theme.text : Theme.textDisabled
         font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSize

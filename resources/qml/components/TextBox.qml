@@ -43,6 +43,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         visible: input.text === "" && !input.activeFocus
         text: box.placeholder
+        textFormat: Text.PlainText
         color: Theme.textDisabled
         font: input.font
     }

@@ -44,6 +44,7 @@ LinkAware {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: modelData.toUpperCase()
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize

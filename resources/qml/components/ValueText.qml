@@ -24,6 +24,7 @@ LinkAware {
     Text {
         id: shown
         text: number.value === -1000 ? "-" : number.value.toFixed(readout.decimals) + readout.unit
+        textFormat: Text.PlainText
         color: readout.enabled ? Theme.text : Theme.textDisabled
         font.family: Theme.monoFamily
         font.pixelSize: Theme.valueSize

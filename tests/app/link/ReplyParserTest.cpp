@@ -1,8 +1,11 @@
 // Reply and notification lines turned into what the link reports.
 
 #include "link/ReplyParser.h"
+#include "console/Console.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -64,6 +67,9 @@ TEST(ReplyParserTest, TheLoginExchange)
     EXPECT_EQ(parser.parse("Oxanet Console").kind, Reply::Greeting);
     EXPECT_EQ(parser.parse("error could not connect as operator").kind, Reply::IncorrectPassword);
     EXPECT_EQ(parser.parse("error could not connect as someone").kind, Reply::None);
+    const std::string notTried = "error could not connect as operator" + std::string(Kst::Console::LoginNotTried);
+    EXPECT_EQ(parser.parse(QString::fromStdString(notTried)).kind, Reply::LoginNotTried);
+    EXPECT_EQ(parser.parse(QString::fromStdString(notTried + " ")).kind, Reply::None);
     const Reply in = parser.parse("connect logged in as operator");
     EXPECT_EQ(in.kind, Reply::LoggedIn);
     EXPECT_EQ(in.message, QByteArray("connect logged in as operator"));

@@ -6,6 +6,7 @@
 #include "appsupport/LinkTest.h"
 #include "appsupport/MessageRecorder.h"
 #include "appsupport/ScriptedConsoleServer.h"
+#include "console/Console.h"
 #include "link/RequestLine.h"
 #include "settings/NetworkSettings.h"
 
@@ -192,6 +193,52 @@ TEST_F(TCPAdaptorScriptedTest, TheGreetingStopsTheTimerAndBringsTheLoginLine)
     EXPECT_TRUE(ready.isEmpty());
     EXPECT_FALSE(link->isReady());
     EXPECT_TRUE(link->isConnected());
+}
+
+// A refusal that did not try the password is no wrong password: the link sends the
+// login again, no sooner than its retry time after the one before, until it is tried;
+// a call-off ends the retries.
+TEST_F(TCPAdaptorScriptedTest, ALoginRefusedWithoutTryingGoesAgainAndIsNeverAWrongPassword)
+{
+    LinkLimits limits;
+    limits.loginRetryMs = 300;
+    link = std::make_unique<TCPAdaptor>(limits);
+    QSignalSpy refused(link.get(), &TCPAdaptor::incorrectPassword);
+    QSignalSpy ready(link.get(), &TCPAdaptor::oxaNetReady);
+    const QByteArray user = NetworkSettings::consoleUser().toUtf8();
+    const QByteArray login = "connect " + user + " \"right\"";
+    const QByteArray notTried =
+        "error could not connect as " + user
+        + QByteArray(Kst::Console::LoginNotTried.data(), static_cast<int>(Kst::Console::LoginNotTried.size())) + "\r\n";
+    connectToServer();
+    server.greet();
+    QByteArray line;
+    ASSERT_TRUE(server.waitForLine(line));
+    EXPECT_EQ(line, login);
+    for (int refusal = 0; refusal < 2; ++refusal) {
+        QElapsedTimer sinceLogin;
+        sinceLogin.start();
+        server.send(notTried);
+        ASSERT_TRUE(server.waitForLine(line)) << refusal;
+        EXPECT_EQ(line, login);
+        // A coarse timer may fire up to a twentieth early.
+        EXPECT_GE(sinceLogin.elapsed(), limits.loginRetryMs * 19 / 20) << refusal;
+    }
+    server.send("connect logged in as " + user + "\r\n");
+    ASSERT_TRUE(waitUntil([&ready] { return !ready.isEmpty(); }));
+    EXPECT_TRUE(refused.isEmpty());
+
+    connectLink(server.port(), QStringLiteral("127.0.0.1"), QStringLiteral("right"));
+    ASSERT_TRUE(server.waitForConnections(2));
+    server.greet();
+    ASSERT_TRUE(server.waitForLine(line));
+    server.send(notTried);
+    runEvents(50);
+    link->doDisconnect();
+    ASSERT_TRUE(server.waitForClose());
+    runEvents(limits.loginRetryMs + 100);
+    EXPECT_TRUE(server.pending().isEmpty());
+    EXPECT_TRUE(refused.isEmpty());
 }
 
 TEST_F(TCPAdaptorScriptedTest, WholeLinesAreHandledAtOnceAndAPartialOneWhenItEnds)

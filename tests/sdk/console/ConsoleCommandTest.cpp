@@ -1,5 +1,6 @@
 #include "base/Exceptions.h"
 #include "console/Console.h"
+#include "console/PeerLoginThrottle.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/ObjectCallback.h"
@@ -240,6 +241,38 @@ TEST_F(ConsoleCommandTest, RepeatedFailedLoginsAreHeldBack)
                                   {"connect operator x", "error could not connect as operator\n"},
                               });
     EXPECT_EQ(guarded.delays.size(), 2u);
+}
+
+// Two consoles of one peer: once the guesser's turns fill its reach, its logins are refused
+// untried (the right password too) and the refusal says so; a console whose logins never
+// failed still gets a turn, and its success leaves the guesser's failures counted.
+TEST_F(ConsoleCommandTest, ALoginRefusedWithoutTryingItsPasswordSaysSo)
+{
+    const std::string peer = PeerLoginThrottle::peerOf(boost::asio::ip::address_v4::loopback());
+    auto throttle = std::make_shared<PeerLoginThrottle>();
+    RecordingConsole guesser(node.access(), false);
+    RecordingConsole newcomer(node.access(), false);
+    for (RecordingConsole* console : {&guesser, &newcomer}) {
+        console->setUserTable(&node.users);
+        console->setPeerLogins(throttle, peer);
+    }
+    const std::string wrong = "error could not connect as operator\n";
+    const std::string untried = "error could not connect as operator" + std::string(Console::LoginNotTried) + "\n";
+    expectTranscript(guesser, {
+                                  {"connect operator a", wrong},
+                                  {"connect operator b", wrong},
+                                  {"connect operator c", wrong},
+                                  {"connect operator d", wrong},
+                                  {"connect operator e", wrong},
+                                  {"connect operator f", untried},
+                                  {"connect operator op", untried},
+                              });
+    EXPECT_EQ(guesser.getAddress().getUserId(), 0);
+    EXPECT_EQ(guesser.delays.size(), 4u);
+    expectTranscript(newcomer, {{"connect operator op", "connect logged in as operator\n"}});
+    ASSERT_EQ(newcomer.delays.size(), 1u);
+    EXPECT_GT(newcomer.delays.front(), 0);
+    EXPECT_EQ(throttle->failures(peer), 5u);
 }
 
 TEST_F(ConsoleCommandTest, ALoginEndsTheLoginBefore)

@@ -350,10 +350,10 @@ TEST_P(ConsoleServerTest, APeerThatFailedOnOtherConnectionsIsHeldBackOnANewOne)
     EXPECT_EQ(1, firstReadable(*guesser, *other));
     EXPECT_EQ("lc \"\\\\\"\n", other->readLine());
     EXPECT_EQ("error could not connect as operator\n", guesser->readLine());
-    // The right password gets in, after its turn, and the peer starts afresh.
+    // The right password gets in, after its turn; it gives back its own failure, not the others'.
     guesser->send("connect operator op\r\n");
     EXPECT_EQ("connect logged in as operator\n", guesser->readLine());
-    EXPECT_EQ(0u,
+    EXPECT_EQ(3u,
               manager->getPeerLogins().failures(PeerLoginThrottle::peerOf(boost::asio::ip::address_v4::loopback())));
 }
 

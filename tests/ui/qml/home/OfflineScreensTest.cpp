@@ -10,6 +10,7 @@
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/ColourContrast.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HttpTestServer.h"
 #include "appsupport/LinkTest.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/SharedModelHost.h"
@@ -20,11 +21,16 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "support/ConsoleLogin.h"
+#include "support/LoginFloodPeer.h"
 #include "support/LoopbackPeer.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "view/ViewLoader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTcpServer>
@@ -33,7 +39,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -303,6 +312,68 @@ TEST_F(OfflineScreensTest, ASelectedPresetDeletedOutOfViewReadsEmptyAndOffersOnl
     driver->screenshot("presets-deleted");
 }
 
+// A console names a preset with markup that names an image on a local web server. Every
+// dialog that names the preset, the list and the top bar after a recall read the name
+// as it is, and nothing is fetched from the server.
+TEST_F(OfflineScreensTest, APresetNamedWithMarkupReadsLiterallyEverywhereAndNothingIsFetched)
+{
+    KstTest::HttpTestServer http;
+    ASSERT_TRUE(http.started()) << http.startupOutput().toStdString();
+    http.put(QStringLiteral("seen.png"), QByteArray("not an image"));
+    const QString name =
+        "<img src=\"" + http.baseUrl() + "/seen.png\" width=1 height=1><b>LICENCE EXPIRED</b> call 0800 000 000";
+    ASSERT_TRUE(offlineHome());
+    {
+        KstTest::LoopbackPeer console(offlinePort);
+        ASSERT_EQ("", KstTest::logInConsole(console, NetworkSettings::consoleUser().toStdString(),
+                                            NetworkSettings::defaultDevicePassword().toStdString()));
+        QJsonObject store{{"method", "Store"}, {"params", QJsonArray{"5", name}}, {"id", "markup"}};
+        console.send(QJsonDocument(store).toJson(QJsonDocument::Compact).toStdString() + "\r\n");
+        ASSERT_NE(console.readUntil("\"markup\"").find("markup"), std::string::npos);
+    }
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(slotReads(5, "5 - " + name));
+    ASSERT_TRUE(selectSlot(5));
+
+    const QString quoted = "Preset 5 \"" + name + "\" ";
+    struct Dialog
+    {
+        const char* button;
+        QString text;
+        // What the dialog's field offers; null when it has none.
+        QString field;
+    };
+    const std::vector<Dialog> dialogs = {
+        {"presets.store", quoted + "is replaced by the current settings.", QString()},
+        {"presets.recall", quoted + "replaces the current settings.", QString()},
+        {"presets.rename", QStringLiteral("A new name for preset 5."), name},
+        {"presets.delete", quoted + "will be deleted.", QString()},
+        {"presets.save", QStringLiteral("Preset 5 is saved on this computer."), name},
+    };
+    for (const Dialog& dialog : dialogs) {
+        ASSERT_TRUE(driver->clickWhenReady(dialog.button)) << dialog.button;
+        ASSERT_TRUE(driver->waitForVisible("dialog.overlay")) << dialog.button;
+        EXPECT_EQ(driver->property("dialog.text", "text").toString(), dialog.text) << dialog.button;
+        if (!dialog.field.isNull()) {
+            EXPECT_EQ(driver->property("dialog.field.input", "text").toString(), dialog.field) << dialog.button;
+        }
+        driver->screenshot(QString::fromLatin1(dialog.button).mid(8) + "-markup");
+        ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
+        ASSERT_TRUE(driver->waitForVisible("dialog.overlay", false));
+    }
+    // Recalled, it is the loaded preset the top bar names (as far as a console line carries
+    // a value: up to its first double quote).
+    ASSERT_TRUE(driver->clickWhenReady("presets.recall"));
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(
+        waitUntil([] { return driver->property("top.preset", "text").toString().startsWith("5 - <img src="); }, 20000))
+        << driver->property("top.preset", "text").toString().toStdString();
+    driver->screenshot("recalled-markup");
+    KstTest::runEvents(300);
+    EXPECT_TRUE(http.requestedPaths().isEmpty()) << http.requestedPaths().join(" ").toStdString();
+}
+
 TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProcessorStartsAgain)
 {
     ASSERT_TRUE(offlineHome());
@@ -334,6 +405,65 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
 
     // The shipped password again for whatever runs after this.
     setPassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+}
+
+// Another program on this computer sends wrong passwords on 24 connections, each as soon
+// as the one before is answered. While it goes on the application starts its offline
+// processor and logs in: its login gets a turn, it reaches home within seconds and never
+// asks for a password. A guesser that opens a new connection for each password may hold
+// the application's link off while it goes on; the link keeps trying and is in within
+// seconds of its end. Neither gets in, nor more than about a password a second tried.
+TEST_F(OfflineScreensTest, AFloodOfWrongPasswordsHoldsTheApplicationOffAtMostWhileItLasts)
+{
+    // Seconds within which the application is home.
+    constexpr int HomeMs = 15000;
+    const std::string user = NetworkSettings::consoleUser().toStdString();
+    int asked = 0;
+    const QMetaObject::Connection asking =
+        QObject::connect(TCPAdaptor::instance(), &TCPAdaptor::incorrectPassword, [&asked] { ++asked; });
+    const auto home = [] {
+        return TCPAdaptor::instance()->isReady() && driver->pageFile() == QLatin1String("Zq8HomeScreen.qml");
+    };
+
+    driver->sendGuiSignal("DisconnectDevice");
+    ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
+    // As start-up does: the offline processor starts while the window is made.
+    driver->view().startOfflineModelAhead(QStringLiteral("Standard"), false);
+    QElapsedTimer flooding;
+    flooding.start();
+    auto flood = std::make_unique<KstTest::LoginFloodPeer>(offlinePort, user, 24, false);
+    // Every turn within reach is taken before the application logs in.
+    ASSERT_TRUE(waitUntil([&] { return flood->notTried() > 0; }, ModelStartMs));
+    const int wrongBefore = flood->wrong();
+    QElapsedTimer login;
+    login.start();
+    driver->sendGuiSignal("ConnectOfflineModel", "Standard");
+    EXPECT_TRUE(waitUntil(home, HomeMs)) << driver->pageFile().toStdString();
+    std::cout << "[ flood    ] home " << login.elapsed() << " ms after the login began, the flood "
+              << flooding.elapsed() << " ms old" << std::endl;
+    driver->screenshot("home-during-flood");
+    EXPECT_LE(flood->wrong() - wrongBefore, login.elapsed() / 1000 + 2);
+    flood->stop();
+    EXPECT_EQ(flood->loggedIn(), 0);
+
+    // The link logs in again while a guesser opens a connection for each password.
+    driver->sendGuiSignal("Utilities");
+    ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
+    ASSERT_TRUE(KstTest::disconnectLink(*TCPAdaptor::instance()));
+    flood = std::make_unique<KstTest::LoginFloodPeer>(offlinePort, user, 24, true);
+    ASSERT_TRUE(waitUntil([&] { return flood->notTried() > 0; }));
+    TCPAdaptor::instance()->doConnect();
+    const bool inDuringFlood = waitUntil(home, 2000);
+    flood->stop();
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    EXPECT_TRUE(waitUntil(home, HomeMs)) << driver->pageFile().toStdString();
+    std::cout << "[ flood    ] new connection per guess: home " << (inDuringFlood ? "during the flood" : "")
+              << (inDuringFlood ? 0 : sinceEnd.elapsed()) << " ms after its end" << std::endl;
+    EXPECT_EQ(flood->loggedIn(), 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    QObject::disconnect(asking);
 }
 
 TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhileItIs)
