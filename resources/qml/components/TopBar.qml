@@ -93,6 +93,7 @@ Rectangle {
                 visible: bar.presetModified
                 width: visible ? implicitWidth : 0
                 text: " *"
+                textFormat: Text.PlainText
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelSize
