@@ -321,7 +321,7 @@ TEST_F(OfflineScreensTest, APresetNamedWithMarkupReadsLiterallyEverywhereAndNoth
     ASSERT_TRUE(http.started()) << http.startupOutput().toStdString();
     http.put(QStringLiteral("seen.png"), QByteArray("not an image"));
     const QString name =
-        "<img src=\"" + http.baseUrl() + "/seen.png\" width=1 height=1><b>LICENCE EXPIRED</b> call 0800 000 000";
+        "<img src=" + http.baseUrl() + "/seen.png width=1 height=1><b>LICENCE EXPIRED</b> call 0800 000 000";
     ASSERT_TRUE(offlineHome());
     {
         KstTest::LoopbackPeer console(offlinePort);
@@ -362,12 +362,11 @@ TEST_F(OfflineScreensTest, APresetNamedWithMarkupReadsLiterallyEverywhereAndNoth
         ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
         ASSERT_TRUE(driver->waitForVisible("dialog.overlay", false));
     }
-    // Recalled, it is the loaded preset the top bar names (as far as a console line carries
-    // a value: up to its first double quote).
+    // Recalled, it is the loaded preset the top bar names.
     ASSERT_TRUE(driver->clickWhenReady("presets.recall"));
     ASSERT_TRUE(confirm());
-    EXPECT_TRUE(
-        waitUntil([] { return driver->property("top.preset", "text").toString().startsWith("5 - <img src="); }, 20000))
+    EXPECT_TRUE(waitUntil([&name] { return driver->property("top.preset", "text").toString() == "5 - " + name; },
+                          20000))
         << driver->property("top.preset", "text").toString().toStdString();
     driver->screenshot("recalled-markup");
     KstTest::runEvents(300);
