@@ -493,9 +493,10 @@ MoravexCommand::CommandPtr MoravexCommand::takeNextPending()
 {
     // A connection whose earlier output still waits to be sent starts nothing new; its
     // requests keep their order, the others' go first.
+    // The wish to wake marks it as waited for, as its connection's lines do.
     const auto paced = [](const Command& command) {
         Kst::OutputCause* cause = command.origin ? command.origin->cause() : nullptr;
-        return cause && cause->waiting() >= Kst::ConsoleManager::PacedBytes;
+        return cause && !cause->wakeBelow(Kst::ConsoleManager::PacedBytes);
     };
     for (auto waiting = m_pending.begin(); waiting != m_pending.end(); ++waiting) {
         if (paced(**waiting))

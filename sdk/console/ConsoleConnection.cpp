@@ -421,6 +421,18 @@ void ConsoleConnection::settle(Settled& settled)
         m_manager.waterChanged(settled.fromLevel, settled.toLevel);
 }
 
+bool ConsoleConnection::holdsAwaitedOutput() const
+{
+    if (m_othersBytes.load() == 0)
+        return false;
+    const auto awaited = [this](const CausedBytes& entry) {
+        return entry.cause != m_cause && entry.cause->isWaitedOn();
+    };
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_caused.begin(), m_caused.end(), awaited)
+           || std::any_of(m_heldCaused.begin(), m_heldCaused.end(), awaited);
+}
+
 ConsoleConnection::Clock::duration ConsoleConnection::stalledFor(Clock::time_point now) const
 {
     if (m_pendingBytes.load(std::memory_order_relaxed) == 0)

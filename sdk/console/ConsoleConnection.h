@@ -109,8 +109,9 @@ public:
     // every subscriber wait until it falls), 2 over LineWaterBytes (so do other
     // connections' lines).
     int waterLevel() const { return m_waterLevel.load(); }
-    // Its unsent output holds some that another connection made.
-    bool holdsOthersOutput() const { return m_othersBytes.load() != 0; }
+    // Its unsent output holds some that another connection made and that connection (or
+    // the command queue for it) waits to be sent.
+    bool holdsAwaitedOutput() const;
     // How long output has waited with no write ending; zero while none waits.
     Clock::duration stalledFor(Clock::time_point now) const;
     // Guarded by the manager's room mutex: listed as waiting for room.

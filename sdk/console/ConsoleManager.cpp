@@ -776,9 +776,8 @@ void ConsoleManager::startSweep()
 void ConsoleManager::sweep()
 {
     const auto now = ConsoleConnection::Clock::now();
-    // Who waits for a connection that does not take its output: consoles for what they
-    // made to be sent, lines and replies for room.
-    const bool paced = m_paced.load() > 0;
+    // Who waits for a connection that does not take its output: connections for what
+    // they made to be sent, lines and replies for room.
     const bool repliesWait = now.time_since_epoch().count() - m_roomRefusedAt.load()
                              < std::chrono::duration_cast<ConsoleConnection::Clock::duration>(LongestSweep).count();
     bool linesWait = false;
@@ -791,10 +790,11 @@ void ConsoleManager::sweep()
     for (const auto& entry : m_connections) {
         ConsoleConnection& connection = entry.second->getConnection();
         const int level = connection.waterLevel();
-        const bool waitedFor = (paced && connection.holdsOthersOutput()) || (repliesWait && level >= 1)
-                               || (linesWait && level == 2);
+        const auto waitedFor = [&] {
+            return (repliesWait && level >= 1) || (linesWait && level == 2) || connection.holdsAwaitedOutput();
+        };
         if (connection.timedOut(now, m_settings)
-            || (waitedFor && connection.stalledFor(now) >= m_settings.stalledOutputTimeout))
+            || (connection.stalledFor(now) >= m_settings.stalledOutputTimeout && waitedFor()))
             expired.push_back(&connection);
     }
     // Listed until their consoles' turn, so still alive here.

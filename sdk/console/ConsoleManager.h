@@ -73,7 +73,7 @@ public:
     // A connection whose own lines and requests made this much output that is still
     // unsent, in its own queue or in its subscribers', runs no further line until it
     // falls below this again.
-    static constexpr std::size_t PacedBytes = 256 * 1024;
+    static constexpr std::size_t PacedBytes = 1024 * 1024;
     static constexpr std::size_t MaxDatagramBytes = 2000;
 
     // Serves on the given I/O service. Binds address:port (port 0: a free port, see

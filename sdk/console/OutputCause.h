@@ -29,6 +29,8 @@ public:
     void release(std::size_t bytes, bool wake = true);
     // True when less than bytes waits; otherwise the wake-up runs once it does.
     bool wakeBelow(std::size_t bytes);
+    // Someone waits for it to fall (until the wake-up runs).
+    bool isWaitedOn() const { return m_wakeBelow.load() != 0; }
 
     // The cause of the output made on this thread while a scope lasts; none outside.
     static OutputCause* current();
