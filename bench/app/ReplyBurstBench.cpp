@@ -1,6 +1,7 @@
 // The application under a console peer that writes whole-record Gets of every preset
 // into Command back to back (60 of them, pipelined, each reply about 1 MB in Result,
-// which the application's link and the peer subscribe to); the built executable run
+// which the application's link and the peer subscribe to: the peer first stores the
+// factory preset 76 as presets 1 to 100 under names of some 5 KB); the built executable run
 // as a process in a home of its own on the offscreen platform, opened on its offline
 // processor. Reported: the resident memory on home ("rss_MB_home"), at its highest
 // while the burst is answered ("rss_MB_peak"), when the peer has its last reply or
@@ -11,6 +12,7 @@
 // than the one built beside this program.
 #include "appsupport/ApplicationAtHome.h"
 #include "appsupport/ClientProcess.h"
+#include "common/MoravexCommand.h"
 #include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
 
@@ -19,6 +21,7 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,6 +50,36 @@ bool linkLost(const QByteArray& log)
     return log.contains("Disconnected from") || log.contains("Offline model stopped.");
 }
 
+// Presets 1 to 100 as the factory preset 76 under long names: a whole-record Get of
+// them all answers about 1 MB. False when one was not stored.
+bool fillPresets(KstTest::LoopbackPeer& peer)
+{
+    peer.send(R"({"method":"Get","params":["76","76","preset"],"id":"r"})"
+              "\r\n");
+    Json::Value reply;
+    if (!parseJsonText(peer.readLine(), reply, false))
+        return false;
+    Json::Value record = reply["result"]["76"];
+    std::string requests;
+    for (int id = 1; id <= 100; ++id) {
+        record["PresetName"] = "Preset " + std::to_string(id) + std::string(5000, '.');
+        Json::Value request;
+        request["method"] = "SetPreset";
+        request["params"].append(std::to_string(id));
+        request["params"].append(record);
+        request["id"] = id;
+        std::string line;
+        writeJsonText(request, line, false);
+        requests += line + "\r\n";
+    }
+    peer.send(requests);
+    for (int id = 1; id <= 100; ++id) {
+        if (peer.readLine().find("\"error\":null") == std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 void BM_WholeRecordGetsIntoCommand(benchmark::State& state)
 {
     needBurstApplication();
@@ -59,6 +92,10 @@ void BM_WholeRecordGetsIntoCommand(benchmark::State& state)
         const int logBefore = KstTest::clientLog(application.sandbox).size();
         state.counters["rss_MB_home"] = application.residentMegabytes();
         auto peer = KstTest::builtInUserConsole(application.port);
+        if (!fillPresets(*peer)) {
+            state.SkipWithError("the presets were not stored");
+            break;
+        }
         peer->send("sub \\\\Node\\Config\\SV\\Result\r\n");
         peer->readLine();
         std::string burst;
