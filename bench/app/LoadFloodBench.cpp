@@ -9,23 +9,15 @@
 //    the end of the process ("exit_code" 0 when it ended normally).
 // MORAVEX_CLIENT in the environment names another executable (a release build,
 // say) than the one built beside this program.
+#include "appsupport/ApplicationAtHome.h"
 #include "appsupport/ClientProcess.h"
-#include "appsupport/ClientSandbox.h"
 #include "support/LoadFloodPeer.h"
-#include "support/ResidentMemory.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
-
-#include <csignal>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -41,60 +33,16 @@ void needFloodApplication()
     static QCoreApplication application(argc, argv);
 }
 
-double residentOf(const QProcess& process)
-{
-    return KstTest::residentMegabytes(std::to_string(process.processId()));
-}
-
 // The application started in its own home, on its offline processor's home screen.
-class FloodedApplication
+class FloodedApplication : public KstTest::ApplicationAtHome
 {
 public:
     FloodedApplication()
+        : ApplicationAtHome(KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)))
     {
-        port = KstTest::aimAtLoopback();
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        KstTest::startClientProcess(process, sandbox, KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)),
-                                    QStringLiteral("offscreen"));
     }
-    ~FloodedApplication()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    bool reachHome()
-    {
-        const QDeadlineTimer deadline(HomeTimeoutMs);
-        while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-            QFile log(sandbox.logFile());
-            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("Home screen drawn.")) {
-                // What the first page still does after its first frame.
-                QThread::msleep(2000);
-                return true;
-            }
-            QThread::msleep(20);
-        }
-        return false;
-    }
-
-    // SIGTERM; the seconds until the process ended, or a negative value when it did not in time.
-    double terminate()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        ::kill(pid_t(process.processId()), SIGTERM);
-        if (!process.waitForFinished(HomeTimeoutMs))
-            return -1;
-        return clock.nsecsElapsed() / 1e9;
-    }
-
-    KstTest::ClientSandbox sandbox;
-    quint16 port = 0;
-    QProcess process;
+    bool reachHome() { return ApplicationAtHome::reachHome(HomeTimeoutMs); }
+    double terminate() { return ApplicationAtHome::terminate(HomeTimeoutMs); }
 };
 
 void BM_ResidentMemoryAfterLoadFlood(benchmark::State& state)
@@ -106,14 +54,14 @@ void BM_ResidentMemoryAfterLoadFlood(benchmark::State& state)
             state.SkipWithError("the application did not reach home");
             break;
         }
-        state.counters["rss_MB_home"] = residentOf(application.process);
+        state.counters["rss_MB_home"] = application.residentMegabytes();
         {
             KstTest::LoadFloodPeer peer(application.port, LoadsPerSecond, LoadsPerSecond * FloodSeconds);
             peer.waitUntilSent();
-            state.counters["rss_MB_flood_end"] = residentOf(application.process);
+            state.counters["rss_MB_flood_end"] = application.residentMegabytes();
         }
         QThread::msleep(10000);
-        state.counters["rss_MB_settled"] = residentOf(application.process);
+        state.counters["rss_MB_settled"] = application.residentMegabytes();
         const double seconds = application.terminate();
         if (seconds < 0) {
             state.SkipWithError("SIGTERM did not end the application");
@@ -135,7 +83,7 @@ void BM_SigtermDuringLoadFlood(benchmark::State& state)
         }
         KstTest::LoadFloodPeer peer(application.port, LoadsPerSecond, LoadsPerSecond * FloodSeconds);
         QThread::msleep(5000);
-        state.counters["rss_MB_at_sigterm"] = residentOf(application.process);
+        state.counters["rss_MB_at_sigterm"] = application.residentMegabytes();
         const double seconds = application.terminate();
         peer.stop();
         if (seconds < 0) {

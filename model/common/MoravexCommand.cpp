@@ -7,10 +7,12 @@
 #include "console/Console.h"
 #include "console/ConsoleAddress.h"
 #include "console/ConsoleManager.h"
+#include "console/OutputCause.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/OxaObject.h"
 #include "objects/VD.h"
+#include "platform/FreeMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,9 +33,13 @@ const Kst::UWord ResultSvId = 106;
 // Re-runs allowed to a command that must end at shutdown.
 const int ShutdownRunLimit = 1000;
 
-// A Result notification carries its path and quotes besides the reply.
-static_assert(MoravexCommand::MaxResultBytes + 1024 <= Kst::ConsoleManager::MaxQueuedBytes,
-              "a Result fits what a subscriber's connection may hold");
+// A Result notification carries its path and quotes besides the reply, and the reply
+// twice in the form of all texts (display and raw).
+static_assert(2 * MoravexCommand::MaxResultBytes + 1024 <= Kst::ConsoleManager::NotificationRoomBytes,
+              "a Result in every form fits the room a subscriber's connection keeps");
+
+// Request bytes freed, by runs or drops, after which the heap's free pages go back.
+const std::size_t ReturnAfterBytes = 4 * 1024 * 1024;
 
 // Both are made once and never destroyed: objects that unregister from the
 // registry may be torn down by the process's exit, after any static of this
@@ -89,6 +95,11 @@ void replaceAll(std::string& text, char from, char to)
 // and back.
 void toBackquoteForm(std::string& text)
 {
+    // Most replies hold no back quote: then the quotes change in place.
+    if (text.find('`') == std::string::npos) {
+        std::replace(text.begin(), text.end(), '"', '`');
+        return;
+    }
     std::string escaped;
     escaped.reserve(text.size());
     for (char c : text) {
@@ -186,6 +197,7 @@ MoravexCommand::MoravexCommand()
     registerMethod("Ticking",
                    [this](Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params, Json::Value& state,
                           Json::Value& result) { return countDown(params, state, result); });
+    m_methods["Ticking"].endsWithConnection = true;
 }
 
 MoravexCommand::~MoravexCommand() = default;
@@ -210,8 +222,10 @@ void MoravexCommand::unregisterMethods(const void* owner)
     if (m_current) {
         const Json::Value& method = JsonRead::field(m_current->request, "method");
         const auto found = method.isString() ? m_methods.find(method.asString()) : m_methods.end();
-        if (found != m_methods.end() && found->second.owner == owner)
+        if (found != m_methods.end() && found->second.owner == owner) {
             m_current.reset();
+            m_held.reset();
+        }
     }
     for (auto method = m_methods.begin(); method != m_methods.end();) {
         if (method->second.owner == owner)
@@ -231,6 +245,19 @@ void MoravexCommand::setConsoleResolver(const ConsoleResolver& resolver)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     m_resolver = resolver;
+}
+
+void MoravexCommand::setOutputRoom(const OutputRoom& room)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_room = room;
+}
+
+void MoravexCommand::setPendingByteBounds(std::size_t perConnection, std::size_t inAll)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    m_maxBytesPerConnection = perConnection;
+    m_maxBytes = inAll;
 }
 
 void MoravexCommand::execute(Kst::Console* console, const Json::Value& request)
@@ -253,8 +280,13 @@ void MoravexCommand::process(Kst::Console* console, const Kst::GlobalAddress& re
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     Json::Value request;
-    parseJsonText(text, request, false);
-    submit(console, requester, request);
+    if (parseJsonText(text, request, false)) {
+        submit(console, requester, request, &text);
+        return;
+    }
+    // Its id cannot be known: the sender hears of it at once, by a reply without one.
+    const CommandPtr command = makeCommand(console, requester);
+    sendReply(command, findConfigObject(), errorReply(Json::Value(), "request is not valid JSON"));
 }
 
 void MoravexCommand::process(Kst::Console& console, const Kst::OxaString& request)
@@ -272,6 +304,12 @@ std::size_t MoravexCommand::pendingCount()
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     return m_pending.size();
+}
+
+std::size_t MoravexCommand::pendingBytes()
+{
+    std::lock_guard<std::recursive_mutex> lock(registryMutex());
+    return m_pendingBytes;
 }
 
 bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
@@ -297,11 +335,17 @@ void MoravexCommand::tick(Kst::ULong)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     dropClosed();
+    // A reply waiting for room holds its command, and the queue behind it.
+    if (m_held) {
+        releaseHeld();
+        return;
+    }
+    endAbandoned();
     CommandPtr command = m_current;
     if (!command) {
-        if (m_pending.empty())
+        command = takeNextPending();
+        if (!command)
             return;
-        command = takeFirstPending();
     }
     try {
         run(command);
@@ -330,7 +374,9 @@ void MoravexCommand::shutdownWith(const Json::Value& request)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
     m_current.reset();
+    m_held.reset();
     clearPending();
+    m_holdNothing = true;
     const CommandPtr command = std::make_shared<Command>();
     command->request = request;
     try {
@@ -341,18 +387,19 @@ void MoravexCommand::shutdownWith(const Json::Value& request)
     } catch (...) {
         // A registered handler is anyone's code: the shutdown goes on whatever it throws.
     }
+    m_holdNothing = false;
     m_current.reset();
+    m_held.reset();
     clearPending();
     m_device = nullptr;
 }
 
-void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
+MoravexCommand::CommandPtr MoravexCommand::makeCommand(Kst::Console* console, const Kst::GlobalAddress& requester)
 {
     const CommandPtr command = std::make_shared<Command>();
     if (console && m_resolver)
         command->channel = m_resolver(*console);
     command->requester = Kst::InternalAddress(requester.getUserId());
-    command->request = request;
     // A console's line, or its write into Command (answered in Result): either way
     // the console's share, and dropped when its connection ends.
     const auto* address = dynamic_cast<const Kst::ConsoleAddress*>(&requester);
@@ -360,6 +407,18 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
     if (!command->origin && address && address->getConsole() && m_resolver)
         command->origin = m_resolver(*address->getConsole());
     command->fromPeer = command->origin || address;
+    return command;
+}
+
+void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request,
+                            const std::string* text)
+{
+    const CommandPtr command = makeCommand(console, requester);
+    command->request = request;
+    if (m_current) {
+        enqueue(command, text);
+        return;
+    }
     try {
         run(command);
     } catch (...) {
@@ -370,13 +429,16 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
 
 void MoravexCommand::run(CommandPtr command)
 {
+    // Whatever the command makes, its reply and its notifications, counts as made by
+    // the connection that sent it.
+    const Kst::OutputCause::Scope scope(command->origin ? command->origin->cause() : nullptr);
     for (;;) {
         bool isNew = false;
         if (!m_current) {
             m_current = command;
             isNew = true;
         } else if (m_current != command) {
-            enqueue(command);
+            enqueue(command, nullptr);
             return;
         }
         if (!runOnce(command, isNew))
@@ -384,48 +446,96 @@ void MoravexCommand::run(CommandPtr command)
     }
 }
 
-void MoravexCommand::enqueue(const CommandPtr& command)
+void MoravexCommand::enqueue(const CommandPtr& command, const std::string* text)
 {
-    if (command->fromPeer) {
-        const void* const sender = command->origin ? command->origin->connection() : nullptr;
-        std::string refusal;
-        const auto found = sender ? m_pendingBySender.find(sender) : m_pendingBySender.end();
-        if (found != m_pendingBySender.end() && found->second >= MaxPendingPerConnection)
-            refusal =
-                "busy: at most " + std::to_string(MaxPendingPerConnection) + " requests of one connection may wait";
-        else if (m_pending.size() >= MaxPending)
-            refusal = "busy: at most " + std::to_string(MaxPending) + " requests may wait";
-        if (!refusal.empty()) {
-            answerError(command, findConfigObject(), JsonRead::field(command->request, "id"), refusal);
-            return;
-        }
-        if (sender)
-            ++m_pendingBySender[sender];
+    if (!command->fromPeer) {
+        m_pending.push_back(command);
+        return;
     }
+    // Connections without one (datagrams) share one share.
+    const void* const share = command->origin ? command->origin->connection() : nullptr;
+    if (text)
+        command->text = *text;
+    else
+        writeJsonText(command->request, command->text, false);
+    const std::size_t bytes = command->text.size();
+    const Share& held = m_shares[share];
+    std::string refusal;
+    if (held.count >= MaxPendingPerConnection)
+        refusal = "busy: at most " + std::to_string(MaxPendingPerConnection) + " requests of one connection may wait";
+    else if (held.bytes + bytes > m_maxBytesPerConnection)
+        refusal = "busy: at most " + std::to_string(m_maxBytesPerConnection)
+                  + " bytes of requests of one connection may wait";
+    else if (m_pending.size() >= MaxPending)
+        refusal = "busy: at most " + std::to_string(MaxPending) + " requests may wait";
+    else if (m_pendingBytes + bytes > m_maxBytes)
+        refusal = "busy: at most " + std::to_string(m_maxBytes) + " bytes of requests may wait";
+    if (!refusal.empty()) {
+        if (held.count == 0)
+            m_shares.erase(share);
+        std::string().swap(command->text);
+        answerError(command, findConfigObject(), JsonRead::field(command->request, "id"), refusal);
+        return;
+    }
+    // It waits as text: the parsed request may take many times its bytes.
+    command->request = Json::Value();
+    command->bytes = bytes;
+    command->share = share;
+    command->counted = true;
+    Share& counted = m_shares[share];
+    ++counted.count;
+    counted.bytes += bytes;
+    m_pendingBytes += bytes;
     m_pending.push_back(command);
 }
 
-MoravexCommand::CommandPtr MoravexCommand::takeFirstPending()
+MoravexCommand::CommandPtr MoravexCommand::takeNextPending()
 {
-    CommandPtr command = m_pending.front();
-    m_pending.pop_front();
-    releaseShare(*command);
-    return command;
+    // A connection whose earlier output still waits to be sent starts nothing new; its
+    // requests keep their order, the others' go first.
+    // The wish to wake marks it as waited for, as its connection's lines do.
+    const auto paced = [](const Command& command) {
+        Kst::OutputCause* cause = command.origin ? command.origin->cause() : nullptr;
+        return cause && !cause->wakeBelow(Kst::ConsoleManager::PacedBytes);
+    };
+    for (auto waiting = m_pending.begin(); waiting != m_pending.end(); ++waiting) {
+        if (paced(**waiting))
+            continue;
+        CommandPtr command = *waiting;
+        m_pending.erase(waiting);
+        const std::size_t bytes = command->bytes;
+        releaseShare(*command);
+        if (!command->text.empty()) {
+            parseJsonText(command->text, command->request, false);
+            std::string().swap(command->text);
+        }
+        freed(bytes);
+        return command;
+    }
+    return nullptr;
 }
 
-void MoravexCommand::releaseShare(const Command& command)
+void MoravexCommand::releaseShare(Command& command)
 {
-    if (!command.origin)
+    if (!command.counted)
         return;
-    const auto found = m_pendingBySender.find(command.origin->connection());
-    if (found != m_pendingBySender.end() && --found->second == 0)
-        m_pendingBySender.erase(found);
+    command.counted = false;
+    m_pendingBytes -= command.bytes;
+    const auto found = m_shares.find(command.share);
+    if (found == m_shares.end())
+        return;
+    found->second.bytes -= command.bytes;
+    if (--found->second.count == 0)
+        m_shares.erase(found);
 }
 
 void MoravexCommand::clearPending()
 {
+    std::size_t bytes = m_pendingBytes;
     m_pending.clear();
-    m_pendingBySender.clear();
+    m_shares.clear();
+    m_pendingBytes = 0;
+    freed(bytes);
 }
 
 void MoravexCommand::dropClosed()
@@ -434,13 +544,39 @@ void MoravexCommand::dropClosed()
     if (std::none_of(m_pending.begin(), m_pending.end(), closed))
         return;
     std::deque<CommandPtr> open;
+    std::size_t bytes = 0;
     for (CommandPtr& command : m_pending) {
-        if (closed(command))
+        if (closed(command)) {
+            bytes += command->bytes;
             releaseShare(*command);
-        else
+        } else {
             open.push_back(std::move(command));
+        }
     }
     m_pending.swap(open);
+    open.clear();
+    freed(bytes);
+}
+
+void MoravexCommand::freed(std::size_t bytes)
+{
+    m_freedSinceReturn += bytes;
+    if (m_freedSinceReturn < ReturnAfterBytes)
+        return;
+    m_freedSinceReturn = 0;
+    Kst::returnFreeMemory();
+}
+
+void MoravexCommand::endAbandoned()
+{
+    if (!m_current || !m_current->origin || m_current->origin->isOpen())
+        return;
+    const Json::Value& method = JsonRead::field(m_current->request, "method");
+    const auto found = method.isString() ? m_methods.find(method.asString()) : m_methods.end();
+    if (found == m_methods.end() || !found->second.endsWithConnection)
+        return;
+    writeStatus(findConfigObject(), found->first + ":Error");
+    m_current.reset();
 }
 
 bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
@@ -504,26 +640,62 @@ bool MoravexCommand::runOnce(const CommandPtr& command, bool isNew)
     const bool written = !writtenResult.empty();
     if (status == RunAgain)
         command->carriedResult = result;
-    bool sent = true;
+    Delivery delivery = Delivery::Whole;
     if (!JsonRead::field(reply, "id").isNull() && (status == Complete || !result.isNull())) {
         if (status == InProgress || status == RunAgain)
             reply["done"] = false;
         if (!written)
             reply["result"] = result;
-        sent = sendReply(command, config, reply, written ? &writtenResult : nullptr);
+        delivery = sendReply(command, config, reply, written ? &writtenResult : nullptr, true);
     }
-    if (status == Complete) {
-        writeProgress(config, 1.0f);
-        writeStatus(config, name + (sent ? ":Complete" : ":Error"));
+    if (delivery == Delivery::Held) {
+        // The command ends, or runs again, once its reply is out.
+        m_held->ending = status == Complete ? Ending::Complete : Ending::None;
+        m_held->name = name;
+        return false;
+    }
+    if (status == Complete)
+        complete(config, name, delivery == Delivery::Whole);
+    return status == RunAgain;
+}
+
+void MoravexCommand::complete(Kst::OxaObject* config, const std::string& name, bool whole)
+{
+    writeProgress(config, 1.0f);
+    writeStatus(config, name + (whole ? ":Complete" : ":Error"));
+    m_current.reset();
+}
+
+bool MoravexCommand::releaseHeld()
+{
+    HeldReply& held = *m_held;
+    // Nobody waits for the reply of a connection that has ended.
+    const bool abandoned = held.command->origin && !held.command->origin->isOpen();
+    if (!abandoned && m_room && !m_room())
+        return false;
+    const std::unique_ptr<HeldReply> taken = std::move(m_held);
+    Kst::OxaObject* config = findConfigObject();
+    if (!abandoned && config)
+        config->setSvValue<Kst::OxaString>(ResultSvId, Kst::OxaString(taken->text), Kst::InternalAddress());
+    if (m_current != taken->command)
+        return true;
+    if (taken->ending == Ending::Complete) {
+        complete(config, taken->name, taken->whole);
+    } else if (taken->ending == Ending::Error) {
+        writeStatus(config, taken->name + ":Error");
         m_current.reset();
     }
-    return status == RunAgain;
+    return true;
 }
 
 void MoravexCommand::fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name,
                           const Json::Value& error)
 {
-    answerError(command, config, JsonRead::field(command->request, "id"), error);
+    if (answerError(command, config, JsonRead::field(command->request, "id"), error, true) == Delivery::Held) {
+        m_held->ending = Ending::Error;
+        m_held->name = name;
+        return;
+    }
     writeStatus(config, name + ":Error");
     m_current.reset();
 }
@@ -537,18 +709,19 @@ Json::Value MoravexCommand::errorReply(const Json::Value& id, const Json::Value&
     return reply;
 }
 
-void MoravexCommand::answerError(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& id,
-                                 const Json::Value& error)
+MoravexCommand::Delivery MoravexCommand::answerError(const CommandPtr& command, Kst::OxaObject* config,
+                                                     const Json::Value& id, const Json::Value& error, bool mayHold)
 {
-    if (!id.isNull())
-        sendReply(command, config, errorReply(id, error));
+    if (id.isNull())
+        return Delivery::Whole;
+    return sendReply(command, config, errorReply(id, error), nullptr, mayHold);
 }
 
-bool MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
-                               std::string* writtenResult)
+MoravexCommand::Delivery MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config,
+                                                   const Json::Value& reply, std::string* writtenResult, bool mayHold)
 {
     if (!command->channel && !config)
-        return true;
+        return Delivery::Whole;
     const bool backquotes = !command->channel;
     std::string text;
     writeJsonText(reply, text, backquotes);
@@ -567,7 +740,7 @@ bool MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config
     if (command->channel) {
         text += '\n';
         command->channel->send(text);
-        return true;
+        return Delivery::Whole;
     }
     // Every subscriber of Result gets the reply: one too long for them becomes an error.
     bool whole = true;
@@ -580,8 +753,17 @@ bool MoravexCommand::sendReply(const CommandPtr& command, Kst::OxaObject* config
         writeJsonText(refused, text, true);
         whole = false;
     }
+    // While a connection's output has no room for it, the reply waits (and its command
+    // with it) rather than cut that connection off; a small one said at once goes out.
+    if (mayHold && !m_holdNothing && m_room && !m_room()) {
+        m_held = std::make_unique<HeldReply>();
+        m_held->command = command;
+        m_held->text.swap(text);
+        m_held->whole = whole;
+        return Delivery::Held;
+    }
     config->setSvValue<Kst::OxaString>(ResultSvId, Kst::OxaString(text), Kst::InternalAddress());
-    return whole;
+    return whole ? Delivery::Whole : Delivery::Replaced;
 }
 
 Kst::OxaObject* MoravexCommand::findConfigObject()
@@ -608,6 +790,10 @@ int MoravexCommand::countDown(const Json::Value& params, Json::Value& state, Jso
     if (state.isNull()) {
         if (!params[0].isInt()) {
             result = "param should be an int";
+            return Error;
+        }
+        if (params[0].asInt() > MaxTickingCount) {
+            result = "param should be at most " + std::to_string(MaxTickingCount);
             return Error;
         }
         result = "started countdown";

@@ -18,6 +18,7 @@ namespace Kst {
 class Console;
 class Device;
 class GlobalAddress;
+class OutputCause;
 class OxaObject;
 } // namespace Kst
 
@@ -62,18 +63,32 @@ public:
         // Stands for the connection in the queue's count: the same for every channel
         // of one connection and, while this channel lives, that of no other connection.
         virtual const void* connection() = 0;
+        // What the connection's lines and requests made that its subscribers (or it)
+        // have not been sent yet; none for a console without a connection. The output
+        // of the connection's commands counts there, and while it is over
+        // Kst::ConsoleManager::PacedBytes none of its waiting requests starts.
+        virtual Kst::OutputCause* cause() { return nullptr; }
     };
     // The channel of a console, or none when no console server holds it (its
     // request is then answered like one without a console).
     typedef std::function<std::shared_ptr<ConsoleChannel>(const Kst::Console& console)> ConsoleResolver;
+    // Whether a reply written into Result now fits the output of every connection (the
+    // console server's room); a reply that does not waits for it.
+    typedef std::function<bool()> OutputRoom;
 
     // Requests of one connection (a console's lines and its writes to Command) that
-    // may wait behind the current command, and requests of connections in all; one
-    // over either bound is answered at once with an error that names it. A console
-    // no server holds (a datagram's) has no share of its own, only the bound in all.
-    // The model's own requests always wait.
+    // may wait behind the current command, and requests of connections in all, by
+    // count and by bytes; one over any bound is answered at once with an error that
+    // names it. Consoles no server holds (datagrams') share one connection's bounds.
+    // The model's own requests always wait. A waiting request of a connection is held
+    // as the text it came as, so what it takes is what the bytes count.
     static constexpr std::size_t MaxPendingPerConnection = 64;
     static constexpr std::size_t MaxPending = 1024;
+    static constexpr std::size_t MaxPendingBytesPerConnection = 8 * 1024 * 1024;
+    static constexpr std::size_t MaxPendingBytes = 64 * 1024 * 1024;
+    // The longest countdown of "Ticking", in ticks: 10 s at the node's 50 ms tick, so
+    // the requests behind it wait no longer. It also ends when its connection does.
+    static constexpr int MaxTickingCount = 200;
     // The longest reply Result takes: with its notification's path it fits the output
     // a subscriber's connection may hold and the line the client's link takes, with
     // room for what the subscriber has not read yet. A longer reply is replaced by an
@@ -97,19 +112,25 @@ public:
     void setDevice(Kst::Device* device);
     // Installed by the console server; none means no console is reachable.
     void setConsoleResolver(const ConsoleResolver& resolver);
+    // Installed by the console server; none means there is always room.
+    void setOutputRoom(const OutputRoom& room);
+    // Other byte bounds than MaxPendingBytesPerConnection and MaxPendingBytes.
+    void setPendingByteBounds(std::size_t perConnection, std::size_t inAll);
 
     // Without a requester the request runs as the internal requester.
     void execute(Kst::Console* console, const Json::Value& request);
     void execute(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
-    // A request line; text that does not parse as JSON is dropped.
+    // A request line; text that does not parse as JSON is answered at once with an
+    // error (its id null), wherever the request would have been answered.
     void process(Kst::Console* console, const std::string& text);
     void process(Kst::Console* console, const Kst::GlobalAddress& requester, const std::string& text);
     // A console's line runs as the console's user.
     void process(Kst::Console& console, const Kst::OxaString& request) override;
     // True when no command runs and none waits.
     bool isIdle();
-    // Requests waiting behind the current command.
+    // Requests waiting behind the current command, and the bytes of the connections' ones.
     std::size_t pendingCount();
+    std::size_t pendingBytes();
     // Runs the request at once when the registry is idle; otherwise answers
     // it with the error "busy" without queuing it. False when it did not run.
     bool executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
@@ -142,6 +163,12 @@ private:
         std::shared_ptr<ConsoleChannel> origin;
         // Came through a console: the queue's bounds apply.
         bool fromPeer = false;
+        // A peer's request while it waits: the text it came as (the request stays null
+        // until it runs), its size, and the share it counts in (null: no connection).
+        std::string text;
+        std::size_t bytes = 0;
+        const void* share = nullptr;
+        bool counted = false;
         // Rights go by user id, so the sender's user is all that is kept.
         Kst::InternalAddress requester;
         Json::Value request;
@@ -153,34 +180,80 @@ private:
     {
         Handler handler;
         const void* owner;
+        // Its command ends, unanswered, once the connection that sent it has.
+        bool endsWithConnection = false;
     };
     typedef std::shared_ptr<Command> CommandPtr;
+    // What sending a reply did.
+    enum class Delivery
+    {
+        Whole,
+        // Over MaxResultBytes: an error went in its place.
+        Replaced,
+        // Waits for room in the connections' output (m_held).
+        Held
+    };
+    // What ends a command once its held reply is out.
+    enum class Ending
+    {
+        None,
+        Complete,
+        Error
+    };
+    // A reply into Result that waits for room, and what comes after it.
+    struct HeldReply
+    {
+        CommandPtr command;
+        std::string text;
+        bool whole = true;
+        Ending ending = Ending::None;
+        std::string name;
+    };
+    // Requests and bytes waiting of one connection.
+    struct Share
+    {
+        std::size_t count = 0;
+        std::size_t bytes = 0;
+    };
 
     MoravexCommand();
 
-    void submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
+    // text: the request as it came, when it came as text.
+    void submit(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request,
+                const std::string* text = nullptr);
+    CommandPtr makeCommand(Kst::Console* console, const Kst::GlobalAddress& requester);
     void run(CommandPtr command);
     // Queues the command behind the current one, or answers it with the bound it breaks.
-    void enqueue(const CommandPtr& command);
-    CommandPtr takeFirstPending();
+    void enqueue(const CommandPtr& command, const std::string* text);
+    // The first waiting command whose connection is not paced, or none.
+    CommandPtr takeNextPending();
     // Takes a waiting command off its connection's share.
-    void releaseShare(const Command& command);
+    void releaseShare(Command& command);
     void clearPending();
     // Drops the waiting requests whose connection has ended; once per tick, so a
     // refusal costs no look at the whole queue.
     void dropClosed();
+    // Ends a current command that ends with its connection when that has ended.
+    void endAbandoned();
+    // Counts freed request bytes; past a bound the heap's free pages go back.
+    void freed(std::size_t bytes);
     // One run of a current command; true when it asks to be run again at once.
     bool runOnce(const CommandPtr& command, bool isNew);
     void fail(const CommandPtr& command, Kst::OxaObject* config, const std::string& name, const Json::Value& error);
+    void complete(Kst::OxaObject* config, const std::string& name, bool whole);
+    // Sends the held reply once there is room (or its connection has ended) and ends
+    // its command as its run asked; false while it still waits.
+    bool releaseHeld();
     // {"error":error,"id":id,"result":null}
     static Json::Value errorReply(const Json::Value& id, const Json::Value& error);
-    // Answers with errorReply when the request has an id; a request without one hears nothing.
-    void answerError(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& id,
-                     const Json::Value& error);
-    // A written result takes the place of the reply's null "result". False when the
-    // reply was over MaxResultBytes and an error went in its place.
-    bool sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
-                   std::string* writtenResult = nullptr);
+    // Answers with errorReply when the request has an id; a request without one hears
+    // nothing. mayHold: a reply into Result may wait for room.
+    Delivery answerError(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& id,
+                         const Json::Value& error, bool mayHold = false);
+    // A written result takes the place of the reply's null "result". mayHold: a reply
+    // into Result waits in m_held while the connections' output has no room for it.
+    Delivery sendReply(const CommandPtr& command, Kst::OxaObject* config, const Json::Value& reply,
+                       std::string* writtenResult = nullptr, bool mayHold = false);
     // The configuration object, or null while the design has none.
     Kst::OxaObject* findConfigObject();
 
@@ -189,12 +262,21 @@ private:
 
     std::map<std::string, Method> m_methods;
     std::deque<CommandPtr> m_pending;
-    // Waiting requests per sending connection, by ConsoleChannel::connection(); a
-    // waiting command holds its origin, so no key stands for two connections.
-    std::unordered_map<const void*, std::size_t> m_pendingBySender;
+    // Waiting requests per sending connection, by ConsoleChannel::connection() (null for
+    // those without one); a waiting command holds its origin, so no key stands for two
+    // connections.
+    std::unordered_map<const void*, Share> m_shares;
+    std::size_t m_pendingBytes = 0;
+    std::size_t m_maxBytesPerConnection = MaxPendingBytesPerConnection;
+    std::size_t m_maxBytes = MaxPendingBytes;
+    std::size_t m_freedSinceReturn = 0;
     CommandPtr m_current;
+    std::unique_ptr<HeldReply> m_held;
+    // Set while shutting down: nothing waits for room then.
+    bool m_holdNothing = false;
     Kst::Device* m_device = nullptr;
     ConsoleResolver m_resolver;
+    OutputRoom m_room;
     std::atomic<int> m_handlersRunning{0};
     std::string m_writtenResult;
 };

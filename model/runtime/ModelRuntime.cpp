@@ -359,6 +359,8 @@ Kst::Device* startupModel(Kst::DispatcherBase& dispatcher, boost::asio::io_conte
                 return nullptr;
             return std::make_shared<SocketConsoleChannel>(std::move(connection));
         });
+    // A reply for every subscriber of Result waits while a connection has no room for it.
+    MoravexCommand::instance().setOutputRoom([server = model.console.get()] { return server->hasRoom(); });
     std::cout << "startupModel() has completed" << std::endl;
     return device;
 }
@@ -405,6 +407,7 @@ void stopModelDevice()
     store["id"] = "model_store";
     MoravexCommand::instance().shutdownWith(store);
     MoravexCommand::instance().setConsoleResolver(nullptr);
+    MoravexCommand::instance().setOutputRoom(nullptr);
     // Closes every connection (each runs its "exit") while the device still exists.
     model.console.reset();
     model.storage.reset();

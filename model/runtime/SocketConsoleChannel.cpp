@@ -25,6 +25,11 @@ const void* SocketConsoleChannel::connection()
     return m_connection.get();
 }
 
+Kst::OutputCause* SocketConsoleChannel::cause()
+{
+    return &m_connection->getConnection().cause();
+}
+
 bool SocketConsoleChannel::isOpen()
 {
     return !m_connection->getConnection().hasEnded();

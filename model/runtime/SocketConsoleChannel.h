@@ -21,6 +21,7 @@ public:
     bool isOpen() override;
     // The connection's console, which this channel keeps alive.
     const void* connection() override;
+    Kst::OutputCause* cause() override;
 
 private:
     std::shared_ptr<Kst::SocketConsole> m_connection;

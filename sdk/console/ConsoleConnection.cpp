@@ -2,6 +2,7 @@
 
 #include "console/ConsoleManager.h"
 #include "console/ConsoleServerSettings.h"
+#include "console/OutputCause.h"
 #include "net/WebSocketFrame.h"
 
 #include <boost/asio/post.hpp>
@@ -47,6 +48,7 @@ ConsoleConnection::ConsoleConnection(ConsoleManager& manager, boost::asio::ip::t
     , m_serving(std::move(serving))
     , m_socket(std::move(socket))
     , m_timer(m_socket.get_executor())
+    , m_cause(std::make_shared<OutputCause>())
     , m_accepted(Clock::now())
 {
     // Writes are tried at once and must never block the I/O thread.
@@ -54,7 +56,23 @@ ConsoleConnection::ConsoleConnection(ConsoleManager& manager, boost::asio::ip::t
     m_socket.non_blocking(true, ignored);
 }
 
-ConsoleConnection::~ConsoleConnection() = default;
+ConsoleConnection::~ConsoleConnection()
+{
+    // Left only where the server stopped serving: nobody is woken any more.
+    for (const CausedBytes& entry : m_caused)
+        entry.cause->release(entry.bytes, false);
+    for (const CausedBytes& entry : m_heldCaused)
+        entry.cause->release(entry.bytes, false);
+}
+
+void ConsoleConnection::attach(const std::shared_ptr<SocketConsole>& console)
+{
+    m_console = console;
+    m_cause->setWake([&manager = m_manager, connection = weak_from_this()] {
+        if (const std::shared_ptr<ConsoleConnection> alive = connection.lock())
+            manager.markReady(alive);
+    });
+}
 
 template <typename Handler>
 auto ConsoleConnection::onIo(Handler handler)
@@ -171,6 +189,8 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
     Queued result = Queued::Waiting;
     bool overBudget = false;
     bool closedNow = false;
+    OutputCause* const cause = OutputCause::current();
+    Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closing || m_finishing)
@@ -182,7 +202,7 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
         const std::size_t pending = m_pendingBytes.load(std::memory_order_relaxed);
         if (m_pendingTexts >= ConsoleManager::MaxQueuedTexts
             || pending + bytes.size() > ConsoleManager::MaxQueuedBytes) {
-            closeLocked();
+            closeLocked(settled);
             result = Queued::Dropped;
             closedNow = true;
         } else {
@@ -190,7 +210,24 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
             appendPiece(held ? m_held : m_queued, bytes);
             ++(held ? m_heldTexts : m_queuedTexts);
             ++m_pendingTexts;
+            std::uint64_t& end = held ? m_heldEnd : m_queuedEnd;
+            end += bytes.size();
+            // A cause not shared by anyone (none a server made) is not counted.
+            std::shared_ptr<OutputCause> owner = cause ? cause->weak_from_this().lock() : nullptr;
+            if (owner) {
+                CausedBytes entry{end, bytes.size(), std::move(owner)};
+                if (held)
+                    m_heldCaused.push_back(std::move(entry));
+                else
+                    m_caused.push_back(std::move(entry));
+                cause->add(bytes.size());
+                if (cause != m_cause.get())
+                    m_othersBytes += bytes.size();
+            }
+            if (pending == 0)
+                m_progressAt.store(Clock::now().time_since_epoch().count());
             m_pendingBytes.store(pending + bytes.size(), std::memory_order_relaxed);
+            updateWaterLocked(settled);
             const auto added = static_cast<long long>(bytes.size());
             overBudget = m_manager.countOutput(added, added);
             if (!held && !m_writeRunning && !m_writeWanted) {
@@ -199,6 +236,7 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
             }
         }
     }
+    settle(settled);
     if (closedNow) {
         closeSocket();
         m_manager.markReady(shared_from_this());
@@ -235,6 +273,13 @@ void ConsoleConnection::releaseHeldLocked()
     m_held.clear();
     m_queuedTexts += m_heldTexts;
     m_heldTexts = 0;
+    for (CausedBytes& entry : m_heldCaused) {
+        entry.end += m_queuedEnd;
+        m_caused.push_back(std::move(entry));
+    }
+    m_heldCaused.clear();
+    m_queuedEnd += m_heldEnd;
+    m_heldEnd = 0;
 }
 
 void ConsoleConnection::setFraming(Framing framing)
@@ -312,18 +357,23 @@ void ConsoleConnection::writeQueued()
 void ConsoleConnection::written(const boost::system::error_code& error)
 {
     bool wake = false;
+    Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_writeRunning = false;
         m_pendingTexts -= m_writingTexts;
         m_pendingBytes.fetch_sub(m_writingBytes, std::memory_order_relaxed);
+        m_sentEnd += m_writingBytes;
+        m_progressAt.store(Clock::now().time_since_epoch().count());
+        takeSentLocked(settled);
         // A closing connection's bytes left the live count when it began to close.
         const auto sent = static_cast<long long>(m_writingBytes);
         m_manager.countOutput(-sent, m_closing ? 0 : -sent);
         if (error && !m_closing) {
-            closeLocked();
+            closeLocked(settled);
             wake = true;
         }
+        updateWaterLocked(settled);
         if (m_wakeBelow != 0 && m_pendingBytes.load(std::memory_order_relaxed) < m_wakeBelow) {
             m_wakeBelow = 0;
             wake = true;
@@ -332,10 +382,62 @@ void ConsoleConnection::written(const boost::system::error_code& error)
     m_writing.clear();
     m_writingTexts = 0;
     m_writingBytes = 0;
+    settle(settled);
     if (error)
         closeNow();
     if (wake)
         m_manager.markReady(shared_from_this());
+}
+
+void ConsoleConnection::takeSentLocked(Settled& settled)
+{
+    while (!m_caused.empty() && m_caused.front().end <= m_sentEnd) {
+        settled.sent.push_back(std::move(m_caused.front()));
+        m_caused.pop_front();
+    }
+}
+
+void ConsoleConnection::updateWaterLocked(Settled& settled)
+{
+    const std::size_t pending = m_closing ? 0 : m_pendingBytes.load(std::memory_order_relaxed);
+    const int level = pending > ConsoleManager::LineWaterBytes ? 2 : pending > ConsoleManager::HighWaterBytes ? 1 : 0;
+    const int was = m_waterLevel.exchange(level);
+    if (was == level)
+        return;
+    // A change within the same settling counts from where it began.
+    if (settled.fromLevel == settled.toLevel)
+        settled.fromLevel = was;
+    settled.toLevel = level;
+}
+
+void ConsoleConnection::settle(Settled& settled)
+{
+    for (const CausedBytes& entry : settled.sent) {
+        if (entry.cause != m_cause)
+            m_othersBytes -= entry.bytes;
+        entry.cause->release(entry.bytes);
+    }
+    if (settled.fromLevel != settled.toLevel)
+        m_manager.waterChanged(settled.fromLevel, settled.toLevel);
+}
+
+bool ConsoleConnection::holdsAwaitedOutput() const
+{
+    if (m_othersBytes.load() == 0)
+        return false;
+    const auto awaited = [this](const CausedBytes& entry) {
+        return entry.cause != m_cause && entry.cause->isWaitedOn();
+    };
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_caused.begin(), m_caused.end(), awaited)
+           || std::any_of(m_heldCaused.begin(), m_heldCaused.end(), awaited);
+}
+
+ConsoleConnection::Clock::duration ConsoleConnection::stalledFor(Clock::time_point now) const
+{
+    if (m_pendingBytes.load(std::memory_order_relaxed) == 0)
+        return Clock::duration::zero();
+    return now - Clock::time_point(Clock::duration(m_progressAt.load()));
 }
 
 void ConsoleConnection::wakeBelowBacklog(std::size_t bytes)
@@ -352,7 +454,7 @@ void ConsoleConnection::wakeBelowBacklog(std::size_t bytes)
         m_manager.markReady(shared_from_this());
 }
 
-void ConsoleConnection::closeLocked()
+void ConsoleConnection::closeLocked(Settled& settled)
 {
     std::size_t dropped = 0;
     for (const std::vector<std::string>* pieces : {&m_queued, &m_held}) {
@@ -368,20 +470,30 @@ void ConsoleConnection::closeLocked()
     // What a running write still holds is freed when that write ends, but it no longer
     // counts against the budget: closing others would not free it sooner.
     m_manager.countOutput(-static_cast<long long>(dropped), -static_cast<long long>(dropped + writing));
+    // Nothing of it waits any more for its causes.
+    for (CausedBytes& entry : m_caused)
+        settled.sent.push_back(std::move(entry));
+    for (CausedBytes& entry : m_heldCaused)
+        settled.sent.push_back(std::move(entry));
+    m_caused.clear();
+    m_heldCaused.clear();
     m_closing = true;
     m_ended = true;
+    updateWaterLocked(settled);
 }
 
 // ---- ending ----
 
 void ConsoleConnection::abort()
 {
+    Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closing)
             return;
-        closeLocked();
+        closeLocked(settled);
     }
+    settle(settled);
     closeSocket();
     m_manager.markReady(shared_from_this());
 }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +17,7 @@
 namespace Kst {
 
 class ConsoleManager;
+class OutputCause;
 class SocketConsole;
 struct ConsoleServerSettings;
 
@@ -55,7 +58,7 @@ public:
     ConsoleConnection& operator=(const ConsoleConnection&) = delete;
 
     // Set once, before reading starts; read on the dispatching thread.
-    void attach(const std::shared_ptr<SocketConsole>& console) { m_console = console; }
+    void attach(const std::shared_ptr<SocketConsole>& console);
     std::shared_ptr<SocketConsole> console() const { return m_console.lock(); }
 
     // ---- I/O thread ----
@@ -97,6 +100,22 @@ public:
     // Whether it ended: writing failed, a bound or time closed it, or finish() or
     // abort() was called. The end of the peer's input is told by takeInput().
     bool hasEnded() const;
+    // What this connection's lines and requests made, in its own output and in other
+    // connections', that is still unsent; once it falls below what it was asked to
+    // wait for, the console is given its turn.
+    OutputCause& cause() const { return *m_cause; }
+    const std::shared_ptr<OutputCause>& sharedCause() const { return m_cause; }
+    // How full its output is: 0, 1 over ConsoleManager::HighWaterBytes (replies meant for
+    // every subscriber wait until it falls), 2 over LineWaterBytes (so do other
+    // connections' lines).
+    int waterLevel() const { return m_waterLevel.load(); }
+    // Its unsent output holds some that another connection made and that connection (or
+    // the command queue for it) waits to be sent.
+    bool holdsAwaitedOutput() const;
+    // How long output has waited with no write ending; zero while none waits.
+    Clock::duration stalledFor(Clock::time_point now) const;
+    // Guarded by the manager's room mutex: listed as waiting for room.
+    bool waitingForRoom = false;
 
     // ---- dispatching thread ----
     // Appends what arrived since the last call; true once the peer's input has ended.
@@ -113,13 +132,34 @@ public:
     bool queuedReady = false;
 
 private:
+    // Bytes of the output that a cause made, up to an offset of the output's stream.
+    struct CausedBytes
+    {
+        std::uint64_t end;
+        std::size_t bytes;
+        std::shared_ptr<OutputCause> cause;
+    };
+    // What a change under the mutex leaves to do once it is released.
+    struct Settled
+    {
+        std::vector<CausedBytes> sent;
+        // The water level before and after, when it changed.
+        int fromLevel = 0;
+        int toLevel = 0;
+    };
+
     template <typename Handler>
     auto onIo(Handler handler);
     void read(const boost::system::error_code& error, std::size_t bytes);
     void written(const boost::system::error_code& error);
     // With the mutex held: drops the unsent output, counts it off and closes.
-    void closeLocked();
+    void closeLocked(Settled& settled);
     void releaseHeldLocked();
+    // With the mutex held: the causes of what was sent up to the stream's offset.
+    void takeSentLocked(Settled& settled);
+    void updateWaterLocked(Settled& settled);
+    // Without the mutex: tells the causes and the manager.
+    void settle(Settled& settled);
     // Closes the socket on the I/O thread, at once when called there.
     void closeSocket();
 
@@ -156,8 +196,21 @@ private:
     bool m_ended = false;
     Framing m_framing = Framing::None;
     std::size_t m_wakeBelow = 0;
+    // Offsets in the output's stream: after the last byte queued, sent; the held texts'.
+    std::uint64_t m_queuedEnd = 0;
+    std::uint64_t m_sentEnd = 0;
+    std::uint64_t m_heldEnd = 0;
+    // Queued output that a cause made, oldest first; of held texts, by offset in m_held.
+    std::deque<CausedBytes> m_caused;
+    std::vector<CausedBytes> m_heldCaused;
 
     std::atomic<std::size_t> m_pendingBytes{0};
+    std::shared_ptr<OutputCause> m_cause;
+    std::atomic<std::size_t> m_othersBytes{0};
+    // Changed under the mutex.
+    std::atomic<int> m_waterLevel{0};
+    // Since when output has waited with no write ending.
+    std::atomic<Clock::rep> m_progressAt{0};
     const Clock::time_point m_accepted;
     std::atomic<bool> m_loggedIn{false};
     std::atomic<bool> m_awaitingLogin{false};

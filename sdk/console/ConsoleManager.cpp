@@ -293,6 +293,10 @@ ConsoleManager::~ConsoleManager()
         m_replyWrites.clear();
         m_noticeWrites.clear();
     }
+    {
+        std::lock_guard<std::mutex> lock(m_roomMutex);
+        m_roomWaiters.clear();
+    }
     if (m_ownIo) {
         m_ownWork.reset();
         m_ownIo->stop();
@@ -417,6 +421,63 @@ std::size_t ConsoleManager::getOutputBytes() const
 std::size_t ConsoleManager::getPeakOutputBytes() const
 {
     return static_cast<std::size_t>(m_peakOutputBytes.load());
+}
+
+std::size_t ConsoleManager::getWaitingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_roomMutex);
+    return m_paced.load() + m_roomWaiters.size();
+}
+
+bool ConsoleManager::hasRoom()
+{
+    if (m_aboveHighWater.load() == 0)
+        return true;
+    m_roomRefusedAt.store(std::max<long long>(1, ConsoleConnection::Clock::now().time_since_epoch().count()));
+    return false;
+}
+
+bool ConsoleManager::roomFor(const std::shared_ptr<ConsoleConnection>& connection)
+{
+    // Its own backlog holds back only its own lines, by the pace of what it made.
+    const auto others = [&connection, this] {
+        return m_aboveLineWater.load() > (connection->waterLevel() == 2 ? 1u : 0u);
+    };
+    if (!others())
+        return true;
+    std::lock_guard<std::mutex> lock(m_roomMutex);
+    if (!others())
+        return true;
+    if (!connection->waitingForRoom) {
+        connection->waitingForRoom = true;
+        m_roomWaiters.push_back(connection);
+    }
+    return false;
+}
+
+void ConsoleManager::waterChanged(int from, int to)
+{
+    if (from < 1 && to >= 1)
+        ++m_aboveHighWater;
+    else if (from >= 1 && to < 1)
+        --m_aboveHighWater;
+    if (from < 2 && to == 2) {
+        ++m_aboveLineWater;
+        return;
+    }
+    if (from != 2 || to == 2)
+        return;
+    std::vector<std::shared_ptr<ConsoleConnection>> waiters;
+    {
+        std::lock_guard<std::mutex> lock(m_roomMutex);
+        --m_aboveLineWater;
+        waiters.swap(m_roomWaiters);
+        for (const std::shared_ptr<ConsoleConnection>& waiter : waiters)
+            waiter->waitingForRoom = false;
+    }
+    // Each looks again: another connection may still be over it.
+    for (const std::shared_ptr<ConsoleConnection>& waiter : waiters)
+        markReady(waiter);
 }
 
 bool ConsoleManager::onIoThread() const
@@ -700,7 +761,8 @@ void ConsoleManager::refuse(boost::asio::ip::tcp::socket peer)
 
 void ConsoleManager::startSweep()
 {
-    const auto shortest = std::min(m_settings.loginTimeout, m_settings.partialInputTimeout);
+    const auto shortest =
+        std::min({m_settings.loginTimeout, m_settings.partialInputTimeout, m_settings.stalledOutputTimeout});
     const auto period = std::clamp<std::chrono::milliseconds>(shortest / 4, ShortestSweep, LongestSweep);
     m_sweep.expires_after(period);
     m_sweep.async_wait(guarded([this](const boost::system::error_code& error) {
@@ -714,11 +776,25 @@ void ConsoleManager::startSweep()
 void ConsoleManager::sweep()
 {
     const auto now = ConsoleConnection::Clock::now();
+    // Who waits for a connection that does not take its output: connections for what
+    // they made to be sent, lines and replies for room.
+    const bool repliesWait = now.time_since_epoch().count() - m_roomRefusedAt.load()
+                             < std::chrono::duration_cast<ConsoleConnection::Clock::duration>(LongestSweep).count();
+    bool linesWait = false;
+    {
+        std::lock_guard<std::mutex> lock(m_roomMutex);
+        linesWait = !m_roomWaiters.empty();
+    }
     std::vector<ConsoleConnection*> expired;
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_connections) {
         ConsoleConnection& connection = entry.second->getConnection();
-        if (connection.timedOut(now, m_settings))
+        const int level = connection.waterLevel();
+        const auto waitedFor = [&] {
+            return (repliesWait && level >= 1) || (linesWait && level == 2) || connection.holdsAwaitedOutput();
+        };
+        if (connection.timedOut(now, m_settings)
+            || (connection.stalledFor(now) >= m_settings.stalledOutputTimeout && waitedFor()))
             expired.push_back(&connection);
     }
     // Listed until their consoles' turn, so still alive here.

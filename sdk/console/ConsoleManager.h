@@ -58,7 +58,22 @@ public:
     // Each connection's unsent output and the lines its "pause" holds back; over either
     // bound the connection is closed.
     static constexpr std::size_t MaxQueuedTexts = 10000;
-    static constexpr std::size_t MaxQueuedBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t MaxQueuedBytes = 32 * 1024 * 1024;
+    // The room each connection's output keeps for one more notification: a value as
+    // long as the longest reply meant for every subscriber, in the form that carries
+    // it twice (display text and raw text), with its path. While a connection holds
+    // more than the rest (HighWaterBytes), such replies wait for it.
+    static constexpr std::size_t NotificationRoomBytes = 24 * 1024 * 1024 + 64 * 1024;
+    static constexpr std::size_t HighWaterBytes = MaxQueuedBytes - NotificationRoomBytes;
+    // The same for what one line may make a subscription of another connection send: a
+    // value of the longest line, twice. While a connection holds more than the rest
+    // (LineWaterBytes), other connections' lines wait for it.
+    static constexpr std::size_t LineRoomBytes = 2 * MaxLineBytes + 64 * 1024;
+    static constexpr std::size_t LineWaterBytes = MaxQueuedBytes - LineRoomBytes;
+    // A connection whose own lines and requests made this much output that is still
+    // unsent, in its own queue or in its subscribers', runs no further line until it
+    // falls below this again.
+    static constexpr std::size_t PacedBytes = 1024 * 1024;
     static constexpr std::size_t MaxDatagramBytes = 2000;
 
     // Serves on the given I/O service. Binds address:port (port 0: a free port, see
@@ -111,6 +126,12 @@ public:
     // ends), and the most the connections being served ever held, which the budget bounds.
     std::size_t getOutputBytes() const;
     std::size_t getPeakOutputBytes() const;
+    // Connections waiting for the output they made to be sent, or for room in another's.
+    std::size_t getWaitingCount() const;
+    // Any thread: whether no connection's output is over HighWaterBytes, so that a
+    // notification for every subscriber fits every one. A false answer counts as a wait:
+    // a connection that then holds it up for the stall time is closed.
+    bool hasRoom();
 
     // Runs the input that arrived, shuts down the connections that ended and flushes.
     void dispatch(DispatcherBase& dispatcher, bool cancelled) override;
@@ -131,6 +152,20 @@ public:
     void enforceBudget();
     // Any thread: a connection counted as awaiting its login logged in.
     void loginArrived() { --m_awaitingLoginCount; }
+    // Dispatching thread: whether the connection's next line may run: no other
+    // connection's output is over LineWaterBytes. If not, its console is given its turn
+    // once one falls below it.
+    bool roomFor(const std::shared_ptr<ConsoleConnection>& connection);
+    // Any thread: a connection's water level (ConsoleConnection::waterLevel()) changed.
+    void waterChanged(int from, int to);
+    // Dispatching thread: a console starts or stops waiting for what it made to be sent.
+    void setPaced(bool paced)
+    {
+        if (paced)
+            ++m_paced;
+        else
+            --m_paced;
+    }
     bool onIoThread() const;
 
 private:
@@ -219,6 +254,17 @@ private:
     std::atomic<bool> m_flushStepQueued{false};
     // Shared with the consoles, which may outlive the server.
     std::shared_ptr<PeerLoginThrottle> m_peerLogins;
+
+    // Connections over HighWaterBytes and over LineWaterBytes, and those whose lines
+    // wait for room.
+    std::atomic<std::size_t> m_aboveHighWater{0};
+    std::atomic<std::size_t> m_aboveLineWater{0};
+    mutable std::mutex m_roomMutex;
+    std::vector<std::shared_ptr<ConsoleConnection>> m_roomWaiters;
+    // When hasRoom() last said no (steady clock ticks), zero if never.
+    std::atomic<long long> m_roomRefusedAt{0};
+    // Consoles waiting for the output they made to be sent.
+    std::atomic<std::size_t> m_paced{0};
 
     std::atomic<long long> m_outputBytes{0};
     std::atomic<long long> m_servedOutputBytes{0};

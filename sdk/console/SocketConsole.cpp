@@ -2,6 +2,7 @@
 
 #include "console/ConsoleConnection.h"
 #include "console/ConsoleManager.h"
+#include "console/OutputCause.h"
 #include "net/WebSocketFrame.h"
 
 #include <algorithm>
@@ -104,12 +105,19 @@ SocketConsole::Turn SocketConsole::processInput()
         m_holdingReply = false;
         std::string reply;
         reply.swap(m_heldReply);
+        const OutputCause::Scope scope(&m_connection->cause());
         deliverReply(reply, m_heldPump, m_heldRunning);
     }
     bool partial = false;
+    bool waiting = false;
+    setPaced(false);
     while (!m_finished && !m_holdingReply) {
         if (m_pumpLeft > 0 && !pump())
             break;
+        if ((unused() > 0 || !m_frameLines.empty()) && mustWait()) {
+            waiting = true;
+            break;
+        }
         const Cut cut = cutInput(m_text);
         if (cut == Cut::NeedMore) {
             partial = unused() > 0;
@@ -138,7 +146,7 @@ SocketConsole::Turn SocketConsole::processInput()
         m_used = 0;
     }
     // Whatever the peer sent before it stopped has run: the connection ends.
-    if (m_inputEnded && !yielded && !m_finished && !m_holdingReply && m_pumpLeft == 0)
+    if (m_inputEnded && !yielded && !waiting && !m_finished && !m_holdingReply && m_pumpLeft == 0)
         finish();
     m_connection->setHeldInput(m_input.size(), partial);
     m_connection->setLoggedIn(!getUserTable() || getAddress().getUserId() != 0);
@@ -147,8 +155,27 @@ SocketConsole::Turn SocketConsole::processInput()
     return yielded ? Turn::Yielded : Turn::Done;
 }
 
+bool SocketConsole::mustWait()
+{
+    if (!m_connection->cause().wakeBelow(ConsoleManager::PacedBytes)) {
+        setPaced(true);
+        return true;
+    }
+    return !m_manager.roomFor(m_connection);
+}
+
+void SocketConsole::setPaced(bool paced)
+{
+    if (paced != m_paced) {
+        m_paced = paced;
+        m_manager.setPaced(paced);
+    }
+}
+
 void SocketConsole::runInput(std::string& text)
 {
+    // Whatever the line makes, here and for subscribers, counts as this connection's.
+    const OutputCause::Scope scope(&m_connection->cause());
     const std::size_t inputSize = text.size();
     m_manager.runLine(*this, text);
     const bool running = isRunning();
@@ -231,6 +258,7 @@ void SocketConsole::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    setPaced(false);
     // A connection that finished sends what it queued ("bye"); any other closes now.
     if (!m_finished)
         m_connection->abort();

@@ -18,8 +18,10 @@ class ConsoleManager;
 // read, cuts it into lines (or raw block pieces, or WebSocket frames), runs each through
 // the manager's line callback in order and queues the reply. Notifications are queued as
 // they happen, so a notification a line causes leaves before that line's reply. A login
-// delay, a block read being pumped and "exit" hold the connection's later input; other
-// connections never wait for it.
+// delay, a block read being pumped and "exit" hold the connection's later input, and so
+// does output that its lines and requests made while it still waits to be sent, here or
+// in other connections (ConsoleManager::PacedBytes); other connections never wait for it
+// unless its own output is over its high water.
 class SocketConsole : public Console
 {
 public:
@@ -95,6 +97,10 @@ private:
     void deliverReply(std::string& text, ULong pump, bool running);
     // Pumps the pending block read while the connection's backlog allows; true when done.
     bool pump();
+    // Whether the next input waits: for the output this connection made to be sent, or
+    // for room in another connection's output. It is given its turn when that changes.
+    bool mustWait();
+    void setPaced(bool paced);
     // False when the lines held back by "pause" exceed the bounds.
     bool countPaused(std::size_t inputSize);
     void queue(const std::string& text, bool raw, bool direct = false);
@@ -128,6 +134,8 @@ private:
     ULong m_pumpLeft = 0;
     std::size_t m_pausedLines = 0;
     std::size_t m_pausedBytes = 0;
+    // Counted by the manager as waiting for its output to be sent.
+    bool m_paced = false;
 
     WebSocketStage m_stage = WebSocketStage::RequestLine;
     std::size_t m_headBytes = 0;

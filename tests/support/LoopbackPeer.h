@@ -90,8 +90,14 @@ public:
     // Everything up to and including the marker; what arrived when it does not come.
     std::string readUntil(const std::string& marker)
     {
+        std::size_t from = 0;
         std::size_t found;
-        while ((found = m_pending.find(marker)) == std::string::npos && fill()) {}
+        // Each byte is searched once, so a line of megabytes costs no more than its length.
+        while ((found = m_pending.find(marker, from)) == std::string::npos) {
+            from = m_pending.size() < marker.size() ? 0 : m_pending.size() - marker.size() + 1;
+            if (!fill())
+                break;
+        }
         return take(found == std::string::npos ? m_pending.size() : found + marker.size());
     }
     std::string readLine() { return readUntil("\n"); }
@@ -107,7 +113,7 @@ public:
 private:
     bool fill()
     {
-        char buffer[4096];
+        char buffer[65536];
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             m_pending.append(buffer, static_cast<std::size_t>(n));

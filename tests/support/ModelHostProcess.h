@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -21,9 +22,10 @@
 
 namespace KstTest {
 
-// The model host (tests/host) as a child process over an XML folder and a data
-// folder of the test's own, its console server on 127.0.0.1 at a free port. The
-// host is stopped with SIGTERM when the object goes.
+// The model host (tests/host, or the executable MORAVEX_MODEL_HOST in the environment
+// names) as a child process over an XML folder and a data folder of the test's own, its
+// console server on 127.0.0.1 at a free port. The host is stopped with SIGTERM when the
+// object goes.
 class ModelHostProcess
 {
 public:
@@ -39,7 +41,8 @@ public:
         int in[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
-        const std::string host = MORAVEX_MODEL_HOST;
+        const char* const chosen = std::getenv("MORAVEX_MODEL_HOST");
+        const std::string host = chosen && *chosen ? chosen : MORAVEX_MODEL_HOST;
         const std::string data = dataFolder.string();
         const std::string portText = std::to_string(port);
         std::vector<char*> arguments;

@@ -218,7 +218,7 @@ TEST_F(HomeScreenHostTest, AHostThatStopsDuringTheReconfigEndsTheBusyState)
     startOwnHost();
     // Another console's long command holds the processor's command queue, so the Reconfig waits.
     auto other = ownHost->connectAs(SharedModelHost::user(), SharedModelHost::user());
-    other->send(R"({"method":"Ticking","params":[2000],"id":"hold"})"
+    other->send(R"({"method":"Ticking","params":[200],"id":"hold"})"
                 "\r\n");
     ASSERT_NE(other->readLine().find("started countdown"), std::string::npos);
     QSignalSpy failed(&model, &HomeScreenModel::reconfigFailed);

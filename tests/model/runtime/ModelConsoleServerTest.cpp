@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using KstTest::Arrangement;
 using KstTest::LoopbackPeer;
@@ -23,6 +24,9 @@ namespace {
 
 const std::string ServedUser = "quellbarnfoxy";
 const std::string ServedName = R"(\\Node\SV\DeviceName)";
+// The longest countdown there is: it holds the command queue.
+const std::string LongTicking =
+    R"({"method":"Ticking","params":[)" + std::to_string(MoravexCommand::MaxTickingCount) + R"(],"id":"t"})";
 
 // The model with its console server in-process, in either arrangement: the model
 // thread pumped by its dispatcher beside an I/O thread (the desktop client's offline
@@ -54,9 +58,10 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    std::unique_ptr<LoopbackPeer> login()
+    // receiveBuffer other than 0: a peer that takes little into its kernel.
+    std::unique_ptr<LoopbackPeer> login(int receiveBuffer = 0)
     {
-        auto peer = std::make_unique<LoopbackPeer>(modelConsolePort());
+        auto peer = std::make_unique<LoopbackPeer>(modelConsolePort(), true, receiveBuffer);
         EXPECT_EQ("Oxanet Console\r\n", peer->read(16));
         peer->send("connect " + ServedUser + " " + ServedUser + "\r\n");
         EXPECT_EQ("connect logged in as " + ServedUser + "\n", peer->readLine());
@@ -105,7 +110,7 @@ TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
     auto ticker = login();
     EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":"started countdown"})"
               "\n",
-              ask(*ticker, R"({"method":"Ticking","params":[2000000000],"id":"t"})"));
+              ask(*ticker, LongTicking));
     const std::string refusal = R"({"error":"busy: at most )" + std::to_string(MoravexCommand::MaxPendingPerConnection)
                                 + R"( requests of one connection may wait","id":"f","result":null})" + "\n";
     {
@@ -122,8 +127,8 @@ TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
     ASSERT_TRUE(connectionsFallTo(1));
     KstTest::onDispatcher(*dispatcher, [] { MoravexCommand::instance().tick(50); });
     EXPECT_EQ(0u, pending());
-    EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":2000000000})"
-              "\n",
+    EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":)" + std::to_string(MoravexCommand::MaxTickingCount)
+                  + "}\n",
               ticker->readLine());
 }
 
@@ -131,7 +136,7 @@ TEST_P(ModelConsoleServerTest, WritesIntoCommandShareTheirConnectionsBoundAndLea
 {
     settle();
     auto ticker = login();
-    ask(*ticker, R"({"method":"Ticking","params":[2000000000],"id":"t"})");
+    ask(*ticker, LongTicking);
     {
         auto writer = login();
         for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i)
@@ -173,6 +178,84 @@ TEST_P(ModelConsoleServerTest, AnOversizedResultReachesNoSubscriberAndCutsNoneOf
     for (LoopbackPeer* peer : {watcher.get(), setter.get()})
         EXPECT_EQ(0u, ask(*peer, "get " + ServedName).rfind("get \"" + ServedName + "\"", 0));
     EXPECT_EQ(2u, modelConsoleServer()->getConnectionCount());
+}
+
+TEST_P(ModelConsoleServerTest, ABurstOfLargeRepliesCutsNoSubscriberOffAndIsAnsweredWhole)
+{
+    // Tens of megabytes through the model: in the client's arrangement only.
+    if (GetParam() != KstTest::Arrangement::SeparateThreads)
+        GTEST_SKIP() << "run in the offline processor's arrangement";
+    settle();
+    struct Case
+    {
+        int replies;
+        std::size_t bytes;
+        // Subscribers of Result in the plain form (as the client's link) and in the form
+        // of all texts, which carries a reply twice.
+        std::vector<std::string> forms;
+    };
+    // Replies of a megabyte written into Command back to back, over what a subscriber
+    // that does not keep up could hold before; one of 9 MiB, over half that.
+    const std::vector<Case> cases = {{12, 1024 * 1024, {"", "\\*"}}, {1, 9 * 1024 * 1024, {"\\*"}}};
+    std::size_t bytes = 0;
+    KstTest::onDispatcher(*dispatcher, [&bytes] {
+        MoravexCommand::instance().registerMethod(
+            "Big", [&bytes](Kst::Console*, const Kst::GlobalAddress&, const Json::Value&, Json::Value&, Json::Value&) {
+                MoravexCommand::instance().setWrittenResult("\"" + std::string(bytes, 'r') + "\"");
+                return static_cast<int>(MoravexCommand::Complete);
+            });
+    });
+    const std::string resultPath = R"(\\Node\Config\SV\Result)";
+    for (const Case& c : cases) {
+        KstTest::onDispatcher(*dispatcher, [&bytes, &c] { bytes = c.bytes; });
+        // Each takes little into its kernel: what it has not read waits in the server.
+        std::vector<std::unique_ptr<LoopbackPeer>> subscribers;
+        for (const std::string& form : c.forms) {
+            subscribers.push_back(login(16 * 1024));
+            ask(*subscribers.back(), "sub " + resultPath + form);
+        }
+        auto burster = login();
+        std::string burst;
+        for (int i = 0; i < c.replies; ++i)
+            burst += R"(set \\Node\Config\SV\Command "{`method`:`Big`,`params`:[],`id`:`b)" + std::to_string(i)
+                     + "`}\"\r\n";
+        burster->send(burst + "get " + ServedName + "\r\n");
+        // Nothing is read until the burst waits for its replies to go out, or a
+        // subscriber has been cut off.
+        const std::size_t connections = subscribers.size() + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (modelConsoleServer()->getWaitingCount() == 0
+               && modelConsoleServer()->getConnectionCount() == connections
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::vector<std::vector<std::string>> ids(subscribers.size());
+        std::vector<std::thread> readers;
+        for (std::size_t s = 0; s < subscribers.size(); ++s) {
+            readers.emplace_back([&, s] {
+                const std::string start = "set \"" + resultPath + c.forms[s] + "\" \"{`error`:null,`id`:`";
+                for (int i = 0; i < c.replies; ++i) {
+                    const std::string line = subscribers[s]->readLine();
+                    if (line.compare(0, start.size(), start) != 0 || line.size() < c.bytes)
+                        break;
+                    ids[s].push_back(line.substr(start.size(), line.find('`', start.size()) - start.size()));
+                }
+            });
+        }
+        for (std::thread& reader : readers)
+            reader.join();
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.replies; ++i) {
+            expected.push_back("b" + std::to_string(i));
+            EXPECT_EQ(0u, burster->readLine().rfind("setr ", 0)) << c.bytes << " " << i;
+        }
+        EXPECT_EQ(0u, burster->readLine().rfind("get \"" + ServedName + "\"", 0)) << c.bytes;
+        for (std::size_t s = 0; s < subscribers.size(); ++s)
+            EXPECT_EQ(expected, ids[s]) << c.bytes << " " << c.forms[s];
+        EXPECT_EQ(connections, modelConsoleServer()->getConnectionCount()) << c.bytes;
+        burster.reset();
+        subscribers.clear();
+        ASSERT_TRUE(connectionsFallTo(0));
+    }
 }
 
 TEST_P(ModelConsoleServerTest, ServesLinesNotificationsAndJsonRequests)

@@ -2,6 +2,8 @@
 
 #include "common/MoravexCommand.h"
 #include "console/ConsoleAddress.h"
+#include "console/ConsoleManager.h"
+#include "console/OutputCause.h"
 #include "library/Library.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -21,6 +25,9 @@
 namespace {
 
 using RuntimeTest::SvHistory;
+
+// The answer to text that does not parse.
+const std::string Unreadable = "{\"error\":\"request is not valid JSON\",\"id\":null,\"result\":null}\n";
 
 struct Exchange
 {
@@ -59,6 +66,11 @@ protected:
     std::string sv(Kst::UWord id)
     {
         return config->getSv(id, Kst::InternalAddress())->getOxaValue(Kst::InternalAddress(), false).toString();
+    }
+    // The longest countdown there is, from the test's console; it holds the queue.
+    static std::string longTicking()
+    {
+        return R"({"method":"Ticking","params":[)" + std::to_string(MoravexCommand::MaxTickingCount) + R"(],"id":1})";
     }
     std::vector<std::string> takeLines()
     {
@@ -103,10 +115,14 @@ TEST_F(MoravexCommandTest, ConsoleRequestsAreAnsweredOnTheirConsole)
         {R"({"method":"Ticking","params":[2.5],"id":6})",
          {"{\"error\":\"param should be an int\",\"id\":6,\"result\":null}\n"},
          {"Ticking:InProgress", "Ticking:Error"}},
+        {R"({"method":"Ticking","params":[201],"id":9})",
+         {"{\"error\":\"param should be at most 200\",\"id\":9,\"result\":null}\n"},
+         {"Ticking:InProgress", "Ticking:Error"}},
         // Not a request: dropped whole.
         {R"([{"method":"Test","params":[],"id":1}])", {}, {}},
-        {R"({"method":"Test","params":[],"id":1)", {}, {}},
-        {"", {}, {}},
+        // Not JSON: its id unknown, answered without one.
+        {R"({"method":"Test","params":[],"id":1)", {Unreadable}, {}},
+        {"", {Unreadable}, {}},
     };
     for (const Exchange& exchange : exchanges) {
         history.changes.clear();
@@ -334,7 +350,7 @@ TEST_F(MoravexCommandTest, ShutdownEndsWhatRunsAndRunsItsRequestToTheEnd)
 
 TEST_F(MoravexCommandTest, ALongTickingLeavesNothingWaitingForAConnectionThatEnded)
 {
-    registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
+    registry().process(console, longTicking());
     alignas(alignof(std::max_align_t)) int flooderStorage = 0;
     Kst::Console* flooder = RuntimeTest::fakeConsole(flooderStorage);
     const std::shared_ptr<RuntimeTest::RecordingChannel> flood = server.add(flooder);
@@ -351,12 +367,13 @@ TEST_F(MoravexCommandTest, ALongTickingLeavesNothingWaitingForAConnectionThatEnd
     EXPECT_EQ(takeLines(),
               (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":"
                                         "\"started countdown\"}\n",
-                                        "{\"done\":false,\"error\":null,\"id\":1,\"result\":2000000000}\n"}));
+                                        "{\"done\":false,\"error\":null,\"id\":1,\"result\":"
+                                            + std::to_string(MoravexCommand::MaxTickingCount) + "}\n"}));
 }
 
 TEST_F(MoravexCommandTest, ARequestOverTheQueuesBoundsIsAnsweredAtOnceWithTheBound)
 {
-    registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
+    registry().process(console, longTicking());
     takeLines();
     const std::string perConnection = "busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection)
                                       + " requests of one connection may wait";
@@ -399,9 +416,13 @@ TEST_F(MoravexCommandTest, ANewConnectionAtAnEndedOnesConsoleStartsWithAnEmptySh
 {
     const std::string line = R"({"method":"Test","params":[],"id":"n"})";
     const Kst::ConsoleAddress writer(console);
+    // The countdown that holds the queue comes from a connection that stays.
+    alignas(alignof(std::max_align_t)) int tickerStorage = 0;
+    Kst::Console* ticker = RuntimeTest::fakeConsole(tickerStorage);
+    server.add(ticker);
     // The ended connection filled its share by lines or by writes into Command.
     for (const bool byWrites : {false, true}) {
-        registry().process(console, R"({"method":"Ticking","params":[2000000000],"id":1})");
+        registry().process(ticker, longTicking());
         for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i) {
             if (byWrites)
                 registry().process(nullptr, writer, line);
@@ -441,6 +462,213 @@ TEST_F(MoravexCommandTest, WritesIntoCommandWaitOnlyWhileTheirConnectionLasts)
     EXPECT_TRUE(registry().isIdle());
     EXPECT_EQ(sv(106), "{`error`:null,`id`:`u`,`result`:`TEST`}");
     EXPECT_EQ(history.of("Result"), (std::vector<std::string>{"{`error`:null,`id`:`u`,`result`:`TEST`}"}));
+}
+
+TEST_F(MoravexCommandTest, TextThatDoesNotParseIsAnsweredAtOnceBehindARunningCommand)
+{
+    registry().process(console, longTicking());
+    takeLines();
+    const std::string nested = std::string(1100, '[') + std::string(1100, ']');
+    const std::vector<std::string> texts = {
+        R"({"id":"a","method":)",
+        R"({"method":"Test","params":)" + nested + R"(,"id":"b"})",
+        "{",
+    };
+    const Kst::ConsoleAddress writer(console);
+    for (const std::string& text : texts) {
+        // A line is answered on its console, a write into Command in Result.
+        registry().process(console, text);
+        EXPECT_EQ(takeLines(), std::vector<std::string>{Unreadable}) << text;
+        history.changes.clear();
+        registry().process(nullptr, writer, text);
+        std::string inResult = Unreadable.substr(0, Unreadable.size() - 1);
+        quotesToBackquotes(inResult);
+        EXPECT_EQ(history.of("Result"), std::vector<std::string>{inResult}) << text;
+    }
+    EXPECT_EQ(0u, registry().pendingCount());
+    EXPECT_EQ(sv(104), "Ticking:InProgress");
+}
+
+TEST_F(MoravexCommandTest, WaitingRequestsStayWithinTheByteBoundsAndLeaveWithTheirConnections)
+{
+    // About 20 KiB a request: three fit one connection's bytes, ten all of them.
+    constexpr std::size_t Padding = 20 * 1024;
+    // Ids of four digits: every request has the same size.
+    const auto request = [](int n) {
+        return R"({"method":"Test","params":[")" + std::string(Padding, 'p') + R"("],"id":)" + std::to_string(1000 + n)
+               + "}";
+    };
+    const std::size_t size = request(0).size();
+    const std::size_t perConnection = 3 * size + size / 2;
+    const std::size_t inAll = 10 * size + size / 2;
+    registry().setPendingByteBounds(perConnection, inAll);
+    registry().process(console, longTicking());
+    takeLines();
+    const std::string overShare =
+        "busy: at most " + std::to_string(perConnection) + " bytes of requests of one connection may wait";
+    const std::string overAll = "busy: at most " + std::to_string(inAll) + " bytes of requests may wait";
+
+    struct alignas(alignof(std::max_align_t)) Slot
+    {
+        int value = 0;
+    };
+    std::vector<Slot> storage(3);
+    std::vector<Kst::Console*> consoles;
+    std::vector<std::shared_ptr<RuntimeTest::RecordingChannel>> channels;
+    for (Slot& slot : storage) {
+        consoles.push_back(RuntimeTest::fakeConsole(slot.value));
+        channels.push_back(server.add(consoles.back()));
+    }
+    // Two consoles no server holds, as two datagrams: they share one connection's bounds.
+    alignas(alignof(std::max_align_t)) int otherStrayStorage = 0;
+    Kst::Console* otherStray = RuntimeTest::fakeConsole(otherStrayStorage);
+    struct Sender
+    {
+        const char* how;
+        std::function<void(int)> send;
+        // The reply to the last request sent, as it came.
+        std::function<std::string()> reply;
+    };
+    const auto onLine = [&](std::size_t c) {
+        return Sender{"line", [&, c](int n) { registry().process(consoles[c], request(n)); },
+                      [&, c] { return channels[c]->lines.empty() ? std::string() : channels[c]->lines.back(); }};
+    };
+    const auto byWrite = [&](Kst::Console* writer, const char* how) {
+        return Sender{how,
+                      [&, writer](int n) { registry().process(nullptr, Kst::ConsoleAddress(writer), request(n)); },
+                      [&] { return sv(106); }};
+    };
+    const std::vector<Sender> senders = {onLine(0), byWrite(consoles[1], "write into Command"),
+                                         byWrite(stray, "datagram")};
+    int n = 0;
+    for (const Sender& sender : senders) {
+        const std::size_t before = registry().pendingCount();
+        for (int i = 0; i < 4; ++i)
+            sender.send(++n);
+        EXPECT_EQ(before + 3, registry().pendingCount()) << sender.how;
+        EXPECT_NE(std::string::npos, sender.reply().find(overShare)) << sender.how << ": " << sender.reply();
+    }
+    // Another sender without a connection finds the datagrams' share full.
+    byWrite(otherStray, "second datagram").send(++n);
+    EXPECT_NE(std::string::npos, sv(106).find(overShare)) << sv(106);
+    // A fourth connection gets one place before the queue's bytes are full.
+    const Sender fourth = onLine(2);
+    fourth.send(++n);
+    fourth.send(++n);
+    EXPECT_NE(std::string::npos, fourth.reply().find(overAll)) << fourth.reply();
+    EXPECT_EQ(10u, registry().pendingCount());
+    EXPECT_EQ(10 * size, registry().pendingBytes());
+
+    // The connections leave; the datagrams' requests wait on behind the countdown.
+    for (const std::size_t c : {0, 1, 2})
+        channels[c]->open = false;
+    registry().tick(50);
+    EXPECT_EQ(3u, registry().pendingCount());
+    EXPECT_EQ(3 * size, registry().pendingBytes());
+    // Their share is one connection's count as well as its bytes.
+    registry().setPendingByteBounds(MoravexCommand::MaxPendingBytesPerConnection, MoravexCommand::MaxPendingBytes);
+    for (std::size_t i = 3; i <= MoravexCommand::MaxPendingPerConnection; ++i)
+        registry().process(otherStray, Kst::ConsoleAddress(otherStray), R"({"method":"Test","params":[],"id":"d"})");
+    EXPECT_EQ(MoravexCommand::MaxPendingPerConnection, registry().pendingCount());
+    EXPECT_EQ(sv(106), "{`error`:`busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection)
+                           + " requests of one connection may wait`,`id`:`d`,`result`:null}");
+}
+
+TEST_F(MoravexCommandTest, ATickingEndsWithTheConnectionThatSentIt)
+{
+    alignas(alignof(std::max_align_t)) int tickerStorage = 0;
+    Kst::Console* ticker = RuntimeTest::fakeConsole(tickerStorage);
+    for (const bool byWrite : {false, true}) {
+        const std::shared_ptr<RuntimeTest::RecordingChannel> tickerChannel = server.add(ticker);
+        if (byWrite)
+            registry().process(nullptr, Kst::ConsoleAddress(ticker), longTicking());
+        else
+            registry().process(ticker, longTicking());
+        registry().process(console, R"({"method":"Test","params":[],"id":2})");
+        registry().tick(50);
+        EXPECT_EQ(sv(104), "Ticking:InProgress") << byWrite;
+        EXPECT_TRUE(takeLines().empty()) << byWrite;
+        tickerChannel->open = false;
+        const std::size_t countdown = tickerChannel->lines.size();
+        registry().tick(50);
+        // It ends unanswered, and what waited behind it runs.
+        EXPECT_EQ(history.of("Command:Status").back(), "Test:Complete") << byWrite;
+        EXPECT_NE(std::find(history.changes.begin(), history.changes.end(), "Command:Status=Ticking:Error"),
+                  history.changes.end())
+            << byWrite;
+        EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"error\":null,\"id\":2,\"result\":\"TEST\"}\n"}))
+            << byWrite;
+        EXPECT_EQ(countdown, tickerChannel->lines.size()) << byWrite;
+        EXPECT_TRUE(registry().isIdle()) << byWrite;
+        history.changes.clear();
+    }
+}
+
+TEST_F(MoravexCommandTest, AConnectionWhoseOutputWaitsStartsNothingNewAndOthersGoFirst)
+{
+    alignas(alignof(std::max_align_t)) int pacedStorage = 0;
+    Kst::Console* paced = RuntimeTest::fakeConsole(pacedStorage);
+    const std::shared_ptr<RuntimeTest::RecordingChannel> pacedChannel = server.add(paced);
+    std::vector<Kst::OutputCause*> causes;
+    registry().registerMethod("Whose", [&causes](Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                                 Json::Value&, Json::Value& result) {
+        causes.push_back(Kst::OutputCause::current());
+        result = params[0];
+        return static_cast<int>(MoravexCommand::Complete);
+    });
+    const auto whose = [](const char* id) {
+        return std::string(R"({"method":"Whose","params":[")") + id + R"("],"id":")" + id + "\"}";
+    };
+    registry().process(console, R"({"method":"Ticking","params":[1],"id":1})");
+    registry().process(paced, whose("p1"));
+    registry().process(nullptr, Kst::ConsoleAddress(paced), whose("p2"));
+    registry().process(console, whose("c"));
+    pacedChannel->output.add(Kst::ConsoleManager::PacedBytes);
+    for (int tick = 0; tick < 4; ++tick)
+        registry().tick(50);
+    EXPECT_EQ(2u, registry().pendingCount());
+    EXPECT_EQ(causes, std::vector<Kst::OutputCause*>{&channel->output});
+    EXPECT_TRUE(pacedChannel->lines.empty());
+    // Once what it made has been sent, its requests run in their order, as its own.
+    pacedChannel->output.release(1);
+    for (int tick = 0; tick < 2; ++tick)
+        registry().tick(50);
+    EXPECT_EQ(causes, (std::vector<Kst::OutputCause*>{&channel->output, &pacedChannel->output, &pacedChannel->output}));
+    EXPECT_EQ(pacedChannel->lines, std::vector<std::string>{"{\"error\":null,\"id\":\"p1\",\"result\":\"p1\"}\n"});
+    EXPECT_EQ(sv(106), "{`error`:null,`id`:`p2`,`result`:`p2`}");
+}
+
+TEST_F(MoravexCommandTest, AReplyIntoResultWaitsForRoomAndHoldsTheQueue)
+{
+    bool room = false;
+    registry().setOutputRoom([&room] { return room; });
+    const Kst::ConsoleAddress writer(console);
+    const auto test = [](const char* id) { return std::string(R"({"method":"Test","params":[],"id":")") + id + "\"}"; };
+    const auto answer = [](const char* id) { return std::string("{`error`:null,`id`:`") + id + "`,`result`:`TEST`}"; };
+    registry().process(nullptr, writer, test("a"));
+    registry().process(nullptr, writer, test("b"));
+    registry().tick(50);
+    EXPECT_TRUE(history.of("Result").empty());
+    EXPECT_EQ(sv(104), "Test:InProgress");
+    EXPECT_EQ(1u, registry().pendingCount());
+    // An error said at once does not wait.
+    registry().process(nullptr, writer, R"({"method":)");
+    EXPECT_EQ(history.of("Result"), std::vector<std::string>{"{`error`:`request is not valid JSON`,`id`:null,`result`:null}"});
+    history.changes.clear();
+    room = true;
+    registry().tick(50);
+    EXPECT_EQ(history.of("Result"), std::vector<std::string>{answer("a")});
+    EXPECT_EQ(sv(104), "Test:Complete");
+    registry().tick(50);
+    EXPECT_EQ(history.of("Result"), (std::vector<std::string>{answer("a"), answer("b")}));
+    // The held reply of a connection that has ended goes nowhere.
+    room = false;
+    registry().process(nullptr, writer, test("d"));
+    channel->open = false;
+    registry().tick(50);
+    EXPECT_EQ(history.of("Result"), (std::vector<std::string>{answer("a"), answer("b")}));
+    EXPECT_EQ(sv(104), "Test:Complete");
+    EXPECT_TRUE(registry().isIdle());
 }
 
 TEST_F(MoravexCommandTest, AResultOverItsBoundIsAnErrorThatGivesItsSize)

@@ -2,6 +2,7 @@
 
 #include "addresses/InternalAddress.h"
 #include "common/MoravexCommand.h"
+#include "console/OutputCause.h"
 #include "objects/ObjectCallback.h"
 #include "statevars/SVBase.h"
 
@@ -33,10 +34,13 @@ public:
     bool isOpen() override { return open; }
     // The server hands out one channel per connection.
     const void* connection() override { return this; }
+    Kst::OutputCause* cause() override { return &output; }
 
     std::vector<std::string> lines;
     // False: the connection has ended.
     bool open = true;
+    // What the connection made that is unsent: a test adds to it.
+    Kst::OutputCause output;
 
 private:
     Kst::Console* m_console;

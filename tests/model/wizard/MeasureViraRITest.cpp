@@ -604,7 +604,7 @@ TEST_F(MeasureViraRIRestore, AFailedLoadAppliesNothing)
 
 TEST_F(MeasureViraRIRestore, ALoadThatDoesNotEndIsGivenUpAfter25Seconds)
 {
-    request(R"({"method":"Ticking","params":[1000],"id":"busy"})");
+    request(R"({"method":"Ticking","params":[200],"id":"busy"})");
     enter("AutoEQComplete");
     tick();
     tick(25000);
@@ -620,7 +620,7 @@ TEST_F(MeasureViraRIRestore, WithoutALoadOfItsOwnTheResultsGoInAtOnce)
     // As after a flow that never swapped the chains.
     loadMeasuringChain(stereoTwoWay, "");
     wizard().SetAutoEQConfigLoadedValue(CMoravexWizardState::eAutoEQConfigLoaded::No);
-    request(R"({"method":"Ticking","params":[1000],"id":"busy"})");
+    request(R"({"method":"Ticking","params":[200],"id":"busy"})");
     enter("AutoEQComplete");
     tick();
     EXPECT_NE(state(), "AutoEQComplete");

@@ -114,18 +114,21 @@ bool sendAndRead(LoopbackPeer& peer, const std::vector<std::string>& lines, std:
 
 // A thousand connections: 900 subscribe to one SV and hear every one of its changes in
 // order while another connection sets it; one more subscribes to another SV and never
-// reads: it is closed by its own bound while the others are served. Connections cost no
-// threads.
-TEST_P(ConsoleLoadTest, AThousandConnectionsAreServedAndANonReaderIsClosedByItsBound)
+// reads: the connection that sets that one waits for it, and it is closed once it has
+// held that connection up for the stall time, while the others are served. Connections
+// cost no threads.
+TEST_P(ConsoleLoadTest, AThousandConnectionsAreServedAndANonReaderIsClosedOnceItHoldsUpAnother)
 {
     constexpr int Connections = 1000;
     constexpr int Subscribers = 900;
     constexpr int Sets = 300;
-    // Long labels fill the non-reader's bound (and what its kernel takes) in fewer sets.
+    // Long labels fill what the non-reader's kernel takes in fewer sets.
     constexpr int LabelSets = 1600;
     const std::string longLabel(15000, 'x');
     const auto limit = KstTest::FileLimit::atLeast(3 * Connections + 256);
-    startServer();
+    ConsoleServerSettings settings;
+    settings.stalledOutputTimeout = std::chrono::milliseconds(300);
+    startServer(true, false, {}, settings);
     const int threadsBefore = threadCount();
 
     auto subscribers = subscribeToCount(Subscribers);
