@@ -91,7 +91,7 @@ private:
     void stopModel();
     // The process exits while the model runs: the thread ends as on the
     // application's own shutdown, storing the model's state. Whether it ended
-    // in time.
+    // by the exit's deadline.
     bool stopForExit();
     void reportTransfer(bool succeeded, const QString& failure);
 

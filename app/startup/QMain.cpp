@@ -53,7 +53,11 @@ int qMain(int argc, char** argv)
     // Armed again: an exit() now stops the threads before the statics start-up made go too.
     ClientThread::stopAtExit();
 
+    // An exit() from inside the loop (Qt's, on a lost display) that stores
+    // everything ends the application as a close of its window does.
+    ClientThread::setEndStatusForExit(0);
     const int result = application.exec();
+    ClientThread::setEndStatusForExit(std::nullopt);
 
     ClientStartup::finishModelThread(*modelThread);
     // The link, FTP, tuning-file and download threads end before anything they use goes.

@@ -31,7 +31,8 @@ public:
     }
     QString logFile() const { return dataFolder() + "/zel/MORAVEX/ui.log"; }
     QString settingsFile() const { return configFolder() + "/Tessal/Moravex.conf"; }
-    // The sandbox's variables over the process's, for a child process.
+    // The sandbox's variables over the process's, for a child process, which
+    // also finds no D-Bus session.
     QProcessEnvironment environment() const;
 
 private:
