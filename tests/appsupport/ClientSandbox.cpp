@@ -69,9 +69,6 @@ QProcessEnvironment ClientSandbox::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const Variable& variable : SandboxVariables)
         environment.insert(QString::fromLatin1(variable.name), m_root + variable.folder);
-    // No session bus, and none started: without an address the D-Bus library forks one
-    // from a thread of the child, and a fork amid the sanitizers' threads can hang for good.
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + m_root + "/runtime/no-session-bus");
     return environment;
 }
 

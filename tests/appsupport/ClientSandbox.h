@@ -31,8 +31,7 @@ public:
     }
     QString logFile() const { return dataFolder() + "/zel/MORAVEX/ui.log"; }
     QString settingsFile() const { return configFolder() + "/Tessal/Moravex.conf"; }
-    // The sandbox's variables over the process's, for a child process, which
-    // also finds no D-Bus session.
+    // The sandbox's variables over the process's, for a child process.
     QProcessEnvironment environment() const;
 
 private:

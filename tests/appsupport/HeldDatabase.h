@@ -44,7 +44,8 @@ public:
         m_shell.start(QStringLiteral("sqlite3"), {QString::fromStdString(path)});
         const QByteArray begin = lock == Lock::Reader ? "BEGIN;\nSELECT count(*) FROM sqlite_master;\n"
                                                       : "BEGIN EXCLUSIVE;\n";
-        m_shell.write(begin + ".shell sleep " + QByteArray::number(seconds) + "\nCOMMIT;\n.quit\n");
+        // The shell waits for a lock the application holds a moment, as the application waits for it.
+        m_shell.write(".timeout 10000\n" + begin + ".shell sleep " + QByteArray::number(seconds) + "\nCOMMIT;\n.quit\n");
         m_shell.closeWriteChannel();
     }
     ~HeldDatabase()
