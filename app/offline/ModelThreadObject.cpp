@@ -19,7 +19,6 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
-#include <QStorageInfo>
 
 #include <exception>
 #include <filesystem>
@@ -163,8 +162,7 @@ void ModelThreadObject::onStartOfflineModel()
 
 bool ModelThreadObject::diskIsFull(const QString& folder)
 {
-    const QStorageInfo disk(folder);
-    return disk.isValid() && disk.bytesAvailable() < MinimumFreeBytes;
+    return PresetsDatabaseFile::diskIsFull(QFile::encodeName(folder).toStdString());
 }
 
 QString ModelThreadObject::startFailureText(const QString& cause)

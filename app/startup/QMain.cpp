@@ -47,6 +47,9 @@ int qMain(int argc, char** argv)
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
     ClientStartup::startOfflineModelAhead(*view, *settings);
     ClientStartup::showMainView(*view, QGuiApplication::platformName());
+    const QString fullDisk = ClientStartup::fullDiskNotice(dataFolder);
+    if (!fullDisk.isEmpty())
+        view->tellUser(fullDisk);
     // A logout or Ctrl-C ends the application as closing its window does;
     // one that came during start-up does so as the event loop begins.
     ShutdownSignals shutdownSignals([&view](int) { ShutdownSignals::closeMainWindow(*view); });

@@ -1,6 +1,7 @@
 // The client as a program: a first start on a clean account, a second
-// instance that leaves at once without touching the first one's log, and an
-// upgrade start killed early that the next start completes.
+// instance that leaves at once without touching the first one's log, an upgrade start
+// killed early that the next start completes, and starts on a full disk that
+// say so in the log and the window.
 
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientTest.h"
@@ -8,6 +9,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
+#include "support/PrivateMount.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -152,6 +154,72 @@ TEST_F(QMainProcessTest, ASigtermEarlyInTheStartEndsItAsACloseDoes)
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
     EXPECT_TRUE(log().contains("Signal 15 received: the application closes.")) << log().toStdString();
     EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
+}
+
+// The data folder's disk full: on a first start (nothing copied out yet), and
+// with a damaged presets database (set aside, the factory presets not
+// written). The log says so, and so does the window; nothing claims a factory
+// restore that did not happen. The log itself has room: the copy-out stops
+// once the disk counts as full.
+TEST_F(QMainProcessTest, OnAFullDiskTheLogAndTheWindowSaySo)
+{
+    const QString data = sandbox.applicationDataFolder();
+    const QString database = data + "/Presets.db";
+    const QString fullDisk = "Shown to the user: The disk holding " + data + " is full";
+    const struct
+    {
+        const char* name;
+        unsigned long long diskBytes;
+        bool damagedDatabase;
+        // Once the log holds it, start-up is through with what is looked at.
+        QByteArray through;
+        QStringList said;
+    } cases[] = {
+        {"a first start",
+         1024 * 1024,
+         false,
+         "Offline model failed: ",
+         {"The disk holding " + data + " is full: ", fullDisk,
+          "Offline model failed: The offline processor could not start: the disk holding " + data + " is full."}},
+        {"a damaged presets database",
+         4 * 1024 * 1024,
+         true,
+         "The factory presets could not be written",
+         {fullDisk, "The presets database " + database + " cannot be read (",
+          "The factory presets could not be written to " + database + " (the disk holding " + data + " is full)"}},
+    };
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.name);
+        QDir(sandbox.dataFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(sandbox.dataFolder()));
+        const KstTest::PrivateMount disk =
+            KstTest::PrivateMount::smallDisk(sandbox.dataFolder().toStdString(), start.diskBytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small disk: " << disk.failure();
+        if (start.damagedDatabase) {
+            ASSERT_TRUE(QDir().mkpath(data));
+            Zq8Settings settings;
+            ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
+            QFile damaged(database);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(4096, '\x5a'));
+            damaged.close();
+            // Room for the log, none for the factory presets.
+            ASSERT_TRUE(KstTest::PrivateMount::fill(sandbox.dataFolder().toStdString(), 300 * 1024));
+        }
+
+        launch(first);
+        ASSERT_TRUE(first.waitForStarted(10000));
+        ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(start.through); }, 60000))
+            << log().toStdString() << first.readAllStandardError().toStdString();
+        for (const QString& line : start.said)
+            EXPECT_TRUE(log().contains(line.toUtf8())) << line.toStdString() << "\n" << log().toStdString();
+        EXPECT_FALSE(log().contains("take its place"));
+        EXPECT_FALSE(log().contains("was made from the factory presets"));
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+        ASSERT_TRUE(first.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace
