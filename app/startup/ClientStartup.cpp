@@ -42,6 +42,25 @@ void logSetAside(const QString& what, const QString& path, const SetAsideFile::O
         qWarning().noquote() << QStringLiteral("%1 %2 %3: %4").arg(what, path, QFile::decodeName(told.c_str()), why);
 }
 
+// Takes one of the instance's locks: false when another instance holds it;
+// a lock that cannot be had for another reason is noted and left.
+bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path, QStringList& notTaken)
+{
+    lock = std::make_unique<QLockFile>(path);
+    // A lock is stale only when its process is gone, however long it has been held.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return true;
+    const QLockFile::LockError error = lock->error();
+    lock.reset();
+    if (error == QLockFile::LockFailedError)
+        return false;
+    notTaken << QStringLiteral("The lock %1 could not be taken (%2); the application runs without it")
+                    .arg(path, error == QLockFile::PermissionError ? QStringLiteral("the folder cannot be written")
+                                                                   : QStringLiteral("the file cannot be written"));
+    return true;
+}
+
 // The settings the store read of a file it cannot read as a whole, written
 // as a whole file in its place (a new file, then renamed over it, with its
 // permissions). Whether it is in place.
@@ -87,12 +106,11 @@ QString ClientStartup::createApplicationDataFolder()
     return folder;
 }
 
-std::unique_ptr<QLockFile> ClientStartup::takeInstanceLock()
+std::unique_ptr<ClientStartup::InstanceLock> ClientStartup::takeInstanceLock(const QString& applicationDataFolder)
 {
-    auto lock = std::make_unique<QLockFile>(QDir::tempPath() + "/" + LockFileName);
-    // A lock is stale only when its process is gone, however long it has been held.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<InstanceLock>();
+    if (!takeLock(lock->inTemporaryFolder, QDir::tempPath() + "/" + LockFileName, lock->notTaken)
+        || !takeLock(lock->inDataFolder, applicationDataFolder + "/" + LockFileName, lock->notTaken))
         return nullptr;
     return lock;
 }

@@ -2,6 +2,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,8 +27,20 @@ public:
     // Resolved before the organisation and application names are set, so it
     // is named after the executable.
     static QString createApplicationDataFolder();
-    // The lock in the temporary folder; null when another instance holds it.
-    static std::unique_ptr<QLockFile> takeInstanceLock();
+    // What one instance holds while it runs: the lock in the temporary folder,
+    // and one in the application-data folder, so a second session of the same
+    // user (another temporary folder, the same home) stays out too.
+    struct InstanceLock
+    {
+        std::unique_ptr<QLockFile> inTemporaryFolder;
+        std::unique_ptr<QLockFile> inDataFolder;
+        // A lock that could not be taken for another reason than another
+        // instance (a read-only or full folder): the instance runs without
+        // it, and start-up logs this once the log is there.
+        QStringList notTaken;
+    };
+    // Null when another instance holds either lock.
+    static std::unique_ptr<InstanceLock> takeInstanceLock(const QString& applicationDataFolder);
     // The folder of "ui.log".
     static QString logFolder();
     // Deletes the previous log, installs the log handler (the model's output

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QLockFile>
 
 #include <memory>
 
@@ -22,13 +21,15 @@ int qMain(int argc, char** argv)
     const QString dataFolder = ClientStartup::createApplicationDataFolder();
 
     // Taken before the log is reset, so a second instance leaves the first one's log alone.
-    std::unique_ptr<QLockFile> lock = ClientStartup::takeInstanceLock();
+    std::unique_ptr<ClientStartup::InstanceLock> lock = ClientStartup::takeInstanceLock(dataFolder);
     if (!lock) {
         qDebug() << "Another instance of the application is already running.";
         return 0;
     }
     ClientStartup::startLog(dataFolder);
     qDebug() << "File locked by process.";
+    for (const QString& notTaken : lock->notTaken)
+        qWarning().noquote() << notTaken;
 
     auto settings = std::make_unique<Zq8Settings>();
     ClientStartup::prepareApplicationData(*settings, dataFolder, ClientStartup::applicationVersion());

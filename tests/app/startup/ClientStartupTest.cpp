@@ -421,15 +421,28 @@ TEST_F(ClientStartupTest, AClearedStoreIsWrittenAgain)
     EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("1.0"));
 }
 
-TEST_F(ClientStartupTest, OneInstanceHoldsTheLock)
+// One instance per temporary folder and per data folder: a second session of
+// the same user (another temporary folder, the same home) is refused too.
+TEST_F(ClientStartupTest, OneInstanceHoldsTheLocks)
 {
-    auto first = ClientStartup::takeInstanceLock();
+    ASSERT_TRUE(QDir().mkpath(data));
+    auto first = ClientStartup::takeInstanceLock(data);
     ASSERT_TRUE(first);
+    EXPECT_TRUE(first->notTaken.isEmpty()) << first->notTaken.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
-    EXPECT_FALSE(ClientStartup::takeInstanceLock());
+    EXPECT_TRUE(QFileInfo::exists(data + "/" + ClientStartup::LockFileName));
+    EXPECT_FALSE(ClientStartup::takeInstanceLock(data));
+    const QString otherTemporaryFolder = sandbox.root() + "/other-tmp";
+    ASSERT_TRUE(QDir().mkpath(otherTemporaryFolder));
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(otherTemporaryFolder));
+    EXPECT_FALSE(ClientStartup::takeInstanceLock(data));
+    EXPECT_FALSE(QFileInfo::exists(otherTemporaryFolder + "/" + ClientStartup::LockFileName));
+    qputenv("TMPDIR", temporaryFolder);
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
-    EXPECT_TRUE(ClientStartup::takeInstanceLock());
+    EXPECT_FALSE(QFileInfo::exists(data + "/" + ClientStartup::LockFileName));
+    EXPECT_TRUE(ClientStartup::takeInstanceLock(data));
 }
 
 TEST(ClientStartupWiringTest, TheValidationModeReachesTheTuningsFirstThenTheUpdaters)

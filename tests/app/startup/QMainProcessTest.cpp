@@ -1,5 +1,6 @@
 // The client as a program: a first start on a clean account, a second
-// instance that leaves at once without touching the first one's log, an upgrade start
+// instance (of the same session, or of another with the same home) that
+// leaves at once without touching the first one's log, an upgrade start
 // killed early that the next start completes, and starts on a full disk that
 // say so in the log and the window.
 
@@ -36,9 +37,14 @@ protected:
             first.waitForFinished(10000);
         }
     }
-    void launch(QProcess& process)
+    // In the sandbox; with a temporary folder of its own when one is given.
+    void launch(QProcess& process, const QString& temporaryFolder = QString())
     {
-        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("offscreen"));
+        QProcessEnvironment changed;
+        if (!temporaryFolder.isEmpty())
+            changed.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("offscreen"),
+                                    changed);
     }
     QByteArray log() const { return KstTest::clientLog(sandbox); }
 
@@ -72,16 +78,23 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
                                 {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(lockFile).constData(), hourAgo), 0);
 
-    QProcess second;
-    launch(second);
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
-    // The first instance may go on writing; its log was not started anew.
-    EXPECT_TRUE(log().startsWith(firstLog));
-    EXPECT_FALSE(log().contains("Another instance"));
-    EXPECT_EQ(first.state(), QProcess::Running);
+    // The same session, and another session of the same user (the same home, another temporary folder).
+    const QString otherTemporaryFolder = sandbox.root() + "/other-session-tmp";
+    ASSERT_TRUE(QDir().mkpath(otherTemporaryFolder));
+    for (const QString& temporaryFolder : {QString(), otherTemporaryFolder}) {
+        SCOPED_TRACE(temporaryFolder.isEmpty() ? "the same temporary folder" : "another temporary folder");
+        QProcess second;
+        launch(second, temporaryFolder);
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
+        // The first instance may go on writing; its log was not started anew.
+        EXPECT_TRUE(log().startsWith(firstLog));
+        EXPECT_FALSE(log().contains("Another instance"));
+        EXPECT_EQ(first.state(), QProcess::Running);
+    }
+    EXPECT_TRUE(QDir(otherTemporaryFolder).isEmpty());
 }
 
 // Killed as soon as its copy-out has begun, an upgrade start leaves the old
