@@ -282,12 +282,9 @@ QString ClientStartup::fullDiskNotice(const QString& applicationDataFolder)
 {
     if (!ModelThreadObject::diskIsFull(applicationDataFolder))
         return QString();
-    const QString notice = QCoreApplication::translate("ClientStartup",
-                                                       "The disk holding %1 is full: the application's files and the "
-                                                       "offline processor's presets cannot be written there.")
-                               .arg(applicationDataFolder);
-    qWarning().noquote() << notice;
-    return notice;
+    return QCoreApplication::translate("ClientStartup", "The disk holding %1 is full: the application's files and the "
+                                                        "offline processor's presets cannot be written there.")
+        .arg(applicationDataFolder);
 }
 
 void ClientStartup::addValidationModeReceivers(ViewLoader& view)

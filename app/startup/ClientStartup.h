@@ -87,8 +87,8 @@ public:
     // Whether the version changed.
     static bool prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
                                        const QString& version);
-    // What the user is told when the disk holding the folder is full (logged
-    // too); empty when it is not.
+    // What the user is told when the disk holding the folder is full; empty
+    // when it is not.
     static QString fullDiskNotice(const QString& applicationDataFolder);
 
     // The view's validation mode reaches, in this order, the tuning-file

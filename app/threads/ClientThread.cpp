@@ -100,17 +100,15 @@ void ClientThread::setStopBudget(std::chrono::milliseconds budget, const QString
 QDeadlineTimer ClientThread::exitDeadline(std::chrono::milliseconds limit)
 {
     Registry& threads = registry();
-    const std::vector<std::shared_ptr<Entry>> entries = threads.snapshot();
-    std::lock_guard<std::mutex> lock(threads.mutex);
-    if (!threads.exitDeadline) {
-        std::chrono::milliseconds total = limit;
-        for (const std::shared_ptr<Entry>& entry : entries) {
-            std::lock_guard<std::mutex> entryLock(entry->mutex);
-            if (entry->thread)
-                total += entry->stopBudget;
-        }
-        threads.exitDeadline = QDeadlineTimer(total.count());
+    std::chrono::milliseconds total = limit;
+    for (const std::shared_ptr<Entry>& entry : threads.snapshot()) {
+        std::lock_guard<std::mutex> entryLock(entry->mutex);
+        if (entry->thread)
+            total += entry->stopBudget;
     }
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    if (!threads.exitDeadline)
+        threads.exitDeadline = QDeadlineTimer(total.count());
     return *threads.exitDeadline;
 }
 
