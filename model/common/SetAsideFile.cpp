@@ -116,22 +116,22 @@ std::string newestKept(const std::string& path, const std::string& label)
     return newest;
 }
 
-// Whether the file (and, when moved, each companion, present or not) has the
-// bytes of the one kept there.
-bool keptAs(const std::string& path, const std::string& kept, bool withCompanions)
+// The newest copy under the label when it holds the file's bytes (and, with
+// companions, each companion's, present or not); empty otherwise.
+std::string keptBefore(const std::string& path, const std::string& label, bool withCompanions)
 {
+    const std::string kept = newestKept(path, label);
     if (kept.empty() || !sameBytes(path, kept))
-        return false;
-    if (!withCompanions)
-        return true;
+        return std::string();
     for (const Companion& companion : Companions) {
+        if (!withCompanions)
+            break;
         const bool here = pathExists(path + companion.suffix);
-        if (here != pathExists(kept + companion.suffix))
-            return false;
-        if (here && !sameBytes(path + companion.suffix, kept + companion.suffix))
-            return false;
+        if (here != pathExists(kept + companion.suffix)
+            || (here && !sameBytes(path + companion.suffix, kept + companion.suffix)))
+            return std::string();
     }
-    return true;
+    return kept;
 }
 
 enum class Placing
@@ -196,10 +196,9 @@ SetAsideFile::Outcome SetAsideFile::moveAside(const std::string& path, const std
     outcome.moved = true;
     if (!pathExists(path))
         return outcome;
-    const std::string earlier = newestKept(path, label);
-    if (keptAs(path, earlier, true)) {
-        outcome.kept = earlier;
-        outcome.keptBefore = true;
+    outcome.kept = keptBefore(path, label, true);
+    outcome.keptBefore = !outcome.kept.empty();
+    if (outcome.keptBefore) {
         std::error_code error;
         for (const Companion& companion : Companions) {
             if (!fs::remove(path + companion.suffix, error) && error)
@@ -257,12 +256,10 @@ SetAsideFile::Outcome SetAsideFile::copyAside(const std::string& path, const std
     Outcome outcome;
     if (!pathExists(path))
         return outcome;
-    const std::string earlier = newestKept(path, label);
-    if (keptAs(path, earlier, false)) {
-        outcome.kept = earlier;
-        outcome.keptBefore = true;
+    outcome.kept = keptBefore(path, label, false);
+    outcome.keptBefore = !outcome.kept.empty();
+    if (outcome.keptBefore)
         return outcome;
-    }
     outcome.kept = placeUnderFreeName(
         path, label, false,
         [&](const std::string& target) {
