@@ -13,12 +13,12 @@
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
-
+#include "storage/SQLiteBusyBudget.h"
+#include "storage/SQLiteConnectionSettings.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
-#include <QStorageInfo>
 
 #include <exception>
 #include <filesystem>
@@ -26,9 +26,14 @@
 
 namespace {
 
-// How long an exit waits for the thread to store the model and end; what is
-// left of the exit's few seconds is the process's own.
-constexpr int ExitStopMilliseconds = 3000;
+// What the model's stop takes besides waiting out a held lock on its presets
+// database: its store and the end of its console server.
+constexpr std::chrono::milliseconds StopWork{3000};
+
+std::chrono::milliseconds busyTimeout()
+{
+    return std::chrono::milliseconds(KstStorage::SQLiteConnectionSettings::busyTimeout());
+}
 
 std::string storedPassword()
 {
@@ -61,6 +66,8 @@ ModelThreadObject::ModelThreadObject(QObject* parent)
     connect(this, &QThread::finished, this, &ModelThreadObject::onThreadFinished);
     connect(this, &ModelThreadObject::PostDispatcher, this, &ModelThreadObject::RunDispatcher, Qt::QueuedConnection);
     setModelExitStop([this] { return stopForExit(); });
+    // The exit waits for the model's store on its own budget, which covers a held lock once.
+    setStopBudget(busyTimeout() + StopWork, tr("the offline processor's state is not stored"));
 }
 
 ModelThreadObject::~ModelThreadObject()
@@ -109,7 +116,11 @@ void ModelThreadObject::stopModel()
 {
     m_timer.reset();
     m_console.reset();
-    shutdownModel();
+    {
+        // However many of the store's steps meet a held lock, together they wait one busy timeout.
+        KstStorage::SQLiteBusyBudget budget(busyTimeout());
+        shutdownModel();
+    }
     m_work.reset();
     m_io.stop();
     if (m_ioThread) {
@@ -131,7 +142,7 @@ bool ModelThreadObject::stopForExit()
     if (!isRunning())
         return false;
     quit();
-    return wait(QDeadlineTimer(ExitStopMilliseconds));
+    return wait(ClientThread::exitDeadline());
 }
 
 void ModelThreadObject::onStartOfflineModel()
@@ -151,8 +162,7 @@ void ModelThreadObject::onStartOfflineModel()
 
 bool ModelThreadObject::diskIsFull(const QString& folder)
 {
-    const QStorageInfo disk(folder);
-    return disk.isValid() && disk.bytesAvailable() < MinimumFreeBytes;
+    return PresetsDatabaseFile::diskIsFull(QFile::encodeName(folder).toStdString());
 }
 
 QString ModelThreadObject::startFailureText(const QString& cause)

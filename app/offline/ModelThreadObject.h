@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/PresetsDatabaseFile.h"
 #include "threads/ClientThread.h"
 
 #include <QString>
@@ -51,8 +52,8 @@ public:
     // and a link sent to it would lose it again.
     void noteModelRequest() { ++m_requestsPending; }
 
-    // Below this the data folder's disk counts as full.
-    static constexpr qint64 MinimumFreeBytes = 1024 * 1024;
+    // Below this the data folder's disk counts as full (the model's own measure).
+    static constexpr qint64 MinimumFreeBytes = PresetsDatabaseFile::MinimumFreeBytes;
     static bool diskIsFull(const QString& folder);
     // What a failed start tells the user: a full disk first, else the cause
     // the model gave (its design or definitions, the port).
@@ -91,7 +92,7 @@ private:
     void stopModel();
     // The process exits while the model runs: the thread ends as on the
     // application's own shutdown, storing the model's state. Whether it ended
-    // in time.
+    // by the exit's deadline.
     bool stopForExit();
     void reportTransfer(bool succeeded, const QString& failure);
 

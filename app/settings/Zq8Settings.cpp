@@ -17,28 +17,41 @@ Zq8Settings::Zq8Settings(QObject* parent)
 
 void Zq8Settings::setValue(const QString& key, const QVariant& value)
 {
+    write(key, value);
+}
+
+bool Zq8Settings::write(const QString& key, const QVariant& value)
+{
     QSettings store(OrganizationName, ApplicationName);
     // Every write rewrites the whole file under a lock; a start and each page
     // write many values the store already holds.
     if (store.contains(key)) {
         const QVariant stored = store.value(key);
         if (!isProtected(key) && stored.userType() == value.userType() && stored == value)
-            return;
+            return true;
         QString plain;
         if (isProtected(key) && PasswordProtector().unprotect(stored.toString(), plain) && plain == value.toString())
-            return;
+            return true;
     }
     if (!isProtected(key)) {
         store.setValue(key, value);
-        return;
+    } else {
+        QString sealed;
+        if (!PasswordProtector().protect(value.toString(), sealed)) {
+            // Kept out of the store rather than written plain.
+            qWarning() << "The value of" << key << "could not be protected and is not stored";
+            return false;
+        }
+        store.setValue(key, sealed);
     }
-    QString sealed;
-    if (!PasswordProtector().protect(value.toString(), sealed)) {
-        // Kept out of the store rather than written plain.
-        qWarning() << "The value of" << key << "could not be protected and is not stored";
-        return;
-    }
-    store.setValue(key, sealed);
+    store.sync();
+    // A format error of the file read is no failure of the write: the store writes it whole.
+    if (store.status() != QSettings::AccessError)
+        return true;
+    qWarning().noquote() << QStringLiteral("The setting %1 could not be stored in %2: the file or its folder cannot be "
+                                           "written")
+                                .arg(key, store.fileName());
+    return false;
 }
 
 QVariant Zq8Settings::value(const QString& key, const QVariant& defaultValue) const

@@ -20,6 +20,9 @@ public:
     explicit Zq8Settings(QObject* parent = nullptr);
 
     Q_INVOKABLE virtual void setValue(const QString& key, const QVariant& value);
+    // setValue, and whether the store's file holds the value now; a write
+    // that did not reach it (a folder that cannot be written) is logged.
+    virtual bool write(const QString& key, const QVariant& value);
     Q_INVOKABLE virtual QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
     Q_INVOKABLE virtual void remove(const QString& key);
     Q_INVOKABLE virtual bool contains(const QString& key) const;

@@ -15,29 +15,81 @@
 #include "updates/FirmwareUpdater.h"
 #include "view/ViewLoader.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 const QString ClientStartup::LockFileName = QStringLiteral("TESSAL_ZEL_SONABRICK_MORAVEX_LOCK_FILE");
 const QString ClientStartup::OrganizationDomain = QStringLiteral("tessal.example");
 
 namespace {
 
-// A start-up set-aside's log line: what was kept where, and why.
-void logSetAside(const QString& what, const QString& path, const std::string& kept, const std::string& failure,
-                 const QString& why)
+const char* const PresetsVersionFile = "/Presets.db.version";
+
+// A start-up set-aside's log line: what happened to the file, and why.
+void logSetAside(const QString& what, const QString& path, const SetAsideFile::Outcome& outcome, const QString& why)
 {
-    if (!kept.empty())
-        qWarning().noquote()
-            << QStringLiteral("%1 %2 was set aside as %3: %4").arg(what, path, QFile::decodeName(kept.c_str()), why);
-    else if (!failure.empty())
-        qWarning().noquote() << QStringLiteral("%1 %2 could not be set aside (%3): %4")
-                                    .arg(what, path, QString::fromStdString(failure), why);
+    const std::string told = outcome.told();
+    if (!told.empty())
+        qWarning().noquote() << QStringLiteral("%1 %2 %3: %4").arg(what, path, QFile::decodeName(told.c_str()), why);
+}
+
+// Takes one of the instance's locks: false when another instance holds it;
+// a lock that cannot be had for another reason is noted and left.
+bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path, QStringList& notTaken)
+{
+    lock = std::make_unique<QLockFile>(path);
+    // A lock is stale only when its process is gone, however long it has been held.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return true;
+    const QLockFile::LockError error = lock->error();
+    lock.reset();
+    if (error == QLockFile::LockFailedError)
+        return false;
+    notTaken << QStringLiteral("The lock %1 could not be taken (%2); the application runs without it")
+                    .arg(path, error == QLockFile::PermissionError ? QStringLiteral("the folder cannot be written")
+                                                                   : QStringLiteral("the file cannot be written"));
+    return true;
+}
+
+// The settings the store read of a file it cannot read as a whole, written
+// as a whole file in its place (a new file, then renamed over it, with its
+// permissions). Whether it is in place.
+bool rewriteSettings(const QSettings& damaged)
+{
+    const QString path = damaged.fileName();
+    const QString fresh = path + QStringLiteral(".rewrite");
+    QFile::remove(fresh);
+    {
+        QSettings rewritten(fresh, QSettings::IniFormat);
+        for (const QString& key : damaged.allKeys())
+            rewritten.setValue(key, damaged.value(key));
+        rewritten.sync();
+        if (rewritten.status() != QSettings::NoError) {
+            QFile::remove(fresh);
+            return false;
+        }
+    }
+    // No keys at all: the store writes no file for them.
+    QFile file(fresh);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    QFile::setPermissions(fresh, QFile::permissions(path));
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,12 +106,11 @@ QString ClientStartup::createApplicationDataFolder()
     return folder;
 }
 
-std::unique_ptr<QLockFile> ClientStartup::takeInstanceLock()
+std::unique_ptr<ClientStartup::InstanceLock> ClientStartup::takeInstanceLock(const QString& applicationDataFolder)
 {
-    auto lock = std::make_unique<QLockFile>(QDir::tempPath() + "/" + LockFileName);
-    // A lock is stale only when its process is gone, however long it has been held.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<InstanceLock>();
+    if (!takeLock(lock->inTemporaryFolder, QDir::tempPath() + "/" + LockFileName, lock->notTaken)
+        || !takeLock(lock->inDataFolder, applicationDataFolder + "/" + LockFileName, lock->notTaken))
         return nullptr;
     return lock;
 }
@@ -109,13 +160,12 @@ void ClientStartup::setModelPaths(const QString& applicationDataFolder)
 void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    // What the model reads is checked on every start: a damaged copy would stop it for good.
-    const ExistingCopy modelFiles = overwrite ? ExistingCopy::Replaced : ExistingCopy::Checked;
-    int failed = copyRecursively(QStringLiteral(":/xml"), a + "/xml", modelFiles);
-    failed += copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", modelFiles);
+    // Every copy is checked on every start: a damaged one would mislead the model or the wizard for good.
+    const ExistingCopy existing = overwrite ? ExistingCopy::Replaced : ExistingCopy::Checked;
+    int failed = copyRecursively(QStringLiteral(":/xml"), a + "/xml", existing);
+    failed += copyRecursively(QStringLiteral(":/FactoryPresets"), a + "/FactoryPresets", existing);
     failed += copyFactoryTunings(a, overwrite);
-    failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq",
-                              overwrite ? ExistingCopy::Replaced : ExistingCopy::Kept);
+    failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", existing);
     if (failed == 0)
         return;
     if (ModelThreadObject::diskIsFull(a))
@@ -130,7 +180,7 @@ void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool
 int ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool overwrite)
 {
     const QString& a = applicationDataFolder;
-    const ExistingCopy existing = overwrite ? ExistingCopy::Replaced : ExistingCopy::Kept;
+    const ExistingCopy existing = overwrite ? ExistingCopy::Replaced : ExistingCopy::Checked;
     return copyRecursively(QStringLiteral(":/TuningFiles/Local/SpeakerTunings"),
                            a + "/TuningFiles/Factory/SpeakerTunings", existing)
            + copyRecursively(QStringLiteral(":/TuningFiles/Local/AmplifierData"),
@@ -142,22 +192,58 @@ QString ClientStartup::keepUnreadableSettings()
     const QSettings store(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName);
     if (store.status() != QSettings::FormatError)
         return QString();
-    // A copy: the store goes on with what it could read, and its next write replaces the file.
     const QString path = store.fileName();
-    std::string failure;
-    const std::string kept = SetAsideFile::copyAside(QFile::encodeName(path).toStdString(), "unreadable", failure);
-    logSetAside(QStringLiteral("The settings file"), path, kept, failure,
+    const SetAsideFile::Outcome outcome =
+        SetAsideFile::copyAside(QFile::encodeName(path).toStdString(), "unreadable");
+    logSetAside(QStringLiteral("The settings file"), path, outcome,
                 QStringLiteral("it cannot be read as a whole; the settings it holds are read as far as they go"));
-    return QFile::decodeName(kept.c_str());
+    // Never rewritten before its bytes are kept.
+    if (outcome.kept.empty())
+        return QString();
+    if (rewriteSettings(store))
+        qWarning().noquote() << QStringLiteral("The settings file %1 was written anew with the settings read from it")
+                                    .arg(path);
+    else
+        qWarning().noquote() << QStringLiteral("The settings file %1 could not be written anew; it stays as it was")
+                                    .arg(path);
+    return QFile::decodeName(outcome.kept.c_str());
 }
 
 QString ClientStartup::retirePresetsDatabase(const QString& applicationDataFolder, const QString& why)
 {
     const QString database = applicationDataFolder + "/Presets.db";
-    std::string failure;
-    const std::string kept = SetAsideFile::moveAside(QFile::encodeName(database).toStdString(), "bak", failure);
-    logSetAside(QStringLiteral("The presets database"), database, kept, failure, why);
-    return QFile::decodeName(kept.c_str());
+    const SetAsideFile::Outcome outcome = SetAsideFile::moveAside(QFile::encodeName(database).toStdString(), "bak");
+    logSetAside(QStringLiteral("The presets database"), database, outcome, why);
+    return QFile::decodeName(outcome.kept.c_str());
+}
+
+QString ClientStartup::presetsVersion(const QString& applicationDataFolder)
+{
+    QFile file(applicationDataFolder + PresetsVersionFile);
+    // A version's text is short; anything longer is no record of ours.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 256)
+        return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+bool ClientStartup::recordPresetsVersion(const QString& applicationDataFolder, const QString& version)
+{
+    QSaveFile file(applicationDataFolder + PresetsVersionFile);
+    if (file.open(QIODevice::WriteOnly) && file.write(version.toUtf8() + '\n') >= 0 && file.commit())
+        return true;
+    qWarning().noquote() << QStringLiteral("The presets database's version could not be recorded in %1 (%2)")
+                                .arg(file.fileName(), file.errorString());
+    return false;
+}
+
+bool ClientStartup::storeVersion(Zq8Settings& settings, const QString& version)
+{
+    if (settings.write(SettingsKeys::CurrentVersion, version))
+        return true;
+    qWarning().noquote() << QStringLiteral("The application's version %1 could not be stored in the settings: the next "
+                                           "start counts as a version change again")
+                                .arg(version);
+    return false;
 }
 
 bool ClientStartup::prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
@@ -169,15 +255,36 @@ bool ClientStartup::prepareApplicationData(Zq8Settings& settings, const QString&
     const bool versionChanged = stored != version;
     setModelPaths(applicationDataFolder);
     copyEmbeddedFiles(applicationDataFolder, versionChanged);
-    if (versionChanged) {
+    const QString database = applicationDataFolder + "/Presets.db";
+    const QString recorded = presetsVersion(applicationDataFolder);
+    if (versionChanged && recorded == version) {
+        // The settings did not keep the version an earlier start stored; the presets are this version's.
+        qDebug().noquote() << QStringLiteral("The presets database %1 was made by version %2 after an earlier start "
+                                             "set the one before aside; it stays")
+                                  .arg(database, version);
+    } else if (versionChanged) {
         retirePresetsDatabase(
             applicationDataFolder,
             stored.isEmpty() ? QStringLiteral("the settings hold no application version")
                              : QStringLiteral("the application's version changed from %1 to %2").arg(stored, version));
+        // A database left in place is set aside by the next start.
+        if (!QFileInfo::exists(database))
+            recordPresetsVersion(applicationDataFolder, version);
+    } else if (recorded != version) {
+        recordPresetsVersion(applicationDataFolder, version);
     }
     // Last: a start that ends before this point does all of the above again.
-    settings.setValue(SettingsKeys::CurrentVersion, version);
+    storeVersion(settings, version);
     return versionChanged;
+}
+
+QString ClientStartup::fullDiskNotice(const QString& applicationDataFolder)
+{
+    if (!ModelThreadObject::diskIsFull(applicationDataFolder))
+        return QString();
+    return QCoreApplication::translate("ClientStartup", "The disk holding %1 is full: the application's files and the "
+                                                        "offline processor's presets cannot be written there.")
+        .arg(applicationDataFolder);
 }
 
 void ClientStartup::addValidationModeReceivers(ViewLoader& view)

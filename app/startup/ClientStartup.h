@@ -2,6 +2,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,8 +27,20 @@ public:
     // Resolved before the organisation and application names are set, so it
     // is named after the executable.
     static QString createApplicationDataFolder();
-    // The lock in the temporary folder; null when another instance holds it.
-    static std::unique_ptr<QLockFile> takeInstanceLock();
+    // What one instance holds while it runs: the lock in the temporary folder,
+    // and one in the application-data folder, so a second session of the same
+    // user (another temporary folder, the same home) stays out too.
+    struct InstanceLock
+    {
+        std::unique_ptr<QLockFile> inTemporaryFolder;
+        std::unique_ptr<QLockFile> inDataFolder;
+        // A lock that could not be taken for another reason than another
+        // instance (a read-only or full folder): the instance runs without
+        // it, and start-up logs this once the log is there.
+        QStringList notTaken;
+    };
+    // Null when another instance holds either lock.
+    static std::unique_ptr<InstanceLock> takeInstanceLock(const QString& applicationDataFolder);
     // The folder of "ui.log".
     static QString logFolder();
     // Deletes the previous log, installs the log handler (the model's output
@@ -39,30 +52,44 @@ public:
     // The model's folders and files, all inside the application-data folder.
     static void setModelPaths(const QString& applicationDataFolder);
     // The embedded definition, design and configuration files, factory presets,
-    // tuning library and curves, copied out; existing copies are replaced only
-    // when overwrite is set, except that the design, definition and factory
-    // preset files are always copied again where they differ. What could not
-    // be copied is logged, a full disk named.
+    // tuning library and curves, copied out: every existing copy is checked
+    // and copied again where it differs, or replaced when overwrite is set.
+    // What could not be copied is logged, a full disk named.
     static void copyEmbeddedFiles(const QString& applicationDataFolder, bool overwrite);
     // The setup wizard's tuning library: the embedded one, in "TuningFiles/Factory".
     // The number of files not copied.
     static int copyFactoryTunings(const QString& applicationDataFolder, bool overwrite);
-    // Moves "Presets.db" (and its journal) aside as "Presets.db.bak-<date-time>"
-    // (numbered when that is taken) so the model makes a new one, and logs it
-    // with the reason. The name it was given, empty when there was none.
+    // Moves "Presets.db" (with its journal or write-ahead log) aside as
+    // "Presets.db.bak-<date-time>" (numbered when that is taken) so the model
+    // makes a new one, and logs what happened with the reason. The name its
+    // bytes are kept under, empty when there was none.
     static QString retirePresetsDatabase(const QString& applicationDataFolder, const QString& why);
+    // The application version the presets database in the folder was made
+    // under, as recorded when a version change set the older one aside
+    // ("Presets.db.version" beside it, in the data folder, so a settings
+    // folder that cannot be written does not lose it); empty when none is.
+    static QString presetsVersion(const QString& applicationDataFolder);
+    static bool recordPresetsVersion(const QString& applicationDataFolder, const QString& version);
     // A settings file the store cannot read as a whole is copied to
-    // "<file>.unreadable-<date-time>" before anything writes to it, and that
-    // is logged. The copy's name, empty when none was made.
+    // "<file>.unreadable-<date-time>" (unless the newest such copy holds the
+    // same bytes) and, once kept, written anew with what the store read, so
+    // the next start finds it whole; both are logged. The copy's name, empty
+    // when none was kept.
     static QString keepUnreadableSettings();
+    // The version stored as "CurrentVersion"; a failed write is logged.
+    static bool storeVersion(Zq8Settings& settings, const QString& version);
 
     // The unreadable settings kept, the first-run settings, the version check,
     // the model's paths, the copy-out (replacing old copies after a version
-    // change) and, after a version change, the presets database set aside;
-    // the version is stored last, so a start cut short is done again by the
-    // next. Whether the version changed.
+    // change) and, after a version change, the presets database set aside
+    // unless an earlier start did so for this version already; the version
+    // is stored last, so a start cut short is done again by the next.
+    // Whether the version changed.
     static bool prepareApplicationData(Zq8Settings& settings, const QString& applicationDataFolder,
                                        const QString& version);
+    // What the user is told when the disk holding the folder is full; empty
+    // when it is not.
+    static QString fullDiskNotice(const QString& applicationDataFolder);
 
     // The view's validation mode reaches, in this order, the tuning-file
     // manager, the application updater and the firmware updater.

@@ -1,5 +1,6 @@
 #include "startup/CopyRecursively.h"
 
+#include "offline/ModelThreadObject.h"
 #include "startup/CopiedFileCheck.h"
 
 #include <QDebug>
@@ -35,15 +36,14 @@ int copyRecursively(const QString& source, const QString& destination, ExistingC
         const QString original = source + "/" + name;
         const QString target = destination + "/" + name;
         if (QFileInfo::exists(target)) {
-            if (existing == ExistingCopy::Kept)
-                continue;
             if (existing == ExistingCopy::Checked) {
                 if (CopiedFileCheck::sameContent(original, target))
                     continue;
                 qWarning().noquote() << target << "differs from the application's own copy and is copied out again";
             }
         }
-        if (!copyOutFile(original, target))
+        // Once the disk counts as full what is left of it stays for the log, the settings and the presets.
+        if (ModelThreadObject::diskIsFull(destination) || !copyOutFile(original, target))
             ++failed;
     }
     for (const QString& name : folders)

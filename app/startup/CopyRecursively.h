@@ -5,7 +5,6 @@
 // What becomes of a file the destination already holds.
 enum class ExistingCopy
 {
-    Kept,
     // Copied again, and logged, when its size or SHA-256 differs from the source's.
     Checked,
     Replaced,
@@ -13,8 +12,10 @@ enum class ExistingCopy
 
 // Copies a folder tree (in practice a resource tree such as ":/xml") to disk.
 // A missing file is always copied; an existing one as existing says. A failed
-// copy is logged with its reason (a full disk among them) and the walk goes
-// on. The number of files not copied.
+// copy is logged with its reason and the walk goes on; once the disk counts as
+// full (ModelThreadObject::diskIsFull) nothing more is copied, so what is left
+// of it stays for the log, the settings and the presets. The number of files
+// not copied.
 int copyRecursively(const QString& source, const QString& destination, ExistingCopy existing);
 
 // One file copied over its target, which is replaced even when read-only;

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QTime>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -73,8 +74,11 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     QMutexLocker lock(&logMutex());
     if (logPath().isEmpty())
         return;
+    const QByteArray bytes = line.toUtf8();
     QFile file(logPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) && file.write(bytes) == bytes.size()
+        && file.flush())
         return;
-    file.write(line.toUtf8());
+    // A log that cannot take the line (its disk full): standard error has it at least.
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }

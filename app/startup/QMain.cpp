@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QLockFile>
 
 #include <memory>
 
@@ -22,13 +21,15 @@ int qMain(int argc, char** argv)
     const QString dataFolder = ClientStartup::createApplicationDataFolder();
 
     // Taken before the log is reset, so a second instance leaves the first one's log alone.
-    std::unique_ptr<QLockFile> lock = ClientStartup::takeInstanceLock();
+    std::unique_ptr<ClientStartup::InstanceLock> lock = ClientStartup::takeInstanceLock(dataFolder);
     if (!lock) {
         qDebug() << "Another instance of the application is already running.";
         return 0;
     }
     ClientStartup::startLog(dataFolder);
     qDebug() << "File locked by process.";
+    for (const QString& notTaken : lock->notTaken)
+        qWarning().noquote() << notTaken;
 
     auto settings = std::make_unique<Zq8Settings>();
     ClientStartup::prepareApplicationData(*settings, dataFolder, ClientStartup::applicationVersion());
@@ -47,13 +48,20 @@ int qMain(int argc, char** argv)
     std::unique_ptr<ModelThreadObject> modelThread = ClientStartup::startModelThread(*view);
     ClientStartup::startOfflineModelAhead(*view, *settings);
     ClientStartup::showMainView(*view, QGuiApplication::platformName());
+    const QString fullDisk = ClientStartup::fullDiskNotice(dataFolder);
+    if (!fullDisk.isEmpty())
+        view->tellUser(fullDisk);
     // A logout or Ctrl-C ends the application as closing its window does;
     // one that came during start-up does so as the event loop begins.
     ShutdownSignals shutdownSignals([&view](int) { ShutdownSignals::closeMainWindow(*view); });
     // Armed again: an exit() now stops the threads before the statics start-up made go too.
     ClientThread::stopAtExit();
 
+    // An exit() from inside the loop (Qt's, on a lost display) that stores
+    // everything ends the application as a close of its window does.
+    ClientThread::setEndStatusForExit(0);
     const int result = application.exec();
+    ClientThread::setEndStatusForExit(std::nullopt);
 
     ClientStartup::finishModelThread(*modelThread);
     // The link, FTP, tuning-file and download threads end before anything they use goes.

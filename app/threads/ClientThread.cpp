@@ -17,6 +17,10 @@ struct ClientThread::Entry
 {
     std::mutex mutex;
     QThread* thread = nullptr;
+    // Set while the thread object is whole, read under the lock.
+    QByteArray className;
+    std::chrono::milliseconds stopBudget{0};
+    QString lostWithoutEnd;
 };
 
 // Made once and never destroyed: exit() may stop the threads after any static
@@ -26,6 +30,8 @@ struct ClientThread::Registry
     std::mutex mutex;
     std::vector<std::shared_ptr<Entry>> entries;
     bool stopping = false;
+    std::optional<QDeadlineTimer> exitDeadline;
+    std::optional<int> endStatus;
 
     std::vector<std::shared_ptr<Entry>> snapshot()
     {
@@ -76,8 +82,34 @@ bool ClientThread::startUnlessEnding(Priority priority)
         qWarning().noquote() << metaObject()->className() << "not started: the application is ending.";
         return false;
     }
+    {
+        std::lock_guard<std::mutex> entryLock(m_entry->mutex);
+        m_entry->className = metaObject()->className();
+    }
     start(priority);
     return true;
+}
+
+void ClientThread::setStopBudget(std::chrono::milliseconds budget, const QString& lostWithoutEnd)
+{
+    std::lock_guard<std::mutex> lock(m_entry->mutex);
+    m_entry->stopBudget = budget;
+    m_entry->lostWithoutEnd = lostWithoutEnd;
+}
+
+QDeadlineTimer ClientThread::exitDeadline(std::chrono::milliseconds limit)
+{
+    Registry& threads = registry();
+    std::chrono::milliseconds total = limit;
+    for (const std::shared_ptr<Entry>& entry : threads.snapshot()) {
+        std::lock_guard<std::mutex> entryLock(entry->mutex);
+        if (entry->thread)
+            total += entry->stopBudget;
+    }
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    if (!threads.exitDeadline)
+        threads.exitDeadline = QDeadlineTimer(total.count());
+    return *threads.exitDeadline;
 }
 
 bool ClientThread::stopAll(std::chrono::milliseconds limit)
@@ -87,8 +119,8 @@ bool ClientThread::stopAll(std::chrono::milliseconds limit)
         std::lock_guard<std::mutex> lock(threads.mutex);
         threads.stopping = true;
     }
+    const QDeadlineTimer deadline = exitDeadline(limit);
     const std::vector<std::shared_ptr<Entry>> entries = threads.snapshot();
-    const QDeadlineTimer deadline(limit.count());
     bool ended = true;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         std::lock_guard<std::mutex> lock((*entry)->mutex);
@@ -96,9 +128,21 @@ bool ClientThread::stopAll(std::chrono::milliseconds limit)
         if (!thread || thread == QThread::currentThread())
             continue;
         thread->quit();
-        ended = thread->wait(deadline) && ended;
+        if (thread->wait(deadline))
+            continue;
+        ended = false;
+        const QString lost = (*entry)->lostWithoutEnd;
+        qWarning().noquote() << QString::fromLatin1((*entry)->className) + " did not end within the exit's time"
+                                    + (lost.isEmpty() ? QString() : ": " + lost);
     }
     return ended;
+}
+
+void ClientThread::setEndStatusForExit(std::optional<int> status)
+{
+    Registry& threads = registry();
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    threads.endStatus = status;
 }
 
 namespace {
@@ -108,19 +152,37 @@ void stopClientThreadsForExit()
 {
     if (ClientThread::stopAll())
         return;
+    qWarning() << "The process ends with a thread of the client still running.";
     std::cerr << "The process ends with a thread of the client still running." << std::endl;
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);
 }
 
+} // namespace
+
 // Destroyed when its thread calls exit() (or returns from main), before any
 // object of static storage: a thread's own objects go first.
-struct StopOnThisThreadsExit
+struct ClientThread::StopOnThisThreadsExit
 {
-    ~StopOnThisThreadsExit() { stopClientThreadsForExit(); }
+    ~StopOnThisThreadsExit()
+    {
+        stopClientThreadsForExit();
+        std::optional<int> status;
+        {
+            Registry& threads = registry();
+            std::lock_guard<std::mutex> lock(threads.mutex);
+            status = threads.endStatus;
+        }
+        if (!status)
+            return;
+        // An exit() from inside the event loop (Qt's, its display gone) would go on to
+        // destroy what the loop still holds; with every thread ended and the offline
+        // processor stored, the application has ended as a close of its window ends it.
+        qDebug() << "The application ends from within its event loop; every thread of the client has ended.";
+        std::fflush(nullptr);
+        std::_Exit(*status);
+    }
 };
-
-} // namespace
 
 void ClientThread::stopAtExit()
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QString>
 #include <QThread>
 
 #include <chrono>
+#include <optional>
 
 // A thread the client starts (the console link's socket thread, the FTP and
 // tuning-file manager threads, the download threads, the offline processor's
@@ -16,7 +19,8 @@ class ClientThread : public QThread
     Q_OBJECT
 
 public:
-    // What the stop of every thread together may take.
+    // What the stop of every thread together may take, besides the budgets
+    // of their own (setStopBudget).
     static constexpr std::chrono::milliseconds StopLimit{5000};
 
     explicit ClientThread(QObject* parent = nullptr);
@@ -26,10 +30,15 @@ public:
     bool startUnlessEnding(Priority priority = InheritPriority);
 
     // Ends the event loop of every client thread and waits for it, the newest
-    // first (a thread's helpers before it), within limit in all; the calling
-    // thread cannot wait for itself and is left alone. No client thread starts
-    // afterwards. Whether every other one has ended.
+    // first (a thread's helpers before it), by the exit's deadline. The
+    // calling thread cannot wait for itself and is left alone. No client
+    // thread starts afterwards. A thread not ended by the deadline is logged
+    // with what is lost with it. Whether every other one has ended.
     static bool stopAll(std::chrono::milliseconds limit = StopLimit);
+    // The exit as a whole has one deadline, however many of its steps wait:
+    // the first call (here or through stopAll) sets it, limit and the budgets
+    // of the threads' own from then; later calls get the same.
+    static QDeadlineTimer exitDeadline(std::chrono::milliseconds limit = StopLimit);
     // exit() runs stopAll; when a thread does not end in time the process ends
     // at once with status 1 and runs no destructor. An exit() on the thread
     // that called this (main's, which Qt's exit on a lost display runs on) runs
@@ -40,10 +49,22 @@ public:
     static void stopAtExit();
     // Client threads running now.
     static int running();
+    // An exit() on the thread that armed the stop, while status is set (the
+    // application's event loop runs), ends the process with it once every
+    // thread has ended in time, as a close of the window does: the display's
+    // loss, on which Qt calls exit(1), stores everything and says so.
+    static void setEndStatusForExit(std::optional<int> status);
+
+protected:
+    // Time the thread may take to end on top of StopLimit (the offline
+    // processor's store of its state), and what is lost when it does not end
+    // in time. Set before the thread starts.
+    void setStopBudget(std::chrono::milliseconds budget, const QString& lostWithoutEnd);
 
 private:
     struct Entry;
     struct Registry;
+    struct StopOnThisThreadsExit;
     static Registry& registry();
 
     Entry* m_entry;

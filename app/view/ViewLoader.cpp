@@ -459,7 +459,13 @@ void ViewLoader::onOfflineModelFailed(QString reason)
         return;
     }
     disconnectDevice();
-    emit messageToGUI(reason);
+    tellUser(reason);
+}
+
+void ViewLoader::tellUser(const QString& message)
+{
+    qWarning().noquote() << "Shown to the user:" << message;
+    emit messageToGUI(message);
 }
 
 void ViewLoader::disconnectDevice()

@@ -166,6 +166,8 @@ public slots:
     void onOfflineModelStopped();
     // The offline model could not start: back to discovery with the reason shown.
     void onOfflineModelFailed(QString reason);
+    // A problem the window shows as a banner until dismissed (and the log records).
+    void tellUser(const QString& message);
 
 protected:
     // The close rule of the window.

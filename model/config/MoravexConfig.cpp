@@ -96,9 +96,11 @@ void MoravexConfig::init(const Kst::OxaObjectSettings& settings)
     // The model's start has already moved aside a file of the user's it cannot
     // read (PresetsDatabaseFile::keepIfUnreadable); checking again here would
     // wait out a held lock a second time.
-    if (PresetsDatabaseFile::holdsNothing(getModelPaths().presetsDatabase)) {
-        Json::Value ignored;
-        m_copyCommands.factoryRestore(Json::Value(FactoryFolder), ignored);
+    const std::string database = getModelPaths().presetsDatabase;
+    if (PresetsDatabaseFile::holdsNothing(database)) {
+        Json::Value result;
+        const bool restored = m_copyCommands.factoryRestore(Json::Value(FactoryFolder), result);
+        PresetsDatabaseFile::reportFactoryRestore(database, restored, result.isString() ? result.asString() : "");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "config/PresetsDatabaseFile.h"
 
 #include "common/SetAsideFile.h"
+#include "storage/SQLiteBusyBudget.h"
 #include "storage/SQLiteConnectionSettings.h"
 #include "values/ObjectOutputHandler.h"
 
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -129,6 +131,9 @@ PresetsDatabaseFile::Disposal PresetsDatabaseFile::keepIfUnreadable(const std::s
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         return Disposal::None;
+    // The model's own leftover, not the user's: the factory restore replaces it.
+    if (holdsNothing(path))
+        return Disposal::None;
     std::string reason;
     const Readability readable = readability(path, reason);
     if (readable == Readability::Readable)
@@ -137,16 +142,11 @@ PresetsDatabaseFile::Disposal PresetsDatabaseFile::keepIfUnreadable(const std::s
         reportDatabase("The presets database " + path + " could not be checked (" + reason + "); it is used as it is");
         return Disposal::LeftInPlace;
     }
-    std::string failure;
-    const std::string kept = SetAsideFile::moveAside(path, "unreadable", failure);
-    if (kept.empty()) {
-        reportDatabase("The presets database " + path + " cannot be read (" + reason + ") and could not be kept aside ("
-                       + failure + "); it is left in place");
-        return Disposal::LeftInPlace;
-    }
-    reportDatabase("The presets database " + path + " cannot be read (" + reason + "); it is kept as " + kept
-                   + " and the factory presets take its place");
-    return Disposal::MovedAside;
+    const SetAsideFile::Outcome outcome = SetAsideFile::moveAside(path, "unreadable");
+    const bool inPlace = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    reportDatabase("The presets database " + path + " cannot be read (" + reason + ") and " + outcome.told()
+                   + (inPlace ? "; it is left in place" : ""));
+    return inPlace ? Disposal::LeftInPlace : Disposal::MovedAside;
 }
 
 bool PresetsDatabaseFile::holdsNothing(const std::string& path)
@@ -155,9 +155,60 @@ bool PresetsDatabaseFile::holdsNothing(const std::string& path)
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (!std::filesystem::exists(status))
         return true;
-    if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) != 0 || error)
+    if (!std::filesystem::is_regular_file(status))
         return false;
-    return !std::filesystem::exists(std::filesystem::symlink_status(path + "-journal", error));
+    for (const char* companion : {"-journal", "-wal"}) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(path + companion, error)))
+            return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    if (size == 0)
+        return true;
+    // A file someone holds is not judged now, nor waited for: it counts as the user's.
+    KstStorage::SQLiteBusyBudget noWait(std::chrono::milliseconds(0));
+    Connection db = openFile(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return false;
+    Statement schema = prepare(db.get(), "SELECT type, name FROM sqlite_master");
+    if (!schema)
+        return false;
+    bool blocks = false;
+    int stepped;
+    while ((stepped = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const std::string type = column(schema.get(), 0);
+        const std::string name = column(schema.get(), 1);
+        if (type == "table" && name == "Blocks")
+            blocks = true;
+        else if (type != "index" || name.rfind("sqlite_autoindex_Blocks_", 0) != 0)
+            return false;
+    }
+    if (stepped != SQLITE_DONE)
+        return false;
+    if (!blocks)
+        return true;
+    Statement rows = prepare(db.get(), "SELECT count(*) FROM \"Blocks\"");
+    return rows && sqlite3_step(rows.get()) == SQLITE_ROW && sqlite3_column_int64(rows.get(), 0) == 0;
+}
+
+bool PresetsDatabaseFile::diskIsFull(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    return !error && space.available < MinimumFreeBytes;
+}
+
+void PresetsDatabaseFile::reportFactoryRestore(const std::string& path, bool restored, const std::string& failure)
+{
+    if (restored) {
+        reportDatabase("The presets database " + path + " was made from the factory presets");
+        return;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    reportDatabase("The factory presets could not be written to " + path + " ("
+                   + (diskIsFull(folder) ? "the disk holding " + folder + " is full" : failure)
+                   + "); the offline processor has no stored presets");
 }
 
 bool PresetsDatabaseFile::check(const std::string& path, std::string& reason)

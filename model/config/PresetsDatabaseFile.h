@@ -38,11 +38,23 @@ public:
         LeftInPlace,
     };
     // A file the model cannot read as its presets database is moved aside
-    // (SetAsideFile, "unreadable") before anything replaces it; what was
-    // kept, or why nothing was, goes to the model's output.
+    // (SetAsideFile, "unreadable", with its journal or write-ahead log)
+    // before anything replaces it; what was kept, or why nothing was, goes to
+    // the model's output. A file that holds nothing of the user's is left to
+    // the factory restore.
     static Disposal keepIfUnreadable(const std::string& path);
-    // No file, or an empty one without a journal: nothing of the user's.
+    // Nothing of the user's: no file, an empty one, or a database with no
+    // table but an empty "Blocks" (what the data-block store leaves where
+    // the factory presets could not be written), with no journal or
+    // write-ahead log beside it.
     static bool holdsNothing(const std::string& path);
+
+    // Below this the disk holding the folder counts as full.
+    static constexpr unsigned long long MinimumFreeBytes = 1024 * 1024;
+    static bool diskIsFull(const std::string& folder);
+    // The factory restore at the model's start, told as it went: the
+    // database made, or why not (a full disk named).
+    static void reportFactoryRestore(const std::string& path, bool restored, const std::string& failure);
 
     // Opens the database once and reads it, so that a transaction a crash left
     // behind is rolled back into it before anything replaces the file.

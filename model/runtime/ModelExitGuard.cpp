@@ -2,6 +2,7 @@
 
 #include "common/MoravexCommand.h"
 #include "runtime/ModelRuntime.h"
+#include "values/ObjectOutputHandler.h"
 
 #include <openssl/crypto.h>
 
@@ -33,6 +34,8 @@ ExitGuardState& exitGuardState()
 
 [[noreturn]] void endWithoutDestructors()
 {
+    Kst::objectOutput(Kst::ObjectOutputHandler::AppCategory, 0,
+                      "The process ends with the model still running; its state is not stored.");
     std::cerr << "The process ends with the model still running; its state is not stored." << std::endl;
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);

@@ -56,7 +56,7 @@ Rectangle {
         showBanner("warning", "The processor did not answer in time.")
     }
     function messageFromBackend(message) {
-        console.log(message)
+        showBanner("warning", message)
     }
 
     function showBanner(kind, text) {

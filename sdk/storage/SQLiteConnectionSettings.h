@@ -8,7 +8,8 @@ namespace KstStorage {
 // busy timeout, so that a reader elsewhere (a backup, a viewer, another
 // connection) makes a write wait a moment instead of failing at once, and
 // the defensive settings, so that a file written by someone else cannot make
-// the connection run its code.
+// the connection run its code. A busy wait also ends at the thread's
+// SQLiteBusyBudget.
 class SQLiteConnectionSettings
 {
 public:

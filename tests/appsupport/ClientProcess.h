@@ -24,11 +24,13 @@ inline quint16 aimAtLoopback()
     return port;
 }
 
-// Starts the built client as a process in the sandbox's home, on that Qt platform.
+// Starts the built client as a process in the sandbox's home, on that Qt
+// platform, with the variables changed given.
 inline void startClientProcess(QProcess& process, const ClientSandbox& sandbox, const QString& program,
-                               const QString& platform)
+                               const QString& platform, const QProcessEnvironment& changed = QProcessEnvironment())
 {
     QProcessEnvironment environment = sandbox.environment();
+    environment.insert(changed);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     // The offscreen platform has no GL.
     if (platform == QLatin1String("offscreen"))

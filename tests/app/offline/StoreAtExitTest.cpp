@@ -3,6 +3,7 @@
 
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HeldDatabase.h"
 #include "appsupport/MessageRecorder.h"
 #include "appsupport/OfflineDataFolder.h"
 #include "appsupport/UnusedPort.h"
@@ -13,15 +14,15 @@
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
 #include "startup/LogMessageHandler.h"
+#include "startup/ModelOutputLog.h"
+#include "storage/SQLiteConnectionSettings.h"
 #include "values/ObjectOutputHandler.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <memory>
@@ -70,34 +71,39 @@ protected:
     std::atomic<bool> started{false};
 };
 
-// Whether another connection holds a lock on the file that keeps a writer out.
-bool heldByAnother(const std::string& path)
-{
-    sqlite3* probe = nullptr;
-    bool held = false;
-    if (sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        held = sqlite3_exec(probe, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-        if (!held)
-            sqlite3_exec(probe, "ROLLBACK;", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(probe);
-    return held;
-}
-
 TEST_F(StoreAtExitTest, TheStoreAtExitOutwaitsAReaderInAnotherProcess)
 {
     // A viewer or a backup reading the database for two seconds.
-    QProcess reader;
-    reader.start(QStringLiteral("sqlite3"), {QFile::decodeName(database().c_str())});
-    ASSERT_TRUE(reader.waitForStarted(10000));
-    reader.write("BEGIN;\nSELECT count(*) FROM Presets;\n.shell sleep 2\nCOMMIT;\n.quit\n");
-    reader.closeWriteChannel();
-    ASSERT_TRUE(KstTest::waitUntil([] { return heldByAnother(database()); }, 10000));
+    KstTest::HeldDatabase reader(database(), KstTest::HeldDatabase::Lock::Reader, 2);
+    ASSERT_TRUE(reader.waitUntilHeld());
 
     quit();
     EXPECT_TRUE(hasWorkingCopy());
-    ASSERT_TRUE(reader.waitForFinished(20000));
-    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    QByteArray errors;
+    EXPECT_TRUE(reader.finish(errors)) << errors.toStdString();
+}
+
+// A tool holding the database for good: the store gives up once its one busy
+// timeout is spent, however many of its steps meet the lock, and says so.
+TEST_F(StoreAtExitTest, AStoreThatMeetsALockHeldForGoodGivesUpWithinOneBusyTimeoutAndSaysSo)
+{
+    const int busyMs = 1500;
+    KstStorage::SQLiteConnectionSettings::setBusyTimeout(busyMs);
+    ModelOutputLog::install();
+    KstTest::HeldDatabase tool(database(), KstTest::HeldDatabase::Lock::Exclusive, 30);
+    ASSERT_TRUE(tool.waitUntilHeld());
+
+    QElapsedTimer took;
+    took.start();
+    quit();
+    const qint64 elapsed = took.elapsed();
+    Kst::setObjectOutputHandler(nullptr);
+    KstStorage::SQLiteConnectionSettings::setBusyTimeout(
+        KstStorage::SQLiteConnectionSettings::DefaultBusyTimeoutMilliseconds);
+    // A busy timeout per step would be several.
+    EXPECT_LT(elapsed, 2 * busyMs) << elapsed << " ms";
+    EXPECT_TRUE(quiet->contains("Model: Preset 0 could not be stored: "))
+        << quiet->messages().join('\n').toStdString();
 }
 
 TEST_F(StoreAtExitTest, AStoreThatFailsAtExitIsInTheLog)

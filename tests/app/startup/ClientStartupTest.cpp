@@ -7,6 +7,7 @@
 #include "common/ModelPaths.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "support/PrivateMount.h"
 #include "tuningfiles/TuningFileManager.h"
 #include "updates/ApplicationUpdater.h"
 #include "updates/FirmwareUpdater.h"
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -100,14 +102,12 @@ TEST_F(ClientStartupTest, ACleanAccountGetsEveryEmbeddedTree)
     EXPECT_EQ(paths.designFile, design.toStdString());
 }
 
-// The design and definitions are the exception: see ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart.
-TEST_F(ClientStartupTest, TheSameVersionRestoresWhatIsMissingAndOverwritesNothing)
+// Copies that differ from the embedded files: see ADamagedCopyIsRepairedAtStart.
+TEST_F(ClientStartupTest, TheSameVersionRestoresWhatIsMissingAndOverwritesNothingOfTheUsers)
 {
     start("1.0");
-    const QString edited = data + "/AutoEq/TargetCurves/750PersonRoom.xml";
     const QString curve = data + "/AutoEq/TargetCurves/750PersonRoomDT.xml";
     const QString tuning = data + "/TuningFiles/Factory/AmplifierData/Custom_Custom_Custom_2014_1_8_3_37.xml";
-    writeFile(edited, "edited by the user");
     ASSERT_TRUE(QFile::remove(curve));
     ASSERT_TRUE(QFile::remove(tuning));
     writeFile(data + "/Presets.db", "the user's presets");
@@ -115,7 +115,6 @@ TEST_F(ClientStartupTest, TheSameVersionRestoresWhatIsMissingAndOverwritesNothin
     settings.setValue(SettingsKeys::ResizeReady, QStringLiteral("false"));
 
     EXPECT_FALSE(start("1.0"));
-    EXPECT_EQ(contentOf(edited), QByteArray("edited by the user"));
     EXPECT_TRUE(QFileInfo::exists(curve));
     EXPECT_TRUE(QFileInfo::exists(tuning));
     EXPECT_EQ(contentOf(data + "/Presets.db"), QByteArray("the user's presets"));
@@ -166,10 +165,12 @@ TEST_F(ClientStartupTest, AVersionChangeReplacesTheCopiesAndSetsThePresetsAside)
     }
 }
 
-// Settings the store cannot read: each such start keeps a copy of the
-// settings file under a name of its own and says so; where "CurrentVersion"
-// is lost with them, the presets are set aside too, each time anew.
-TEST_F(ClientStartupTest, DamagedSettingsKeepTheSettingsAndThePresetsEveryTime)
+// Settings the store cannot read: each damage keeps a copy of the settings
+// file under a name of its own, says so, and leaves the file written anew
+// with what the store read of it. Where "CurrentVersion" is lost with them,
+// the presets stay when the record beside them says this version made them,
+// and are set aside where nothing says so (a data folder from before).
+TEST_F(ClientStartupTest, DamagedSettingsAreKeptOncePerDamageAndWrittenAnew)
 {
     const struct
     {
@@ -189,13 +190,18 @@ TEST_F(ClientStartupTest, DamagedSettingsKeepTheSettingsAndThePresetsEveryTime)
         for (const QString& name : QDir(confFolder).entryList({"Moravex.conf.*"}, QDir::Files))
             QFile::remove(confFolder + "/" + name);
         start("1.0");
-        for (int round = 1; round <= 2; ++round) {
+        for (int round = 1; round <= 3; ++round) {
             const QByteArray presets = "presets of round " + QByteArray::number(round) + " of " + damaged.name;
             writeFile(data + "/Presets.db", presets);
             writeFile(conf, damaged.settingsFile + QByteArray::number(round));
+            // The third round: a data folder without the record of its presets' version.
+            if (round == 3)
+                QFile::remove(data + "/Presets.db.version");
 
             EXPECT_EQ(start("1.0"), damaged.versionLost) << damaged.name;
             EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("1.0"));
+            EXPECT_EQ(QSettings(conf, QSettings::IniFormat).status(), QSettings::NoError) << damaged.name;
+            EXPECT_TRUE(quiet.contains("The settings file " + conf + " was written anew")) << damaged.name;
             const std::map<QString, QByteArray> keptSettings = setAside("Moravex.conf", "unreadable", confFolder);
             const std::map<QString, QByteArray> keptPresets = setAside("Presets.db", "bak");
             ASSERT_EQ(keptSettings.size(), static_cast<std::size_t>(round)) << damaged.name;
@@ -203,20 +209,102 @@ TEST_F(ClientStartupTest, DamagedSettingsKeepTheSettingsAndThePresetsEveryTime)
             for (const auto& file : keptSettings)
                 settingsKept = settingsKept || file.second == damaged.settingsFile + QByteArray::number(round);
             EXPECT_TRUE(settingsKept) << damaged.name << " " << round;
-            EXPECT_TRUE(quiet.contains("The settings file " + conf + " was set aside as"));
-            if (!damaged.versionLost) {
+            EXPECT_TRUE(quiet.contains("The settings file " + conf + " was copied to"));
+            if (!damaged.versionLost || round < 3) {
                 EXPECT_TRUE(keptPresets.empty()) << damaged.name;
                 EXPECT_EQ(contentOf(data + "/Presets.db"), presets) << damaged.name;
                 continue;
             }
-            ASSERT_EQ(keptPresets.size(), static_cast<std::size_t>(round)) << damaged.name;
-            bool presetsKept = false;
-            for (const auto& file : keptPresets)
-                presetsKept = presetsKept || file.second == presets;
-            EXPECT_TRUE(presetsKept) << damaged.name << " " << round;
+            ASSERT_EQ(keptPresets.size(), 1u) << damaged.name;
+            EXPECT_EQ(keptPresets.begin()->second, presets) << damaged.name;
             EXPECT_TRUE(quiet.contains("the settings hold no application version"));
         }
     }
+}
+
+// A damage nothing repairs (a hand edit leaving a group without its "]") is
+// kept once, however often the application starts: the file is written anew
+// once its copy is kept, and the same damage made again is the bytes kept.
+TEST_F(ClientStartupTest, TheSameDamageToTheSettingsIsKeptOnce)
+{
+    const QString conf = sandbox.settingsFile();
+    const QString confFolder = QFileInfo(conf).path();
+    const QByteArray damaged = "[General\nCurrentVersion=1.0\n[Network\nConsolePort=19400\n";
+    const struct
+    {
+        const char* name;
+        bool damagedBeforeEveryStart;
+    } cases[] = {{"left as the first start wrote it", false}, {"damaged the same way before every start", true}};
+    ASSERT_TRUE(QDir().mkpath(confFolder));
+    for (const auto& restart : cases) {
+        for (const QString& name : QDir(confFolder).entryList({"Moravex.conf*"}, QDir::Files))
+            QFile::remove(confFolder + "/" + name);
+        writeFile(conf, damaged);
+        for (int round = 1; round <= 3; ++round) {
+            if (restart.damagedBeforeEveryStart)
+                writeFile(conf, damaged);
+            start("1.0");
+            const std::map<QString, QByteArray> kept = setAside("Moravex.conf", "unreadable", confFolder);
+            ASSERT_EQ(kept.size(), 1u) << restart.name << " " << round;
+            EXPECT_EQ(kept.begin()->second, damaged) << restart.name;
+            EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value("Network/ConsolePort").toString(),
+                      QStringLiteral("19400"))
+                << restart.name;
+        }
+    }
+    EXPECT_TRUE(quiet.contains("; no other copy is made"));
+}
+
+// A settings folder nobody may write (after an upgrade, say): the version is
+// never stored, so every start counts as the same version change. The first
+// sets the presets aside; the later ones keep what each session made, and
+// each says that the version could not be stored.
+TEST_F(ClientStartupTest, AVersionThatCannotBeStoredSetsThePresetsAsideOnce)
+{
+    // What the next start of the application reads: the file, not this
+    // process's store, which holds on to a write it could not make.
+    class SettingsAsOnDisk : public Zq8Settings
+    {
+    public:
+        explicit SettingsAsOnDisk(QString file)
+            : m_file(std::move(file))
+        {
+        }
+        QVariant value(const QString& key, const QVariant& defaultValue) const override
+        {
+            if (key != SettingsKeys::CurrentVersion)
+                return Zq8Settings::value(key, defaultValue);
+            for (const QByteArray& line : contentOf(m_file).split('\n')) {
+                if (line.startsWith("CurrentVersion="))
+                    return QString::fromUtf8(line.mid(15));
+            }
+            return defaultValue;
+        }
+
+    private:
+        QString m_file;
+    };
+    start("1.0");
+    writeFile(data + "/Presets.db", "presets of 1.0");
+    const QString confFolder = QFileInfo(sandbox.settingsFile()).path();
+    const KstTest::PrivateMount readOnly = KstTest::PrivateMount::readOnly(confFolder.toStdString());
+    if (!readOnly.mounted())
+        GTEST_SKIP() << "no read-only settings folder: " << readOnly.failure();
+
+    SettingsAsOnDisk onDisk(sandbox.settingsFile());
+    for (int session = 1; session <= 3; ++session) {
+        EXPECT_TRUE(ClientStartup::prepareApplicationData(onDisk, data, "2.0")) << session;
+        EXPECT_TRUE(quiet.contains("The application's version 2.0 could not be stored in the settings")) << session;
+        EXPECT_EQ(onDisk.value(SettingsKeys::CurrentVersion, QString()).toString(), QStringLiteral("1.0"));
+        const std::map<QString, QByteArray> kept = setAside("Presets.db", "bak");
+        ASSERT_EQ(kept.size(), 1u) << session;
+        EXPECT_EQ(kept.begin()->second, QByteArray("presets of 1.0"));
+        if (session > 1) {
+            EXPECT_EQ(contentOf(data + "/Presets.db"), "presets of session " + QByteArray::number(session - 1));
+        }
+        writeFile(data + "/Presets.db", "presets of session " + QByteArray::number(session));
+    }
+    EXPECT_TRUE(quiet.contains("The setting CurrentVersion could not be stored in " + sandbox.settingsFile()));
 }
 
 // A start cut short anywhere before its end leaves the old version stored:
@@ -233,11 +321,11 @@ TEST_F(ClientStartupTest, TheVersionIsStoredOnlyOnceTheCopiesAndTheSetAsideAreDo
             : m_onVersion(std::move(onVersion))
         {
         }
-        void setValue(const QString& key, const QVariant& value) override
+        bool write(const QString& key, const QVariant& value) override
         {
             if (key == SettingsKeys::CurrentVersion)
                 m_onVersion();
-            Zq8Settings::setValue(key, value);
+            return Zq8Settings::write(key, value);
         }
 
     private:
@@ -276,9 +364,9 @@ TEST_F(ClientStartupTest, AnUpgradeStartCutShortIsCompletedByTheNextStart)
     EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("2.0"));
 }
 
-// The copies the model reads are checked on every start, not only after a
-// version change: one that differs from the embedded file is copied again.
-TEST_F(ClientStartupTest, ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart)
+// Every copy is checked on every start, not only after a version change:
+// one that differs from the embedded file is copied again, and logged.
+TEST_F(ClientStartupTest, ADamagedCopyIsRepairedAtStart)
 {
     start("1.0");
     const struct
@@ -297,6 +385,12 @@ TEST_F(ClientStartupTest, ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart)
              changed[changed.size() / 2] = changed[changed.size() / 2] == 'a' ? 'b' : 'a';
              return changed;
          }},
+        {"AutoEq/MicResponses/zelKm9.xml", [](const QByteArray& good) { return good.left(good.size() - 40); }},
+        {"AutoEq/TargetCurves/750PersonRoom.xml", [](const QByteArray&) { return QByteArray("edited"); }},
+        {"TuningFiles/Factory/SpeakerTunings/Brixhall_Nova_2Way_N3_2015_9_2_24_0.xml",
+         [](const QByteArray& good) { return QByteArray(good.size(), '\0'); }},
+        {"TuningFiles/Factory/AmplifierData/Ormun_Tessel_T2-800_2016_3_1_8_5.hdf",
+         [](const QByteArray& good) { return good + "tail"; }},
     };
     for (const auto& damaged : cases) {
         const QString copy = data + "/" + damaged.file;
@@ -308,7 +402,8 @@ TEST_F(ClientStartupTest, ADamagedCopyOfWhatTheModelReadsIsRepairedAtStart)
     EXPECT_FALSE(start("1.0"));
     for (const auto& damaged : cases) {
         const QString copy = data + "/" + damaged.file;
-        const QString embedded = ":/" + QString::fromLatin1(damaged.file);
+        QString embedded = ":/" + QString::fromLatin1(damaged.file);
+        embedded.replace(QStringLiteral(":/TuningFiles/Factory/"), QStringLiteral(":/TuningFiles/Local/"));
         EXPECT_EQ(contentOf(copy), contentOf(embedded)) << damaged.file;
         EXPECT_TRUE(quiet.contains(copy + " differs from the application's own copy")) << damaged.file;
     }
@@ -326,15 +421,28 @@ TEST_F(ClientStartupTest, AClearedStoreIsWrittenAgain)
     EXPECT_EQ(value(SettingsKeys::CurrentVersion), QStringLiteral("1.0"));
 }
 
-TEST_F(ClientStartupTest, OneInstanceHoldsTheLock)
+// One instance per temporary folder and per data folder: a second session of
+// the same user (another temporary folder, the same home) is refused too.
+TEST_F(ClientStartupTest, OneInstanceHoldsTheLocks)
 {
-    auto first = ClientStartup::takeInstanceLock();
+    ASSERT_TRUE(QDir().mkpath(data));
+    auto first = ClientStartup::takeInstanceLock(data);
     ASSERT_TRUE(first);
+    EXPECT_TRUE(first->notTaken.isEmpty()) << first->notTaken.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
-    EXPECT_FALSE(ClientStartup::takeInstanceLock());
+    EXPECT_TRUE(QFileInfo::exists(data + "/" + ClientStartup::LockFileName));
+    EXPECT_FALSE(ClientStartup::takeInstanceLock(data));
+    const QString otherTemporaryFolder = sandbox.root() + "/other-tmp";
+    ASSERT_TRUE(QDir().mkpath(otherTemporaryFolder));
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(otherTemporaryFolder));
+    EXPECT_FALSE(ClientStartup::takeInstanceLock(data));
+    EXPECT_FALSE(QFileInfo::exists(otherTemporaryFolder + "/" + ClientStartup::LockFileName));
+    qputenv("TMPDIR", temporaryFolder);
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
-    EXPECT_TRUE(ClientStartup::takeInstanceLock());
+    EXPECT_FALSE(QFileInfo::exists(data + "/" + ClientStartup::LockFileName));
+    EXPECT_TRUE(ClientStartup::takeInstanceLock(data));
 }
 
 TEST(ClientStartupWiringTest, TheValidationModeReachesTheTuningsFirstThenTheUpdaters)

@@ -3,7 +3,9 @@
 #include "startup/LogMessageHandler.h"
 #include "appsupport/ClientTest.h"
 #include "link/TCPAdaptor.h"
+#include "support/PrivateMount.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -64,6 +66,32 @@ TEST_F(LogMessageHandlerTest, EachMessageIsOneLineOfTimeLevelPlaceAndText)
         ASSERT_TRUE(match.hasMatch()) << written.first().toStdString();
         EXPECT_EQ(match.captured(1).toStdString(), row.expected);
     }
+}
+
+// A log that cannot take a line: it goes to standard error instead of nowhere.
+TEST_F(LogMessageHandlerTest, ALineTheLogCannotTakeGoesToStandardError)
+{
+    const auto logged = [](const QString& file, const char* message) {
+        setLogFile(file);
+        testing::internal::CaptureStderr();
+        logMessageHandler(QtWarningMsg, QMessageLogContext("a.cpp", 1, "f", "default"), QString::fromUtf8(message));
+        return testing::internal::GetCapturedStderr();
+    };
+    // A folder where the log's folder should be is a file.
+    QFile blocker(sandbox.root() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_NE(logged(blocker.fileName() + "/ui.log", "no folder").find("Warning [a.cpp: f: 1] no folder\n"),
+              std::string::npos);
+
+    const QString diskFolder = sandbox.root() + "/small-disk";
+    ASSERT_TRUE(QDir().mkpath(diskFolder));
+    const KstTest::PrivateMount disk = KstTest::PrivateMount::smallDisk(diskFolder.toStdString(), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk: " << disk.failure();
+    ASSERT_TRUE(KstTest::PrivateMount::fill(diskFolder.toStdString(), 0));
+    EXPECT_NE(logged(diskFolder + "/ui.log", "full disk").find("Warning [a.cpp: f: 1] full disk\n"),
+              std::string::npos);
 }
 
 TEST_F(LogMessageHandlerTest, LinesFromManyThreadsNeverMix)

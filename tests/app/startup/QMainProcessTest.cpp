@@ -1,6 +1,8 @@
 // The client as a program: a first start on a clean account, a second
-// instance that leaves at once without touching the first one's log, and an
-// upgrade start killed early that the next start completes.
+// instance (of the same session, or of another with the same home) that
+// leaves at once without touching the first one's log, an upgrade start
+// killed early that the next start completes, and starts on a full disk that
+// say so in the log and the window.
 
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientTest.h"
@@ -8,6 +10,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
+#include "support/PrivateMount.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,9 +37,14 @@ protected:
             first.waitForFinished(10000);
         }
     }
-    void launch(QProcess& process)
+    // In the sandbox; with a temporary folder of its own when one is given.
+    void launch(QProcess& process, const QString& temporaryFolder = QString())
     {
-        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("offscreen"));
+        QProcessEnvironment changed;
+        if (!temporaryFolder.isEmpty())
+            changed.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        KstTest::startClientProcess(process, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("offscreen"),
+                                    changed);
     }
     QByteArray log() const { return KstTest::clientLog(sandbox); }
 
@@ -70,16 +78,23 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
                                 {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(lockFile).constData(), hourAgo), 0);
 
-    QProcess second;
-    launch(second);
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
-    // The first instance may go on writing; its log was not started anew.
-    EXPECT_TRUE(log().startsWith(firstLog));
-    EXPECT_FALSE(log().contains("Another instance"));
-    EXPECT_EQ(first.state(), QProcess::Running);
+    // The same session, and another session of the same user (the same home, another temporary folder).
+    const QString otherTemporaryFolder = sandbox.root() + "/other-session-tmp";
+    ASSERT_TRUE(QDir().mkpath(otherTemporaryFolder));
+    for (const QString& temporaryFolder : {QString(), otherTemporaryFolder}) {
+        SCOPED_TRACE(temporaryFolder.isEmpty() ? "the same temporary folder" : "another temporary folder");
+        QProcess second;
+        launch(second, temporaryFolder);
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
+        // The first instance may go on writing; its log was not started anew.
+        EXPECT_TRUE(log().startsWith(firstLog));
+        EXPECT_FALSE(log().contains("Another instance"));
+        EXPECT_EQ(first.state(), QProcess::Running);
+    }
+    EXPECT_TRUE(QDir(otherTemporaryFolder).isEmpty());
 }
 
 // Killed as soon as its copy-out has begun, an upgrade start leaves the old
@@ -152,6 +167,72 @@ TEST_F(QMainProcessTest, ASigtermEarlyInTheStartEndsItAsACloseDoes)
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
     EXPECT_TRUE(log().contains("Signal 15 received: the application closes.")) << log().toStdString();
     EXPECT_FALSE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
+}
+
+// The data folder's disk full: on a first start (nothing copied out yet), and
+// with a damaged presets database (set aside, the factory presets not
+// written). The log says so, and so does the window; nothing claims a factory
+// restore that did not happen. The log itself has room: the copy-out stops
+// once the disk counts as full.
+TEST_F(QMainProcessTest, OnAFullDiskTheLogAndTheWindowSaySo)
+{
+    const QString data = sandbox.applicationDataFolder();
+    const QString database = data + "/Presets.db";
+    const QString fullDisk = "Shown to the user: The disk holding " + data + " is full";
+    const struct
+    {
+        const char* name;
+        unsigned long long diskBytes;
+        bool damagedDatabase;
+        // Once the log holds it, start-up is through with what is looked at.
+        QByteArray through;
+        QStringList said;
+    } cases[] = {
+        {"a first start",
+         1024 * 1024,
+         false,
+         "Offline model failed: ",
+         {"The disk holding " + data + " is full: ", fullDisk,
+          "Offline model failed: The offline processor could not start: the disk holding " + data + " is full."}},
+        {"a damaged presets database",
+         4 * 1024 * 1024,
+         true,
+         "The factory presets could not be written",
+         {fullDisk, "The presets database " + database + " cannot be read (",
+          "The factory presets could not be written to " + database + " (the disk holding " + data + " is full)"}},
+    };
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.name);
+        QDir(sandbox.dataFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(sandbox.dataFolder()));
+        const KstTest::PrivateMount disk =
+            KstTest::PrivateMount::smallDisk(sandbox.dataFolder().toStdString(), start.diskBytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small disk: " << disk.failure();
+        if (start.damagedDatabase) {
+            ASSERT_TRUE(QDir().mkpath(data));
+            Zq8Settings settings;
+            ClientStartup::prepareApplicationData(settings, data, ClientStartup::applicationVersion());
+            QFile damaged(database);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(4096, '\x5a'));
+            damaged.close();
+            // Room for the log, none for the factory presets.
+            ASSERT_TRUE(KstTest::PrivateMount::fill(sandbox.dataFolder().toStdString(), 300 * 1024));
+        }
+
+        launch(first);
+        ASSERT_TRUE(first.waitForStarted(10000));
+        ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(start.through); }, 60000))
+            << log().toStdString() << first.readAllStandardError().toStdString();
+        for (const QString& line : start.said)
+            EXPECT_TRUE(log().contains(line.toUtf8())) << line.toStdString() << "\n" << log().toStdString();
+        EXPECT_FALSE(log().contains("take its place"));
+        EXPECT_FALSE(log().contains("was made from the factory presets"));
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+        ASSERT_TRUE(first.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

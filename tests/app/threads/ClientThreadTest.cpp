@@ -89,22 +89,52 @@ TEST_F(ClientThreadEndTest, StopAllJoinsEveryThreadNewestFirstAndNoneStartsAgain
         ::testing::ExitedWithCode(0), "stopped 1, ended 210, running 0, restarted 0");
 }
 
+// No event loop: the stop's quit does not reach it; it ends when its sleep does.
+class Sleeper : public ClientThread
+{
+public:
+    Sleeper(std::chrono::milliseconds sleep, std::chrono::milliseconds budget)
+        : m_sleep(sleep)
+    {
+        setStopBudget(budget, QStringLiteral("what the sleeper does is lost"));
+    }
+
+private:
+    void run() override { std::this_thread::sleep_for(m_sleep); }
+    std::chrono::milliseconds m_sleep;
+};
+
+// A thread not ended by the deadline is named, with what is lost with it.
 TEST_F(ClientThreadEndTest, StopAllSaysSoWhenAThreadDoesNotEndInTime)
 {
     EXPECT_EXIT(
         {
-            // No event loop: the stop's quit does not reach it.
-            class Sleeper : public ClientThread
-            {
-                void run() override { std::this_thread::sleep_for(2s); }
-            };
-            static Sleeper* const sleeper = new Sleeper();
+            static Sleeper* const sleeper = new Sleeper(2s, 0ms);
             sleeper->startUnlessEnding();
             std::fprintf(stderr, "in time %d\n", ClientThread::stopAll(50ms));
             sleeper->wait();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "in time 0");
+        ::testing::ExitedWithCode(0),
+        "ClientThread did not end within the exit's time: what the sleeper does is lost(.|\n)*in time 0");
+}
+
+// A thread's own budget (the offline processor's store) lengthens the exit's
+// one deadline, which every later step of the exit shares.
+TEST_F(ClientThreadEndTest, AThreadsOwnBudgetLengthensTheExitsOneDeadline)
+{
+    EXPECT_EXIT(
+        {
+            static Sleeper* const sleeper = new Sleeper(300ms, 10s);
+            sleeper->startUnlessEnding();
+            const bool inTime = ClientThread::stopAll(50ms);
+            const QDeadlineTimer first = ClientThread::exitDeadline();
+            const QDeadlineTimer later = ClientThread::exitDeadline(1ms);
+            std::fprintf(stderr, "in time %d, one deadline %d, budget counted %d\n", inTime, first == later,
+                         first.remainingTime() > 5000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "in time 1, one deadline 1, budget counted 1");
 }
 
 // The test program's main armed the stop on its own thread, as the

@@ -36,7 +36,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTcpServer>
@@ -159,7 +158,7 @@ protected:
     void startUp()
     {
         dataFolder = ClientStartup::createApplicationDataFolder();
-        lock = ClientStartup::takeInstanceLock();
+        lock = ClientStartup::takeInstanceLock(dataFolder);
         ASSERT_TRUE(lock);
         ClientStartup::startLog(dataFolder);
         settings = std::make_unique<Zq8Settings>();
@@ -263,7 +262,7 @@ protected:
     KstTest::ClientSandbox sandbox;
     quint16 port = 0;
     QString dataFolder;
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<ClientStartup::InstanceLock> lock;
     std::unique_ptr<Zq8Settings> settings;
     std::unique_ptr<ModelThreadObject> modelThread;
     std::unique_ptr<MainWindowDriver> driver;

@@ -1,13 +1,16 @@
 // The built application on an X server of the test's own, which then ends
 // under it (a session that dies, a dropped remote display): the application
-// ends within seconds, lets go of its console port and has stored the offline
-// processor's state, as a close of its window would; so it does while a console
-// peer recalls presets back to back, its link busy with what each recall sends.
+// ends within seconds, with status 0 and no thread of its own left, lets go of
+// its console port and has stored the offline processor's state, as a close of
+// its window would, a reader holding the presets database for a few seconds
+// or not; so it does while a console peer recalls presets back to back, its
+// link busy with what each recall sends.
 
 #include "StoredOfflinePreset.h"
 #include "appsupport/ChildProcess.h"
 #include "appsupport/ClientProcessTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/HeldDatabase.h"
 #include "support/JsonRpcReply.h"
 #include "support/LoopbackPeer.h"
 
@@ -117,7 +120,8 @@ protected:
             << log().toStdString() << application.readAllStandardError().toStdString();
     }
 
-    // Ends the server and waits for the application: it ends within the time, with a normal status.
+    // Ends the server and waits for the application: it ends within the time, with status 0
+    // once every thread of its own has ended.
     void loseTheDisplay(OwnXServer& server, int withinMs)
     {
         QElapsedTimer sinceTheServerEnded;
@@ -129,6 +133,8 @@ protected:
         errors = application.readAllStandardError();
         ASSERT_TRUE(ended) << "still running after " << took << " ms";
         EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(application.exitCode(), 0) << errors.right(4000).toStdString();
+        EXPECT_TRUE(log().contains("every thread of the client has ended")) << log().right(4000).toStdString();
         // Nothing is used after its end on the way out (what the sanitizers of a test build see).
         EXPECT_FALSE(errors.contains("runtime error:") || errors.contains("Sanitizer")) << errors.toStdString();
     }
@@ -146,22 +152,47 @@ std::string setCrossoverGain(const QString& gain)
 
 TEST_F(XServerLossTest, TheApplicationEndsWithinSecondsHavingStoredTheOfflineProcessor)
 {
-    OwnXServer server;
-    ASSERT_FALSE(server.display().isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startOn(server));
-
-    // A change only the model's own store keeps.
+    const struct
     {
-        std::unique_ptr<KstTest::LoopbackPeer> console = login();
-        console->send(setCrossoverGain(QStringLiteral("-4.5dB")));
-        ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
+        const char* name;
+        // A viewer or a backup reading the presets database when the display goes.
+        int readerSeconds;
+        int withinMs;
+    } cases[] = {
+        {"nobody else at the database", 0, 5000},
+        {"a reader holding the database for 3 s", 3, 10000},
+    };
+    for (const auto& loss : cases) {
+        SCOPED_TRACE(loss.name);
+        OwnXServer server;
+        ASSERT_FALSE(server.display().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startOn(server));
+
+        // A change only the model's own store keeps.
+        const QString gain = QStringLiteral("-%1.5dB").arg(loss.readerSeconds + 4);
+        {
+            std::unique_ptr<KstTest::LoopbackPeer> console = login();
+            console->send(setCrossoverGain(gain));
+            ASSERT_EQ(console->readLine().rfind("setr ", 0), 0u);
+        }
+        std::unique_ptr<KstTest::HeldDatabase> reader;
+        if (loss.readerSeconds > 0) {
+            reader = std::make_unique<KstTest::HeldDatabase>(
+                QFile::encodeName(sandbox.applicationDataFolder() + "/Presets.db").toStdString(),
+                KstTest::HeldDatabase::Lock::Reader, loss.readerSeconds);
+            ASSERT_TRUE(reader->waitUntilHeld());
+        }
+
+        loseTheDisplay(server, loss.withinMs);
+
+        QTcpServer formerConsole;
+        EXPECT_TRUE(formerConsole.listen(QHostAddress::LocalHost, port));
+        EXPECT_EQ(KstTest::storedOfflinePresetValue(sandbox, "CrossoverIIR1", "Band_1_Gain"), gain);
+        if (reader) {
+            QByteArray readerErrors;
+            EXPECT_TRUE(reader->finish(readerErrors)) << readerErrors.toStdString();
+        }
     }
-
-    loseTheDisplay(server, 5000);
-
-    QTcpServer formerConsole;
-    EXPECT_TRUE(formerConsole.listen(QHostAddress::LocalHost, port));
-    EXPECT_EQ(KstTest::storedOfflinePresetValue(sandbox, "CrossoverIIR1", "Band_1_Gain"), QStringLiteral("-4.5dB"));
 }
 
 // The display goes while a console peer recalls a preset back to back: every

@@ -203,6 +203,21 @@ TEST_F(MainWindowTest, HelpCoversThePageUntilTapped)
     EXPECT_TRUE(driver->waitForProperty("help.overlay", "visible", false));
 }
 
+// What start-up or the offline processor tells the user (a full disk, a start
+// that failed) stays on the page as a banner until dismissed.
+TEST_F(MainWindowTest, WhatTheApplicationTellsTheUserIsABanner)
+{
+    const QString told = QStringLiteral("The disk holding /home/user/.local/share/moravex is full: the application's "
+                                        "files and the offline processor's presets cannot be written there.");
+    ASSERT_TRUE(waitUntil([] { return !driver->pageFile().isEmpty(); }));
+    driver->view().tellUser(told);
+    ASSERT_TRUE(driver->waitForProperty("banner", "visible", true));
+    EXPECT_EQ(driver->property("banner.text", "text").toString(), told);
+    driver->screenshot("told");
+    ASSERT_TRUE(driver->click("banner.dismiss"));
+    EXPECT_TRUE(driver->waitForProperty("banner", "visible", false));
+}
+
 TEST_F(MainWindowTest, ARefusedCloseIsExplainedAndTheOverlaysCoverTheWindow)
 {
     ASSERT_TRUE(logInToHost());
