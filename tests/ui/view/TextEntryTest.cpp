@@ -4,10 +4,10 @@
 // break, and a field the user has not edited shows the processor's value,
 // focused or not, and writes nothing when it is left.
 
-#include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/HomeCells.h"
 #include "appsupport/HostConfiguration.h"
+#include "appsupport/HostWindow.h"
 #include "appsupport/MainWindowDriver.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
@@ -43,24 +43,16 @@ class TextEntryTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        sandbox = std::make_unique<KstTest::ClientSandbox>();
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
-        // The test connects to the host: the discovery page must not start the offline processor.
-        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
-        // Configuration mode, where outputs are named.
-        settings.setValue(SettingsKeys::ExtraFeaturesReady, QStringLiteral("true"));
-        store = std::make_unique<AppDataStore>();
-        driver = std::make_unique<MainWindowDriver>(
-            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), store.get()}});
+        window = std::make_unique<KstTest::HostWindow>(SharedModelHost::get().port(), [](Zq8Settings& settings) {
+            // Configuration mode, where outputs are named.
+            settings.setValue(SettingsKeys::ExtraFeaturesReady, QStringLiteral("true"));
+        });
+        driver = &window->driver();
     }
     static void TearDownTestSuite()
     {
-        TCPAdaptor::instance()->doDisconnect();
-        waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
-        driver.reset();
-        store.reset();
-        sandbox.reset();
+        driver = nullptr;
+        window.reset();
     }
 
     void SetUp() override
@@ -136,9 +128,8 @@ protected:
         return writes;
     }
 
-    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
-    static inline std::unique_ptr<AppDataStore> store;
-    static inline std::unique_ptr<MainWindowDriver> driver;
+    static inline std::unique_ptr<KstTest::HostWindow> window;
+    static inline MainWindowDriver* driver = nullptr;
 };
 
 // One entry of a kind and what it is typed, with what the processor is to hold then.

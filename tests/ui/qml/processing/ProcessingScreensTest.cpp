@@ -4,7 +4,7 @@
 // they bind is a state variable the processor answers, and that what the
 // user does on them reaches the processor, read back by a second console.
 
-#include "appsupport/ClientSandbox.h"
+#include "appsupport/HostWindow.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/HomeCells.h"
 #include "appsupport/MainWindowDriver.h"
@@ -79,14 +79,8 @@ class ProcessingScreensTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        sandbox = std::make_unique<KstTest::ClientSandbox>();
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(SharedModelHost::get().port()));
-        // The test connects to the host: the discovery page must not start the offline processor.
-        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
-        ownStore = std::make_unique<AppDataStore>();
-        driver = std::make_unique<MainWindowDriver>(
-            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
+        window = std::make_unique<KstTest::HostWindow>(SharedModelHost::get().port());
+        driver = &window->driver();
         ownCopyPaste = std::make_unique<EditModeCopyPaste>();
         // The home screen's model loads the builder's templates, which name the crossovers' bands.
         ClientConfigBuilder::loadTemplates();
@@ -95,21 +89,12 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        TCPAdaptor::instance()->doDisconnect();
-        waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
+        driver = nullptr;
+        window.reset();
         ownCopyPaste.reset();
-        driver.reset();
-        ownStore.reset();
-        sandbox.reset();
     }
 
-    // The data store the pages use: the main view's own once it makes one,
-    // else the one this test publishes under the same name.
-    static AppDataStore* store()
-    {
-        auto* own = driver->root()->findChild<AppDataStore*>();
-        return own ? own : ownStore.get();
-    }
+    static AppDataStore* store() { return window->store(); }
 
     static EditModeCopyPaste* copyPaste()
     {
@@ -247,9 +232,8 @@ protected:
         return target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
     }
 
-    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
-    static inline std::unique_ptr<AppDataStore> ownStore;
-    static inline std::unique_ptr<MainWindowDriver> driver;
+    static inline std::unique_ptr<KstTest::HostWindow> window;
+    static inline MainWindowDriver* driver = nullptr;
     static inline std::unique_ptr<EditModeCopyPaste> ownCopyPaste;
 };
 

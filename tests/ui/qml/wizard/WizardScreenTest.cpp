@@ -5,7 +5,7 @@
 // second console.
 
 #include "appsupport/BindingAudit.h"
-#include "appsupport/ClientSandbox.h"
+#include "appsupport/HostWindow.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
 #include "link/TCPAdaptor.h"
@@ -50,34 +50,19 @@ protected:
         for (const char* library : {"SpeakerTunings", "AmplifierData"})
             std::filesystem::copy(std::string(MORAVEX_RESOURCES_DIR) + "/TuningFiles/" + library, factory / library);
         host = std::make_unique<KstTest::ModelHostProcess>(folder);
-        sandbox = std::make_unique<KstTest::ClientSandbox>();
-        Zq8Settings settings;
-        settings.setValue(SettingsKeys::ConsolePort, QString::number(host->port()));
-        // The test connects to its host: the discovery page must not start the offline processor.
-        settings.setValue(QStringLiteral("Startup/Processor"), QStringLiteral("discovery"));
-        ownStore = std::make_unique<AppDataStore>();
-        driver = std::make_unique<MainWindowDriver>(
-            std::vector<ViewLoader::ContextObject>{{QStringLiteral("appDataStore"), ownStore.get()}});
+        window = std::make_unique<KstTest::HostWindow>(host->port());
+        driver = &window->driver();
     }
     static void TearDownTestSuite()
     {
-        TCPAdaptor::instance()->doDisconnect();
-        waitUntil([] { return !TCPAdaptor::instance()->isConnected() && !TCPAdaptor::instance()->isReady(); });
-        driver.reset();
-        ownStore.reset();
-        sandbox.reset();
+        driver = nullptr;
+        window.reset();
         host.reset();
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
 
-    // The data store the pages use: the main view's own once it makes one,
-    // else the one this test publishes under the same name.
-    static AppDataStore* store()
-    {
-        auto* own = driver->root()->findChild<AppDataStore*>();
-        return own ? own : ownStore.get();
-    }
+    static AppDataStore* store() { return window->store(); }
 
     void SetUp() override
     {
@@ -193,9 +178,8 @@ protected:
 
     static inline std::filesystem::path folder;
     static inline std::unique_ptr<KstTest::ModelHostProcess> host;
-    static inline std::unique_ptr<KstTest::ClientSandbox> sandbox;
-    static inline std::unique_ptr<AppDataStore> ownStore;
-    static inline std::unique_ptr<MainWindowDriver> driver;
+    static inline std::unique_ptr<KstTest::HostWindow> window;
+    static inline MainWindowDriver* driver = nullptr;
 };
 
 TEST_F(WizardScreenTest, TheMenuStartsTheSetupWizardWhoseChoicesAndNextMoveTheWizard)
