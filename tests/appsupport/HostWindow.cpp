@@ -31,6 +31,14 @@ HostWindow::~HostWindow()
     m_sandbox.reset();
 }
 
+bool HostWindow::connectAs(const std::string& user)
+{
+    if (TCPAdaptor::instance()->isReady())
+        return true;
+    m_driver->sendGuiSignal("ConnectDevice", "127.0.0.1:" + QString::fromStdString(user));
+    return waitUntil([] { return TCPAdaptor::instance()->isReady(); });
+}
+
 AppDataStore* HostWindow::store() const
 {
     auto* own = m_driver->root()->findChild<AppDataStore*>();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class Zq8Settings;
 
@@ -26,6 +27,9 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     MainWindowDriver& driver() { return *m_driver; }
+    // Connects the link to the host's 127.0.0.1 as user ("name password") unless
+    // it is ready; true once it is.
+    bool connectAs(const std::string& user);
     // The data store the pages use: the main view's own once it makes one, else
     // the one published under the same name.
     AppDataStore* store() const;

@@ -57,10 +57,7 @@ protected:
 
     void SetUp() override
     {
-        if (!TCPAdaptor::instance()->isReady()) {
-            driver->sendGuiSignal("ConnectDevice", "127.0.0.1:" + QString::fromStdString(SharedModelHost::user()));
-            ASSERT_TRUE(waitUntil([] { return TCPAdaptor::instance()->isReady(); }));
-        }
+        ASSERT_TRUE(window->connectAs(SharedModelHost::user()));
         if (driver->pageFile() != "Zq8HomeScreen.qml")
             driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));

@@ -67,11 +67,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host->started()) << host->startupOutput();
-        if (!TCPAdaptor::instance()->isReady()) {
-            driver->sendGuiSignal("ConnectDevice",
-                                  "127.0.0.1:" + QString::fromStdString(Kst::UserTable::getBuiltInCredential()));
-            ASSERT_TRUE(waitUntil([] { return TCPAdaptor::instance()->isReady(); }));
-        }
+        ASSERT_TRUE(window->connectAs(Kst::UserTable::getBuiltInCredential()));
         // Every test starts on the menu.
         setWizard("WizardState", "Inactive = 0");
         if (driver->pageFile() != "ScreenWizard.qml") {
