@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -173,14 +172,13 @@ TEST_F(MainWindowTest, TheModifiedMarkStaysBesideALongNameAndAQuotedNameShowsWho
     record.insert("PresetName", QStringLiteral("Sub 18\" Test"));
     const QJsonObject setPreset{{"method", "SetPreset"}, {"params", QJsonArray{"44", record}}, {"id", "old"}};
     request(QJsonDocument(setPreset).toJson(QJsonDocument::Compact).toStdString());
-    const QPointer<QQuickItem> before = driver->page();
     auto console = SharedModelHost::login();
     KstTest::requestFinalReply(*console, R"({"method":"Load","params":["44"],"id":"recall"})", "\"recall\"");
     EXPECT_TRUE(driver->waitForProperty("top.preset", "text", QStringLiteral("44 - Sub 18\" Test")))
         << driver->property("top.preset", "text").toString().toStdString();
-    // The home page is made anew for the recalled chain.
-    EXPECT_TRUE(waitUntil([&] { return !before || driver->page() != before.data(); }));
-    EXPECT_FALSE(driver->property("top.preset", "truncated").toBool());
+    // A recall leaves the preset unmodified, and the short name is not elided.
+    EXPECT_TRUE(driver->waitForVisible("top.preset.modified", false));
+    EXPECT_TRUE(waitUntil([] { return !driver->property("top.preset", "truncated").toBool(); }));
     driver->screenshot("home-quoted-preset-name");
 }
 
