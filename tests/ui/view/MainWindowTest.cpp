@@ -6,6 +6,7 @@
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
+#include "appsupport/MessageRecorder.h"
 #include "appsupport/QtPrinters.h"
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
@@ -172,10 +173,17 @@ TEST_F(MainWindowTest, TheModifiedMarkStaysBesideALongNameAndAQuotedNameShowsWho
     record.insert("PresetName", QStringLiteral("Sub 18\" Test"));
     const QJsonObject setPreset{{"method", "SetPreset"}, {"params", QJsonArray{"44", record}}, {"id", "old"}};
     request(QJsonDocument(setPreset).toJson(QJsonDocument::Compact).toStdString());
+    KstTest::MessageRecorder messages;
     auto console = SharedModelHost::login();
     KstTest::requestFinalReply(*console, R"({"method":"Load","params":["44"],"id":"recall"})", "\"recall\"");
     EXPECT_TRUE(driver->waitForProperty("top.preset", "text", QStringLiteral("44 - Sub 18\" Test")))
         << driver->property("top.preset", "text").toString().toStdString();
+    // Where the window saw the processor busy with the load, its end makes the home page anew:
+    // that is waited for, so that no later test meets the page being made.
+    ASSERT_TRUE(waitUntil([&messages] { return messages.contains("Command status: Load:Complete"); }));
+    if (messages.contains("Command status: Load:InProgress")) {
+        ASSERT_TRUE(waitUntil([&messages] { return messages.contains("Home screen drawn."); }));
+    }
     // A recall leaves the preset unmodified, and the short name is not elided.
     EXPECT_TRUE(driver->waitForVisible("top.preset.modified", false));
     EXPECT_TRUE(waitUntil([] { return !driver->property("top.preset", "truncated").toBool(); }));
