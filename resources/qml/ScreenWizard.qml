@@ -13,7 +13,13 @@ Item {
     readonly property string mainState: typeof root !== "undefined" && root.currentWizardState !== undefined
                                         ? root.currentWizardState : ""
 
+    // The state whose page is shown; the same state again keeps its page and
+    // what the user has begun typing in it.
+    property string shownState: ""
     function show(state) {
+        if (state === shownState)
+            return
+        shownState = state
         loader.wizardStateQml = state
         if (store)
             store.setWizardActive(state !== "Inactive = 0")
