@@ -2,6 +2,7 @@
 
 #include "common/ModelPaths.h"
 #include "common/SQLiteKeyedTable.h"
+#include "config/PresetsDatabaseFile.h"
 #include "offline/DeviceTimer.h"
 #include "offline/OfflineModelConsole.h"
 #include "offline/OfflineModelConsoleHandler.h"

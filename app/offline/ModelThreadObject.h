@@ -1,6 +1,5 @@
 #pragma once
 
-#include "config/PresetsDatabaseFile.h"
 #include "threads/ClientThread.h"
 
 #include <QString>
@@ -52,8 +51,7 @@ public:
     // and a link sent to it would lose it again.
     void noteModelRequest() { ++m_requestsPending; }
 
-    // Below this the data folder's disk counts as full (the model's own measure).
-    static constexpr qint64 MinimumFreeBytes = PresetsDatabaseFile::MinimumFreeBytes;
+    // The data folder's disk counts as full by the model's own measure.
     static bool diskIsFull(const QString& folder);
     // What a failed start tells the user: a full disk first, else the cause
     // the model gave (its design or definitions, the port).

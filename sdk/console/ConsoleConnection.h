@@ -104,7 +104,6 @@ public:
     // connections', that is still unsent; once it falls below what it was asked to
     // wait for, the console is given its turn.
     OutputCause& cause() const { return *m_cause; }
-    const std::shared_ptr<OutputCause>& sharedCause() const { return m_cause; }
     // How full its output is: 0, 1 over ConsoleManager::HighWaterBytes (replies meant for
     // every subscriber wait until it falls), 2 over LineWaterBytes (so do other
     // connections' lines).

@@ -1,7 +1,5 @@
 #include "console/OutputCause.h"
 
-#include <utility>
-
 namespace Kst {
 
 namespace {
@@ -9,11 +7,6 @@ namespace {
 thread_local OutputCause* currentCause = nullptr;
 
 } // namespace
-
-OutputCause::OutputCause(std::function<void()> wake)
-    : m_wake(std::move(wake))
-{
-}
 
 void OutputCause::add(std::size_t bytes)
 {

@@ -14,16 +14,15 @@ namespace Kst {
 class OutputCause : public std::enable_shared_from_this<OutputCause>
 {
 public:
-    // Runs once the count falls below what wakeBelow() was given; on any thread.
-    explicit OutputCause(std::function<void()> wake = {});
+    OutputCause() = default;
 
     OutputCause(const OutputCause&) = delete;
     OutputCause& operator=(const OutputCause&) = delete;
 
-    // Called before the cause is counted anywhere.
+    // Runs once the count falls below what wakeBelow() was given, on any thread. Set
+    // before the cause is counted anywhere.
     void setWake(std::function<void()> wake) { m_wake = std::move(wake); }
 
-    std::size_t waiting() const { return m_waiting.load(); }
     void add(std::size_t bytes);
     // wake false: no wake-up is run (a queue that goes away while its server stops).
     void release(std::size_t bytes, bool wake = true);
