@@ -220,8 +220,7 @@ void MoravexCommand::unregisterMethods(const void* owner)
     if (!owner)
         return;
     if (m_current) {
-        const Json::Value& method = JsonRead::field(m_current->request, "method");
-        const auto found = method.isString() ? m_methods.find(method.asString()) : m_methods.end();
+        const auto found = currentMethod();
         if (found != m_methods.end() && found->second.owner == owner) {
             m_current.reset();
             m_held.reset();
@@ -567,12 +566,17 @@ void MoravexCommand::freed(std::size_t bytes)
     Kst::returnFreeMemory();
 }
 
+std::map<std::string, MoravexCommand::Method>::iterator MoravexCommand::currentMethod()
+{
+    const Json::Value& method = JsonRead::field(m_current->request, "method");
+    return method.isString() ? m_methods.find(method.asString()) : m_methods.end();
+}
+
 void MoravexCommand::endAbandoned()
 {
     if (!m_current || !m_current->origin || m_current->origin->isOpen())
         return;
-    const Json::Value& method = JsonRead::field(m_current->request, "method");
-    const auto found = method.isString() ? m_methods.find(method.asString()) : m_methods.end();
+    const auto found = currentMethod();
     if (found == m_methods.end() || !found->second.endsWithConnection)
         return;
     writeStatus(findConfigObject(), found->first + ":Error");

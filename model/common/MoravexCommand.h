@@ -233,6 +233,8 @@ private:
     // Drops the waiting requests whose connection has ended; once per tick, so a
     // refusal costs no look at the whole queue.
     void dropClosed();
+    // The method the current command names, or end(); m_current is set.
+    std::map<std::string, Method>::iterator currentMethod();
     // Ends a current command that ends with its connection when that has ended.
     void endAbandoned();
     // Counts freed request bytes; past a bound the heap's free pages go back.
