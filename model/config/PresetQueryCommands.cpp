@@ -274,11 +274,9 @@ int PresetQueryCommands::setPresetName(Kst::Console*, const Kst::GlobalAddress&,
     std::string id;
     if (!m_config.presetIdParam(params[0], PresetStore::InvalidPresetIdText, true, true, id, result))
         return MoravexCommand::Error;
-    const bool named = params[1].isString();
-    if (named && !PresetStore::isValidPresetName(params[1].asString())) {
-        result = PresetStore::InvalidPresetNameText;
+    if (!PresetStore::presetNameParam(params[1], result))
         return MoravexCommand::Error;
-    }
+    const bool named = params[1].isString();
     NodeSettings& settings = m_config.settings;
     SQLiteKeyedTable& table = m_config.presets.table();
     try {

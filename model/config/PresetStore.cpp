@@ -25,9 +25,12 @@ PresetStore::PresetStore()
 
 PresetStore::~PresetStore() = default;
 
-bool PresetStore::isValidPresetName(const std::string& name)
+bool PresetStore::presetNameParam(const Json::Value& name, Json::Value& result)
 {
-    return name.find_first_of("\"\r\n") == std::string::npos;
+    if (!name.isString() || name.asString().find_first_of("\"\r\n") == std::string::npos)
+        return true;
+    result = InvalidPresetNameText;
+    return false;
 }
 
 bool PresetStore::isValidPresetId(const std::string& text)

@@ -34,8 +34,9 @@ public:
 
     // "0" to "100", written as a number is written.
     static bool isValidPresetId(const std::string& text);
-    // A name the console can carry as one quoted value: no double quote, CR or LF.
-    static bool isValidPresetName(const std::string& name);
+    // A request's name parameter: none, or a name the console can carry as one quoted
+    // value (no double quote, CR or LF). False with the refusal in result.
+    static bool presetNameParam(const Json::Value& name, Json::Value& result);
     // The table's layout for a new database: the record's columns and the key.
     static Json::Value layout();
     static Json::Value emptyGlobals();

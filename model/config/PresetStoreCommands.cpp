@@ -67,10 +67,8 @@ int PresetStoreCommands::store(Kst::Console*, const Kst::GlobalAddress& requeste
     std::string id;
     if (!m_config.presetIdParam(params[0], PresetStore::InvalidPresetIdText, true, true, id, result))
         return MoravexCommand::Error;
-    if (params[1].isString() && !PresetStore::isValidPresetName(params[1].asString())) {
-        result = PresetStore::InvalidPresetNameText;
+    if (!PresetStore::presetNameParam(params[1], result))
         return MoravexCommand::Error;
-    }
     AutoSave& autoSave = m_config.autoSave;
     // The model's own store of the working copy waits for a load that
     // worked, so a failed power-up never overwrites it.
