@@ -18,20 +18,20 @@ Row {
 
     spacing: Theme.spacing
 
+    function endApplying() {
+        if (applying) {
+            applying = false
+            applied()
+        }
+    }
+
     Connections {
         target: bar.model
         function onReadyChanged(ready) {
-            if (ready && bar.applying && !bar.model.reconfigBusy) {
-                bar.applying = false
-                bar.applied()
-            }
+            if (ready && !bar.model.reconfigBusy)
+                bar.endApplying()
         }
-        function onReconfigApplied() {
-            if (bar.applying) {
-                bar.applying = false
-                bar.applied()
-            }
-        }
+        function onReconfigApplied() { bar.endApplying() }
         function onReconfigFailed(error) { bar.applying = false }
         function onReconfigTimedOut(message) { bar.applying = false }
     }
