@@ -11,6 +11,7 @@
 // memory at the end is reported as "rss_MB". MORAVEX_CLIENT in the environment
 // names another executable (a release build, say) than the one built beside
 // this program.
+#include "BenchApplication.h"
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientSandbox.h"
 #include "support/ResidentMemory.h"
@@ -31,14 +32,6 @@
 namespace {
 
 constexpr int StartTimeoutMs = 60000;
-
-void needApplication()
-{
-    static int argc = 1;
-    static char name[] = "ApplicationStartupBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 // One home for the application, aimed at loopback only.
 std::unique_ptr<KstTest::ClientSandbox> makeHome()
@@ -84,7 +77,7 @@ double startUntil(const KstTest::ClientSandbox& home, const char* platform, cons
 
 void runStarts(benchmark::State& state, const char* platform, const QByteArray& line, bool first)
 {
-    needApplication();
+    KstBench::needApplication<QCoreApplication>("ApplicationStartupBench");
     if (qstrcmp(platform, "xcb") == 0 && qEnvironmentVariableIsEmpty("DISPLAY")) {
         state.SkipWithError("no DISPLAY: run under xvfb-run");
         return;

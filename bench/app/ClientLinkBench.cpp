@@ -5,6 +5,7 @@
 //    reading the same notifications, for scale);
 //  - get round trips per second, one request in flight, through TCPAdaptor
 //    and through a blocking socket.
+#include "BenchApplication.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/LinkTest.h"
@@ -28,14 +29,6 @@
 namespace {
 
 constexpr int RecordsPerIteration = 1000;
-
-void needApplication()
-{
-    static int argc = 1;
-    static char name[] = "ClientLinkBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 // The 93 graphic-EQ bands of the default build and six zone gains, one output gain.
 std::vector<DataFromDevice> hundredStateVariables()
@@ -113,7 +106,7 @@ private:
 
 void BM_SubscribedRecordsToGui(benchmark::State& state)
 {
-    needApplication();
+    KstBench::needApplication<QCoreApplication>("ClientLinkBench");
     LoggedInLink client;
     long records = 0;
     QObject::connect(client.link.get(), &TCPAdaptor::dataAvailable, client.link.get(),
@@ -153,7 +146,7 @@ BENCHMARK(BM_SubscribedLinesToPlainSocket)->Unit(benchmark::kMillisecond)->UseRe
 // the counters give each one's rate and the link's share of the plain rate.
 void BM_GetRoundTrips(benchmark::State& state)
 {
-    needApplication();
+    KstBench::needApplication<QCoreApplication>("ClientLinkBench");
     constexpr int Turn = 100;
     LoggedInLink client;
     QEventLoop answered;

@@ -3,6 +3,7 @@
 // Measured with 500 live text controls of which five are bound to the
 // record's state variable, beside five controls alone (what the other 495
 // cost) and the bare signal with no control at all.
+#include "BenchApplication.h"
 #include "controls/Zq8TextSV.h"
 #include "link/TCPAdaptor.h"
 
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int RecordsPerIteration = 1000;
 constexpr int MatchingControls = 5;
-
-void needApplication()
-{
-    static int argc = 1;
-    static char name[] = "ControlFanOutBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 // Live controls: the first five bound to ZoneGains' Channel_1_Gain, the
 // others to state variables of other objects.
@@ -47,7 +40,7 @@ std::vector<std::unique_ptr<Zq8TextSV>> liveControls(int count)
 
 void BM_RecordsThroughTheControls(benchmark::State& state)
 {
-    needApplication();
+    KstBench::needApplication<QCoreApplication>("ControlFanOutBench");
     TCPAdaptor* link = TCPAdaptor::instance();
     const auto controls = liveControls(static_cast<int>(state.range(0)));
     // Two values in turn, so every record changes the matching controls' text.

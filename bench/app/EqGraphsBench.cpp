@@ -2,6 +2,7 @@
 // 14-band parametric EQ (its curve and the combined curve, from the record
 // reaching the band's control) and the paint of all curves into an image;
 // the graphic EQ's 31 bars; one filter change of the feedback suppressor.
+#include "BenchApplication.h"
 #include "graphs/Zq8GEQBands.h"
 #include "graphs/Zq8GEQGraphItem.h"
 #include "graphs/Zq8HwlCurvePlotter.h"
@@ -28,12 +29,9 @@ const QStringList Palette{"#E341B5", "#4FA3F7", "#5ED38B", "#F5A623", "#B07CF2",
 
 void needApplication()
 {
-    static int argc = 1;
-    static char name[] = "EqGraphsBench";
-    static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
+    KstBench::needApplication<QGuiApplication>("EqGraphsBench");
 }
 
 void deliver(const QString& poName, const QString& svName, const QString& value)

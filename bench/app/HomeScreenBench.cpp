@@ -4,6 +4,7 @@
 //    then describing every cell of its three grids, as the grid redraw does;
 //  - one edit of configuration mode: lengthening (or shortening again) an
 //    output EQ, which runs the client's builder and rebuilds the document.
+#include "BenchApplication.h"
 #include "appsupport/ClientSandbox.h"
 #include "builder/ClientConfigBuilder.h"
 #include "common/MoravexCommand.h"
@@ -22,10 +23,7 @@ namespace {
 
 void needApplication()
 {
-    static int argc = 1;
-    static char name[] = "HomeScreenBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    KstBench::needApplication<QCoreApplication>("HomeScreenBench");
     // The editor logs every edit; the figures are what is wanted here.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }

@@ -9,6 +9,7 @@
 //    the end of the process ("exit_code" 0 when it ended normally).
 // MORAVEX_CLIENT in the environment names another executable (a release build,
 // say) than the one built beside this program.
+#include "BenchApplication.h"
 #include "appsupport/ApplicationAtHome.h"
 #include "appsupport/ClientProcess.h"
 #include "support/LoadFloodPeer.h"
@@ -25,14 +26,6 @@ constexpr int HomeTimeoutMs = 120000;
 constexpr int LoadsPerSecond = 50;
 constexpr int FloodSeconds = 10;
 
-void needFloodApplication()
-{
-    static int argc = 1;
-    static char name[] = "LoadFloodBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
 // The application started in its own home, on its offline processor's home screen.
 class FloodedApplication : public KstTest::ApplicationAtHome
 {
@@ -47,7 +40,7 @@ public:
 
 void BM_ResidentMemoryAfterLoadFlood(benchmark::State& state)
 {
-    needFloodApplication();
+    KstBench::needApplication<QCoreApplication>("LoadFloodBench");
     for (auto _ : state) {
         FloodedApplication application;
         if (!application.reachHome()) {
@@ -74,7 +67,7 @@ BENCHMARK(BM_ResidentMemoryAfterLoadFlood)->UseManualTime()->Unit(benchmark::kMi
 
 void BM_SigtermDuringLoadFlood(benchmark::State& state)
 {
-    needFloodApplication();
+    KstBench::needApplication<QCoreApplication>("LoadFloodBench");
     for (auto _ : state) {
         FloodedApplication application;
         if (!application.reachHome()) {

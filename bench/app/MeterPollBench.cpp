@@ -5,6 +5,7 @@
 //    (link, meters and event loop together);
 //  - the GUI thread's cost of one reading reaching the 64 meters, without
 //    the socket.
+#include "BenchApplication.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/HostLogin.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr int MeterCount = 64;
 constexpr int FeedPeriodMs = 10;
 constexpr int WindowMs = 3000;
-
-void needApplication()
-{
-    static int argc = 1;
-    static char name[] = "MeterPollBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 struct MeterBinding
 {
@@ -145,7 +138,7 @@ struct MeteredLink
 
 void BM_SixtyFourMetersFedEvery10ms(benchmark::State& state)
 {
-    needApplication();
+    KstBench::needApplication<QCoreApplication>("MeterPollBench");
     MeteredLink screen;
     KstTest::SensorFeeder feeder(KstTest::SharedModelHost::get(), screen.readings(), {-12.5, -20, -6, -0.5},
                                  FeedPeriodMs);
@@ -180,7 +173,7 @@ BENCHMARK(BM_SixtyFourMetersFedEvery10ms)->Unit(benchmark::kMillisecond)->UseRea
 // it, the one it belongs to scales and shows it.
 void BM_OneReadingThroughSixtyFourMeters(benchmark::State& state)
 {
-    needApplication();
+    KstBench::needApplication<QCoreApplication>("MeterPollBench");
     KstTest::ClientSandbox sandbox;
     const std::vector<MeterBinding> bindings = meterBindings();
     const std::vector<std::unique_ptr<Zq8Meter>> meters = outputMeters(bindings);

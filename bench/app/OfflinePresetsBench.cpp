@@ -5,6 +5,7 @@
 //    console logs in to it, with the thread already running (as when the
 //    operator picks the offline processor) and from a thread not yet started
 //    (the first pick after start-up: registration and definitions included).
+#include "BenchApplication.h"
 #include "appsupport/ClientSandbox.h"
 #include "common/ModelPaths.h"
 #include "offline/ModelThreadObject.h"
@@ -36,14 +37,6 @@
 namespace {
 
 constexpr std::uintmax_t DatabaseBytes = 4 * 1024 * 1024;
-
-void needApplication()
-{
-    static int argc = 1;
-    static char name[] = "OfflinePresetsBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 std::string user()
 {
@@ -125,7 +118,7 @@ struct OfflineSetup
 {
     OfflineSetup()
     {
-        needApplication();
+        KstBench::needApplication<QCoreApplication>("OfflinePresetsBench");
         const QString data = sandbox.applicationDataFolder();
         QDir().mkpath(data);
         ClientStartup::copyEmbeddedFiles(data, true);

@@ -10,6 +10,7 @@
 // offline processor's stop); and the replies the peer got ("answered", of "requests").
 // MORAVEX_CLIENT in the environment names another executable (an earlier build, say)
 // than the one built beside this program.
+#include "BenchApplication.h"
 #include "appsupport/ApplicationAtHome.h"
 #include "appsupport/ClientProcess.h"
 #include "common/MoravexCommand.h"
@@ -35,14 +36,6 @@ namespace {
 constexpr int HomeTimeoutMs = 120000;
 constexpr int Requests = 60;
 constexpr int AnswerTimeoutSeconds = 120;
-
-void needBurstApplication()
-{
-    static int argc = 1;
-    static char name[] = "ReplyBurstBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 // What tells that the link to the offline processor has gone.
 bool linkLost(const QByteArray& log)
@@ -82,7 +75,7 @@ bool fillPresets(KstTest::LoopbackPeer& peer)
 
 void BM_WholeRecordGetsIntoCommand(benchmark::State& state)
 {
-    needBurstApplication();
+    KstBench::needApplication<QCoreApplication>("ReplyBurstBench");
     for (auto _ : state) {
         KstTest::ApplicationAtHome application(KstTest::clientToRun(QStringLiteral(MORAVEX_CLIENT)));
         if (!application.reachHome(HomeTimeoutMs)) {

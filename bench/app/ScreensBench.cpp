@@ -5,6 +5,7 @@
 //  - a home cell's click to the parametric EQ page complete: the page loaded
 //    and its graph drawn once with the processor's bands.
 // Run under a display (xvfb-run) as the window tests do.
+#include "BenchApplication.h"
 #include "appsupport/ClientSandbox.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/MainWindowDriver.h"
@@ -39,11 +40,8 @@ constexpr int WindowMs = 3000;
 
 void needApplication()
 {
-    static int argc = 1;
-    static char name[] = "ScreensBench";
-    static char* argv[] = {name, nullptr};
     // The window driver clicks through QTest, which needs the widgets application.
-    static QApplication application(argc, argv);
+    KstBench::needApplication<QApplication>("ScreensBench");
 }
 
 double threadSeconds()
