@@ -225,8 +225,11 @@ TEST_F(QMainProcessTest, OnAFullDiskTheLogAndTheWindowSaySo)
         ASSERT_TRUE(first.waitForStarted(10000));
         ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(start.through); }, 60000))
             << log().toStdString() << first.readAllStandardError().toStdString();
+        // The window's banner and the model's lines come from threads of their own, in either order.
         for (const QString& line : start.said)
-            EXPECT_TRUE(log().contains(line.toUtf8())) << line.toStdString() << "\n" << log().toStdString();
+            EXPECT_TRUE(KstTest::waitUntil([&] { return log().contains(line.toUtf8()); }, 30000))
+                << line.toStdString() << "\n"
+                << log().toStdString();
         EXPECT_FALSE(log().contains("take its place"));
         EXPECT_FALSE(log().contains("was made from the factory presets"));
         ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
