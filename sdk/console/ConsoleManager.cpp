@@ -322,25 +322,31 @@ void ConsoleManager::stopServing()
 void ConsoleManager::open(const boost::asio::ip::address& address, std::uint16_t port, bool datagrams,
                           bool reuseAddress)
 {
-    try {
-        const boost::asio::ip::tcp::endpoint endpoint(address, port);
-        m_acceptor = std::make_unique<boost::asio::ip::tcp::acceptor>(m_io);
-        m_acceptor->open(endpoint.protocol());
-        if (reuseAddress)
-            m_acceptor->set_option(boost::asio::socket_base::reuse_address(true));
-        m_acceptor->bind(endpoint);
-        m_acceptor->listen(boost::asio::socket_base::max_listen_connections);
-        m_port = m_acceptor->local_endpoint().port();
-        if (datagrams) {
-            const boost::asio::ip::udp::endpoint datagramEndpoint(address, m_port);
-            m_datagramSocket = std::make_unique<boost::asio::ip::udp::socket>(m_io);
-            m_datagramSocket->open(datagramEndpoint.protocol());
-            m_datagramSocket->bind(datagramEndpoint);
+    // A free TCP port may be taken for UDP by someone else: a free port is then looked for again.
+    const int attempts = port == 0 && datagrams ? 16 : 1;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const boost::asio::ip::tcp::endpoint endpoint(address, port);
+            m_acceptor = std::make_unique<boost::asio::ip::tcp::acceptor>(m_io);
+            m_acceptor->open(endpoint.protocol());
+            if (reuseAddress)
+                m_acceptor->set_option(boost::asio::socket_base::reuse_address(true));
+            m_acceptor->bind(endpoint);
+            m_acceptor->listen(boost::asio::socket_base::max_listen_connections);
+            m_port = m_acceptor->local_endpoint().port();
+            if (datagrams) {
+                const boost::asio::ip::udp::endpoint datagramEndpoint(address, m_port);
+                m_datagramSocket = std::make_unique<boost::asio::ip::udp::socket>(m_io);
+                m_datagramSocket->open(datagramEndpoint.protocol());
+                m_datagramSocket->bind(datagramEndpoint);
+            }
+            return;
+        } catch (const boost::system::system_error& error) {
+            m_acceptor.reset();
+            m_datagramSocket.reset();
+            if (attempt >= attempts || error.code() != boost::asio::error::address_in_use)
+                throw SocketException();
         }
-    } catch (const boost::system::system_error&) {
-        m_acceptor.reset();
-        m_datagramSocket.reset();
-        throw SocketException();
     }
 }
 

@@ -76,9 +76,9 @@ public:
     static constexpr std::size_t PacedBytes = 1024 * 1024;
     static constexpr std::size_t MaxDatagramBytes = 2000;
 
-    // Serves on the given I/O service. Binds address:port (port 0: a free port, see
-    // getPort()); datagrams false: no UDP socket at all. SocketException when the port
-    // cannot be opened.
+    // Serves on the given I/O service. Binds address:port (port 0: a port free for TCP
+    // and, with datagrams, for UDP too, see getPort()); datagrams false: no UDP socket
+    // at all. SocketException when the port cannot be opened.
     ConsoleManager(boost::asio::io_context& io, DispatcherBase& dispatcher, LineCallback lineCallback,
                    OxaInterface& device, const boost::asio::ip::address& address, std::uint16_t port, bool textMode,
                    bool datagrams, const ConsoleServerSettings& settings = ConsoleServerSettings());
