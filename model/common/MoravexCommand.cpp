@@ -180,8 +180,6 @@ MoravexCommand* MoravexCommand::existingInstance()
     return registry().get();
 }
 
-constexpr std::size_t MoravexCommand::MaxPendingPerConnection;
-constexpr std::size_t MoravexCommand::MaxPending;
 constexpr std::size_t MoravexCommand::MaxResultBytes;
 
 MoravexCommand::MoravexCommand()
@@ -255,8 +253,7 @@ void MoravexCommand::setOutputRoom(const OutputRoom& room)
 void MoravexCommand::setPendingByteBounds(std::size_t perConnection, std::size_t inAll)
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    m_maxBytesPerConnection = perConnection;
-    m_maxBytes = inAll;
+    m_waiting.setByteBounds(perConnection, inAll);
 }
 
 void MoravexCommand::execute(Kst::Console* console, const Json::Value& request)
@@ -296,19 +293,19 @@ void MoravexCommand::process(Kst::Console& console, const Kst::OxaString& reques
 bool MoravexCommand::isIdle()
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    return !m_current && m_pending.empty();
+    return !m_current && m_waiting.empty();
 }
 
 std::size_t MoravexCommand::pendingCount()
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    return m_pending.size();
+    return m_waiting.count();
 }
 
 std::size_t MoravexCommand::pendingBytes()
 {
     std::lock_guard<std::recursive_mutex> lock(registryMutex());
-    return m_pendingBytes;
+    return m_waiting.bytes();
 }
 
 bool MoravexCommand::executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request)
@@ -414,10 +411,13 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
 {
     const CommandPtr command = makeCommand(console, requester);
     command->request = request;
-    if (m_current) {
+    // While others wait it takes its turn behind them, even between ticks, so no
+    // connection's request slips in ahead of theirs; the tick starts the next.
+    if (m_current || !m_waiting.empty()) {
         enqueue(command, text);
         return;
     }
+    m_waiting.startedAtOnce(turnOf(*command));
     try {
         run(command);
     } catch (...) {
@@ -448,44 +448,41 @@ void MoravexCommand::run(CommandPtr command)
 void MoravexCommand::enqueue(const CommandPtr& command, const std::string* text)
 {
     if (!command->fromPeer) {
-        m_pending.push_back(command);
+        m_waiting.addOwn(command);
         return;
     }
-    // Connections without one (datagrams) share one share.
-    const void* const share = command->origin ? command->origin->connection() : nullptr;
     if (text)
         command->text = *text;
     else
         writeJsonText(command->request, command->text, false);
-    const std::size_t bytes = command->text.size();
-    const Share& held = m_shares[share];
-    std::string refusal;
-    if (held.count >= MaxPendingPerConnection)
-        refusal = "busy: at most " + std::to_string(MaxPendingPerConnection) + " requests of one connection may wait";
-    else if (held.bytes + bytes > m_maxBytesPerConnection)
-        refusal = "busy: at most " + std::to_string(m_maxBytesPerConnection)
-                  + " bytes of requests of one connection may wait";
-    else if (m_pending.size() >= MaxPending)
-        refusal = "busy: at most " + std::to_string(MaxPending) + " requests may wait";
-    else if (m_pendingBytes + bytes > m_maxBytes)
-        refusal = "busy: at most " + std::to_string(m_maxBytes) + " bytes of requests may wait";
-    if (!refusal.empty()) {
-        if (held.count == 0)
-            m_shares.erase(share);
-        std::string().swap(command->text);
-        answerError(command, findConfigObject(), JsonRead::field(command->request, "id"), refusal);
-        return;
-    }
+    const WaitingRequests::Admission admission = m_waiting.add(command, turnOf(*command), command->text.size());
     // It waits as text: the parsed request may take many times its bytes.
-    command->request = Json::Value();
-    command->bytes = bytes;
-    command->share = share;
-    command->counted = true;
-    Share& counted = m_shares[share];
-    ++counted.count;
-    counted.bytes += bytes;
-    m_pendingBytes += bytes;
-    m_pending.push_back(command);
+    if (admission.waits)
+        command->request = Json::Value();
+    std::size_t bytes = 0;
+    for (const WaitingRequests::Refusal& refusal : admission.refused) {
+        Command& refused = static_cast<Command&>(*refusal.entry);
+        // The answer counts as made by the connection it goes to.
+        const Kst::OutputCause::Scope scope(refused.origin ? refused.origin->cause() : nullptr);
+        // One pushed out waited as text: its id is read back from it.
+        if (refused.request.isNull() && !refused.text.empty()) {
+            parseJsonText(refused.text, refused.request, false);
+            bytes += refused.text.size();
+        }
+        std::string().swap(refused.text);
+        answerError(std::static_pointer_cast<Command>(refusal.entry), findConfigObject(),
+                    JsonRead::field(refused.request, "id"), refusal.reason);
+        refused.request = Json::Value();
+    }
+    freed(bytes);
+}
+
+const void* MoravexCommand::turnOf(const Command& command)
+{
+    if (!command.fromPeer)
+        return WaitingRequests::modelTurn();
+    // Connections without one (datagrams) share one turn.
+    return command.origin ? command.origin->connection() : WaitingRequests::datagramTurn();
 }
 
 MoravexCommand::CommandPtr MoravexCommand::takeNextPending()
@@ -493,68 +490,34 @@ MoravexCommand::CommandPtr MoravexCommand::takeNextPending()
     // A connection whose earlier output still waits to be sent starts nothing new; its
     // requests keep their order, the others' go first.
     // The wish to wake marks it as waited for, as its connection's lines do.
-    const auto paced = [](const Command& command) {
+    const auto paced = [](const WaitingRequests::Entry& entry) {
+        const Command& command = static_cast<const Command&>(entry);
         Kst::OutputCause* cause = command.origin ? command.origin->cause() : nullptr;
         return cause && !cause->wakeBelow(Kst::ConsoleManager::PacedBytes);
     };
-    for (auto waiting = m_pending.begin(); waiting != m_pending.end(); ++waiting) {
-        if (paced(**waiting))
-            continue;
-        CommandPtr command = *waiting;
-        m_pending.erase(waiting);
-        const std::size_t bytes = command->bytes;
-        releaseShare(*command);
-        if (!command->text.empty()) {
-            parseJsonText(command->text, command->request, false);
-            std::string().swap(command->text);
-        }
-        freed(bytes);
-        return command;
+    const CommandPtr command = std::static_pointer_cast<Command>(m_waiting.takeNext(paced));
+    if (!command)
+        return nullptr;
+    const std::size_t bytes = command->text.size();
+    if (!command->text.empty()) {
+        parseJsonText(command->text, command->request, false);
+        std::string().swap(command->text);
     }
-    return nullptr;
-}
-
-void MoravexCommand::releaseShare(Command& command)
-{
-    if (!command.counted)
-        return;
-    command.counted = false;
-    m_pendingBytes -= command.bytes;
-    const auto found = m_shares.find(command.share);
-    if (found == m_shares.end())
-        return;
-    found->second.bytes -= command.bytes;
-    if (--found->second.count == 0)
-        m_shares.erase(found);
+    freed(bytes);
+    return command;
 }
 
 void MoravexCommand::clearPending()
 {
-    std::size_t bytes = m_pendingBytes;
-    m_pending.clear();
-    m_shares.clear();
-    m_pendingBytes = 0;
-    freed(bytes);
+    freed(m_waiting.clear());
 }
 
 void MoravexCommand::dropClosed()
 {
-    const auto closed = [](const CommandPtr& command) { return command->origin && !command->origin->isOpen(); };
-    if (std::none_of(m_pending.begin(), m_pending.end(), closed))
-        return;
-    std::deque<CommandPtr> open;
-    std::size_t bytes = 0;
-    for (CommandPtr& command : m_pending) {
-        if (closed(command)) {
-            bytes += command->bytes;
-            releaseShare(*command);
-        } else {
-            open.push_back(std::move(command));
-        }
-    }
-    m_pending.swap(open);
-    open.clear();
-    freed(bytes);
+    freed(m_waiting.dropIf([](const WaitingRequests::Entry& entry) {
+        const Command& command = static_cast<const Command&>(entry);
+        return command.origin && !command.origin->isOpen();
+    }));
 }
 
 void MoravexCommand::freed(std::size_t bytes)

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "addresses/InternalAddress.h"
+#include "common/WaitingRequests.h"
 #include "objects/Node.h"
 
 #include <json/json.h>
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace Kst {
 class Console;
@@ -23,8 +22,8 @@ class OxaObject;
 } // namespace Kst
 
 // The node's JSON-RPC processor: runs one command at a time, keeps later
-// requests in arrival order, runs an unfinished command again on every tick
-// and answers requests that carry an id. Requests from a console are answered
+// requests waiting in turns by connection (WaitingRequests), runs an unfinished
+// command again on every tick and answers requests that carry an id. Requests from a console are answered
 // on that console; the others are answered in the configuration object's
 // Result SV. One registry serves the whole process; every entry point holds
 // its recursive mutex, so a handler may submit requests (they are queued).
@@ -76,16 +75,12 @@ public:
     // console server's room); a reply that does not waits for it.
     typedef std::function<bool()> OutputRoom;
 
-    // Requests of one connection (a console's lines and its writes to Command) that
-    // may wait behind the current command, and requests of connections in all, by
-    // count and by bytes; one over any bound is answered at once with an error that
-    // names it. Consoles no server holds (datagrams') share one connection's bounds.
-    // The model's own requests always wait. A waiting request of a connection is held
-    // as the text it came as, so what it takes is what the bytes count.
-    static constexpr std::size_t MaxPendingPerConnection = 64;
-    static constexpr std::size_t MaxPending = 1024;
-    static constexpr std::size_t MaxPendingBytesPerConnection = 8 * 1024 * 1024;
-    static constexpr std::size_t MaxPendingBytes = 64 * 1024 * 1024;
+    // A connection's requests (a console's lines and its writes to Command) wait behind
+    // the current command within WaitingRequests' bounds; one refused, or pushed out to
+    // make room, is answered with an error that names the bound. Consoles no server
+    // holds (datagrams') share one connection's turn and bounds. The model's own
+    // requests always wait, in a turn of their own. A waiting request of a connection is
+    // held as the text it came as, so what it takes is what the bytes count.
     // The longest countdown of "Ticking", in ticks: 10 s at the node's 50 ms tick, so
     // the requests behind it wait no longer. It also ends when its connection does.
     static constexpr int MaxTickingCount = 200;
@@ -114,7 +109,7 @@ public:
     void setConsoleResolver(const ConsoleResolver& resolver);
     // Installed by the console server; none means there is always room.
     void setOutputRoom(const OutputRoom& room);
-    // Other byte bounds than MaxPendingBytesPerConnection and MaxPendingBytes.
+    // Other byte bounds than WaitingRequests::BytesPerConnection and BytesInAll.
     void setPendingByteBounds(std::size_t perConnection, std::size_t inAll);
 
     // Without a requester the request runs as the internal requester.
@@ -136,7 +131,7 @@ public:
     bool executeNow(Kst::Console* console, const Kst::GlobalAddress& requester, const Json::Value& request);
     void tick(Kst::ULong elapsedMs) override;
     // No command is running or waiting.
-    bool isIdle() const { return !m_current && m_pending.empty(); }
+    bool isIdle() const { return !m_current && m_waiting.empty(); }
     // A handler is running now (on any thread); read without the mutex, so
     // that a thread that cannot wait for the registry may ask.
     bool isRunningHandler() const;
@@ -153,7 +148,7 @@ public:
     void shutdownWith(const Json::Value& request);
 
 private:
-    struct Command
+    struct Command : WaitingRequests::Entry
     {
         // Where the reply goes; none: into Result.
         std::shared_ptr<ConsoleChannel> channel;
@@ -164,11 +159,8 @@ private:
         // Came through a console: the queue's bounds apply.
         bool fromPeer = false;
         // A peer's request while it waits: the text it came as (the request stays null
-        // until it runs), its size, and the share it counts in (null: no connection).
+        // until it runs).
         std::string text;
-        std::size_t bytes = 0;
-        const void* share = nullptr;
-        bool counted = false;
         // Rights go by user id, so the sender's user is all that is kept.
         Kst::InternalAddress requester;
         Json::Value request;
@@ -209,13 +201,6 @@ private:
         Ending ending = Ending::None;
         std::string name;
     };
-    // Requests and bytes waiting of one connection.
-    struct Share
-    {
-        std::size_t count = 0;
-        std::size_t bytes = 0;
-    };
-
     MoravexCommand();
 
     // text: the request as it came, when it came as text.
@@ -223,12 +208,13 @@ private:
                 const std::string* text = nullptr);
     CommandPtr makeCommand(Kst::Console* console, const Kst::GlobalAddress& requester);
     void run(CommandPtr command);
-    // Queues the command behind the current one, or answers it with the bound it breaks.
+    // Queues the command behind the current one, or answers it with the bound it breaks;
+    // answers those it pushed out too.
     void enqueue(const CommandPtr& command, const std::string* text);
-    // The first waiting command whose connection is not paced, or none.
+    // The turn the command waits in.
+    static const void* turnOf(const Command& command);
+    // The next waiting command by turns, passing over paced connections, or none.
     CommandPtr takeNextPending();
-    // Takes a waiting command off its connection's share.
-    void releaseShare(Command& command);
     void clearPending();
     // Drops the waiting requests whose connection has ended; once per tick, so a
     // refusal costs no look at the whole queue.
@@ -263,14 +249,9 @@ private:
     int countDown(const Json::Value& params, Json::Value& state, Json::Value& result);
 
     std::map<std::string, Method> m_methods;
-    std::deque<CommandPtr> m_pending;
-    // Waiting requests per sending connection, by ConsoleChannel::connection() (null for
-    // those without one); a waiting command holds its origin, so no key stands for two
-    // connections.
-    std::unordered_map<const void*, Share> m_shares;
-    std::size_t m_pendingBytes = 0;
-    std::size_t m_maxBytesPerConnection = MaxPendingBytesPerConnection;
-    std::size_t m_maxBytes = MaxPendingBytes;
+    // Turns by ConsoleChannel::connection(); a waiting command holds its origin, so no
+    // turn stands for two connections.
+    WaitingRequests m_waiting;
     std::size_t m_freedSinceReturn = 0;
     CommandPtr m_current;
     std::unique_ptr<HeldReply> m_held;

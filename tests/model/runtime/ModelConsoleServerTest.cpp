@@ -1,5 +1,6 @@
 #include "common/ModelPaths.h"
 #include "common/MoravexCommand.h"
+#include "common/WaitingRequests.h"
 #include "console/ConsoleManager.h"
 #include "runtime/ModelRuntime.h"
 #include "support/IoThread.h"
@@ -111,18 +112,18 @@ TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
     EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":"started countdown"})"
               "\n",
               ask(*ticker, LongTicking));
-    const std::string refusal = R"({"error":"busy: at most )" + std::to_string(MoravexCommand::MaxPendingPerConnection)
+    const std::string refusal = R"({"error":"busy: at most )" + std::to_string(WaitingRequests::CountPerConnection)
                                 + R"( requests of one connection may wait","id":"f","result":null})" + "\n";
     {
         auto flooder = login();
         std::string flood;
-        for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection + 10; ++i)
+        for (std::size_t i = 0; i < WaitingRequests::CountPerConnection + 10; ++i)
             flood += R"({"method":"Test","params":[],"id":"f"})"
                      "\r\n";
         flooder->send(flood);
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(refusal, flooder->readLine()) << i;
-        EXPECT_EQ(MoravexCommand::MaxPendingPerConnection, pending());
+        EXPECT_EQ(WaitingRequests::CountPerConnection, pending());
     }
     ASSERT_TRUE(connectionsFallTo(1));
     KstTest::onDispatcher(*dispatcher, [] { MoravexCommand::instance().tick(50); });
@@ -139,15 +140,15 @@ TEST_P(ModelConsoleServerTest, WritesIntoCommandShareTheirConnectionsBoundAndLea
     ask(*ticker, LongTicking);
     {
         auto writer = login();
-        for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i)
+        for (std::size_t i = 0; i < WaitingRequests::CountPerConnection; ++i)
             EXPECT_EQ(0u, ask(*writer, R"(set \\Node\Config\SV\Command "{`method`:`Test`,`params`:[],`id`:`w)"
                                            + std::to_string(i) + R"(`}")")
                               .rfind("setr ", 0))
                 << i;
-        EXPECT_EQ(R"({"error":"busy: at most )" + std::to_string(MoravexCommand::MaxPendingPerConnection)
+        EXPECT_EQ(R"({"error":"busy: at most )" + std::to_string(WaitingRequests::CountPerConnection)
                       + R"( requests of one connection may wait","id":"f","result":null})" + "\n",
                   ask(*writer, R"({"method":"Test","params":[],"id":"f"})"));
-        EXPECT_EQ(MoravexCommand::MaxPendingPerConnection, pending());
+        EXPECT_EQ(WaitingRequests::CountPerConnection, pending());
     }
     ASSERT_TRUE(connectionsFallTo(1));
     KstTest::onDispatcher(*dispatcher, [] { MoravexCommand::instance().tick(50); });

@@ -1,6 +1,7 @@
 #include "RuntimeTestSupport.h"
 
 #include "common/MoravexCommand.h"
+#include "common/WaitingRequests.h"
 #include "console/ConsoleAddress.h"
 #include "console/ConsoleManager.h"
 #include "console/OutputCause.h"
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,6 +81,28 @@ protected:
         lines.swap(channel->lines);
         return lines;
     }
+    // One more connection's console, with its way back.
+    struct Peer
+    {
+        Kst::Console* console;
+        std::shared_ptr<RuntimeTest::RecordingChannel> channel;
+    };
+    Peer connect()
+    {
+        Kst::Console* made = unheld();
+        return Peer{made, server.add(made)};
+    }
+    // A console no server holds, as a datagram's.
+    Kst::Console* unheld()
+    {
+        slots.emplace_back();
+        return RuntimeTest::fakeConsole(slots.back().value);
+    }
+    // A line of the console, sent as its user.
+    void send(Kst::Console* from, const std::string& line)
+    {
+        registry().process(from, Kst::ConsoleAddress(from), line);
+    }
 
     Kst::Device device{1, 0, 0x5678, "Box"};
     Kst::OxaObject* config = nullptr;
@@ -89,6 +114,11 @@ protected:
     Kst::Console* console = RuntimeTest::fakeConsole(consoleStorage);
     Kst::Console* stray = RuntimeTest::fakeConsole(strayStorage);
     std::shared_ptr<RuntimeTest::RecordingChannel> channel;
+    struct alignas(alignof(std::max_align_t)) Slot
+    {
+        int value = 0;
+    };
+    std::deque<Slot> slots;
 };
 
 TEST_F(MoravexCommandTest, ConsoleRequestsAreAnsweredOnTheirConsole)
@@ -354,62 +384,184 @@ TEST_F(MoravexCommandTest, ALongTickingLeavesNothingWaitingForAConnectionThatEnd
     alignas(alignof(std::max_align_t)) int flooderStorage = 0;
     Kst::Console* flooder = RuntimeTest::fakeConsole(flooderStorage);
     const std::shared_ptr<RuntimeTest::RecordingChannel> flood = server.add(flooder);
-    for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i)
+    for (std::size_t i = 0; i < WaitingRequests::CountPerConnection; ++i)
         registry().process(flooder, R"({"method":"Test","params":[],"id":2})");
     registry().process(console, R"({"method":"Test","params":[],"id":3})");
-    EXPECT_EQ(MoravexCommand::MaxPendingPerConnection + 1, registry().pendingCount());
+    EXPECT_EQ(WaitingRequests::CountPerConnection + 1, registry().pendingCount());
     flood->open = false;
     registry().tick(50);
     EXPECT_EQ(1u, registry().pendingCount());
     EXPECT_TRUE(flood->lines.empty());
     // The countdown goes on, and the open connection's request still waits for it.
     EXPECT_EQ(sv(104), "Ticking:InProgress");
-    EXPECT_EQ(takeLines(),
-              (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":"
-                                        "\"started countdown\"}\n",
-                                        "{\"done\":false,\"error\":null,\"id\":1,\"result\":"
-                                            + std::to_string(MoravexCommand::MaxTickingCount) + "}\n"}));
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"{\"done\":false,\"error\":null,\"id\":1,\"result\":"
+                                                     "\"started countdown\"}\n",
+                                                     "{\"done\":false,\"error\":null,\"id\":1,\"result\":"
+                                                         + std::to_string(MoravexCommand::MaxTickingCount) + "}\n"}));
 }
 
-TEST_F(MoravexCommandTest, ARequestOverTheQueuesBoundsIsAnsweredAtOnceWithTheBound)
+TEST_F(MoravexCommandTest, WaitingRequestsAreServedInTurnsByConnection)
+{
+    // What each token sends while a countdown of connection a runs: a line of connection
+    // a, b or c ("a1"), a write into Command by b's console ("B1"), a line of one of two
+    // consoles no server holds ("d1", "e1", as datagrams), a request of the model's own
+    // ("m1"), or "." for one tick. Each request is a Mark that notes when it starts.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> sent;
+        std::vector<std::string> started;
+    };
+    const std::vector<Case> cases = {
+        {"a connection's waiting requests go behind another's next",
+         {"a1", "a2", "a3", "b1"},
+         {"b1", "a1", "a2", "a3"}},
+        {"each connection takes one turn, in the order they came",
+         {"a1", "a2", "b1", "b2", "c1"},
+         {"b1", "c1", "a1", "b2", "a2"}},
+        {"a connection's writes into Command wait in its turn", {"b1", "B2", "c1"}, {"b1", "c1", "B2"}},
+        {"consoles no server holds share one turn", {"d1", "e1", "b1", "b2"}, {"d1", "b1", "e1", "b2"}},
+        {"the model's own requests take a turn of their own",
+         {"a1", "a2", "m1", "m2", "b1"},
+         {"m1", "b1", "a1", "m2", "a2"}},
+        {"a request sent between ticks takes its turn behind those that wait", {"b1", ".", ".", "a1"}, {"b1", "a1"}},
+    };
+    std::vector<std::string> started;
+    registry().registerMethod("Mark", [&started](Kst::Console*, const Kst::GlobalAddress&, const Json::Value& params,
+                                                 Json::Value&, Json::Value&) {
+        started.push_back(params[0].asString());
+        return static_cast<int>(MoravexCommand::Complete);
+    });
+    const Peer a = connect();
+    const Peer b = connect();
+    const Peer c = connect();
+    const std::map<char, Kst::Console*> consoles = {
+        {'a', a.console}, {'b', b.console}, {'c', c.console}, {'d', unheld()}, {'e', unheld()}};
+    const auto submit = [&](const std::string& token) {
+        const std::string line = R"({"method":"Mark","params":[")" + token + R"("],"id":")" + token + "\"}";
+        switch (token[0]) {
+        case '.':
+            registry().tick(50);
+            break;
+        case 'm': {
+            Json::Value own;
+            ASSERT_TRUE(parseJsonText(line, own, false));
+            registry().execute(nullptr, own);
+            break;
+        }
+        case 'B':
+            registry().process(nullptr, Kst::ConsoleAddress(b.console), line);
+            break;
+        default:
+            send(consoles.at(token[0]), line);
+        }
+    };
+    for (const Case& test : cases) {
+        started.clear();
+        send(a.console, R"({"method":"Ticking","params":[2],"id":"t"})");
+        for (const std::string& token : test.sent)
+            submit(token);
+        for (int tick = 0; tick < 12; ++tick)
+            registry().tick(50);
+        EXPECT_EQ(started, test.started) << test.what;
+        EXPECT_TRUE(registry().isIdle()) << test.what;
+    }
+}
+
+TEST_F(MoravexCommandTest, CountdownsQueuedByOneConnectionDelayAnothersRequestsByTheOneThatRuns)
+{
+    // One countdown runs and as many as may wait wait behind it: minutes of them.
+    const Peer ticker = connect();
+    for (std::size_t i = 0; i <= WaitingRequests::CountPerConnection; ++i)
+        send(ticker.console, longTicking());
+    EXPECT_EQ(WaitingRequests::CountPerConnection, registry().pendingCount());
+    // Another connection asks again and again, and so does the model. Each request waits
+    // for one countdown at most, the one running or the one whose turn comes first (its
+    // start and its counts), and the model's is answered right after.
+    const int mostTicks = MoravexCommand::MaxTickingCount + 2;
+    for (int round = 0; round < 3; ++round) {
+        const std::string id = std::to_string(round);
+        send(console, R"({"method":"Test","params":[],"id":)" + id + "}");
+        Json::Value own;
+        ASSERT_TRUE(parseJsonText(R"({"method":"Test","params":[],"id":"own)" + id + "\"}", own, false));
+        registry().execute(nullptr, own);
+        int ticks = 0;
+        while (channel->lines.empty() && ticks <= mostTicks) {
+            registry().tick(50);
+            ++ticks;
+        }
+        EXPECT_EQ(takeLines(), std::vector<std::string>{"{\"error\":null,\"id\":" + id + ",\"result\":\"TEST\"}\n"})
+            << round;
+        EXPECT_LE(ticks, mostTicks) << round;
+        registry().tick(50);
+        EXPECT_EQ(sv(106), "{`error`:null,`id`:`own" + id + "`,`result`:`TEST`}") << round;
+    }
+    // Meanwhile the countdowns went on, one after another, between those requests.
+    EXPECT_EQ(WaitingRequests::CountPerConnection - 2, registry().pendingCount());
+}
+
+TEST_F(MoravexCommandTest, AFullQueueMakesRoomForAConnectionWithLittleWaiting)
 {
     registry().process(console, longTicking());
     takeLines();
-    const std::string perConnection = "busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection)
-                                      + " requests of one connection may wait";
-    const std::string inAll = "busy: at most " + std::to_string(MoravexCommand::MaxPending) + " requests may wait";
-    // Consoles enough to fill the whole queue at their share each, and one more.
-    const std::size_t floods = MoravexCommand::MaxPending / MoravexCommand::MaxPendingPerConnection + 1;
-    struct alignas(alignof(std::max_align_t)) Slot
-    {
-        int value = 0;
+    const auto refusal = [](const std::string& bound) {
+        return "{\"error\":\"busy: at most " + bound + "\",\"id\":\"f\",\"result\":null}\n";
     };
-    std::vector<Slot> storage(floods);
-    std::vector<std::shared_ptr<RuntimeTest::RecordingChannel>> channels;
+    const std::string perConnection =
+        refusal(std::to_string(WaitingRequests::CountPerConnection) + " requests of one connection may wait");
+    const std::string inAll = refusal(std::to_string(WaitingRequests::CountInAll) + " requests may wait");
+    // Connections enough to fill the whole queue at their share each, one over the share each.
+    const std::size_t floods = WaitingRequests::CountInAll / WaitingRequests::CountPerConnection;
+    std::vector<Peer> flooders;
     for (std::size_t c = 0; c < floods; ++c) {
-        Kst::Console* flooder = RuntimeTest::fakeConsole(storage[c].value);
-        channels.push_back(server.add(flooder));
-        for (std::size_t i = 0; i <= MoravexCommand::MaxPendingPerConnection; ++i)
-            registry().process(flooder, R"({"method":"Test","params":[],"id":"f"})");
+        flooders.push_back(connect());
+        for (std::size_t i = 0; i <= WaitingRequests::CountPerConnection; ++i)
+            registry().process(flooders.back().console, R"({"method":"Test","params":[],"id":"f"})");
+        EXPECT_EQ(flooders.back().channel->lines, std::vector<std::string>{perConnection}) << c;
     }
-    EXPECT_EQ(MoravexCommand::MaxPending, registry().pendingCount());
-    for (std::size_t c = 0; c + 1 < floods; ++c)
-        EXPECT_EQ(channels[c]->lines,
-                  (std::vector<std::string>{"{\"error\":\"" + perConnection + "\",\"id\":\"f\",\"result\":null}\n"}))
-            << c;
-    EXPECT_EQ(channels.back()->lines.size(), MoravexCommand::MaxPendingPerConnection + 1);
-    EXPECT_EQ(channels.back()->lines.front(), "{\"error\":\"" + inAll + "\",\"id\":\"f\",\"result\":null}\n");
+    EXPECT_EQ(WaitingRequests::CountInAll, registry().pendingCount());
 
     // A write into Command counts for the console that wrote it, and is answered in Result.
-    const Kst::ConsoleAddress writer(RuntimeTest::fakeConsole(storage[0].value));
-    registry().process(nullptr, writer, R"({"method":"Test","params":[],"id":"w"})");
-    EXPECT_EQ(sv(106), "{`error`:`" + perConnection + "`,`id`:`w`,`result`:null}");
+    registry().process(nullptr, Kst::ConsoleAddress(flooders[0].console), R"({"method":"Test","params":[],"id":"w"})");
+    EXPECT_EQ(sv(106), "{`error`:`busy: at most " + std::to_string(WaitingRequests::CountPerConnection)
+                           + " requests of one connection may wait`,`id`:`w`,`result`:null}");
+
+    // A newcomer pushes out the newest requests of those that hold most, until it holds
+    // as many as they do; what it sends beyond is refused. Every push-out names the bound.
+    const Peer newcomer = connect();
+    for (std::size_t i = 0; i < WaitingRequests::CountPerConnection; ++i)
+        registry().process(newcomer.console, R"({"method":"Test","params":[],"id":"f"})");
+    EXPECT_EQ(WaitingRequests::CountInAll, registry().pendingCount());
+    const std::size_t share = WaitingRequests::CountInAll / (floods + 1);
+    EXPECT_EQ(newcomer.channel->lines, std::vector<std::string>(WaitingRequests::CountPerConnection - share, inAll));
+    std::size_t pushedOut = 0;
+    for (std::size_t c = 0; c < floods; ++c) {
+        const std::vector<std::string>& lines = flooders[c].channel->lines;
+        const std::size_t lost = lines.size() - 1;
+        EXPECT_TRUE(lost == WaitingRequests::CountPerConnection - share
+                    || lost + 1 == WaitingRequests::CountPerConnection - share)
+            << c << ": " << lost;
+        EXPECT_EQ(std::count(lines.begin() + 1, lines.end(), inAll), static_cast<std::ptrdiff_t>(lost)) << c;
+        pushedOut += lost;
+    }
+    EXPECT_EQ(share, pushedOut);
+
     // The model's own requests always wait.
     Json::Value own;
     ASSERT_TRUE(parseJsonText(R"({"method":"Test","params":[],"id":"own"})", own, false));
     registry().execute(nullptr, own);
-    EXPECT_EQ(MoravexCommand::MaxPending + 1, registry().pendingCount());
+    EXPECT_EQ(WaitingRequests::CountInAll + 1, registry().pendingCount());
     EXPECT_EQ(sv(104), "Ticking:InProgress");
+
+    // After the countdown, the newcomer's turn comes behind one request of each flooder.
+    newcomer.channel->lines.clear();
+    int ticks = 0;
+    while (newcomer.channel->lines.empty() && ticks < 2 * MoravexCommand::MaxTickingCount) {
+        registry().tick(50);
+        ++ticks;
+    }
+    EXPECT_EQ(MoravexCommand::MaxTickingCount + static_cast<int>(floods) + 1, ticks);
+    EXPECT_EQ(newcomer.channel->lines, std::vector<std::string>{"{\"error\":null,\"id\":\"f\",\"result\":\"TEST\"}\n"});
 }
 
 TEST_F(MoravexCommandTest, ANewConnectionAtAnEndedOnesConsoleStartsWithAnEmptyShare)
@@ -423,7 +575,7 @@ TEST_F(MoravexCommandTest, ANewConnectionAtAnEndedOnesConsoleStartsWithAnEmptySh
     // The ended connection filled its share by lines or by writes into Command.
     for (const bool byWrites : {false, true}) {
         registry().process(ticker, longTicking());
-        for (std::size_t i = 0; i < MoravexCommand::MaxPendingPerConnection; ++i) {
+        for (std::size_t i = 0; i < WaitingRequests::CountPerConnection; ++i) {
             if (byWrites)
                 registry().process(nullptr, writer, line);
             else
@@ -434,7 +586,7 @@ TEST_F(MoravexCommandTest, ANewConnectionAtAnEndedOnesConsoleStartsWithAnEmptySh
         channel = server.add(console);
         registry().process(console, line);
         registry().process(nullptr, writer, line);
-        EXPECT_EQ(MoravexCommand::MaxPendingPerConnection + 2, registry().pendingCount()) << byWrites;
+        EXPECT_EQ(WaitingRequests::CountPerConnection + 2, registry().pendingCount()) << byWrites;
         EXPECT_TRUE(takeLines().empty()) << byWrites;
         EXPECT_EQ(sv(104), "Ticking:InProgress") << byWrites;
         registry().tick(50);
@@ -508,20 +660,15 @@ TEST_F(MoravexCommandTest, WaitingRequestsStayWithinTheByteBoundsAndLeaveWithThe
         "busy: at most " + std::to_string(perConnection) + " bytes of requests of one connection may wait";
     const std::string overAll = "busy: at most " + std::to_string(inAll) + " bytes of requests may wait";
 
-    struct alignas(alignof(std::max_align_t)) Slot
-    {
-        int value = 0;
-    };
-    std::vector<Slot> storage(3);
     std::vector<Kst::Console*> consoles;
     std::vector<std::shared_ptr<RuntimeTest::RecordingChannel>> channels;
-    for (Slot& slot : storage) {
-        consoles.push_back(RuntimeTest::fakeConsole(slot.value));
-        channels.push_back(server.add(consoles.back()));
+    for (int c = 0; c < 3; ++c) {
+        const Peer peer = connect();
+        consoles.push_back(peer.console);
+        channels.push_back(peer.channel);
     }
     // Two consoles no server holds, as two datagrams: they share one connection's bounds.
-    alignas(alignof(std::max_align_t)) int otherStrayStorage = 0;
-    Kst::Console* otherStray = RuntimeTest::fakeConsole(otherStrayStorage);
+    Kst::Console* otherStray = unheld();
     struct Sender
     {
         const char* how;
@@ -534,8 +681,7 @@ TEST_F(MoravexCommandTest, WaitingRequestsStayWithinTheByteBoundsAndLeaveWithThe
                       [&, c] { return channels[c]->lines.empty() ? std::string() : channels[c]->lines.back(); }};
     };
     const auto byWrite = [&](Kst::Console* writer, const char* how) {
-        return Sender{how,
-                      [&, writer](int n) { registry().process(nullptr, Kst::ConsoleAddress(writer), request(n)); },
+        return Sender{how, [&, writer](int n) { registry().process(nullptr, Kst::ConsoleAddress(writer), request(n)); },
                       [&] { return sv(106); }};
     };
     const std::vector<Sender> senders = {onLine(0), byWrite(consoles[1], "write into Command"),
@@ -551,9 +697,13 @@ TEST_F(MoravexCommandTest, WaitingRequestsStayWithinTheByteBoundsAndLeaveWithThe
     // Another sender without a connection finds the datagrams' share full.
     byWrite(otherStray, "second datagram").send(++n);
     EXPECT_NE(std::string::npos, sv(106).find(overShare)) << sv(106);
-    // A fourth connection gets one place before the queue's bytes are full.
+    // A fourth connection gets one place before the queue's bytes are full, and one more
+    // that the first connection's newest request makes: then it holds what the others do.
     const Sender fourth = onLine(2);
     fourth.send(++n);
+    fourth.send(++n);
+    EXPECT_EQ(std::string::npos, fourth.reply().find("busy")) << fourth.reply();
+    EXPECT_NE(std::string::npos, senders[0].reply().find(overAll)) << senders[0].reply();
     fourth.send(++n);
     EXPECT_NE(std::string::npos, fourth.reply().find(overAll)) << fourth.reply();
     EXPECT_EQ(10u, registry().pendingCount());
@@ -566,11 +716,11 @@ TEST_F(MoravexCommandTest, WaitingRequestsStayWithinTheByteBoundsAndLeaveWithThe
     EXPECT_EQ(3u, registry().pendingCount());
     EXPECT_EQ(3 * size, registry().pendingBytes());
     // Their share is one connection's count as well as its bytes.
-    registry().setPendingByteBounds(MoravexCommand::MaxPendingBytesPerConnection, MoravexCommand::MaxPendingBytes);
-    for (std::size_t i = 3; i <= MoravexCommand::MaxPendingPerConnection; ++i)
+    registry().setPendingByteBounds(WaitingRequests::BytesPerConnection, WaitingRequests::BytesInAll);
+    for (std::size_t i = 3; i <= WaitingRequests::CountPerConnection; ++i)
         registry().process(otherStray, Kst::ConsoleAddress(otherStray), R"({"method":"Test","params":[],"id":"d"})");
-    EXPECT_EQ(MoravexCommand::MaxPendingPerConnection, registry().pendingCount());
-    EXPECT_EQ(sv(106), "{`error`:`busy: at most " + std::to_string(MoravexCommand::MaxPendingPerConnection)
+    EXPECT_EQ(WaitingRequests::CountPerConnection, registry().pendingCount());
+    EXPECT_EQ(sv(106), "{`error`:`busy: at most " + std::to_string(WaitingRequests::CountPerConnection)
                            + " requests of one connection may wait`,`id`:`d`,`result`:null}");
 }
 
@@ -653,7 +803,8 @@ TEST_F(MoravexCommandTest, AReplyIntoResultWaitsForRoomAndHoldsTheQueue)
     EXPECT_EQ(1u, registry().pendingCount());
     // An error said at once does not wait.
     registry().process(nullptr, writer, R"({"method":)");
-    EXPECT_EQ(history.of("Result"), std::vector<std::string>{"{`error`:`request is not valid JSON`,`id`:null,`result`:null}"});
+    EXPECT_EQ(history.of("Result"),
+              std::vector<std::string>{"{`error`:`request is not valid JSON`,`id`:null,`result`:null}"});
     history.changes.clear();
     room = true;
     registry().tick(50);
