@@ -149,8 +149,7 @@ std::string WaitingRequests::boundInAll(std::size_t bytes) const
 
 bool WaitingRequests::makeRoom(const void* turn, std::size_t bytes, std::vector<Refusal>& refused)
 {
-    const std::string over = boundInAll(bytes);
-    if (over.empty())
+    if (boundInAll(bytes).empty())
         return true;
     const auto found = m_turns.find(turn);
     const std::size_t heldCount = found == m_turns.end() ? 0 : found->second.waiting.size();
