@@ -61,12 +61,18 @@ bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path, QStringList
     return true;
 }
 
-// The settings the store read of a file it cannot read as a whole, written
-// as a whole file in its place (a new file, then renamed over it, with its
-// permissions). Whether it is in place.
-bool rewriteSettings(const QSettings& damaged)
+// The settings the store read of the user's own file, which it cannot read
+// as a whole, written as a whole file in its place (a new file beside it,
+// then renamed over it, with its permissions). A link to the file (a dotfiles
+// manager's) stays a link: the file it leads to is the one replaced. Whether
+// it is in place.
+bool rewriteSettings(QSettings& damaged)
 {
-    const QString path = damaged.fileName();
+    // The organisation's and the system's settings stay defaults, not the user's.
+    damaged.setFallbacksEnabled(false);
+    const QString path = QFileInfo(damaged.fileName()).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
     const QString fresh = path + QStringLiteral(".rewrite");
     QFile::remove(fresh);
     {
@@ -189,7 +195,7 @@ int ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool
 
 QString ClientStartup::keepUnreadableSettings()
 {
-    const QSettings store(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName);
+    QSettings store(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName);
     if (store.status() != QSettings::FormatError)
         return QString();
     const QString path = store.fileName();
