@@ -4,6 +4,7 @@
 #include "startup/ClientStartup.h"
 #include "appsupport/ClientTest.h"
 #include "appsupport/MessageRecorder.h"
+#include "appsupport/QtPrinters.h"
 #include "common/ModelPaths.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -492,7 +493,8 @@ TEST_F(ClientStartupTest, OneInstanceHoldsTheLocks)
     ASSERT_TRUE(QDir().mkpath(data));
     auto first = ClientStartup::takeInstanceLock(data);
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->notTaken.isEmpty()) << first->notTaken.join('\n').toStdString();
+    EXPECT_TRUE(first->holdsEvery());
+    EXPECT_TRUE(first->notes().isEmpty()) << first->notes().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
     EXPECT_TRUE(QFileInfo::exists(data + "/" + ClientStartup::LockFileName));
     EXPECT_FALSE(ClientStartup::takeInstanceLock(data));
