@@ -152,11 +152,11 @@ TEST_F(QMainProcessTest, AnotherHostsLockKeepsAStartOutOnlyWhileItIsRefreshed)
             EXPECT_EQ(lock.readAll(), record);
             continue;
         }
-        ASSERT_TRUE(KstTest::waitUntil([this] { return log().contains("File locked by process."); }, 60000))
+        const QByteArray takenOver = "The lock " + QFile::encodeName(dataLock)
+                                     + " left behind by process 4242 (moravex) on the host lab-host-a, untouched for ";
+        ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(takenOver); }, 60000))
             << log().toStdString() << first.readAllStandardError().toStdString();
-        EXPECT_TRUE(log().contains("The lock " + QFile::encodeName(dataLock)
-                                   + " left behind by process 4242 (moravex) on the host lab-host-a, untouched for "))
-            << log().toStdString();
+        EXPECT_TRUE(log().contains("File locked by process."));
         ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
         ASSERT_TRUE(first.waitForFinished(60000));
         EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
