@@ -193,7 +193,8 @@ TEST_F(QMainProcessTest, AnotherUsersLockAndProcessorDoNotStopTheStartNorGetItsL
     const QByteArray failed = "Offline model failed: The offline processor could not start: the console server could "
                               "not open port "
                               + QByteArray::number(port);
-    ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(failed); }, 60000))
+    // Two model starts come first (the first makes the presets database): slow on a loaded machine.
+    ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(failed); }, 180000))
         << log().toStdString() << first.readAllStandardError().toStdString();
     const QString dataLock = sandbox.applicationDataFolder() + "/" + ClientStartup::LockFileName;
     EXPECT_TRUE(log().contains(
