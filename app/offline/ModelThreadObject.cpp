@@ -2,7 +2,6 @@
 
 #include "common/ModelPaths.h"
 #include "common/SQLiteKeyedTable.h"
-#include "config/PresetsDatabaseFile.h"
 #include "offline/DeviceTimer.h"
 #include "offline/OfflineModelConsole.h"
 #include "offline/OfflineModelConsoleHandler.h"
@@ -11,6 +10,7 @@
 #include "runtime/ModelExitGuard.h"
 #include "runtime/ModelRuntime.h"
 #include "offline/PresetsDatabaseTransfer.h"
+#include "platform/FullDisk.h"
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -163,7 +163,7 @@ void ModelThreadObject::onStartOfflineModel()
 
 bool ModelThreadObject::diskIsFull(const QString& folder)
 {
-    return PresetsDatabaseFile::diskIsFull(QFile::encodeName(folder).toStdString());
+    return Kst::diskIsFull(QFile::encodeName(folder).toStdString());
 }
 
 QString ModelThreadObject::startFailureText(const QString& cause)

@@ -51,7 +51,7 @@ public:
     // and a link sent to it would lose it again.
     void noteModelRequest() { ++m_requestsPending; }
 
-    // The data folder's disk counts as full by the model's own measure.
+    // The data folder's disk counts as full by the measure the model uses too.
     static bool diskIsFull(const QString& folder);
     // What a failed start tells the user: a full disk first, else the cause
     // the model gave (its design or definitions, the port).

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -42,31 +41,18 @@ void logSetAside(const QString& what, const QString& path, const SetAsideFile::O
         qWarning().noquote() << QStringLiteral("%1 %2 %3: %4").arg(what, path, QFile::decodeName(told.c_str()), why);
 }
 
-// Takes one of the instance's locks: false when another instance holds it;
-// a lock that cannot be had for another reason is noted and left.
-bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path, QStringList& notTaken)
+// The settings the store read of the user's own file, which it cannot read
+// as a whole, written as a whole file in its place (a new file beside it,
+// then renamed over it, with its permissions). A link to the file (a dotfiles
+// manager's) stays a link: the file it leads to is the one replaced. Whether
+// it is in place.
+bool rewriteSettings(QSettings& damaged)
 {
-    lock = std::make_unique<QLockFile>(path);
-    // A lock is stale only when its process is gone, however long it has been held.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return true;
-    const QLockFile::LockError error = lock->error();
-    lock.reset();
-    if (error == QLockFile::LockFailedError)
+    // The organisation's and the system's settings stay defaults, not the user's.
+    damaged.setFallbacksEnabled(false);
+    const QString path = QFileInfo(damaged.fileName()).canonicalFilePath();
+    if (path.isEmpty())
         return false;
-    notTaken << QStringLiteral("The lock %1 could not be taken (%2); the application runs without it")
-                    .arg(path, error == QLockFile::PermissionError ? QStringLiteral("the folder cannot be written")
-                                                                   : QStringLiteral("the file cannot be written"));
-    return true;
-}
-
-// The settings the store read of a file it cannot read as a whole, written
-// as a whole file in its place (a new file, then renamed over it, with its
-// permissions). Whether it is in place.
-bool rewriteSettings(const QSettings& damaged)
-{
-    const QString path = damaged.fileName();
     const QString fresh = path + QStringLiteral(".rewrite");
     QFile::remove(fresh);
     {
@@ -106,13 +92,27 @@ QString ClientStartup::createApplicationDataFolder()
     return folder;
 }
 
-std::unique_ptr<ClientStartup::InstanceLock> ClientStartup::takeInstanceLock(const QString& applicationDataFolder)
+std::unique_ptr<InstanceLock> ClientStartup::takeInstanceLock(const QString& applicationDataFolder, QString* refusal)
 {
-    auto lock = std::make_unique<InstanceLock>();
-    if (!takeLock(lock->inTemporaryFolder, QDir::tempPath() + "/" + LockFileName, lock->notTaken)
-        || !takeLock(lock->inDataFolder, applicationDataFolder + "/" + LockFileName, lock->notTaken))
-        return nullptr;
+    QString told;
+    std::unique_ptr<InstanceLock> lock =
+        InstanceLock::take({QDir::tempPath() + "/" + LockFileName, applicationDataFolder + "/" + LockFileName},
+                           InstanceLock::defaultTimes(), told);
+    if (refusal)
+        *refusal = told;
     return lock;
+}
+
+void ClientStartup::reportRefusal(const QString& refusal)
+{
+    const QString line = QStringLiteral("Another instance of the application is already running.");
+    // Standard error alone is not seen when the start came from the desktop's menu.
+    std::fprintf(stderr, "%s\n%s\n", line.toLocal8Bit().constData(), refusal.toLocal8Bit().constData());
+    QDir().mkpath(logFolder());
+    setLogFile(logFolder() + "/ui.log");
+    qInstallMessageHandler(logMessageHandler);
+    qDebug().noquote() << line;
+    qWarning().noquote() << refusal;
 }
 
 QString ClientStartup::logFolder()
@@ -189,7 +189,7 @@ int ClientStartup::copyFactoryTunings(const QString& applicationDataFolder, bool
 
 QString ClientStartup::keepUnreadableSettings()
 {
-    const QSettings store(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName);
+    QSettings store(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName);
     if (store.status() != QSettings::FormatError)
         return QString();
     const QString path = store.fileName();

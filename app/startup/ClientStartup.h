@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QLockFile>
+#include "startup/InstanceLock.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -27,20 +27,16 @@ public:
     // Resolved before the organisation and application names are set, so it
     // is named after the executable.
     static QString createApplicationDataFolder();
-    // What one instance holds while it runs: the lock in the temporary folder,
-    // and one in the application-data folder, so a second session of the same
-    // user (another temporary folder, the same home) stays out too.
-    struct InstanceLock
-    {
-        std::unique_ptr<QLockFile> inTemporaryFolder;
-        std::unique_ptr<QLockFile> inDataFolder;
-        // A lock that could not be taken for another reason than another
-        // instance (a read-only or full folder): the instance runs without
-        // it, and start-up logs this once the log is there.
-        QStringList notTaken;
-    };
-    // Null when another instance holds either lock.
-    static std::unique_ptr<InstanceLock> takeInstanceLock(const QString& applicationDataFolder);
+    using InstanceLock = ::InstanceLock;
+    // The lock in the temporary folder, then the one in the application-data
+    // folder, so a second session of the same user (another temporary folder,
+    // the same home, perhaps on another host) stays out too. Null when another
+    // instance holds either; the refusal then names the lock and its holder.
+    static std::unique_ptr<InstanceLock> takeInstanceLock(const QString& applicationDataFolder,
+                                                          QString* refusal = nullptr);
+    // A start refused: said on standard error and added to the running
+    // instance's log, which is kept.
+    static void reportRefusal(const QString& refusal);
     // The folder of "ui.log".
     static QString logFolder();
     // Deletes the previous log, installs the log handler (the model's output

@@ -21,15 +21,20 @@ int qMain(int argc, char** argv)
     const QString dataFolder = ClientStartup::createApplicationDataFolder();
 
     // Taken before the log is reset, so a second instance leaves the first one's log alone.
-    std::unique_ptr<ClientStartup::InstanceLock> lock = ClientStartup::takeInstanceLock(dataFolder);
+    QString refusal;
+    std::unique_ptr<InstanceLock> lock = ClientStartup::takeInstanceLock(dataFolder, &refusal);
     if (!lock) {
-        qDebug() << "Another instance of the application is already running.";
+        ClientStartup::reportRefusal(refusal);
         return 0;
     }
     ClientStartup::startLog(dataFolder);
-    qDebug() << "File locked by process.";
-    for (const QString& notTaken : lock->notTaken)
-        qWarning().noquote() << notTaken;
+    // "File locked by process." only when every lock is held; otherwise which are.
+    if (lock->holdsEvery())
+        qDebug().noquote() << lock->heldText();
+    else
+        qWarning().noquote() << lock->heldText();
+    for (const QString& note : lock->notes())
+        qWarning().noquote() << note;
 
     auto settings = std::make_unique<Zq8Settings>();
     ClientStartup::prepareApplicationData(*settings, dataFolder, ClientStartup::applicationVersion());

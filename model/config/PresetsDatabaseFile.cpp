@@ -1,6 +1,7 @@
 #include "config/PresetsDatabaseFile.h"
 
 #include "common/SetAsideFile.h"
+#include "platform/FullDisk.h"
 #include "storage/SQLiteBusyBudget.h"
 #include "storage/SQLiteConnectionSettings.h"
 #include "values/ObjectOutputHandler.h"
@@ -192,13 +193,6 @@ bool PresetsDatabaseFile::holdsNothing(const std::string& path)
     return rows && sqlite3_step(rows.get()) == SQLITE_ROW && sqlite3_column_int64(rows.get(), 0) == 0;
 }
 
-bool PresetsDatabaseFile::diskIsFull(const std::string& folder)
-{
-    std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(folder, error);
-    return !error && space.available < MinimumFreeBytes;
-}
-
 void PresetsDatabaseFile::reportFactoryRestore(const std::string& path, bool restored, const std::string& failure)
 {
     if (restored) {
@@ -207,7 +201,7 @@ void PresetsDatabaseFile::reportFactoryRestore(const std::string& path, bool res
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
     reportDatabase("The factory presets could not be written to " + path + " ("
-                   + (diskIsFull(folder) ? "the disk holding " + folder + " is full" : failure)
+                   + (Kst::diskIsFull(folder) ? "the disk holding " + folder + " is full" : failure)
                    + "); the offline processor has no stored presets");
 }
 

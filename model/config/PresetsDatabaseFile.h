@@ -49,11 +49,8 @@ public:
     // write-ahead log beside it.
     static bool holdsNothing(const std::string& path);
 
-    // Below this the disk holding the folder counts as full.
-    static constexpr unsigned long long MinimumFreeBytes = 1024 * 1024;
-    static bool diskIsFull(const std::string& folder);
     // The factory restore at the model's start, told as it went: the
-    // database made, or why not (a full disk named).
+    // database made, or why not (a full disk named, Kst::diskIsFull).
     static void reportFactoryRestore(const std::string& path, bool restored, const std::string& failure);
 
     // Opens the database once and reads it, so that a transaction a crash left

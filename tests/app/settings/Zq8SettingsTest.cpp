@@ -8,11 +8,15 @@
 #include "settings/PasswordProtector.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TuningSettings.h"
+#include "support/PrivateMount.h"
 #include "users/UserTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -190,6 +194,67 @@ TEST_F(Zq8SettingsTest, TheTuningStoreSettingsHaveTheirDefaultsUntilSet)
     EXPECT_EQ(TuningSettings::cloudAddress(), QStringLiteral("https://cloud.example"));
     settings.setValue(SettingsKeys::FtpPort, QStringLiteral("port"));
     EXPECT_EQ(TuningSettings::ftpPort(), 21);
+}
+
+// The store keeps the first error it meets, so after a file it could not read
+// as a whole its status says nothing of the write: a write that did not reach
+// the disk (a read-only folder, a full disk) is still reported and logged, one
+// that did is not.
+TEST_F(Zq8SettingsTest, AWriteAfterAFileThatCouldNotBeReadIsConfirmedOnDisk)
+{
+    enum class Disk
+    {
+        Writable,
+        ReadOnly,
+        Full,
+    };
+    const struct
+    {
+        const char* name;
+        Disk disk;
+    } cases[] = {
+        {"a folder that can be written", Disk::Writable},
+        {"a read-only folder", Disk::ReadOnly},
+        {"a full disk", Disk::Full},
+    };
+    const QString file = sandbox.settingsFile();
+    const QString folder = QFileInfo(file).path();
+    for (const auto& write : cases) {
+        SCOPED_TRACE(write.name);
+        const QByteArray damaged = "[Data\nMixerType=before " + QByteArray(write.name) + "\n";
+        const bool written = write.disk == Disk::Writable;
+        std::optional<KstTest::PrivateMount> mount;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // The process's store holds on to a write it could not make until one
+        // goes through: the case before's is let through first.
+        QSettings(Zq8Settings::OrganizationName, Zq8Settings::ApplicationName).sync();
+        if (write.disk == Disk::Full)
+            mount.emplace(KstTest::PrivateMount::smallDisk(folder.toStdString(), 256 * 1024));
+        {
+            QFile settingsFile(file);
+            ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settingsFile.write(damaged);
+        }
+        if (write.disk == Disk::ReadOnly)
+            mount.emplace(KstTest::PrivateMount::readOnly(folder.toStdString()));
+        if (mount && !mount->mounted())
+            GTEST_SKIP() << "no such folder: " << mount->failure();
+        if (write.disk == Disk::Full) {
+            ASSERT_TRUE(KstTest::PrivateMount::fill(folder.toStdString(), 0));
+        }
+
+        KstTest::MessageRecorder recorder;
+        const QString value = QStringLiteral("after ") + write.name;
+        EXPECT_EQ(settings.write(SettingsKeys::MixerType, value), written);
+        EXPECT_EQ(recorder.contains("The setting Data/MixerType may not be stored in " + file), !written)
+            << recorder.messages().join('\n').toStdString();
+        if (written) {
+            EXPECT_EQ(QSettings(file, QSettings::IniFormat).status(), QSettings::NoError);
+            EXPECT_TRUE(storeFile().contains(value.toUtf8()));
+        } else {
+            EXPECT_EQ(storeFile(), damaged);
+        }
+    }
 }
 
 } // namespace

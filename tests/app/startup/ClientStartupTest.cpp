@@ -4,6 +4,7 @@
 #include "startup/ClientStartup.h"
 #include "appsupport/ClientTest.h"
 #include "appsupport/MessageRecorder.h"
+#include "appsupport/QtPrinters.h"
 #include "common/ModelPaths.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -255,6 +256,70 @@ TEST_F(ClientStartupTest, TheSameDamageToTheSettingsIsKeptOnce)
     EXPECT_TRUE(quiet.contains("; no other copy is made"));
 }
 
+// A settings file that is a link (kept by a dotfiles manager) stays a link
+// when it is written anew, and the file it leads to holds what it held and
+// nothing more: the organisation's and the system's settings stay defaults.
+TEST_F(ClientStartupTest, ASettingsFileThatIsALinkStaysOneAndTakesInNoDefaults)
+{
+    const QString conf = sandbox.settingsFile();
+    const QString dotfiles = sandbox.root() + "/dotfiles";
+    const QString system = sandbox.root() + "/system";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(conf).path()));
+    ASSERT_TRUE(QDir().mkpath(system + "/Tessal"));
+    writeFile(sandbox.configFolder() + "/Tessal.conf", "[Network]\nUpdateBaseUrl=https://updates.example\n");
+    writeFile(system + "/Tessal/Moravex.conf", "[Tunings]\nCloudAddress=https://tunings.example\n");
+    // The system's folder is the process's; it is given back whatever happens.
+    struct SystemFolder
+    {
+        explicit SystemFolder(const QString& folder)
+        {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, folder);
+        }
+        ~SystemFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, before); }
+        const QString before =
+            QFileInfo(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                                          Zq8Settings::OrganizationName, Zq8Settings::ApplicationName)
+                                    .fileName())
+                          .path())
+                .path();
+    } systemFolder(system);
+
+    const struct
+    {
+        const char* name;
+        QStringList links;
+    } cases[] = {
+        {"a link", {conf}},
+        {"a link to a link", {conf, dotfiles + "/Moravex.conf.link"}},
+    };
+    for (const auto& linked : cases) {
+        SCOPED_TRACE(linked.name);
+        QDir(dotfiles).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dotfiles));
+        QFile::remove(conf);
+        const QString target = dotfiles + "/Moravex.conf";
+        writeFile(target, "[General\nCurrentVersion=1.0\nResizeReady=false\n" + QByteArray(linked.name));
+        QString next = target;
+        for (auto link = linked.links.crbegin(); link != linked.links.crend(); ++link) {
+            ASSERT_TRUE(QFile::link(next, *link));
+            next = *link;
+        }
+
+        start("1.0");
+        EXPECT_TRUE(quiet.contains("The settings file " + conf + " was written anew"));
+        EXPECT_TRUE(QFileInfo(conf).isSymLink());
+        EXPECT_EQ(QFileInfo(conf).canonicalFilePath(), target);
+        const QSettings own(target, QSettings::IniFormat);
+        EXPECT_EQ(own.status(), QSettings::NoError);
+        EXPECT_EQ(own.value(SettingsKeys::CurrentVersion).toString(), QStringLiteral("1.0"));
+        EXPECT_FALSE(own.contains(QStringLiteral("Network/UpdateBaseUrl")));
+        EXPECT_FALSE(own.contains(QStringLiteral("Tunings/CloudAddress")));
+        // Still read as the defaults they are.
+        EXPECT_EQ(value(QStringLiteral("Network/UpdateBaseUrl")), QStringLiteral("https://updates.example"));
+        EXPECT_EQ(value(QStringLiteral("Tunings/CloudAddress")), QStringLiteral("https://tunings.example"));
+    }
+}
+
 // A settings folder nobody may write (after an upgrade, say): the version is
 // never stored, so every start counts as the same version change. The first
 // sets the presets aside; the later ones keep what each session made, and
@@ -428,7 +493,8 @@ TEST_F(ClientStartupTest, OneInstanceHoldsTheLocks)
     ASSERT_TRUE(QDir().mkpath(data));
     auto first = ClientStartup::takeInstanceLock(data);
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->notTaken.isEmpty()) << first->notTaken.join('\n').toStdString();
+    EXPECT_TRUE(first->holdsEvery());
+    EXPECT_TRUE(first->notes().isEmpty()) << first->notes().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(sandbox.tempFolder() + "/" + ClientStartup::LockFileName));
     EXPECT_TRUE(QFileInfo::exists(data + "/" + ClientStartup::LockFileName));
     EXPECT_FALSE(ClientStartup::takeInstanceLock(data));

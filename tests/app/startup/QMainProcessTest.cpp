@@ -1,12 +1,15 @@
 // The client as a program: a first start on a clean account, a second
 // instance (of the same session, or of another with the same home) that
-// leaves at once without touching the first one's log, an upgrade start
-// killed early that the next start completes, and starts on a full disk that
-// say so in the log and the window.
+// leaves at once naming the instance it met and adds only that to the first
+// one's log, another host's lock that keeps a start out only while it is
+// refreshed, another user's lock and processor that keep none out, an upgrade
+// start killed early that the next start completes, and starts on a full disk
+// that say so in the log and the window.
 
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientTest.h"
 #include "appsupport/EventWait.h"
+#include "appsupport/ScriptedConsoleServer.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/ClientStartup.h"
@@ -18,12 +21,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +84,8 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
                                 {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(lockFile).constData(), hourAgo), 0);
 
+    const QByteArray holder = " is held by process " + QByteArray::number(first.processId())
+                              + " (moravex) on this host (" + QSysInfo::machineHostName().toUtf8() + ")";
     // The same session, and another session of the same user (the same home, another temporary folder).
     const QString otherTemporaryFolder = sandbox.root() + "/other-session-tmp";
     ASSERT_TRUE(QDir().mkpath(otherTemporaryFolder));
@@ -88,13 +96,120 @@ TEST_F(QMainProcessTest, ASecondInstanceLeavesAtOnceAndTheFirstLogStaysWhole)
         ASSERT_TRUE(second.waitForFinished(60000));
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
-        EXPECT_TRUE(second.readAllStandardError().contains("Another instance of the application is already running."));
-        // The first instance may go on writing; its log was not started anew.
+        const QByteArray said = second.readAllStandardError();
+        EXPECT_TRUE(said.contains("Another instance of the application is already running.")) << said.toStdString();
+        // Named on standard error and in the log: the desktop's menu shows no standard error.
+        EXPECT_TRUE(said.contains(holder)) << said.toStdString();
+        // The first instance may go on writing; its log was not started anew, only told of the refusal.
         EXPECT_TRUE(log().startsWith(firstLog));
-        EXPECT_FALSE(log().contains("Another instance"));
+        EXPECT_TRUE(log().contains(holder));
         EXPECT_EQ(first.state(), QProcess::Running);
     }
     EXPECT_TRUE(QDir(otherTemporaryFolder).isEmpty());
+}
+
+// The data folder's lock as an instance on another host sharing the home
+// left it: refreshed lately, it keeps the start out and the refusal names
+// host and process; untouched for an hour (that host lost power), the start
+// takes it over and says so.
+TEST_F(QMainProcessTest, AnotherHostsLockKeepsAStartOutOnlyWhileItIsRefreshed)
+{
+    KstTest::aimAtLoopback();
+    const QString data = sandbox.applicationDataFolder();
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString dataLock = data + "/" + ClientStartup::LockFileName;
+    const QByteArray record = "4242\nmoravex\nlab-host-a\n";
+    const struct
+    {
+        const char* name;
+        qint64 secondsAgo;
+        bool refused;
+    } cases[] = {{"refreshed a minute ago", 60, true}, {"untouched for an hour", 3600, false}};
+    for (const auto& left : cases) {
+        SCOPED_TRACE(left.name);
+        {
+            QFile lock(dataLock);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(record);
+        }
+        const qint64 then = QDateTime::currentSecsSinceEpoch() - left.secondsAgo;
+        const timeval times[2] = {{then, 0}, {then, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(dataLock).constData(), times), 0);
+
+        launch(first);
+        ASSERT_TRUE(first.waitForStarted(10000));
+        if (left.refused) {
+            ASSERT_TRUE(first.waitForFinished(60000));
+            EXPECT_EQ(first.exitCode(), 0);
+            const QByteArray said = first.readAllStandardError();
+            const QByteArray holder =
+                "The lock " + QFile::encodeName(dataLock) + " is held by process 4242 (moravex) on the host lab-host-a";
+            EXPECT_TRUE(said.contains("Another instance of the application is already running.")) << said.toStdString();
+            EXPECT_TRUE(said.contains(holder)) << said.toStdString();
+            EXPECT_TRUE(log().contains(holder)) << log().toStdString();
+            QFile lock(dataLock);
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lock.readAll(), record);
+            continue;
+        }
+        const QByteArray takenOver = "The lock " + QFile::encodeName(dataLock)
+                                     + " left behind by process 4242 (moravex) on the host lab-host-a, untouched for ";
+        ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(takenOver); }, 60000))
+            << log().toStdString() << first.readAllStandardError().toStdString();
+        EXPECT_TRUE(log().contains("File locked by process."));
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+        ASSERT_TRUE(first.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataLock));
+    }
+}
+
+// On a machine shared with another user, whose file sits at the shared
+// temporary folder's lock path and whose offline processor has the console
+// port: the start goes on (the user's own lock decides), the log says what was
+// passed over, the offline processor says it could not start on the port, and
+// the application never talks to the other user's processor there.
+TEST_F(QMainProcessTest, AnotherUsersLockAndProcessorDoNotStopTheStartNorGetItsLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user can be made only as root";
+    const quint16 port = KstTest::aimAtLoopback();
+    KstTest::ScriptedConsoleServer othersProcessor(QHostAddress::LocalHost, port);
+    ASSERT_EQ(othersProcessor.port(), port);
+    const QString shared = sandbox.root() + "/shared-tmp";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString sharedLock = shared + "/" + ClientStartup::LockFileName;
+    const QByteArray othersRecord = "1\nmoravex\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    {
+        QFile lock(sharedLock);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(othersRecord);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(sharedLock).constData(), 65534, 65534), 0);
+
+    launch(first, shared);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QByteArray failed = "Offline model failed: The offline processor could not start: the console server could "
+                              "not open port "
+                              + QByteArray::number(port);
+    // Two model starts come first (the first makes the presets database): slow on a loaded machine.
+    ASSERT_TRUE(KstTest::waitUntil([&] { return log().contains(failed); }, 180000))
+        << log().toStdString() << first.readAllStandardError().toStdString();
+    const QString dataLock = sandbox.applicationDataFolder() + "/" + ClientStartup::LockFileName;
+    EXPECT_TRUE(log().contains(
+        ("The lock " + sharedLock + " was passed over: the file there belongs to another user (uid 65534)").toUtf8()));
+    EXPECT_TRUE(log().contains(("The process holds the lock " + dataLock + ", not " + sharedLock).toUtf8()));
+    EXPECT_FALSE(log().contains("File locked by process."));
+    KstTest::runEvents(200);
+    EXPECT_EQ(othersProcessor.connectionCount(), 0);
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    QFile lock(sharedLock);
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), othersRecord);
 }
 
 // Killed as soon as its copy-out has begun, an upgrade start leaves the old
