@@ -107,11 +107,14 @@ protected:
         return QString();
     }
 
-    // Types the text into the entry as key presses and takes it with Enter.
+    // Types the text into the entry as key presses (an empty one clears it)
+    // and takes it with Enter.
     static bool enter(const QString& entry, const QString& text)
     {
         if (!driver->typeText(entry, text))
             return false;
+        if (text.isEmpty())
+            driver->pressKey(Qt::Key_Backspace);
         driver->pressKey(Qt::Key_Return);
         return true;
     }
@@ -217,19 +220,21 @@ TEST_F(TextEntryTest, EveryKindOfEntryTakesAllButQuotesAndLineBreaks)
     EXPECT_EQ(entryText("delay.typed.ms.entry").toDouble(), 5);
     driver->screenshot("delay-refused");
 
-    // A wizard form's number and its names.
+    // A wizard form's number (an empty one refused, as the delay's) and its names.
     const struct
     {
         const char* state;
         std::string path;
         const char* text;
         const char* held;
+        bool refused;
     } forms[] = {
-        {"WexlinkOutputStartChannel", Choices + "Channel_1_WexlinkOutputAssignment", "20", "20"},
-        {"WexlinkOutputStartChannel", Choices + "Channel_1_WexlinkOutputAssignment", "10", "10"},
-        {"WexlinkInputNames", Choices + "Channel_1_WexlinkInputName", "Drum Bus 10", "Drum Bus 10"},
-        {"WexlinkInputNames", Choices + "Channel_1_WexlinkInputName", "u0u", "u0u"},
-        {"WexlinkInputNames", Choices + "Channel_1_WexlinkInputName", "Sub 18\" Test", "Sub 18 Test"},
+        {"WexlinkOutputStartChannel", Choices + "Channel_1_WexlinkOutputAssignment", "20", "20", false},
+        {"WexlinkOutputStartChannel", Choices + "Channel_1_WexlinkOutputAssignment", "10", "10", false},
+        {"WexlinkOutputStartChannel", Choices + "Channel_1_WexlinkOutputAssignment", "", "10", true},
+        {"WexlinkInputNames", Choices + "Channel_1_WexlinkInputName", "Drum Bus 10", "Drum Bus 10", false},
+        {"WexlinkInputNames", Choices + "Channel_1_WexlinkInputName", "u0u", "u0u", false},
+        {"WexlinkInputNames", Choices + "Channel_1_WexlinkInputName", "Sub 18\" Test", "Sub 18 Test", false},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(std::string(form.state) + " " + form.text);
@@ -241,9 +246,12 @@ TEST_F(TextEntryTest, EveryKindOfEntryTakesAllButQuotesAndLineBreaks)
         // Typed over the processor's value once it shows, not over the text before it.
         ASSERT_TRUE(waitUntil([&] { return entryText("wizard.form.field.0.entry") == read(form.path); }));
         ASSERT_TRUE(enter("wizard.form.field.0.entry", form.text));
+        EXPECT_TRUE(driver->waitForProperty("wizard.form.field.0", "refused", form.refused));
         EXPECT_TRUE(waitUntil([&] { return read(form.path) == QLatin1String(form.held); }))
             << read(form.path).toStdString();
         EXPECT_TRUE(driver->waitForText("wizard.form.field.0.entry", QLatin1String(form.held)));
+        if (form.refused)
+            driver->screenshot("wizard-channel-refused");
     }
     driver->screenshot("wizard-form-name");
     set(R"(\\Node\Wizard\SV\WizardState)", "Inactive = 0");
@@ -543,9 +551,7 @@ TEST_F(TextEntryTest, TheOutputNameFieldShowsTheChosenOutputsWorkingName)
     ASSERT_TRUE(enter(field, "Wedge Right"));
     EXPECT_TRUE(refused(false));
     EXPECT_TRUE(waitUntil([] { return workingOutputName(4) == "Wedge Right"; }));
-    ASSERT_TRUE(driver->typeText(field, ""));
-    driver->pressKey(Qt::Key_Backspace);
-    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(enter(field, ""));
     EXPECT_TRUE(refused(true));
     EXPECT_EQ(workingOutputName(4), QLatin1String("Wedge Right"));
     driver->screenshot("output-name-refused");
