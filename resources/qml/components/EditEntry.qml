@@ -4,11 +4,12 @@ import QtQuick.Controls.Styles 1.4
 import ".."
 
 // A one-line entry that keeps the user's edit until the user leaves it and
-// then hands it on once (taken): on Enter, on Tab, at a press anywhere else in
-// the window (the main view calls leave() before it delivers the press), when
-// it is hidden and when it goes. Until it is edited, and again once the edit is taken, it shows
-// `shown`, the value as its owner holds it; Escape puts that back. Quotes and
-// line breaks cannot be typed. `refused` draws the error outline.
+// then hands it on once (taken): on Enter, on Tab, at a press anywhere else
+// in the window (the main view calls leave() before it delivers the press),
+// when it is hidden and when it goes. Until it is edited, and again once the
+// edit is taken, it shows `shown`, the value as its owner holds it; Escape
+// puts that back. Quotes and line breaks cannot be typed. `refused` draws the
+// error outline.
 TextField {
     id: entry
 
