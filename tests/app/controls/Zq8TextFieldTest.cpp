@@ -126,7 +126,8 @@ TEST_F(TextControlUnitTest, AFieldWithAUnitTakesAPlainNumberInItsOwnUnitOnly)
         {"", false, "2,5", "2,5"},
     };
     for (const Typed& entry : entries) {
-        SCOPED_TRACE(QStringLiteral("%1 in \"%2\"%3").arg(entry.typed, entry.unit, entry.numeric ? " (numeric)" : "")
+        SCOPED_TRACE(QStringLiteral("%1 in \"%2\"%3")
+                         .arg(entry.typed, entry.unit, entry.numeric ? " (numeric)" : "")
                          .toStdString());
         sent.clear();
         auto typed = field("DelayOut1", "Amount", entry.unit);

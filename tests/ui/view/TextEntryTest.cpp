@@ -16,6 +16,7 @@
 #include "settings/Zq8Settings.h"
 #include "store/AppDataStore.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +41,7 @@ using KstTest::waitUntil;
 const char* const DelayBlock = "DelayOut2";
 const std::string DelayPath = R"(\\Preset\DelayOut2\SV\Amount)";
 const std::string Choices = R"(\\Node\SetupWizardCurrentChoices\SV\)";
+const std::string CardPath = R"(\\Node\Wizard\SV\WizardOptionCardName)";
 const char* const PresetSlot = "45";
 
 class TextEntryTest : public ::testing::Test
@@ -136,7 +138,8 @@ protected:
     static QString workingOutputName(int output)
     {
         const auto* model = qobject_cast<HomeScreenModel*>(driver->find("main.homeScreenModel"));
-        const QJsonObject builder = model ? model->workingConfiguration().value(".builderConfig").toObject() : QJsonObject();
+        const QJsonObject builder =
+            model ? model->workingConfiguration().value(".builderConfig").toObject() : QJsonObject();
         for (const QJsonValue& column : builder.value("Columns").toArray()) {
             if (column.toArray().at(0).toString() == QLatin1String("Column_Output"))
                 return column.toArray().at(output).toArray().at(1).toString();
@@ -388,17 +391,25 @@ TEST_F(TextEntryTest, AnEditIsTakenOnceHoweverTheFieldIsLeft)
         return KstTest::openFromHome(*driver, DelayBlock, "ScreenDelay.qml")
                && waitUntil([] { return entryText("delay.typed.ms.entry").toDouble() == 1.0; });
     };
-    const auto inWizardState = [](const char* state, const char* field) {
-        return [state, field] {
+    // The state's page, its field showing the processor's value (typed over, not the text before it).
+    const auto inWizardState = [](const char* state, const char* field, const std::string& path) {
+        return [state, field, path] {
             setWizardState(state);
+            const QString entry = QLatin1String(field) + ".entry";
             return driver->waitForPage("ScreenWizard.qml")
-                   && waitUntil([&] { return wizardState() == QLatin1String(state); })
-                   && driver->waitForVisible(field);
+                   && waitUntil([&] { return wizardState() == QLatin1String(state); }) && driver->waitForVisible(field)
+                   && waitUntil([&] { return entryText(entry) == read(path); });
         };
     };
+    const auto onFirstInputName =
+        inWizardState("WexlinkInputNames", "wizard.form.field.0", Choices + "Channel_1_WexlinkInputName");
+    const auto onSecondInputName =
+        inWizardState("WexlinkInputNames", "wizard.form.field.1", Choices + "Channel_2_WexlinkInputName");
+    const auto onOptionCardName = inWizardState("OptionCardConnections", "wizard.form.field.0", CardPath);
     const auto onOutputInConfigurationMode = [] {
         return driver->clickWhenReady("home.configure") && driver->waitForItem("config.overlay")
-               && driver->clickWhenReady("home.cell.out.7.1.button") && driver->waitForVisible("config.outputName.input");
+               && driver->clickWhenReady("home.cell.out.7.1.button")
+               && driver->waitForVisible("config.outputName.input");
     };
     const auto click = [](const char* item) { return [item] { return driver->clickWhenReady(item); }; };
     const auto clickEmpty = [] {
@@ -439,32 +450,26 @@ TEST_F(TextEntryTest, AnEditIsTakenOnceHoweverTheFieldIsLeft)
         {"DelayByHome", onDelayPage, "delay.typed.ms.entry", "3", click("top.home"), delay,
          [] { return waitUntil([] { return delayIn("ms") == 3.0; }); },
          [] { return driver->waitForPage("Zq8HomeScreen.qml"); }},
-        {"WizardNameByNext", inWizardState("WexlinkInputNames", "wizard.form.field.0"), "wizard.form.field.0.entry",
-         "Kick In", click("wizard.next"), nameOne,
+        {"WizardNameByNext", onFirstInputName, "wizard.form.field.0.entry", "Kick In", click("wizard.next"), nameOne,
          [] { return waitUntil([] { return read(Choices + "Channel_1_WexlinkInputName") == "Kick In"; }); },
          wizardMovesOn("WexlinkInputNames")},
-        {"WizardNameByHome", inWizardState("WexlinkInputNames", "wizard.form.field.1"), "wizard.form.field.1.entry",
-         "Snare Top", click("top.home"), nameTwo,
+        {"WizardNameByHome", onSecondInputName, "wizard.form.field.1.entry", "Snare Top", click("top.home"), nameTwo,
          [] { return waitUntil([] { return read(Choices + "Channel_2_WexlinkInputName") == "Snare Top"; }); },
          [] { return driver->waitForPage("Zq8HomeScreen.qml"); }},
-        {"WizardNameAsThePageGoes", inWizardState("WexlinkInputNames", "wizard.form.field.0"),
-         "wizard.form.field.0.entry", "Kick Out",
+        {"WizardNameAsThePageGoes", onFirstInputName, "wizard.form.field.0.entry", "Kick Out",
          [] {
              setWizardState("WexlinkOutputConsecutive");
              return waitUntil([] { return driver->find("wizard.form.field.0") == nullptr; });
          },
          nameOne, [] { return waitUntil([] { return read(Choices + "Channel_1_WexlinkInputName") == "Kick Out"; }); },
          nullptr},
-        {"OptionCardNameByNext", inWizardState("OptionCardConnections", "wizard.form.field.0"),
-         "wizard.form.field.0.entry", "Stage Rack", click("wizard.next"), cardName,
-         [] { return waitUntil([] { return read(R"(\\Node\Wizard\SV\WizardOptionCardName)") == "Stage Rack"; }); },
+        {"OptionCardNameByNext", onOptionCardName, "wizard.form.field.0.entry", "Stage Rack", click("wizard.next"),
+         cardName, [] { return waitUntil([] { return read(CardPath) == "Stage Rack"; }); },
          wizardMovesOn("OptionCardConnections")},
-        {"OptionCardNameByTab", inWizardState("OptionCardConnections", "wizard.form.field.0"),
-         "wizard.form.field.0.entry", "Rack Two", key(Qt::Key_Tab), cardName,
-         [] { return waitUntil([] { return read(R"(\\Node\Wizard\SV\WizardOptionCardName)") == "Rack Two"; }); },
-         nullptr},
-        {"OutputNameByApply", onOutputInConfigurationMode, "config.outputName.input", "Side Fill", click("config.apply"),
-         QByteArray(),
+        {"OptionCardNameByTab", onOptionCardName, "wizard.form.field.0.entry", "Rack Two", key(Qt::Key_Tab), cardName,
+         [] { return waitUntil([] { return read(CardPath) == "Rack Two"; }); }, nullptr},
+        {"OutputNameByApply", onOutputInConfigurationMode, "config.outputName.input", "Side Fill",
+         click("config.apply"), QByteArray(),
          [] {
              return driver->clickWhenReady("dialog.button.1")
                     && waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000)
@@ -501,6 +506,10 @@ TEST_F(TextEntryTest, AnEditIsTakenOnceHoweverTheFieldIsLeft)
         if (driver->pageFile() != "Zq8HomeScreen.qml")
             driver->sendGuiSignal("HomeButtonPressed");
         ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+        // The pages left go now, not while the next case types: the
+        // processor's answer to their fields' unsubscription blanks a field of
+        // the same state variable for a moment.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
