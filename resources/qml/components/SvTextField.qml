@@ -39,7 +39,8 @@ LinkAware {
         anchors.right: suffix.left
         anchors.rightMargin: Theme.spacing
         height: parent.height
-        mono: true
+        // Numbers in the readouts' face, a name in the body's.
+        mono: binding.unit !== "" || binding.numeric
         refused: binding.refused
         shown: binding.unit !== "" && binding.labelValue.endsWith(binding.unit)
                ? binding.labelValue.slice(0, binding.labelValue.length - binding.unit.length)
