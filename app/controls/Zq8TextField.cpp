@@ -3,7 +3,10 @@
 #include "link/RequestLine.h"
 #include "link/TCPAdaptor.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <optional>
 
 Zq8TextField::Zq8TextField(QObject* parent)
     : Zq8Label(parent)
@@ -20,6 +23,29 @@ void Zq8TextField::setUnit(const QString& unit)
 {
     m_unit = unit;
     emit unitChanged(m_unit);
+}
+
+void Zq8TextField::setNumeric(bool numeric)
+{
+    if (m_numeric == numeric)
+        return;
+    m_numeric = numeric;
+    emit numericChanged(m_numeric);
+}
+
+void Zq8TextField::setRefused(bool refused)
+{
+    if (m_refused == refused)
+        return;
+    m_refused = refused;
+    emit refusedChanged(m_refused);
+}
+
+void Zq8TextField::refuse(const QString& text)
+{
+    setRefused(true);
+    emit entryRefused(text);
+    showDeviceText();
 }
 
 void Zq8TextField::setUnanswered(int count)
@@ -51,8 +77,7 @@ void Zq8TextField::onWriteAnswered(const DataFromDevice& answer)
     if (answer.command != QLatin1String("error")) {
         onDataAvailable(answer);
     } else if (latest && isOwnRecord(answer)) {
-        emit entryRefused(labelValue());
-        showDeviceText();
+        refuse(labelValue());
     }
     setUnanswered(m_unanswered - 1);
 }
@@ -68,6 +93,10 @@ void Zq8TextField::handleDataAvailable(DataFromDevice data)
 {
     for (const QString& part : data.value.split(QLatin1Char('/'))) {
         if (part.endsWith(m_unit)) {
+            // Another value of the processor's (not the answer to a write of
+            // ours still under way) ends what the outline said of the last entry.
+            if (part != m_lastDeviceText && !writePending())
+                setRefused(false);
             m_lastDeviceText = part;
             setLabelValue(part);
             return;
@@ -75,20 +104,39 @@ void Zq8TextField::handleDataAvailable(DataFromDevice data)
     }
 }
 
+std::optional<QString> Zq8TextField::written(const QString& typed) const
+{
+    if (RequestLine::breaksLine(typed))
+        return std::nullopt;
+    if (!m_numeric && m_unit.isEmpty())
+        return typed;
+    // The laws read the leading number and take an unknown word after it for
+    // another unit, so nothing else may follow it but the field's own.
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?))"));
+    const QRegularExpressionMatch match = number.match(typed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString rest = typed.mid(match.capturedEnd()).trimmed();
+    if (!rest.isEmpty() && rest != m_unit)
+        return std::nullopt;
+    return match.captured(1) + m_unit;
+}
+
 void Zq8TextField::onLabelValueChanged(QString data)
 {
-    if (m_showingDeviceText)
+    // The processor's own texts are shown, never written back.
+    if (m_showingDeviceText || data == m_lastDeviceText)
         return;
-    if (!data.endsWith(m_unit))
-        data += m_unit;
-    if (data == m_lastDeviceText)
-        return;
-    if (RequestLine::breaksLine(data)) {
-        emit entryRefused(data);
-        showDeviceText();
+    const std::optional<QString> text = written(data);
+    if (!text) {
+        refuse(data);
         return;
     }
-    if (sendWrite(textRequest(QStringLiteral("set"), data)))
+    if (*text == m_lastDeviceText)
+        return;
+    setRefused(false);
+    if (sendWrite(textRequest(QStringLiteral("set"), *text)))
         setUnanswered(m_unanswered + 1);
     else
         showDeviceText();

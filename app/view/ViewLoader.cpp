@@ -4,6 +4,7 @@
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
+#include "view/LeaveEntryOnPress.h"
 #include "view/NoNetworkAccessFactory.h"
 #include "view/Zq8State.h"
 
@@ -94,6 +95,7 @@ ViewLoader::ViewLoader(QObject* parent)
     : QObject(parent)
     , m_networkAccess(std::make_unique<NoNetworkAccessFactory>())
     , m_view(std::make_unique<QQuickView>())
+    , m_leaveEntryOnPress(std::make_unique<LeaveEntryOnPress>(*m_view))
     , m_machine(std::make_unique<QStateMachine>())
 {
     applicationView = this;
@@ -110,6 +112,7 @@ ViewLoader::~ViewLoader()
 {
     // The states look at the view: they go first.
     m_machine.reset();
+    m_leaveEntryOnPress.reset();
     m_view.reset();
     if (applicationView == this)
         applicationView = nullptr;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class LeaveEntryOnPress;
 class NoNetworkAccessFactory;
 class QEvent;
 class QQuickView;
@@ -26,8 +27,9 @@ class Zq8State;
 // the screens' commands (onGuiSignal) and the application-wide flags: busy
 // (a processor-side operation is pending: the window refuses to close and
 // "asyncget" lines are not sent), offline (the link talks to the offline
-// model) and validation. One instance, made by start-up on the GUI thread;
-// nearly every client class finds it through instance().
+// model) and validation. A press in the window first leaves the text entry
+// that has the focus (LeaveEntryOnPress). One instance, made by start-up on
+// the GUI thread; nearly every client class finds it through instance().
 //
 // What sits above the view is handed to it by start-up: the objects QML
 // reaches by name (InitLoader), the receivers of the validation mode, and the
@@ -206,6 +208,7 @@ private:
     // Outlives the view's engine, which uses it.
     std::unique_ptr<NoNetworkAccessFactory> m_networkAccess;
     std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<LeaveEntryOnPress> m_leaveEntryOnPress;
     std::unique_ptr<QStateMachine> m_machine;
     std::vector<Zq8State*> m_states;
     std::vector<ValidationModeReceiver> m_validationModeReceivers;

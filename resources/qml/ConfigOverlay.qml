@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import ButtonImageResolver 1.0
 import "."
 import "components"
 
@@ -13,6 +14,8 @@ Rectangle {
     readonly property var cell: page.selectedCell
     readonly property bool editable: cell !== null && cell.colId >= 0
     readonly property bool isBlock: cell !== null && cell.info.name !== undefined
+    // The chosen output's row, -1 when the cell is no output.
+    readonly property int outputRow: editable && cell.colId === 14 ? cell.row : -1
     // The choices offered for the cell: { text, kind ("type" or "xover"), index, current }; the
     // cell's own type and crossover variant are current: marked, and choosing them changes nothing.
     property var choices: []
@@ -53,6 +56,11 @@ Rectangle {
     color: Theme.surface
     radius: Theme.radius
     onCellChanged: refreshChoices()
+    onOutputRowChanged: outputName.refused = false
+
+    ButtonImageResolver {
+        id: names
+    }
 
     Connections {
         target: homeScreenModel
@@ -75,6 +83,7 @@ Rectangle {
                 objectName: "config"
                 model: homeScreenModel
                 dialogs: root
+                editing: outputName.edited
                 onApplied: page.leaveConfigMode()
                 onDiscarded: page.leaveConfigMode()
             }
@@ -102,14 +111,23 @@ Rectangle {
                 font.pixelSize: Theme.labelSize
                 font.weight: Font.Medium
             }
-            TextBox {
+            // The chosen output's name in the working configuration; an edit is
+            // taken when left (a blank name is refused) and renames that output.
+            EditEntry {
                 id: outputName
-                objectName: "config.outputName"
+                objectName: "config.outputName.input"
+                // The output the edit was begun on.
+                property int editedRow: -1
                 width: 2 * Theme.buttonMinWidth
-                visible: overlay.editable && overlay.cell.colId === 14
-                placeholder: "Output name"
-                validator: LineTextValidator {}
-                onAccepted: homeScreenModel.setOutputName(overlay.cell.row, text)
+                visible: overlay.outputRow >= 0
+                shown: overlay.outputRow >= 0 ? names.outputName(overlay.cell.info.data) : ""
+                onEditedChanged: if (edited) editedRow = overlay.outputRow
+                onShownChanged: refused = false
+                onTaken: {
+                    refused = text.trim() === ""
+                    if (!refused)
+                        homeScreenModel.setOutputName(editedRow, text)
+                }
             }
             Text {
                 objectName: "config.state"

@@ -10,32 +10,32 @@ WizardPageFrame {
     objectName: "wizard.form"
 
     readonly property string choices: "Node\\SetupWizardCurrentChoices\\SV\\"
-    // Per state: the caption and node path of each field.
+    // Per state: the caption and node path of each field, and whether it takes a number.
     readonly property var fields: {
         var list = []
-        var add = function(caption, path) { list.push({caption: caption, path: path}) }
-        var channels = function(count, member, caption) {
+        var add = function(caption, path, numeric) { list.push({caption: caption, path: path, numeric: numeric}) }
+        var channels = function(count, member, caption, numeric) {
             for (var channel = 1; channel <= count; ++channel)
-                add(caption + " " + channel, choices + "Channel_" + channel + "_" + member)
+                add(caption + " " + channel, choices + "Channel_" + channel + "_" + member, numeric)
         }
         switch (wizardState) {
         case "OptionCardConnections":
-            add("Option card", "Node\\Wizard\\SV\\WizardOptionCardName")
+            add("Option card", "Node\\Wizard\\SV\\WizardOptionCardName", false)
             break
         case "WexlinkInputStartChannel":
-            add("First input channel", choices + "Channel_1_WexlinkInputAssignment")
+            add("First input channel", choices + "Channel_1_WexlinkInputAssignment", true)
             break
         case "WexlinkInputManualEdit":
-            channels(8, "WexlinkInputAssignment", "Input")
+            channels(8, "WexlinkInputAssignment", "Input", true)
             break
         case "WexlinkInputNames":
-            channels(8, "WexlinkInputName", "Input")
+            channels(8, "WexlinkInputName", "Input", false)
             break
         case "WexlinkOutputStartChannel":
-            add("First output channel", choices + "Channel_1_WexlinkOutputAssignment")
+            add("First output channel", choices + "Channel_1_WexlinkOutputAssignment", true)
             break
         case "WexlinkOutputManualEdit":
-            channels(6, "WexlinkOutputAssignment", "Output")
+            channels(6, "WexlinkOutputAssignment", "Output", true)
             break
         }
         return list
@@ -62,6 +62,7 @@ WizardPageFrame {
                     width: 240 * Theme.s
                     poName: "NPO"
                     svName: modelData.path
+                    numeric: modelData.numeric
                 }
             }
         }

@@ -5,13 +5,15 @@ import ".."
 // (model), each confirmed through the window's dialog (dialogs: the root,
 // with ask() and askDestructive()). applying stays set from a confirmed
 // Apply until the processor takes the configuration (or a new one arrives
-// after it) or the apply fails.
+// after it) or the apply fails. editing: a field of the page holds an edit
+// it has not taken yet, which the press on Apply takes first (a change too).
 Row {
     id: bar
 
     property var model: null
     property var dialogs: null
     property bool applying: false
+    property bool editing: false
 
     signal discarded()
     signal applied()
@@ -40,7 +42,7 @@ Row {
         objectName: bar.objectName + ".apply"
         text: "Apply"
         kind: "primary"
-        enabled: bar.model !== null && bar.model.enCfgApply && !bar.applying
+        enabled: bar.model !== null && (bar.model.enCfgApply || bar.editing) && !bar.applying
         onClicked: bar.dialogs.ask("Apply configuration",
                                    "The processor is reconfigured with the changes made here.",
                                    ["Cancel", "Apply"], function(index) {

@@ -84,6 +84,92 @@ TEST_F(TextControlUnitTest, ATextFieldRefusesTextThatWouldBreakTheLine)
     EXPECT_EQ(refused.size(), 4);
 }
 
+// A field with a unit, or a numeric one, takes a plain number, optionally
+// followed by its own unit: any other text would reach the processor as
+// another value (its laws read the leading number and take an unknown word
+// for seconds), so it is refused and nothing is written. Other fields take
+// any text that keeps to its line.
+TEST_F(TextControlUnitTest, AFieldWithAUnitTakesAPlainNumberInItsOwnUnitOnly)
+{
+    struct Typed
+    {
+        const char* unit;
+        bool numeric;
+        QString typed;
+        const char* written;  // null: refused
+    };
+    const Typed entries[] = {
+        {"ms", false, "2", "2ms"},
+        {"ms", false, "-2.5", "-2.5ms"},
+        {"ms", false, "+.5", "+.5ms"},
+        {"ft", false, "7.", "7.ft"},
+        {"ms", false, "1e3", "1e3ms"},
+        {"m", false, "2.5E-1", "2.5E-1m"},
+        {"ms", false, "5ms", "5ms"},
+        {"ms", false, " 5 ms ", "5ms"},
+        {"ms", false, "2,5", nullptr},
+        {"ft", false, "10,5", nullptr},
+        {"m", false, "3,5", nullptr},
+        {"ms", false, "2x", nullptr},
+        {"ms", false, "5ft", nullptr},
+        {"m", false, "5ms", nullptr},
+        {"ms", false, "1.2.3", nullptr},
+        {"ms", false, "1e", nullptr},
+        {"ms", false, "e3", nullptr},
+        {"ms", false, "", nullptr},
+        {"ms", false, "ms", nullptr},
+        {"ms", false, QString::fromUtf8("\u0663"), nullptr},
+        {"", true, "12", "12"},
+        {"", true, "", nullptr},
+        {"", true, "1 2", nullptr},
+        {"", false, "Kick In", "Kick In"},
+        {"", false, "2,5", "2,5"},
+    };
+    for (const Typed& entry : entries) {
+        SCOPED_TRACE(QStringLiteral("%1 in \"%2\"%3")
+                         .arg(entry.typed, entry.unit, entry.numeric ? " (numeric)" : "")
+                         .toStdString());
+        sent.clear();
+        auto typed = field("DelayOut1", "Amount", entry.unit);
+        typed->setNumeric(entry.numeric);
+        QSignalSpy refused(typed.get(), &Zq8TextField::entryRefused);
+        deliver("DelayOut1", "Amount", QString(entry.unit).isEmpty() ? "9" : "1.00ms/1.13ft/0.34m");
+        const QString shown = typed->labelValue();
+        typed->setLabelValue(entry.typed);
+        if (entry.written) {
+            EXPECT_EQ(lines(), QByteArrayList({delayLine("set", entry.written)}));
+            EXPECT_TRUE(refused.isEmpty());
+        } else {
+            EXPECT_TRUE(lines().isEmpty()) << lines().join().toStdString();
+            EXPECT_EQ(refused.size(), 1);
+            EXPECT_TRUE(typed->refused());
+            EXPECT_EQ(typed->labelValue(), shown);
+        }
+    }
+}
+
+// The outline stays only while the last entry stands refused: the
+// processor's repeated text keeps it, another value of the processor's or
+// the next entry going out ends it.
+TEST_F(TextControlUnitTest, ARefusedEntryIsMarkedUntilTheNextEntryOrAnotherValue)
+{
+    auto millis = field("DelayOut1", "Amount", "ms");
+    QSignalSpy marked(millis.get(), &Zq8TextField::refusedChanged);
+    deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+    millis->setLabelValue("2,5");
+    EXPECT_TRUE(millis->refused());
+    deliver("DelayOut1", "Amount", "1.00ms/1.13ft/0.34m");
+    EXPECT_TRUE(millis->refused());
+    deliver("DelayOut1", "Amount", "3.00ms/3.38ft/1.03m");
+    EXPECT_FALSE(millis->refused());
+
+    millis->setLabelValue("2x");
+    EXPECT_TRUE(millis->refused());
+    millis->setLabelValue("4");
+    EXPECT_FALSE(millis->refused());
+    EXPECT_EQ(marked.size(), 4);
+}
+
 TEST_F(TextControlUnitTest, AWriteThatGoesOutToNoConsolePutsBackTheProcessorsText)
 {
     auto millis = field("DelayOut1", "Amount", "ms");
@@ -139,9 +225,9 @@ TEST_F(TextControlScriptedTest, EachAnswerGoesToTheWriteItAnswers)
         const char* shown;
     };
     const Case cases[] = {
-        {"TheFirstOfTwoRefused", {{true, "abc"}, {true, "5"}}, {Refused, accepted("5")}, 0, "5ms"},
-        {"TheSecondOfTwoRefused", {{true, "5"}, {true, "abc"}}, {accepted("5"), Refused}, 1, "5ms"},
-        {"AnotherWriteAnsweredFirst", {{false, "7ms"}, {true, "abc"}}, {accepted("7"), Refused}, 1, "7ms"},
+        {"TheFirstOfTwoRefused", {{true, "-8"}, {true, "5"}}, {Refused, accepted("5")}, 0, "5ms"},
+        {"TheSecondOfTwoRefused", {{true, "5"}, {true, "-8"}}, {accepted("5"), Refused}, 1, "5ms"},
+        {"AnotherWriteAnsweredFirst", {{false, "7ms"}, {true, "-8"}}, {accepted("7"), Refused}, 1, "7ms"},
         {"ThreeAcceptedAtOnce", {{true, "2"}, {true, "3"}, {true, "4"}}, {accepted("2"), accepted("3"), accepted("4")},
          0, "4ms"},
     };
@@ -160,6 +246,7 @@ TEST_F(TextControlScriptedTest, EachAnswerGoesToTheWriteItAnswers)
         say(c.answers);
         EXPECT_TRUE(waitUntil([&] { return !millis->writePending(); }));
         EXPECT_EQ(refused.size(), c.refusals);
+        EXPECT_EQ(millis->refused(), c.refusals > 0);
         EXPECT_EQ(millis->labelValue(), QLatin1String(c.shown));
     }
 }
@@ -195,7 +282,7 @@ TEST_F(TextControlScriptedTest, ADroppedLinkEndsTheWritesItLeftUnanswered)
 {
     auto millis = millisField();
     QSignalSpy refused(millis.get(), &Zq8TextField::entryRefused);
-    millis->setLabelValue("abc");
+    millis->setLabelValue("-8");
     ASSERT_TRUE(awaitLines("set "));
     EXPECT_TRUE(millis->writePending());
     server->close();
