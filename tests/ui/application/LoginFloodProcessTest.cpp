@@ -1,8 +1,8 @@
 // The built application started while another program on this computer sends
 // wrong passwords to its offline processor's console, 24 connections each opening a
 // new connection for every password: the application's own link is not one of
-// them, so it logs in as at rest, reaches home within seconds of its processor's
-// start and never stops it.
+// them, so it logs in within seconds of its processor's start, as at rest, reaches
+// home and never stops the processor.
 
 #include "appsupport/ClientProcess.h"
 #include "appsupport/ClientProcessTest.h"
@@ -22,10 +22,9 @@ namespace {
 
 using KstTest::waitUntil;
 
-// The time of the last log line before the end that holds the text; null when none does.
-QTime lastLineWith(const QByteArray& log, const QByteArray& text, int end)
+// The time of the log line that holds the text at that place; null without one.
+QTime timeOfLineAt(const QByteArray& log, int found)
 {
-    const int found = log.lastIndexOf(text, end);
     if (found < 0)
         return QTime();
     const int start = log.lastIndexOf('\n', found) + 1;
@@ -37,8 +36,9 @@ class LoginFloodProcessTest : public KstTest::ClientProcessTest
 
 TEST_F(LoginFloodProcessTest, AnotherProgramsFloodOfWrongPasswordsNeitherHoldsOffNorStopsTheOfflineProcessor)
 {
-    // Its processor's start to home, at most: at rest well under a second.
-    constexpr int HomeAfterStartMs = 10000;
+    // Its processor's start to the login, at most: at rest well under a second (held
+    // off, it would wait for the end of the guessing).
+    constexpr int LoginAfterStartMs = 10000;
     KstTest::LoginFloodPeer flood(port, NetworkSettings::consoleUser().toStdString(), 24, true);
     KstTest::startClientProcess(application, sandbox, QStringLiteral(MORAVEX_CLIENT), QStringLiteral("xcb"));
     ASSERT_TRUE(application.waitForStarted(10000));
@@ -49,11 +49,11 @@ TEST_F(LoginFloodProcessTest, AnotherProgramsFloodOfWrongPasswordsNeitherHoldsOf
     EXPECT_EQ(0, flood.loggedIn());
 
     const QByteArray text = log();
-    const int home = text.indexOf("Home screen drawn.");
-    const QTime started = lastLineWith(text, "Offline model started.", home);
-    const QTime drawn = lastLineWith(text, "Home screen drawn.", home);
-    ASSERT_TRUE(started.isValid() && drawn.isValid()) << text.toStdString();
-    EXPECT_LE(started.msecsTo(drawn), HomeAfterStartMs);
+    const int start = text.lastIndexOf("Offline model started.", text.indexOf("Home screen drawn."));
+    const QTime started = timeOfLineAt(text, start);
+    const QTime loggedIn = timeOfLineAt(text, text.indexOf("OxaNetReady", start));
+    ASSERT_TRUE(started.isValid() && loggedIn.isValid()) << text.toStdString();
+    EXPECT_LE(started.msecsTo(loggedIn), LoginAfterStartMs);
     // Never refused untried, never lost, and the processor started last is never stopped.
     EXPECT_LT(text.indexOf("refused the login without trying"), 0) << text.toStdString();
     EXPECT_LT(text.indexOf("made again"), 0) << text.toStdString();
