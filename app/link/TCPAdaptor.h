@@ -121,8 +121,9 @@ private:
     QTimer* m_connectTimer;
     // Sends the login again after a refusal that did not try it.
     QTimer* m_loginRetry;
-    // Connects again after a loss of the own processor's link, this long after the next loss.
+    // Connects again after a loss of the own processor's link (connectAgainLater).
     QTimer* m_redial;
+    // How long the next of them waits.
     int m_nextRedialMs;
     bool m_ownProcessor = false;
     // Since the last login line went out.
