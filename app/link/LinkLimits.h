@@ -11,6 +11,11 @@ struct LinkLimits
     // A login the console refused without trying its password goes again this long
     // after it was sent (at once when that has passed: the console held its answer).
     int loginRetryMs = 1000;
+    // The link to the application's own processor, lost, connects again this long
+    // after (connectAgainLater); each further time without a login in between waits
+    // twice as long, up to the longest.
+    int redialMs = 1000;
+    int longestRedialMs = 8000;
     // For an earlier connection to close when connecting anew.
     int disconnectWaitMs = 30000;
     // A longer incoming line closes the connection. An enumeration list

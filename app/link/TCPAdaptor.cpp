@@ -39,16 +39,26 @@ TCPAdaptor::TCPAdaptor(const LinkLimits& limits, QObject* parent)
     : QObject(parent)
     , m_connectTimeoutMs(limits.connectTimeoutMs)
     , m_loginRetryMs(limits.loginRetryMs)
+    , m_redialMs(limits.redialMs)
+    , m_longestRedialMs(std::max(limits.redialMs, limits.longestRedialMs))
     , m_thread(std::make_unique<TcpClientThread>(NetworkSettings::consoleUser(), limits))
     , m_connectTimer(new QTimer(this))
     , m_loginRetry(new QTimer(this))
+    , m_redial(new QTimer(this))
+    , m_nextRedialMs(limits.redialMs)
 {
     qRegisterMetaType<DataFromDevice>("DataFromDevice");
     m_connectTimer->setSingleShot(true);
     m_loginRetry->setSingleShot(true);
+    m_redial->setSingleShot(true);
     TcpClientThread* thread = m_thread.get();
     connect(m_connectTimer, &QTimer::timeout, this, &TCPAdaptor::onTimeOut);
     connect(m_loginRetry, &QTimer::timeout, this, &TCPAdaptor::onEnterPasswrod);
+    connect(m_redial, &QTimer::timeout, this, [this] {
+        // A login since (a connection made meanwhile) needs nothing more.
+        if (!m_ready)
+            doConnect();
+    });
     connect(this, &TCPAdaptor::connectToHost, thread, &TcpClientThread::connectToHost);
     connect(this, &TCPAdaptor::disconnectFromHost, thread, &TcpClientThread::disconnectFromHost);
     connect(this, &TCPAdaptor::sendMessage, thread, &TcpClientThread::sendMessage);
@@ -91,6 +101,7 @@ void TCPAdaptor::doConnect()
     const QString address = Zq8Settings().value(SettingsKeys::CurrentDeviceAddress).toString();
     qDebug().noquote() << "TCP Adaptor: connecting... to " + address;
     m_loginRetry->stop();
+    m_redial->stop();
     m_loginDeferred = false;
     m_connectTimer->setSingleShot(true);
     emit connectToHost(address, NetworkSettings::consolePort());
@@ -102,7 +113,26 @@ void TCPAdaptor::doDisconnect()
     // A call-off ends the attempt too: no time-out for a connection nobody waits for.
     m_connectTimer->stop();
     m_loginRetry->stop();
+    m_redial->stop();
     emit disconnectFromHost();
+}
+
+void TCPAdaptor::connectAgainLater()
+{
+    if (!m_ownProcessor)
+        return;
+    qInfo().noquote() << QStringLiteral("The link to the offline processor is made again in %1 ms").arg(m_nextRedialMs);
+    m_connectTimer->stop();
+    m_loginRetry->stop();
+    // A hung connection goes; a closed one is unconnected already.
+    emit disconnectFromHost();
+    m_redial->start(m_nextRedialMs);
+    m_nextRedialMs = std::min(2 * m_nextRedialMs, m_longestRedialMs);
+}
+
+bool TCPAdaptor::isConnectingAgain() const
+{
+    return m_redial->isActive();
 }
 
 void TCPAdaptor::enterPassword(const QString& password)
@@ -236,6 +266,9 @@ void TCPAdaptor::takeReports()
 
 void TCPAdaptor::setOwnProcessor(bool own)
 {
+    m_ownProcessor = own;
+    if (!own)
+        m_redial->stop();
     m_thread->setDropsLongLines(own);
 }
 
@@ -250,6 +283,7 @@ void TCPAdaptor::onDisconnected()
 void TCPAdaptor::onOxaNetReady()
 {
     m_ready = true;
+    m_nextRedialMs = m_redialMs;
     emit oxaNetReady();
 }
 

@@ -58,8 +58,14 @@ public:
     const LinkHandOff& handOff() const;
     // The link talks to the application's own offline processor: a line over the
     // bound is dropped (logged) instead of closing the connection, so the processor
-    // is not given up for one reply.
+    // is not given up for one reply. Off: a connection asked for again later is not made.
     void setOwnProcessor(bool own);
+    // Closes the connection, if any, and connects again a while later (LinkLimits::
+    // redialMs, longer each time until a login), for the own processor whose link was
+    // refused, closed or hangs; nothing unless setOwnProcessor is on. doConnect and
+    // doDisconnect call it off.
+    void connectAgainLater();
+    bool isConnectingAgain() const;
 
 signals:
     void connectToHost(QString hostAddress, quint16 messagePort);
@@ -109,10 +115,17 @@ private:
 
     const int m_connectTimeoutMs;
     const int m_loginRetryMs;
+    const int m_redialMs;
+    const int m_longestRedialMs;
     std::unique_ptr<TcpClientThread> m_thread;
     QTimer* m_connectTimer;
     // Sends the login again after a refusal that did not try it.
     QTimer* m_loginRetry;
+    // Connects again after a loss of the own processor's link (connectAgainLater).
+    QTimer* m_redial;
+    // How long the next of them waits.
+    int m_nextRedialMs;
+    bool m_ownProcessor = false;
     // Since the last login line went out.
     QElapsedTimer m_sinceLogin;
     // A refusal without trying came on this connection (it is logged once).

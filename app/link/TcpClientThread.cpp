@@ -68,8 +68,10 @@ void TcpClientThread::onStarted()
     connect(socket, &QAbstractSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState state) {
                 m_socketState.store(state);
-                if (state == QAbstractSocket::UnconnectedState)
+                if (state == QAbstractSocket::UnconnectedState) {
+                    m_ownEndpoint.release();
                     dropHeldMessages();
+                }
             });
     connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::onConnected, Qt::UniqueConnection);
     connect(socket, &QAbstractSocket::connected, this, &TcpClientThread::connected, Qt::UniqueConnection);
@@ -87,6 +89,7 @@ void TcpClientThread::onFinished()
     if (!m_socket)
         return;
     m_socket->disconnect();
+    m_ownEndpoint.release();
     m_socket->abort();
     m_socket.reset();
     m_socketState.store(QAbstractSocket::UnconnectedState);
@@ -111,6 +114,7 @@ void TcpClientThread::connectToHost(QString hostAddress, quint16 messagePort)
         m_port = messagePort;
     }
     qDebug().noquote() << QStringLiteral("Connecting to %1: %2").arg(hostAddress).arg(messagePort);
+    m_ownEndpoint.bindAndRegister(*m_socket, hostAddress);
     m_socket->connectToHost(hostAddress, messagePort, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
@@ -119,6 +123,8 @@ void TcpClientThread::waitForDisconnection()
     const QAbstractSocket::SocketState state = m_socket->state();
     if (state == QAbstractSocket::UnconnectedState)
         return;
+    // Before its port is given back.
+    m_ownEndpoint.release();
     if (state != QAbstractSocket::ClosingState)
         m_socket->disconnectFromHost();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -127,8 +133,10 @@ void TcpClientThread::waitForDisconnection()
 
 void TcpClientThread::disconnectFromHost()
 {
-    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState) {
+        m_ownEndpoint.release();
         m_socket->disconnectFromHost();
+    }
 }
 
 void TcpClientThread::onConnected()

@@ -3,6 +3,7 @@
 #include "link/DataFromDevice.h"
 #include "link/LinkHandOff.h"
 #include "link/LinkLimits.h"
+#include "link/OwnEndpoint.h"
 #include "link/ReplyParser.h"
 #include "threads/ClientThread.h"
 
@@ -21,7 +22,10 @@ class QTcpSocket;
 // The console link's socket thread: owns the TCP socket, writes lines and
 // turns every received line into a signal. Messages asked for while it
 // connects go out once connected; while unconnected they are refused
-// (logged). It moves itself into the thread it runs, so its slots run there.
+// (logged). A connection to a loopback address goes out from a loopback port of
+// its own, registered as this process's (OwnEndpoint), so the application's own
+// offline processor knows it from other programs on this machine. It moves itself
+// into the thread it runs, so its slots run there.
 // It reads no further lines while its hand-off is full; onMessageReceived
 // then goes on with the lines it left.
 class TcpClientThread : public ClientThread
@@ -104,6 +108,8 @@ private:
     mutable QMutex m_hostMutex;
     QString m_hostAddress;
     quint16 m_port = 0;
+    // The registration of the connection being made, when its host is loopback.
+    OwnEndpoint m_ownEndpoint;
     ReplyParser m_parser;
     LinkHandOff m_handOff;
     QByteArray m_received;

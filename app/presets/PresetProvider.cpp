@@ -63,6 +63,10 @@ PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs, int maxRe
     m_socket->setReadBufferSize(m_reply.maxBytes() + 2);
     connect(m_socket, &QTcpSocket::readyRead, this, &PresetProvider::onReadyRead);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { fail(m_socket->errorString()); });
+    connect(m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            m_ownEndpoint.release();
+    });
     m_greetingTimer.setSingleShot(true);
     connect(&m_greetingTimer, &QTimer::timeout, this, [this] { fail(NoGreetingMessage); });
 
@@ -70,6 +74,7 @@ PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs, int maxRe
     if (address.isEmpty())
         return;
     m_greetingTimer.start(greetingTimeoutMs);
+    m_ownEndpoint.bindAndRegister(*m_socket, address);
     m_socket->connectToHost(address, NetworkSettings::consolePort(), QIODevice::ReadWrite);
 }
 
@@ -101,6 +106,7 @@ void PresetProvider::fail(const QString& message)
     m_loggedIn = false;
     m_reply.clear();
     m_socket->disconnect(this);
+    m_ownEndpoint.release();
     m_socket->abort();
     qWarning().noquote() << "Presets connection:" << message;
     emit busy(false, message);

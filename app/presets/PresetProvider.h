@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/LinkLimits.h"
+#include "link/OwnEndpoint.h"
 #include "presets/PresetInfo.h"
 #include "presets/PresetReplyBuffer.h"
 
@@ -74,6 +75,8 @@ private:
     void onReply(const QString& tag, const QJsonValue& result);
 
     QTcpSocket* m_socket;
+    // To the offline processor the connection is the process's own, as the link's is.
+    OwnEndpoint m_ownEndpoint;
     QTimer m_greetingTimer;
     PresetReplyBuffer m_reply;
     QString m_lastPresetName;

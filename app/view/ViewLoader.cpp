@@ -384,10 +384,8 @@ void ViewLoader::onOxaNetReady()
 
 void ViewLoader::onRemoteConnectionLost()
 {
-    if (!m_offlineMode)
-        return;
-    setOfflineMode(false);
-    emit stopOfflineModel();
+    if (m_offlineMode)
+        TCPAdaptor::instance()->connectAgainLater();
 }
 
 void ViewLoader::onClientConnectionLost() {}

@@ -161,6 +161,8 @@ public slots:
     void onStateEntered(QString qmlPath, QString helpFileName);
     // The link logged in: the home screen opens (or reloads).
     void onOxaNetReady();
+    // In offline mode the link connects again: the offline processor is never
+    // stopped because its link was refused, closed or hangs.
     void onRemoteConnectionLost();
     void onClientConnectionLost();
     void onGuiSignal(QString param, QString payload);

@@ -37,6 +37,8 @@ Rectangle {
     property bool offlineStartDone: false
     // The address of a processor whose connection was lost, for the discovery page's banner.
     property string lostAddress: ""
+    // While the link to the offline processor is made again.
+    readonly property string offlineRedialText: "The link to the offline processor was lost. Connecting again..."
     // The processor whose firmware the home page has checked in this run.
     property string firmwareCheckedFor: ""
     // The processor reports a preset load or a reconfiguration running.
@@ -164,8 +166,10 @@ Rectangle {
         onOxaNetReady: {
             root.deviceAddress = settings.value("Data/CurrentDeviceAddress", "")
             root.linkState = "ready"
+            if (banner.visible && banner.text === root.offlineRedialText)
+                banner.visible = false
         }
-        onConnectionLost: root.linkState = "lost"
+        onConnectionLost: root.linkState = viewLoader.offlineMode ? "connecting" : "lost"
     }
     Zq8TextSV {
         id: loadedPresetId
@@ -207,10 +211,16 @@ Rectangle {
     }
 
     // A lost processor or network: back to the list, which names the processor lost.
+    // The offline processor is kept: its link connects again, and the window says so.
     function connectionLost() {
+        if (viewLoader.offlineMode) {
+            root.linkState = "connecting"
+            root.showBanner("warning", root.offlineRedialText)
+            return
+        }
         if (root.pageFile === "Zq8Discovery.qml" && root.linkState !== "ready")
             return
-        root.lostAddress = viewLoader.offlineMode ? "" : root.deviceAddress
+        root.lostAddress = root.deviceAddress
         root.guiSignal("DeviceDiscovery", "")
     }
     Connections {

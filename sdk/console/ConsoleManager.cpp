@@ -4,6 +4,7 @@
 #include "console/Console.h"
 #include "console/ConsoleConnection.h"
 #include "console/DatagramConsole.h"
+#include "console/InProcessClients.h"
 #include "console/PeerLoginThrottle.h"
 #include "console/SocketConsole.h"
 #include "net/DispatcherBase.h"
@@ -675,6 +676,8 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
     boost::system::error_code ignored;
     peer.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     const boost::asio::ip::tcp::endpoint remote = peer.remote_endpoint(ignored);
+    // This process's own client: no other program's logins or idle connections keep it out.
+    const bool own = InProcessClients::instance().take(remote);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const bool needsLogin = m_users != nullptr;
@@ -696,13 +699,14 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
                     console->setMultiDevice(true);
                 if (m_users)
                     console->setUserTable(m_users);
-                console->setPeerLogins(m_peerLogins, PeerLoginThrottle::peerOf(remote.address()));
+                console->setPeerLogins(m_peerLogins,
+                                       own ? PeerLoginThrottle::OwnProcess : PeerLoginThrottle::peerOf(remote.address()));
                 console->setStorage(m_storage);
                 for (OxaInterface* device : m_devices)
                     console->addDevice(*device);
                 connection->setLoggedIn(!needsLogin);
                 m_connections.emplace(console.get(), console);
-                if (needsLogin) {
+                if (needsLogin && !own) {
                     // Counted before the console starts, so a login can never come first.
                     compactAwaitingLogin();
                     m_awaitingLogin.push_back(connection);

@@ -100,7 +100,8 @@ public:
     // Connections served at once: the setting, or less when the process's file limit
     // would not hold that many.
     std::size_t getMaxConnections() const { return m_maxConnections; }
-    // Connections that have not logged in yet, and how many of them the server keeps.
+    // Connections that have not logged in yet, and how many of them the server keeps;
+    // the process's own (InProcessClients) are neither counted nor closed for others.
     std::size_t getAwaitingLoginCount() const { return m_awaitingLoginCount.load(); }
     std::size_t getMaxAwaitingLogin() const;
     // Failed logins per peer, over all its connections and datagrams.

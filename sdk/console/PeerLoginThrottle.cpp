@@ -11,6 +11,7 @@ constexpr std::chrono::minutes PeerLoginThrottle::ForgetAfter;
 constexpr std::chrono::seconds PeerLoginThrottle::MaxWait;
 constexpr std::chrono::seconds PeerLoginThrottle::MaxWaitAgain;
 constexpr std::chrono::seconds PeerLoginThrottle::MaxWaitAfterFailure;
+const std::string PeerLoginThrottle::OwnProcess = "process";
 
 std::string PeerLoginThrottle::peerOf(const boost::asio::ip::address& address)
 {
@@ -57,7 +58,7 @@ PeerLoginThrottle::Entries::iterator PeerLoginThrottle::countOf(const std::strin
         return found->second;
     // The count that new peers share once the table is full has a key no address gives.
     const std::size_t peersHeld = m_index.size() - m_index.count(std::string());
-    const std::string key = peersHeld >= MaxPeers ? std::string() : peer;
+    const std::string key = peersHeld >= MaxPeers && peer != OwnProcess ? std::string() : peer;
     found = m_index.find(key);
     if (found != m_index.end())
         return found->second;

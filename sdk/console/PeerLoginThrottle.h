@@ -25,7 +25,8 @@ namespace Kst {
 // A success gives back only the failures its own console counted, so it gives the
 // peer's other connections no new tries. The table holds at most MaxPeers peers and
 // forgets one ForgetAfter after its last failure; new peers beyond the bound share one
-// count, so no peer held is forgotten for them. Any thread.
+// count, so no peer held is forgotten for them (the process's own connections never
+// share it). Any thread.
 class PeerLoginThrottle
 {
 public:
@@ -59,6 +60,10 @@ public:
     // The peer an address stands for: every loopback address is this machine, and an
     // IPv6 peer owns its whole /64, so a peer cannot start afresh by changing address.
     static std::string peerOf(const boost::asio::ip::address& address);
+    // The peer of the connections this process makes to its own server (InProcessClients),
+    // apart from every other program on this machine: a key no address gives, held on
+    // its own even when the table is full.
+    static const std::string OwnProcess;
 
     // A login of the peer is about to be tried; reserves its turn.
     Turn take(const std::string& peer, Standing standing, Clock::time_point now = Clock::now());

@@ -63,7 +63,7 @@ private:
         while (!m_stop.load()) {
             const int fd = connectToConsole();
             if (fd < 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
             std::string received;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -23,8 +24,9 @@ public:
 
     // TCP when stream is true, else UDP (bound to an ephemeral loopback port). A
     // receive buffer other than 0 is set before connecting: a peer that reads nothing
-    // then holds little in its kernel.
-    explicit LoopbackPeer(std::uint16_t port, bool stream = true, int receiveBuffer = 0)
+    // then holds little in its kernel. beforeConnect is given the socket before it connects.
+    explicit LoopbackPeer(std::uint16_t port, bool stream = true, int receiveBuffer = 0,
+                          const std::function<void(int fd)>& beforeConnect = {})
         : m_fd(::socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, 0))
     {
         if (m_fd < 0)
@@ -38,6 +40,8 @@ public:
         if (stream) {
             const int on = 1;
             ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            if (beforeConnect)
+                beforeConnect(m_fd);
             if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address) != 0)
                 throw std::runtime_error("connect");
         }

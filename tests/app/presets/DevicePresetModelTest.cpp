@@ -12,6 +12,7 @@
 #include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
 #include "common/MoravexCommand.h"
+#include "console/InProcessClients.h"
 #include "presets/PresetProvider.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -265,6 +266,8 @@ TEST_F(DevicePresetScriptedTest, TheRequestsAreCompactJsonLinesWithThisProcesssI
 
     OpenModel open;
     ASSERT_TRUE(logIn());
+    // To a console on this machine the connection is the process's own.
+    EXPECT_EQ(1u, Kst::InProcessClients::instance().size());
     EXPECT_EQ(request + "\n", PresetProvider::makeRequest("Get", "fwID_getNames", {"1", "100", "presetName"}));
     open.model->store("3", "Band");
     ASSERT_TRUE(console.waitForLine(request));
@@ -385,6 +388,7 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         ASSERT_TRUE(open.settled(0));
         EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
         EXPECT_TRUE(console.waitForClose());
+        EXPECT_EQ(0u, Kst::InProcessClients::instance().size());
     }
     for (const bool greeted : {false, true}) {
         // No greeting, or no answer to the login.

@@ -1,4 +1,4 @@
-// The watchdogs reach the main view: a lost processor ends offline mode, and
+// The watchdogs reach the main view: a lost link to the offline processor is made again, and
 // QML finds both watchdogs by name.
 
 #include "startup/WatchdogWiring.h"
@@ -6,6 +6,7 @@
 #include "appsupport/FakeNetworkInterfaces.h"
 #include "discovery/ClientConnectionWatchDog.h"
 #include "discovery/RemoteConnectionWatchDog.h"
+#include "link/TCPAdaptor.h"
 #include "view/ViewLoader.h"
 
 #include <QSignalSpy>
@@ -21,7 +22,7 @@ protected:
     WatchdogWiringTest() { NetworkInterfaces::setApplication(KstTest::FakeNetworkInterfaces::quiet()); }
 };
 
-TEST_F(WatchdogWiringTest, ARemoteLossEndsOfflineModeAndAClientLossChangesNothing)
+TEST_F(WatchdogWiringTest, NeitherLossEndsOfflineModeAndARemoteLossMakesTheLinkAgain)
 {
     ViewLoader view;
     connectWatchdogs(view);
@@ -30,11 +31,14 @@ TEST_F(WatchdogWiringTest, ARemoteLossEndsOfflineModeAndAClientLossChangesNothin
 
     emit ClientConnectionWatchDog::instance()->connectionLost();
     EXPECT_TRUE(view.offlineMode());
-    EXPECT_TRUE(stops.isEmpty());
+    EXPECT_FALSE(TCPAdaptor::instance()->isConnectingAgain());
 
     emit RemoteConnectionWatchDog::instance()->connectionLost();
-    EXPECT_FALSE(view.offlineMode());
-    EXPECT_EQ(stops.size(), 2);
+    EXPECT_TRUE(view.offlineMode());
+    EXPECT_TRUE(TCPAdaptor::instance()->isConnectingAgain());
+    EXPECT_TRUE(stops.isEmpty());
+    view.setOfflineMode(false);
+    EXPECT_FALSE(TCPAdaptor::instance()->isConnectingAgain());
 }
 
 TEST_F(WatchdogWiringTest, QmlFindsTheWatchdogsByName)

@@ -251,7 +251,9 @@ TEST_F(ViewLoaderTest, TheLinkReachesAModelStartedAheadOnlyWhenAPageAsksForIt)
     }
 }
 
-TEST_F(ViewLoaderTest, TheOfflineModelStartedReconnectsTheLinkAndItsLossLeavesOfflineMode)
+// The offline processor is never stopped for its link: a loss makes the link connect
+// again. Outside offline mode a loss asks for nothing.
+TEST_F(ViewLoaderTest, TheOfflineModelStartedReconnectsTheLinkAndItsLossConnectsAgainKeepingTheModel)
 {
     ScriptedConsoleServer console;
     pointLinkAt(console.port());
@@ -262,10 +264,16 @@ TEST_F(ViewLoaderTest, TheOfflineModelStartedReconnectsTheLinkAndItsLossLeavesOf
     view().setOfflineMode(true);
     recordOfflineRequests();
     view().onRemoteConnectionLost();
-    EXPECT_EQ(told, QStringList({"stop", "offline 0", "stop"}));
+    view().onClientConnectionLost();
+    ASSERT_TRUE(console.waitForConnections(2));
+    EXPECT_TRUE(view().offlineMode());
+    EXPECT_TRUE(told.isEmpty());
+
+    view().onGuiSignal("DisconnectDevice", "");
+    EXPECT_EQ(told, QStringList({"stop", "offline 0"}));
     told.clear();
     view().onRemoteConnectionLost();
-    view().onClientConnectionLost();
+    EXPECT_FALSE(TCPAdaptor::instance()->isConnectingAgain());
     EXPECT_TRUE(told.isEmpty());
 }
 

@@ -215,6 +215,12 @@ TEST(PeerLoginThrottleTest, AChurnOfMorePeersThanTheTableHoldsKeepsAGuessersCoun
     EXPECT_EQ(sharing, throttle.failures(numberedPeer(churn - 1), later));
     EXPECT_EQ(sharing, throttle.failures(numberedPeer(churn + 50), later));
     EXPECT_GT(throttle.take(numberedPeer(churn + 50), Standing::FirstLogin, later).wait, milliseconds(0));
+    // The process's own connections never share it: their logins are not held back by the churn.
+    const std::string& own = PeerLoginThrottle::OwnProcess;
+    EXPECT_EQ(milliseconds(0), throttle.take(own, Standing::FirstLogin, later).wait);
+    throttle.failed(own, later);
+    EXPECT_EQ(1u, throttle.failures(own, later));
+    EXPECT_EQ(sharing, throttle.failures(numberedPeer(churn + 50), later));
     // The guesser goes on; once the others are forgotten, a new address has a count of its own again.
     throttle.failed(guesser, later + std::chrono::minutes(1));
     const ThrottleClock::time_point forgotten = later + PeerLoginThrottle::ForgetAfter;

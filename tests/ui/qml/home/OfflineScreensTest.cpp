@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -407,19 +408,21 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
 }
 
 // Another program on this computer sends wrong passwords on 24 connections, each as soon
-// as the one before is answered. While it goes on the application starts its offline
-// processor and logs in: its login gets a turn, it reaches home within seconds and never
-// asks for a password. A guesser that opens a new connection for each password may hold
-// the application's link off while it goes on; the link keeps trying and is in within
-// seconds of its end. Neither gets in, nor more than about a password a second tried.
-TEST_F(OfflineScreensTest, AFloodOfWrongPasswordsHoldsTheApplicationOffAtMostWhileItLasts)
+// as the one before is answered, until every turn within reach is taken. The application's
+// link is none of them: whether it logs in as its offline processor starts or connects anew
+// while a guesser opens a new connection for each password, it is in within seconds during
+// the flood and never asks for a password. No guess gets in, nor more than about one a
+// second is tried.
+TEST_F(OfflineScreensTest, AFloodOfWrongPasswordsFromAnotherProgramNeverHoldsTheApplicationOff)
 {
-    // Seconds within which the application is home.
+    // The login, and the home page with everything it shows.
+    constexpr int ReadyMs = 5000;
     constexpr int HomeMs = 15000;
     const std::string user = NetworkSettings::consoleUser().toStdString();
     int asked = 0;
     const QMetaObject::Connection asking =
         QObject::connect(TCPAdaptor::instance(), &TCPAdaptor::incorrectPassword, [&asked] { ++asked; });
+    QSignalSpy stops(&driver->view(), &ViewLoader::stopOfflineModel);
     const auto home = [] {
         return TCPAdaptor::instance()->isReady() && driver->pageFile() == QLatin1String("Zq8HomeScreen.qml");
     };
@@ -428,41 +431,64 @@ TEST_F(OfflineScreensTest, AFloodOfWrongPasswordsHoldsTheApplicationOffAtMostWhi
     ASSERT_TRUE(driver->waitForPage("Zq8Discovery.qml"));
     // As start-up does: the offline processor starts while the window is made.
     driver->view().startOfflineModelAhead(QStringLiteral("Standard"), false);
-    QElapsedTimer flooding;
-    flooding.start();
     auto flood = std::make_unique<KstTest::LoginFloodPeer>(offlinePort, user, 24, false);
     // Every turn within reach is taken before the application logs in.
     ASSERT_TRUE(waitUntil([&] { return flood->notTried() > 0; }, ModelStartMs));
     const int wrongBefore = flood->wrong();
     QElapsedTimer login;
     login.start();
+    stops.clear();
     driver->sendGuiSignal("ConnectOfflineModel", "Standard");
+    EXPECT_TRUE(waitUntil([] { return TCPAdaptor::instance()->isReady(); }, ReadyMs));
     EXPECT_TRUE(waitUntil(home, HomeMs)) << driver->pageFile().toStdString();
-    std::cout << "[ flood    ] home " << login.elapsed() << " ms after the login began, the flood "
-              << flooding.elapsed() << " ms old" << std::endl;
+    std::cout << "[ flood    ] home " << login.elapsed() << " ms after the login began" << std::endl;
     driver->screenshot("home-during-flood");
     EXPECT_LE(flood->wrong() - wrongBefore, login.elapsed() / 1000 + 2);
-    flood->stop();
     EXPECT_EQ(flood->loggedIn(), 0);
 
-    // The link logs in again while a guesser opens a connection for each password.
+    // The link connects anew while a guesser opens a new connection for each password.
+    flood = std::make_unique<KstTest::LoginFloodPeer>(offlinePort, user, 24, true);
+    ASSERT_TRUE(waitUntil([&] { return flood->notTried() > 0; }));
     driver->sendGuiSignal("Utilities");
     ASSERT_TRUE(driver->waitForPage("ScreenUtilities.qml"));
     ASSERT_TRUE(KstTest::disconnectLink(*TCPAdaptor::instance()));
-    flood = std::make_unique<KstTest::LoginFloodPeer>(offlinePort, user, 24, true);
-    ASSERT_TRUE(waitUntil([&] { return flood->notTried() > 0; }));
+    login.restart();
     TCPAdaptor::instance()->doConnect();
-    const bool inDuringFlood = waitUntil(home, 2000);
-    flood->stop();
-    QElapsedTimer sinceEnd;
-    sinceEnd.start();
+    EXPECT_TRUE(waitUntil([] { return TCPAdaptor::instance()->isReady(); }, ReadyMs));
     EXPECT_TRUE(waitUntil(home, HomeMs)) << driver->pageFile().toStdString();
-    std::cout << "[ flood    ] new connection per guess: home " << (inDuringFlood ? "during the flood" : "")
-              << (inDuringFlood ? 0 : sinceEnd.elapsed()) << " ms after its end" << std::endl;
+    std::cout << "[ flood    ] new connection per guess: home " << login.elapsed() << " ms after the login began"
+              << std::endl;
+    flood->stop();
     EXPECT_EQ(flood->loggedIn(), 0);
     EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(stops.isEmpty());
     EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
     QObject::disconnect(asking);
+}
+
+// The link to the offline processor lost (as the watchdog reports it): the window stays
+// where it is, the chip reads "Connecting..." and a banner says the link connects again;
+// it does, the processor never stopped, and the chip and banner come back as they were.
+TEST_F(OfflineScreensTest, ALostLinkToTheOfflineProcessorConnectsAgainAndTheWindowSaysSo)
+{
+    ASSERT_TRUE(offlineHome());
+    QSignalSpy stops(&driver->view(), &ViewLoader::stopOfflineModel);
+    QSignalSpy ready(TCPAdaptor::instance(), &TCPAdaptor::oxaNetReady);
+    // What the watchdog's report reaches: the view and the window.
+    driver->view().onRemoteConnectionLost();
+    QMetaObject::invokeMethod(driver->root(), "connectionLost");
+    EXPECT_TRUE(driver->waitForText("top.chip.text", "Connecting..."));
+    EXPECT_TRUE(driver->waitForText("banner", "The link to the offline processor was lost. Connecting again..."));
+    EXPECT_EQ(driver->property("banner", "kind").toString(), QStringLiteral("warning"));
+    driver->screenshot("offline-link-connecting-again");
+    EXPECT_EQ(driver->pageFile(), QStringLiteral("Zq8HomeScreen.qml"));
+
+    ASSERT_TRUE(waitUntil([&ready] { return !ready.isEmpty(); }, 15000));
+    EXPECT_TRUE(driver->waitForText("top.chip.text", "OFFLINE - Virtual MORAVEX (Standard)"));
+    EXPECT_TRUE(driver->waitForVisible("banner", false));
+    EXPECT_TRUE(driver->view().offlineMode());
+    EXPECT_TRUE(stops.isEmpty());
+    ASSERT_TRUE(offlineHome());
 }
 
 TEST_F(OfflineScreensTest, TheHostsPresetsDatabaseIsCopiedAndTheWindowStaysWhileItIs)
