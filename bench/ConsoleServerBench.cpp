@@ -2,12 +2,13 @@
 // same in the same run: one get in flight, 10,000 pipelined gets, one set fanned out to
 // 100 and 1,000 subscribers, a 3.5 MB reply (the model host's 100-record Get), and the
 // server's context switches per get and per fanned-out set; and logins while a peer
-// holds 5,000 connections that never log in. The servers are processes of their own:
-// the model host, and
-// the console server over the small test device with its lines on a dispatching thread
-// of their own (as the desktop client's offline processor runs it) or with everything
-// on the I/O thread. Pin the whole run with taskset and every server shares the
-// client's cores:
+// holds 5,000 connections that never log in. Besides: sets, gets and requests of clients
+// while others subscribed to what they set read nothing, and the model host's resident
+// memory before, during and after a flood of output to such subscribers. The servers are
+// processes of their own: the model host, and the console server over the small test
+// device with its lines on a dispatching thread of their own (as the desktop client's
+// offline processor runs it) or with everything on the I/O thread. Pin the whole run with
+// taskset and every server shares the client's cores:
 //
 //   taskset -c 2,3 ConsoleServerBench
 #include "RedisBenchmark.h"
@@ -21,6 +22,7 @@
 #include "support/LockedConsoleLine.h"
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
+#include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -784,6 +787,217 @@ void BM_LoginsUnderIdleFlood(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoginsUnderIdleFlood)->Iterations(1)->UseRealTime();
+
+// ---- subscribers that stop reading ----
+
+const std::string HostCommand = R"(\\Node\Config\SV\Command)";
+const std::string HostResult = R"(\\Node\Config\SV\Result)";
+const std::string HostName = R"(\\Node\SV\DeviceName)";
+
+// How long requests took: reported as the longest, the 99th percentile and the median,
+// in ms, and the seconds spent in waits of more than one second.
+class Waits
+{
+public:
+    void add(Clock::duration took)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ms.push_back(seconds(took) * 1000);
+    }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ms.empty())
+            return;
+        std::vector<double> sorted = m_ms;
+        std::sort(sorted.begin(), sorted.end());
+        double waiting = 0;
+        for (const double ms : sorted)
+            waiting += ms > 1000 ? ms / 1000 : 0;
+        state.counters[name + "_count"] = static_cast<double>(sorted.size());
+        state.counters[name + "_max_ms"] = sorted.back();
+        state.counters[name + "_p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+        state.counters[name + "_median_ms"] = sorted[sorted.size() / 2];
+        state.counters[name + "_waiting_s"] = waiting;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<double> m_ms;
+};
+
+// A logged-in connection that takes little into its kernel, subscribed to the paths; it
+// reads nothing from then on, as a client suspended or a laptop gone to sleep.
+std::unique_ptr<LoopbackPeer> sleeperOf(const Server& server, const std::vector<std::string>& paths)
+{
+    auto peer = std::make_unique<LoopbackPeer>(server.port, true, 4096);
+    if (peer->read(server.greeting.size()) != server.greeting)
+        throw std::runtime_error("no greeting");
+    for (const std::string& line : server.loginLines) {
+        peer->send(line);
+        peer->readLine();
+    }
+    for (const std::string& path : paths) {
+        peer->send("sub " + path + "\r\n");
+        peer->readLine();
+    }
+    return peer;
+}
+
+// A line that sets the path to the text (which may hold double quotes).
+std::string setTextLine(const std::string& path, const std::string& text)
+{
+    return "set \"" + path + "\" '" + text + "'\r\n";
+}
+
+// A plain client sets the processor's name 300 times, 64 KiB each, while another client
+// that subscribed to it (in the plain form and the form of all texts) reads nothing:
+// the time each set takes until its answer.
+void BM_SetsBehindASleeper(benchmark::State& state)
+{
+    constexpr int Sets = 300;
+    const std::string value(64 * 1024, 'n');
+    Waits sets;
+    for (auto _ : state) {
+        HostServer server;
+        auto sleeper = sleeperOf(server, {HostName, HostName + "\\*"});
+        auto setter = server.connect();
+        for (int i = 0; i < Sets; ++i) {
+            const auto start = Clock::now();
+            setter->send(setTextLine(HostName, std::string(1, static_cast<char>('a' + i % 26)) + value));
+            if (setter->readLine().empty())
+                throw std::runtime_error("no answer to a set");
+            sets.add(Clock::now() - start);
+        }
+    }
+    state.SetLabel(serverName(0));
+    sets.report(state, "set");
+}
+BENCHMARK(BM_SetsBehindASleeper)->Iterations(1)->UseRealTime();
+
+// For 36 s a client subscribed to Command, Result and the processor's name (each in the
+// form of all texts) reads nothing, and a new one takes its place every 12 s, as a peer
+// that reconnects does. Meanwhile ten clients write JSON-RPC requests with 256 KiB of
+// padding into Command, one after another, and a probing client, as the application's
+// link, gets a value and sends a JSON-RPC request line every 100 ms. The time of each of
+// the writers' writes and of the probe's get and request until their answers.
+void BM_ClientsBehindRenewedSleepers(benchmark::State& state)
+{
+    constexpr auto RunTime = std::chrono::seconds(36);
+    constexpr auto Renewal = std::chrono::seconds(12);
+    constexpr int Writers = 10;
+    const std::string pad(256 * 1024, 'p');
+    Waits writes;
+    Waits gets;
+    Waits requests;
+    int sleepers = 0;
+    for (auto _ : state) {
+        HostServer server;
+        std::atomic<bool> running{true};
+        std::vector<std::thread> clients;
+        for (int w = 0; w < Writers; ++w) {
+            clients.emplace_back([&, w] {
+                auto writer = server.connect();
+                writer->setTimeout(60000);
+                const std::string line =
+                    setTextLine(HostCommand, R"({"method":"Test","params":[],"id":"w)" + std::to_string(w)
+                                             + R"(","pad":")" + pad + "\"}");
+                while (running.load()) {
+                    const auto start = Clock::now();
+                    writer->send(line);
+                    if (writer->readLine().empty())
+                        return;
+                    writes.add(Clock::now() - start);
+                }
+            });
+        }
+        clients.emplace_back([&] {
+            auto probe = server.connect();
+            probe->setTimeout(60000);
+            while (running.load()) {
+                auto start = Clock::now();
+                probe->send(server.getLine);
+                if (probe->readLine().empty())
+                    return;
+                gets.add(Clock::now() - start);
+                start = Clock::now();
+                probe->send(R"({"method":"Test","params":[],"id":"probe"})"
+                            "\r\n");
+                if (probe->readLine().empty())
+                    return;
+                requests.add(Clock::now() - start);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        const auto end = Clock::now() + RunTime;
+        while (Clock::now() < end) {
+            auto sleeper = sleeperOf(server, {HostCommand + "\\*", HostResult + "\\*", HostName + "\\*"});
+            ++sleepers;
+            std::this_thread::sleep_until(std::min(end, Clock::now() + Renewal));
+        }
+        running = false;
+        for (std::thread& client : clients)
+            client.join();
+    }
+    state.SetLabel(serverName(0));
+    state.counters["sleepers"] = sleepers;
+    writes.report(state, "write");
+    gets.report(state, "get");
+    requests.report(state, "request");
+}
+BENCHMARK(BM_ClientsBehindRenewedSleepers)->Iterations(1)->UseRealTime();
+
+// The host's resident memory when 200 clients subscribe to the processor's name and
+// read nothing while another sets it 40 times to a value of a megabyte; then all of
+// them leave. Reported: the resident set before they came, the most while they were
+// there, and 5 s after they left; and the time of each set until its answer.
+void BM_OutputFloodMemory(benchmark::State& state)
+{
+    constexpr int Sleepers = 200;
+    constexpr int Writes = 40;
+    raiseFileLimit();
+    double before = 0;
+    double during = 0;
+    double after = 0;
+    Waits sets;
+    for (auto _ : state) {
+        HostServer server;
+        const std::string pid = std::to_string(server.pid);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        before = KstTest::residentMegabytes(pid);
+        std::atomic<bool> sampling{true};
+        std::thread sampler([&] {
+            while (sampling.load()) {
+                during = std::max(during, KstTest::residentMegabytes(pid));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        {
+            std::vector<std::unique_ptr<LoopbackPeer>> sleepers;
+            for (int i = 0; i < Sleepers; ++i)
+                sleepers.push_back(sleeperOf(server, {HostName}));
+            auto setter = server.connect();
+            setter->setTimeout(60000);
+            for (int i = 0; i < Writes; ++i) {
+                const auto start = Clock::now();
+                setter->send(setTextLine(HostName, std::string(1024 * 1024 - 512, static_cast<char>('a' + i % 26))));
+                if (setter->readLine().empty())
+                    throw std::runtime_error("no answer to a set");
+                sets.add(Clock::now() - start);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        sampling = false;
+        sampler.join();
+        after = KstTest::residentMegabytes(pid);
+    }
+    state.SetLabel(serverName(0));
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_flood_MB"] = during;
+    state.counters["rss_after_MB"] = after;
+    sets.report(state, "set");
+}
+BENCHMARK(BM_OutputFloodMemory)->Iterations(1)->UseRealTime();
 
 } // namespace
 
