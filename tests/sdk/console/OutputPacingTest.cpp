@@ -223,13 +223,19 @@ TEST(OutputRoomTest, LevelsChangedOnManyThreadsLoseNoWaiterAndEndLow)
     EXPECT_TRUE(room.lineMayRun(Level::Low, &probe, [] {}));
 }
 
-TEST(UnsentOutputTest, AMakerWaitsUntilTheSocketHasTakenWhatItMade)
+// One connection's output and two connections that make some of it.
+class UnsentOutputTest : public testing::Test
 {
-    OutputRoom room(LinesMark, ResultMark);
-    PacedQueue queue(room);
+protected:
+    OutputRoom room{LinesMark, ResultMark};
+    PacedQueue queue{room};
     CountedMaker maker;
     CountedMaker other;
-    const auto now = PacingClock::now();
+    const PacingClock::time_point now = PacingClock::now();
+};
+
+TEST_F(UnsentOutputTest, AMakerWaitsUntilTheSocketHasTakenWhatItMade)
+{
     // Output of nobody, then of the maker, the other, the maker.
     queue.add(5, nullptr, now);
     queue.add(10, maker.cause, now);
@@ -253,31 +259,24 @@ TEST(UnsentOutputTest, AMakerWaitsUntilTheSocketHasTakenWhatItMade)
     EXPECT_TRUE(maker.cause->wakeBelow(1));
 }
 
-TEST(UnsentOutputTest, HeldBytesGoOutAfterWhatWasQueuedBeforeTheirRelease)
+TEST_F(UnsentOutputTest, HeldBytesGoOutAfterWhatWasQueuedBeforeTheirRelease)
 {
-    OutputRoom room(LinesMark, ResultMark);
-    PacedQueue queue(room);
-    CountedMaker held;
-    CountedMaker direct;
-    const auto now = PacingClock::now();
-    queue.add(10, held.cause, now, true);
-    queue.add(30, direct.cause, now);
+    // The maker's bytes are held (behind a block read), the other's not.
+    queue.add(10, maker.cause, now, true);
+    queue.add(30, other.cause, now);
     queue.releaseHeld();
-    EXPECT_FALSE(held.cause->wakeBelow(1));
-    EXPECT_FALSE(direct.cause->wakeBelow(1));
+    EXPECT_FALSE(maker.cause->wakeBelow(1));
+    EXPECT_FALSE(other.cause->wakeBelow(1));
     queue.sent(30, now);
-    EXPECT_EQ(1, direct.wakes.load());
-    EXPECT_EQ(0, held.wakes.load());
+    EXPECT_EQ(1, other.wakes.load());
+    EXPECT_EQ(0, maker.wakes.load());
     queue.sent(10, now);
-    EXPECT_EQ(1, held.wakes.load());
+    EXPECT_EQ(1, maker.wakes.load());
 }
 
-TEST(UnsentOutputTest, OutputNobodyTakesForTheStallTimeIsNoLongerWaitedForUntilItMovesAgain)
+TEST_F(UnsentOutputTest, OutputNobodyTakesForTheStallTimeIsNoLongerWaitedForUntilItMovesAgain)
 {
-    OutputRoom room(LinesMark, ResultMark);
-    PacedQueue queue(room);
-    CountedMaker maker;
-    const auto start = PacingClock::now();
+    const PacingClock::time_point start = now;
     queue.add(LinesMark + 50, maker.cause, start);
     EXPECT_FALSE(maker.cause->wakeBelow(1));
     // Every byte taken counts: one now and then keeps it moving, and waited for.
