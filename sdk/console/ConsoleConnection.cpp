@@ -321,37 +321,41 @@ bool ConsoleConnection::writeSome()
             m_socket.async_wait(boost::asio::ip::tcp::socket::wait_write,
                                 onIo([this](const boost::system::error_code& failure) {
                                     if (failure)
-                                        endWrite(failure);
+                                        failWrite();
                                     else if (writeSome())
                                         writeQueued();
                                 }));
             return false;
         }
         if (error) {
-            endWrite(error);
+            failWrite();
             return false;
         }
         m_written += sent;
-        progress(sent);
-        while (m_writingAt < m_writing.size() && sent >= m_writing[m_writingAt].size() - m_writingOffset) {
-            sent -= m_writing[m_writingAt].size() - m_writingOffset;
+        std::size_t rest = sent;
+        while (m_writingAt < m_writing.size() && rest >= m_writing[m_writingAt].size() - m_writingOffset) {
+            rest -= m_writing[m_writingAt].size() - m_writingOffset;
             m_writingOffset = 0;
             ++m_writingAt;
         }
-        m_writingOffset += sent;
-        if (m_writingAt == m_writing.size()) {
-            endWrite(boost::system::error_code());
+        m_writingOffset += rest;
+        const bool whole = m_writingAt == m_writing.size();
+        progress(sent, whole);
+        if (whole)
             return true;
-        }
     }
 }
 
-void ConsoleConnection::progress(std::size_t bytes)
+void ConsoleConnection::progress(std::size_t bytes, bool whole)
 {
     bool wake = false;
     UnsentOutput::Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (whole) {
+            m_writeRunning = false;
+            m_pendingTexts -= m_writingTexts;
+        }
         m_pendingBytes.fetch_sub(bytes, std::memory_order_relaxed);
         m_unsent.sent(bytes, Clock::now(), settled);
         // A closing connection's bytes left the live count when it began to close.
@@ -362,12 +366,14 @@ void ConsoleConnection::progress(std::size_t bytes)
             wake = true;
         }
     }
+    if (whole)
+        clearWriting();
     settled.run();
     if (wake)
         m_manager.markReady(shared_from_this());
 }
 
-void ConsoleConnection::endWrite(const boost::system::error_code& error)
+void ConsoleConnection::failWrite()
 {
     bool wake = false;
     UnsentOutput::Settled settled;
@@ -375,29 +381,31 @@ void ConsoleConnection::endWrite(const boost::system::error_code& error)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_writeRunning = false;
         m_pendingTexts -= m_writingTexts;
-        if (error) {
-            // What the failed write did not send goes with it.
-            std::size_t left = 0;
-            for (std::size_t i = m_writingAt; i < m_writing.size(); ++i)
-                left += m_writing[i].size() - (i == m_writingAt ? m_writingOffset : 0);
-            m_pendingBytes.fetch_sub(left, std::memory_order_relaxed);
-            const auto dropped = static_cast<long long>(left);
-            m_manager.countOutput(-dropped, m_closing ? 0 : -dropped);
-            if (!m_closing) {
-                closeLocked(settled);
-                wake = true;
-            }
+        // What the failed write did not send goes with it.
+        std::size_t left = 0;
+        for (std::size_t i = m_writingAt; i < m_writing.size(); ++i)
+            left += m_writing[i].size() - (i == m_writingAt ? m_writingOffset : 0);
+        m_pendingBytes.fetch_sub(left, std::memory_order_relaxed);
+        const auto dropped = static_cast<long long>(left);
+        m_manager.countOutput(-dropped, m_closing ? 0 : -dropped);
+        if (!m_closing) {
+            closeLocked(settled);
+            wake = true;
         }
     }
+    clearWriting();
+    settled.run();
+    closeNow();
+    if (wake)
+        m_manager.markReady(shared_from_this());
+}
+
+void ConsoleConnection::clearWriting()
+{
     m_writing.clear();
     m_writingTexts = 0;
     m_writingAt = 0;
     m_writingOffset = 0;
-    settled.run();
-    if (error)
-        closeNow();
-    if (wake)
-        m_manager.markReady(shared_from_this());
 }
 
 void ConsoleConnection::checkOutputMoving(Clock::time_point now, Clock::duration stallTime)

@@ -133,10 +133,12 @@ private:
     // Writes what the socket takes of the batch being written, as often as it takes
     // some; true once the whole batch went.
     bool writeSome();
-    // The socket took bytes of the batch being written.
-    void progress(std::size_t bytes);
-    // The batch being written went, or writing failed.
-    void endWrite(const boost::system::error_code& error);
+    // The socket took bytes of the batch being written; whole: the rest of it.
+    void progress(std::size_t bytes, bool whole);
+    // Writing failed: the connection closes.
+    void failWrite();
+    // The batch being written is done with.
+    void clearWriting();
     // With the mutex held: drops the unsent output, counts it off and closes.
     void closeLocked(UnsentOutput::Settled& settled);
     void releaseHeldLocked();
