@@ -853,21 +853,32 @@ std::string setTextLine(const std::string& path, const std::string& text)
 // A plain client sets the processor's name 300 times, 64 KiB each, while another client
 // that subscribed to it (in the plain form and the form of all texts) reads nothing:
 // the time each set takes until its answer.
-void BM_SetsBehindASleeper(benchmark::State& state)
+void setsBehindASleeper(Waits& sets)
 {
     constexpr int Sets = 300;
     const std::string value(64 * 1024, 'n');
+    HostServer server;
+    auto sleeper = sleeperOf(server, {HostName, HostName + "\\*"});
+    auto setter = server.connect();
+    setter->setTimeout(60000);
+    for (int i = 0; i < Sets; ++i) {
+        const auto start = Clock::now();
+        setter->send(setTextLine(HostName, std::string(1, static_cast<char>('a' + i % 26)) + value));
+        if (setter->readLine().empty())
+            throw std::runtime_error("no answer to a set");
+        sets.add(Clock::now() - start);
+    }
+}
+
+void BM_SetsBehindASleeper(benchmark::State& state)
+{
     Waits sets;
     for (auto _ : state) {
-        HostServer server;
-        auto sleeper = sleeperOf(server, {HostName, HostName + "\\*"});
-        auto setter = server.connect();
-        for (int i = 0; i < Sets; ++i) {
-            const auto start = Clock::now();
-            setter->send(setTextLine(HostName, std::string(1, static_cast<char>('a' + i % 26)) + value));
-            if (setter->readLine().empty())
-                throw std::runtime_error("no answer to a set");
-            sets.add(Clock::now() - start);
+        try {
+            setsBehindASleeper(sets);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
         }
     }
     state.SetLabel(serverName(0));
@@ -881,69 +892,103 @@ BENCHMARK(BM_SetsBehindASleeper)->Iterations(1)->UseRealTime();
 // padding into Command, one after another, and a probing client, as the application's
 // link, gets a value and sends a JSON-RPC request line every 100 ms. The time of each of
 // the writers' writes and of the probe's get and request until their answers.
-void BM_ClientsBehindRenewedSleepers(benchmark::State& state)
+struct RenewedSleepers
 {
-    constexpr auto RunTime = std::chrono::seconds(36);
-    constexpr auto Renewal = std::chrono::seconds(12);
-    constexpr int Writers = 10;
-    const std::string pad(256 * 1024, 'p');
     Waits writes;
     Waits gets;
     Waits requests;
     int sleepers = 0;
-    for (auto _ : state) {
-        HostServer server;
-        std::atomic<bool> running{true};
-        std::vector<std::thread> clients;
-        for (int w = 0; w < Writers; ++w) {
-            clients.emplace_back([&, w] {
-                auto writer = server.connect();
-                writer->setTimeout(60000);
-                const std::string line =
-                    setTextLine(HostCommand, R"({"method":"Test","params":[],"id":"w)" + std::to_string(w)
-                                             + R"(","pad":")" + pad + "\"}");
-                while (running.load()) {
-                    const auto start = Clock::now();
-                    writer->send(line);
-                    if (writer->readLine().empty())
-                        return;
-                    writes.add(Clock::now() - start);
-                }
-            });
+};
+
+// Runs on a client's thread until running ends; a client whose connection fails stops.
+void writeCommands(const HostServer& server, int writer, const std::atomic<bool>& running, Waits& writes)
+{
+    auto peer = server.connect();
+    peer->setTimeout(60000);
+    const std::string line = setTextLine(HostCommand, R"({"method":"Test","params":[],"id":"w)" + std::to_string(writer)
+                                                          + R"(","pad":")" + std::string(256 * 1024, 'p') + "\"}");
+    while (running.load()) {
+        const auto start = Clock::now();
+        peer->send(line);
+        if (peer->readLine().empty())
+            return;
+        writes.add(Clock::now() - start);
+    }
+}
+
+void probeHost(const HostServer& server, const std::atomic<bool>& running, Waits& gets, Waits& requests)
+{
+    auto probe = server.connect();
+    probe->setTimeout(60000);
+    while (running.load()) {
+        auto start = Clock::now();
+        probe->send(server.getLine);
+        if (probe->readLine().empty())
+            return;
+        gets.add(Clock::now() - start);
+        start = Clock::now();
+        probe->send(R"({"method":"Test","params":[],"id":"probe"})"
+                    "\r\n");
+        if (probe->readLine().empty())
+            return;
+        requests.add(Clock::now() - start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void clientsBehindRenewedSleepers(RenewedSleepers& figures)
+{
+    constexpr auto RunTime = std::chrono::seconds(36);
+    constexpr auto Renewal = std::chrono::seconds(12);
+    constexpr int Writers = 10;
+    HostServer server;
+    std::atomic<bool> running{true};
+    const auto quietly = [](const std::function<void()>& client) {
+        try {
+            client();
+        } catch (const std::exception&) {
+            // A client whose connection fails stops; the others' figures stand.
         }
-        clients.emplace_back([&] {
-            auto probe = server.connect();
-            probe->setTimeout(60000);
-            while (running.load()) {
-                auto start = Clock::now();
-                probe->send(server.getLine);
-                if (probe->readLine().empty())
-                    return;
-                gets.add(Clock::now() - start);
-                start = Clock::now();
-                probe->send(R"({"method":"Test","params":[],"id":"probe"})"
-                            "\r\n");
-                if (probe->readLine().empty())
-                    return;
-                requests.add(Clock::now() - start);
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
+    };
+    std::vector<std::thread> clients;
+    for (int w = 0; w < Writers; ++w)
+        clients.emplace_back(
+            [&, w] { quietly([&] { writeCommands(server, w, running, figures.writes); }); });
+    clients.emplace_back([&] { quietly([&] { probeHost(server, running, figures.gets, figures.requests); }); });
+    std::string failure;
+    try {
         const auto end = Clock::now() + RunTime;
         while (Clock::now() < end) {
             auto sleeper = sleeperOf(server, {HostCommand + "\\*", HostResult + "\\*", HostName + "\\*"});
-            ++sleepers;
+            ++figures.sleepers;
             std::this_thread::sleep_until(std::min(end, Clock::now() + Renewal));
         }
-        running = false;
-        for (std::thread& client : clients)
-            client.join();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    running = false;
+    for (std::thread& client : clients)
+        client.join();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
+void BM_ClientsBehindRenewedSleepers(benchmark::State& state)
+{
+    RenewedSleepers figures;
+    for (auto _ : state) {
+        try {
+            clientsBehindRenewedSleepers(figures);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
     }
     state.SetLabel(serverName(0));
-    state.counters["sleepers"] = sleepers;
-    writes.report(state, "write");
-    gets.report(state, "get");
-    requests.report(state, "request");
+    state.counters["sleepers"] = figures.sleepers;
+    figures.writes.report(state, "write");
+    figures.gets.report(state, "get");
+    figures.requests.report(state, "request");
 }
 BENCHMARK(BM_ClientsBehindRenewedSleepers)->Iterations(1)->UseRealTime();
 
@@ -951,51 +996,76 @@ BENCHMARK(BM_ClientsBehindRenewedSleepers)->Iterations(1)->UseRealTime();
 // read nothing while another sets it 40 times to a value of a megabyte; then all of
 // them leave. Reported: the resident set before they came, the most while they were
 // there, and 5 s after they left; and the time of each set until its answer.
-void BM_OutputFloodMemory(benchmark::State& state)
+struct FloodMemory
+{
+    double before = 0;
+    std::atomic<double> during{0};
+    double after = 0;
+    Waits sets;
+};
+
+void floodSleepers(const HostServer& server, Waits& sets)
 {
     constexpr int Sleepers = 200;
     constexpr int Writes = 40;
-    raiseFileLimit();
-    double before = 0;
-    double during = 0;
-    double after = 0;
-    Waits sets;
-    for (auto _ : state) {
-        HostServer server;
-        const std::string pid = std::to_string(server.pid);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        before = KstTest::residentMegabytes(pid);
-        std::atomic<bool> sampling{true};
-        std::thread sampler([&] {
-            while (sampling.load()) {
-                during = std::max(during, KstTest::residentMegabytes(pid));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-        {
-            std::vector<std::unique_ptr<LoopbackPeer>> sleepers;
-            for (int i = 0; i < Sleepers; ++i)
-                sleepers.push_back(sleeperOf(server, {HostName}));
-            auto setter = server.connect();
-            setter->setTimeout(60000);
-            for (int i = 0; i < Writes; ++i) {
-                const auto start = Clock::now();
-                setter->send(setTextLine(HostName, std::string(1024 * 1024 - 512, static_cast<char>('a' + i % 26))));
-                if (setter->readLine().empty())
-                    throw std::runtime_error("no answer to a set");
-                sets.add(Clock::now() - start);
-            }
+    std::vector<std::unique_ptr<LoopbackPeer>> sleepers;
+    for (int i = 0; i < Sleepers; ++i)
+        sleepers.push_back(sleeperOf(server, {HostName}));
+    auto setter = server.connect();
+    setter->setTimeout(60000);
+    for (int i = 0; i < Writes; ++i) {
+        const auto start = Clock::now();
+        setter->send(setTextLine(HostName, std::string(1024 * 1024 - 512, static_cast<char>('a' + i % 26))));
+        if (setter->readLine().empty())
+            throw std::runtime_error("no answer to a set");
+        sets.add(Clock::now() - start);
+    }
+}
+
+void outputFloodMemory(FloodMemory& memory)
+{
+    HostServer server;
+    const std::string pid = std::to_string(server.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    memory.before = KstTest::residentMegabytes(pid);
+    std::atomic<bool> sampling{true};
+    std::thread sampler([&] {
+        while (sampling.load()) {
+            memory.during = std::max(memory.during.load(), KstTest::residentMegabytes(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    });
+    std::string failure;
+    try {
+        floodSleepers(server, memory.sets);
         std::this_thread::sleep_for(std::chrono::seconds(5));
-        sampling = false;
-        sampler.join();
-        after = KstTest::residentMegabytes(pid);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    sampling = false;
+    sampler.join();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    memory.after = KstTest::residentMegabytes(pid);
+}
+
+void BM_OutputFloodMemory(benchmark::State& state)
+{
+    raiseFileLimit();
+    FloodMemory memory;
+    for (auto _ : state) {
+        try {
+            outputFloodMemory(memory);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
     }
     state.SetLabel(serverName(0));
-    state.counters["rss_before_MB"] = before;
-    state.counters["rss_flood_MB"] = during;
-    state.counters["rss_after_MB"] = after;
-    sets.report(state, "set");
+    state.counters["rss_before_MB"] = memory.before;
+    state.counters["rss_flood_MB"] = memory.during.load();
+    state.counters["rss_after_MB"] = memory.after;
+    memory.sets.report(state, "set");
 }
 BENCHMARK(BM_OutputFloodMemory)->Iterations(1)->UseRealTime();
 
