@@ -116,7 +116,7 @@ TEST_P(ConsolePacingTest, ASubscriberThatReadsNothingHoldsNoOneAndIsClosedAtItsB
     EXPECT_TRUE(sleeper->closedByServer());
     const std::string log = testing::internal::GetCapturedStdout();
 
-    // The stall time is a second; the issue was ten, the sleeper's close.
+    // The stall time is a second; ten would be a wait for the sleeper's close.
     EXPECT_LT(slowestSet, std::chrono::seconds(5));
     EXPECT_LT(slowestProbe, std::chrono::seconds(5));
     EXPECT_EQ(std::vector<std::string>(sets, "setr "), answers);
