@@ -850,6 +850,21 @@ std::string setTextLine(const std::string& path, const std::string& text)
     return "set \"" + path + "\" '" + text + "'\r\n";
 }
 
+// Runs the measurement once per iteration; false when one failed, which the benchmark
+// then reports instead of its figures.
+bool measured(benchmark::State& state, const std::function<void()>& measure)
+{
+    for (auto _ : state) {
+        try {
+            measure();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return false;
+        }
+    }
+    return true;
+}
+
 // A plain client sets the processor's name 300 times, 64 KiB each, while another client
 // that subscribed to it (in the plain form and the form of all texts) reads nothing:
 // the time each set takes until its answer.
@@ -873,14 +888,8 @@ void setsBehindASleeper(Waits& sets)
 void BM_SetsBehindASleeper(benchmark::State& state)
 {
     Waits sets;
-    for (auto _ : state) {
-        try {
-            setsBehindASleeper(sets);
-        } catch (const std::exception& error) {
-            state.SkipWithError(error.what());
-            return;
-        }
-    }
+    if (!measured(state, [&sets] { setsBehindASleeper(sets); }))
+        return;
     state.SetLabel(serverName(0));
     sets.report(state, "set");
 }
@@ -976,14 +985,8 @@ void clientsBehindRenewedSleepers(RenewedSleepers& figures)
 void BM_ClientsBehindRenewedSleepers(benchmark::State& state)
 {
     RenewedSleepers figures;
-    for (auto _ : state) {
-        try {
-            clientsBehindRenewedSleepers(figures);
-        } catch (const std::exception& error) {
-            state.SkipWithError(error.what());
-            return;
-        }
-    }
+    if (!measured(state, [&figures] { clientsBehindRenewedSleepers(figures); }))
+        return;
     state.SetLabel(serverName(0));
     state.counters["sleepers"] = figures.sleepers;
     figures.writes.report(state, "write");
@@ -1053,14 +1056,8 @@ void BM_OutputFloodMemory(benchmark::State& state)
 {
     raiseFileLimit();
     FloodMemory memory;
-    for (auto _ : state) {
-        try {
-            outputFloodMemory(memory);
-        } catch (const std::exception& error) {
-            state.SkipWithError(error.what());
-            return;
-        }
-    }
+    if (!measured(state, [&memory] { outputFloodMemory(memory); }))
+        return;
     state.SetLabel(serverName(0));
     state.counters["rss_before_MB"] = memory.before;
     state.counters["rss_flood_MB"] = memory.during.load();
