@@ -2,12 +2,13 @@
 // same in the same run: one get in flight, 10,000 pipelined gets, one set fanned out to
 // 100 and 1,000 subscribers, a 3.5 MB reply (the model host's 100-record Get), and the
 // server's context switches per get and per fanned-out set; and logins while a peer
-// holds 5,000 connections that never log in. The servers are processes of their own:
-// the model host, and
-// the console server over the small test device with its lines on a dispatching thread
-// of their own (as the desktop client's offline processor runs it) or with everything
-// on the I/O thread. Pin the whole run with taskset and every server shares the
-// client's cores:
+// holds 5,000 connections that never log in. Besides: sets, gets and requests of clients
+// while others subscribed to what they set read nothing, and the model host's resident
+// memory before, during and after a flood of output to such subscribers. The servers are
+// processes of their own: the model host, and the console server over the small test
+// device with its lines on a dispatching thread of their own (as the desktop client's
+// offline processor runs it) or with everything on the I/O thread. Pin the whole run with
+// taskset and every server shares the client's cores:
 //
 //   taskset -c 2,3 ConsoleServerBench
 #include "RedisBenchmark.h"
@@ -21,6 +22,7 @@
 #include "support/LockedConsoleLine.h"
 #include "support/LoopbackPeer.h"
 #include "support/ModelHostProcess.h"
+#include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -784,6 +787,284 @@ void BM_LoginsUnderIdleFlood(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoginsUnderIdleFlood)->Iterations(1)->UseRealTime();
+
+// ---- subscribers that stop reading ----
+
+const std::string HostCommand = R"(\\Node\Config\SV\Command)";
+const std::string HostResult = R"(\\Node\Config\SV\Result)";
+const std::string HostName = R"(\\Node\SV\DeviceName)";
+
+// How long requests took: reported as the longest, the 99th percentile and the median,
+// in ms, and the seconds spent in waits of more than one second.
+class Waits
+{
+public:
+    void add(Clock::duration took)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ms.push_back(seconds(took) * 1000);
+    }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ms.empty())
+            return;
+        std::vector<double> sorted = m_ms;
+        std::sort(sorted.begin(), sorted.end());
+        double waiting = 0;
+        for (const double ms : sorted)
+            waiting += ms > 1000 ? ms / 1000 : 0;
+        state.counters[name + "_count"] = static_cast<double>(sorted.size());
+        state.counters[name + "_max_ms"] = sorted.back();
+        state.counters[name + "_p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+        state.counters[name + "_median_ms"] = sorted[sorted.size() / 2];
+        state.counters[name + "_waiting_s"] = waiting;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<double> m_ms;
+};
+
+// A logged-in connection that takes little into its kernel, subscribed to the paths; it
+// reads nothing from then on, as a client suspended or a laptop gone to sleep.
+std::unique_ptr<LoopbackPeer> sleeperOf(const Server& server, const std::vector<std::string>& paths)
+{
+    auto peer = std::make_unique<LoopbackPeer>(server.port, true, 4096);
+    if (peer->read(server.greeting.size()) != server.greeting)
+        throw std::runtime_error("no greeting");
+    for (const std::string& line : server.loginLines) {
+        peer->send(line);
+        peer->readLine();
+    }
+    for (const std::string& path : paths) {
+        peer->send("sub " + path + "\r\n");
+        peer->readLine();
+    }
+    return peer;
+}
+
+// A line that sets the path to the text (which may hold double quotes).
+std::string setTextLine(const std::string& path, const std::string& text)
+{
+    return "set \"" + path + "\" '" + text + "'\r\n";
+}
+
+// Runs the measurement once per iteration; false when one failed, which the benchmark
+// then reports instead of its figures.
+bool measured(benchmark::State& state, const std::function<void()>& measure)
+{
+    for (auto _ : state) {
+        try {
+            measure();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A plain client sets the processor's name 300 times, 64 KiB each, while another client
+// that subscribed to it (in the plain form and the form of all texts) reads nothing:
+// the time each set takes until its answer.
+void setsBehindASleeper(Waits& sets)
+{
+    constexpr int Sets = 300;
+    const std::string value(64 * 1024, 'n');
+    HostServer server;
+    auto sleeper = sleeperOf(server, {HostName, HostName + "\\*"});
+    auto setter = server.connect();
+    setter->setTimeout(60000);
+    for (int i = 0; i < Sets; ++i) {
+        const auto start = Clock::now();
+        setter->send(setTextLine(HostName, std::string(1, static_cast<char>('a' + i % 26)) + value));
+        if (setter->readLine().empty())
+            throw std::runtime_error("no answer to a set");
+        sets.add(Clock::now() - start);
+    }
+}
+
+void BM_SetsBehindASleeper(benchmark::State& state)
+{
+    Waits sets;
+    if (!measured(state, [&sets] { setsBehindASleeper(sets); }))
+        return;
+    state.SetLabel(serverName(0));
+    sets.report(state, "set");
+}
+BENCHMARK(BM_SetsBehindASleeper)->Iterations(1)->UseRealTime();
+
+// For 36 s a client subscribed to Command, Result and the processor's name (each in the
+// form of all texts) reads nothing, and a new one takes its place every 12 s, as a peer
+// that reconnects does. Meanwhile ten clients write JSON-RPC requests with 256 KiB of
+// padding into Command, one after another, and a probing client, as the application's
+// link, gets a value and sends a JSON-RPC request line every 100 ms. The time of each of
+// the writers' writes and of the probe's get and request until their answers.
+struct RenewedSleepers
+{
+    Waits writes;
+    Waits gets;
+    Waits requests;
+    int sleepers = 0;
+};
+
+// Runs on a client's thread until running ends; a client whose connection fails stops.
+void writeCommands(const HostServer& server, int writer, const std::atomic<bool>& running, Waits& writes)
+{
+    auto peer = server.connect();
+    peer->setTimeout(60000);
+    const std::string line = setTextLine(HostCommand, R"({"method":"Test","params":[],"id":"w)" + std::to_string(writer)
+                                                          + R"(","pad":")" + std::string(256 * 1024, 'p') + "\"}");
+    while (running.load()) {
+        const auto start = Clock::now();
+        peer->send(line);
+        if (peer->readLine().empty())
+            return;
+        writes.add(Clock::now() - start);
+    }
+}
+
+void probeHost(const HostServer& server, const std::atomic<bool>& running, Waits& gets, Waits& requests)
+{
+    auto probe = server.connect();
+    probe->setTimeout(60000);
+    while (running.load()) {
+        auto start = Clock::now();
+        probe->send(server.getLine);
+        if (probe->readLine().empty())
+            return;
+        gets.add(Clock::now() - start);
+        start = Clock::now();
+        probe->send(R"({"method":"Test","params":[],"id":"probe"})"
+                    "\r\n");
+        if (probe->readLine().empty())
+            return;
+        requests.add(Clock::now() - start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void clientsBehindRenewedSleepers(RenewedSleepers& figures)
+{
+    constexpr auto RunTime = std::chrono::seconds(36);
+    constexpr auto Renewal = std::chrono::seconds(12);
+    constexpr int Writers = 10;
+    HostServer server;
+    std::atomic<bool> running{true};
+    const auto quietly = [](const std::function<void()>& client) {
+        try {
+            client();
+        } catch (const std::exception&) {
+            // A client whose connection fails stops; the others' figures stand.
+        }
+    };
+    std::vector<std::thread> clients;
+    for (int w = 0; w < Writers; ++w)
+        clients.emplace_back(
+            [&, w] { quietly([&] { writeCommands(server, w, running, figures.writes); }); });
+    clients.emplace_back([&] { quietly([&] { probeHost(server, running, figures.gets, figures.requests); }); });
+    std::string failure;
+    try {
+        const auto end = Clock::now() + RunTime;
+        while (Clock::now() < end) {
+            auto sleeper = sleeperOf(server, {HostCommand + "\\*", HostResult + "\\*", HostName + "\\*"});
+            ++figures.sleepers;
+            std::this_thread::sleep_until(std::min(end, Clock::now() + Renewal));
+        }
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    running = false;
+    for (std::thread& client : clients)
+        client.join();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
+void BM_ClientsBehindRenewedSleepers(benchmark::State& state)
+{
+    RenewedSleepers figures;
+    if (!measured(state, [&figures] { clientsBehindRenewedSleepers(figures); }))
+        return;
+    state.SetLabel(serverName(0));
+    state.counters["sleepers"] = figures.sleepers;
+    figures.writes.report(state, "write");
+    figures.gets.report(state, "get");
+    figures.requests.report(state, "request");
+}
+BENCHMARK(BM_ClientsBehindRenewedSleepers)->Iterations(1)->UseRealTime();
+
+// The host's resident memory when 200 clients subscribe to the processor's name and
+// read nothing while another sets it 40 times to a value of a megabyte; then all of
+// them leave. Reported: the resident set before they came, the most while they were
+// there, and 5 s after they left; and the time of each set until its answer.
+struct FloodMemory
+{
+    double before = 0;
+    std::atomic<double> during{0};
+    double after = 0;
+    Waits sets;
+};
+
+void floodSleepers(const HostServer& server, Waits& sets)
+{
+    constexpr int Sleepers = 200;
+    constexpr int Writes = 40;
+    std::vector<std::unique_ptr<LoopbackPeer>> sleepers;
+    for (int i = 0; i < Sleepers; ++i)
+        sleepers.push_back(sleeperOf(server, {HostName}));
+    auto setter = server.connect();
+    setter->setTimeout(60000);
+    for (int i = 0; i < Writes; ++i) {
+        const auto start = Clock::now();
+        setter->send(setTextLine(HostName, std::string(1024 * 1024 - 512, static_cast<char>('a' + i % 26))));
+        if (setter->readLine().empty())
+            throw std::runtime_error("no answer to a set");
+        sets.add(Clock::now() - start);
+    }
+}
+
+void outputFloodMemory(FloodMemory& memory)
+{
+    HostServer server;
+    const std::string pid = std::to_string(server.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    memory.before = KstTest::residentMegabytes(pid);
+    std::atomic<bool> sampling{true};
+    std::thread sampler([&] {
+        while (sampling.load()) {
+            memory.during = std::max(memory.during.load(), KstTest::residentMegabytes(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string failure;
+    try {
+        floodSleepers(server, memory.sets);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    sampling = false;
+    sampler.join();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    memory.after = KstTest::residentMegabytes(pid);
+}
+
+void BM_OutputFloodMemory(benchmark::State& state)
+{
+    raiseFileLimit();
+    FloodMemory memory;
+    if (!measured(state, [&memory] { outputFloodMemory(memory); }))
+        return;
+    state.SetLabel(serverName(0));
+    state.counters["rss_before_MB"] = memory.before;
+    state.counters["rss_flood_MB"] = memory.during.load();
+    state.counters["rss_after_MB"] = memory.after;
+    memory.sets.report(state, "set");
+}
+BENCHMARK(BM_OutputFloodMemory)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -35,7 +35,7 @@ const int ShutdownRunLimit = 1000;
 
 // A Result notification carries its path and quotes besides the reply, and the reply
 // twice in the form of all texts (display and raw).
-static_assert(2 * MoravexCommand::MaxResultBytes + 1024 <= Kst::ConsoleManager::NotificationRoomBytes,
+static_assert(2 * MoravexCommand::MaxResultBytes + 1024 <= Kst::ConsoleManager::ResultRoomBytes,
               "a Result in every form fits the room a subscriber's connection keeps");
 
 // Request bytes freed, by runs or drops, after which the heap's free pages go back.
@@ -493,7 +493,7 @@ MoravexCommand::CommandPtr MoravexCommand::takeNextPending()
     const auto paced = [](const WaitingRequests::Entry& entry) {
         const Command& command = static_cast<const Command&>(entry);
         Kst::OutputCause* cause = command.origin ? command.origin->cause() : nullptr;
-        return cause && !cause->wakeBelow(Kst::ConsoleManager::PacedBytes);
+        return cause && !cause->wakeBelow(Kst::ConsoleManager::MakerWaitsAtBytes);
     };
     const CommandPtr command = std::static_pointer_cast<Command>(m_waiting.takeNext(paced));
     if (!command)
@@ -526,7 +526,7 @@ void MoravexCommand::freed(std::size_t bytes)
     if (m_freedSinceReturn < ReturnAfterBytes)
         return;
     m_freedSinceReturn = 0;
-    Kst::returnFreeMemory();
+    Kst::FreeMemory::returnSoonAnywhere();
 }
 
 std::map<std::string, MoravexCommand::Method>::iterator MoravexCommand::currentMethod()

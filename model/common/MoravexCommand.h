@@ -65,7 +65,7 @@ public:
         // What the connection's lines and requests made that its subscribers (or it)
         // have not been sent yet; none for a console without a connection. The output
         // of the connection's commands counts there, and while it is over
-        // Kst::ConsoleManager::PacedBytes none of its waiting requests starts.
+        // Kst::ConsoleManager::MakerWaitsAtBytes none of its waiting requests starts.
         virtual Kst::OutputCause* cause() { return nullptr; }
     };
     // The channel of a console, or none when no console server holds it (its

@@ -17,6 +17,18 @@ ControlLawStringFormat defaultCallbackFormat()
     return ControlLawStringFormat(6, StringFormat::StripZeros | ControlLawStringFormat::ShowUnits);
 }
 
+// A line's text is kept for the next line up to this size; a larger one, a value of a
+// megabyte, is freed once sent, so a thousand subscribers do not each keep one.
+const std::size_t KeptLineCapacity = 64 * 1024;
+
+void releaseLargeLine(std::string& line)
+{
+    if (line.capacity() > KeptLineCapacity)
+        std::string().swap(line);
+    else
+        line.clear();
+}
+
 } // namespace
 
 ConsoleCallback::ConsoleCallback(Console& console, const std::string& pathText, const LocalObjectAddress& object,
@@ -234,6 +246,7 @@ void ConsoleCallback::sendOrHold()
         m_heldLine.swap(m_line);
     } else {
         m_console.output(m_line);
+        releaseLargeLine(m_line);
         m_awaitingAcknowledgement = true;
     }
     if (m_oneShot)
@@ -244,7 +257,7 @@ void ConsoleCallback::acknowledge()
 {
     if (m_awaitingAcknowledgement && m_throttled && !m_heldLine.empty()) {
         m_console.output(m_heldLine);
-        m_heldLine.clear();
+        releaseLargeLine(m_heldLine);
         return;
     }
     m_awaitingAcknowledgement = false;

@@ -6,10 +6,14 @@
 #include "net/WebSocketFrame.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/write.hpp>
+
+#if defined(__linux__)
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
-#include <limits>
+#include <iostream>
 #include <utility>
 
 namespace Kst {
@@ -22,6 +26,8 @@ const std::size_t SmallRead = 4 * 1024;
 const std::size_t LargeRead = 64 * 1024;
 // Texts up to this size are joined into one piece of output.
 const std::size_t PieceBytes = 16 * 1024;
+// Pieces handed to the socket in one call; asio takes no more.
+const std::size_t MaxWriteBuffers = 64;
 // Unused input a connection may hold before it stops reading: enough to find the end
 // of the longest line allowed.
 const std::size_t InputBound = ConsoleManager::MaxLineBytes + 2 + LargeRead;
@@ -48,22 +54,18 @@ ConsoleConnection::ConsoleConnection(ConsoleManager& manager, boost::asio::ip::t
     , m_serving(std::move(serving))
     , m_socket(std::move(socket))
     , m_timer(m_socket.get_executor())
+    , m_unsent(manager.outputRoom())
     , m_cause(std::make_shared<OutputCause>())
     , m_accepted(Clock::now())
 {
     // Writes are tried at once and must never block the I/O thread.
     boost::system::error_code ignored;
     m_socket.non_blocking(true, ignored);
+    const boost::asio::ip::tcp::endpoint peer = m_socket.remote_endpoint(ignored);
+    m_peer = peer.address().to_string() + ":" + std::to_string(peer.port());
 }
 
-ConsoleConnection::~ConsoleConnection()
-{
-    // Left only where the server stopped serving: nobody is woken any more.
-    for (const CausedBytes& entry : m_caused)
-        entry.cause->release(entry.bytes, false);
-    for (const CausedBytes& entry : m_heldCaused)
-        entry.cause->release(entry.bytes, false);
-}
+ConsoleConnection::~ConsoleConnection() = default;
 
 void ConsoleConnection::attach(const std::shared_ptr<SocketConsole>& console)
 {
@@ -190,7 +192,7 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
     bool overBudget = false;
     bool closedNow = false;
     OutputCause* const cause = OutputCause::current();
-    Settled settled;
+    UnsentOutput::Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closing || m_finishing)
@@ -210,24 +212,10 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
             appendPiece(held ? m_held : m_queued, bytes);
             ++(held ? m_heldTexts : m_queuedTexts);
             ++m_pendingTexts;
-            std::uint64_t& end = held ? m_heldEnd : m_queuedEnd;
-            end += bytes.size();
             // A cause not shared by anyone (none a server made) is not counted.
-            std::shared_ptr<OutputCause> owner = cause ? cause->weak_from_this().lock() : nullptr;
-            if (owner) {
-                CausedBytes entry{end, bytes.size(), std::move(owner)};
-                if (held)
-                    m_heldCaused.push_back(std::move(entry));
-                else
-                    m_caused.push_back(std::move(entry));
-                cause->add(bytes.size());
-                if (cause != m_cause.get())
-                    m_othersBytes += bytes.size();
-            }
-            if (pending == 0)
-                m_progressAt.store(Clock::now().time_since_epoch().count());
+            m_unsent.add(bytes.size(), cause ? cause->weak_from_this().lock() : nullptr, held, Clock::now(),
+                         settled);
             m_pendingBytes.store(pending + bytes.size(), std::memory_order_relaxed);
-            updateWaterLocked(settled);
             const auto added = static_cast<long long>(bytes.size());
             overBudget = m_manager.countOutput(added, added);
             if (!held && !m_writeRunning && !m_writeWanted) {
@@ -236,8 +224,10 @@ ConsoleConnection::Queued ConsoleConnection::queue(std::string_view text, bool r
             }
         }
     }
-    settle(settled);
+    settled.run();
     if (closedNow) {
+        logClosed("its unsent output reached the bound of " + std::to_string(ConsoleManager::MaxQueuedBytes)
+                  + " bytes or " + std::to_string(ConsoleManager::MaxQueuedTexts) + " texts");
         closeSocket();
         m_manager.markReady(shared_from_this());
     }
@@ -273,13 +263,7 @@ void ConsoleConnection::releaseHeldLocked()
     m_held.clear();
     m_queuedTexts += m_heldTexts;
     m_heldTexts = 0;
-    for (CausedBytes& entry : m_heldCaused) {
-        entry.end += m_queuedEnd;
-        m_caused.push_back(std::move(entry));
-    }
-    m_heldCaused.clear();
-    m_queuedEnd += m_heldEnd;
-    m_heldEnd = 0;
+    m_unsent.releaseHeld();
 }
 
 void ConsoleConnection::setFraming(Framing framing)
@@ -313,131 +297,142 @@ void ConsoleConnection::writeQueued()
             closeNow();
             return;
         }
-        std::vector<boost::asio::const_buffer> buffers;
-        buffers.reserve(m_writing.size());
-        m_writingBytes = 0;
-        for (const std::string& piece : m_writing) {
-            buffers.emplace_back(piece.data(), piece.size());
-            m_writingBytes += piece.size();
-        }
-        // Most output fits the socket at once: it is sent right here, and waited for
-        // only when the socket takes less.
-        boost::system::error_code error;
-        std::size_t sent = m_socket.write_some(buffers, error);
-        if (error == boost::asio::error::would_block) {
-            error.clear();
-            sent = 0;
-        }
-        if (error || sent == m_writingBytes) {
-            const bool failed = static_cast<bool>(error);
-            written(error);
-            if (failed)
-                return;
-            continue;
-        }
-        std::size_t skipped = 0;
-        while (sent >= buffers[skipped].size())
-            sent -= buffers[skipped++].size();
-        buffers.erase(buffers.begin(), buffers.begin() + static_cast<std::ptrdiff_t>(skipped));
-        buffers.front() += sent;
-        // Each step hands the socket all it takes, not asio's usual 64 KiB.
-        const auto whole = [](const boost::system::error_code& failure, std::size_t) -> std::size_t {
-            return failure ? 0 : std::numeric_limits<std::size_t>::max();
-        };
-        boost::asio::async_write(m_socket, buffers, whole,
-                                 onIo([this](const boost::system::error_code& failure, std::size_t) {
-                                     written(failure);
-                                     if (!failure)
-                                         writeQueued();
-                                 }));
-        return;
+        m_writingAt = 0;
+        m_writingOffset = 0;
+        if (!writeSome())
+            return;
     }
 }
 
-void ConsoleConnection::written(const boost::system::error_code& error)
+bool ConsoleConnection::writeSome()
+{
+    std::vector<boost::asio::const_buffer> buffers;
+    for (;;) {
+        // Most output fits the socket at once: it is sent right here, and waited for
+        // only when the socket takes less. Every byte it takes counts as progress.
+        buffers.clear();
+        for (std::size_t i = m_writingAt; i < m_writing.size() && buffers.size() < MaxWriteBuffers; ++i) {
+            const std::size_t skip = i == m_writingAt ? m_writingOffset : 0;
+            buffers.emplace_back(m_writing[i].data() + skip, m_writing[i].size() - skip);
+        }
+        boost::system::error_code error;
+        std::size_t sent = m_socket.write_some(buffers, error);
+        if (error == boost::asio::error::would_block) {
+            m_socket.async_wait(boost::asio::ip::tcp::socket::wait_write,
+                                onIo([this](const boost::system::error_code& failure) {
+                                    if (failure)
+                                        failWrite();
+                                    else if (writeSome())
+                                        writeQueued();
+                                }));
+            return false;
+        }
+        if (error) {
+            failWrite();
+            return false;
+        }
+        m_written += sent;
+        std::size_t rest = sent;
+        while (m_writingAt < m_writing.size() && rest >= m_writing[m_writingAt].size() - m_writingOffset) {
+            rest -= m_writing[m_writingAt].size() - m_writingOffset;
+            m_writingOffset = 0;
+            ++m_writingAt;
+        }
+        m_writingOffset += rest;
+        const bool whole = m_writingAt == m_writing.size();
+        progress(sent, whole);
+        if (whole)
+            return true;
+    }
+}
+
+void ConsoleConnection::progress(std::size_t bytes, bool whole)
 {
     bool wake = false;
-    Settled settled;
+    UnsentOutput::Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_writeRunning = false;
-        m_pendingTexts -= m_writingTexts;
-        m_pendingBytes.fetch_sub(m_writingBytes, std::memory_order_relaxed);
-        m_sentEnd += m_writingBytes;
-        m_progressAt.store(Clock::now().time_since_epoch().count());
-        takeSentLocked(settled);
-        // A closing connection's bytes left the live count when it began to close.
-        const auto sent = static_cast<long long>(m_writingBytes);
-        m_manager.countOutput(-sent, m_closing ? 0 : -sent);
-        if (error && !m_closing) {
-            closeLocked(settled);
-            wake = true;
+        if (whole) {
+            m_writeRunning = false;
+            m_pendingTexts -= m_writingTexts;
         }
-        updateWaterLocked(settled);
+        m_pendingBytes.fetch_sub(bytes, std::memory_order_relaxed);
+        m_unsent.sent(bytes, Clock::now(), settled);
+        // A closing connection's bytes left the live count when it began to close.
+        const auto sent = static_cast<long long>(bytes);
+        m_manager.countOutput(-sent, m_closing ? 0 : -sent);
         if (m_wakeBelow != 0 && m_pendingBytes.load(std::memory_order_relaxed) < m_wakeBelow) {
             m_wakeBelow = 0;
             wake = true;
         }
     }
-    m_writing.clear();
-    m_writingTexts = 0;
-    m_writingBytes = 0;
-    settle(settled);
-    if (error)
-        closeNow();
+    if (whole)
+        clearWriting();
+    settled.run();
     if (wake)
         m_manager.markReady(shared_from_this());
 }
 
-void ConsoleConnection::takeSentLocked(Settled& settled)
+void ConsoleConnection::failWrite()
 {
-    while (!m_caused.empty() && m_caused.front().end <= m_sentEnd) {
-        settled.sent.push_back(std::move(m_caused.front()));
-        m_caused.pop_front();
+    bool wake = false;
+    UnsentOutput::Settled settled;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_writeRunning = false;
+        m_pendingTexts -= m_writingTexts;
+        // What the failed write did not send goes with it.
+        std::size_t left = 0;
+        for (std::size_t i = m_writingAt; i < m_writing.size(); ++i)
+            left += m_writing[i].size() - (i == m_writingAt ? m_writingOffset : 0);
+        m_pendingBytes.fetch_sub(left, std::memory_order_relaxed);
+        const auto dropped = static_cast<long long>(left);
+        m_manager.countOutput(-dropped, m_closing ? 0 : -dropped);
+        if (!m_closing) {
+            closeLocked(settled);
+            wake = true;
+        }
     }
+    clearWriting();
+    settled.run();
+    closeNow();
+    if (wake)
+        m_manager.markReady(shared_from_this());
 }
 
-void ConsoleConnection::updateWaterLocked(Settled& settled)
+void ConsoleConnection::clearWriting()
 {
-    const std::size_t pending = m_closing ? 0 : m_pendingBytes.load(std::memory_order_relaxed);
-    const int level = pending > ConsoleManager::LineWaterBytes ? 2 : pending > ConsoleManager::HighWaterBytes ? 1 : 0;
-    const int was = m_waterLevel.exchange(level);
-    if (was == level)
+    m_writing.clear();
+    m_writingTexts = 0;
+    m_writingAt = 0;
+    m_writingOffset = 0;
+}
+
+void ConsoleConnection::checkOutputMoving(Clock::time_point now, Clock::duration stallTime)
+{
+    if (backlog() == 0)
         return;
-    // A change within the same settling counts from where it began.
-    if (settled.fromLevel == settled.toLevel)
-        settled.fromLevel = was;
-    settled.toLevel = level;
-}
-
-void ConsoleConnection::settle(Settled& settled)
-{
-    for (const CausedBytes& entry : settled.sent) {
-        if (entry.cause != m_cause)
-            m_othersBytes -= entry.bytes;
-        entry.cause->release(entry.bytes);
+    // A peer that reads slowly lets the socket take more only once it has read a part of
+    // what the system holds for it, which may take seconds; what it read shows first as
+    // the socket's own queue getting shorter.
+    bool peerTook = false;
+#if defined(__linux__)
+    int unacknowledged = 0;
+    if (m_socket.is_open() && ::ioctl(m_socket.native_handle(), SIOCOUTQ, &unacknowledged) == 0
+        && unacknowledged >= 0) {
+        const std::uint64_t taken = m_written - std::min<std::uint64_t>(m_written, unacknowledged);
+        peerTook = taken > m_peerTook;
+        m_peerTook = std::max(m_peerTook, taken);
     }
-    if (settled.fromLevel != settled.toLevel)
-        m_manager.waterChanged(settled.fromLevel, settled.toLevel);
-}
-
-bool ConsoleConnection::holdsAwaitedOutput() const
-{
-    if (m_othersBytes.load() == 0)
-        return false;
-    const auto awaited = [this](const CausedBytes& entry) {
-        return entry.cause != m_cause && entry.cause->isWaitedOn();
-    };
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return std::any_of(m_caused.begin(), m_caused.end(), awaited)
-           || std::any_of(m_heldCaused.begin(), m_heldCaused.end(), awaited);
-}
-
-ConsoleConnection::Clock::duration ConsoleConnection::stalledFor(Clock::time_point now) const
-{
-    if (m_pendingBytes.load(std::memory_order_relaxed) == 0)
-        return Clock::duration::zero();
-    return now - Clock::time_point(Clock::duration(m_progressAt.load()));
+#endif
+    UnsentOutput::Settled settled;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (peerTook)
+            m_unsent.moved(now, settled);
+        m_unsent.checkMoving(now, stallTime, settled);
+    }
+    settled.run();
 }
 
 void ConsoleConnection::wakeBelowBacklog(std::size_t bytes)
@@ -454,7 +449,7 @@ void ConsoleConnection::wakeBelowBacklog(std::size_t bytes)
         m_manager.markReady(shared_from_this());
 }
 
-void ConsoleConnection::closeLocked(Settled& settled)
+void ConsoleConnection::closeLocked(UnsentOutput::Settled& settled)
 {
     std::size_t dropped = 0;
     for (const std::vector<std::string>* pieces : {&m_queued, &m_held}) {
@@ -470,36 +465,40 @@ void ConsoleConnection::closeLocked(Settled& settled)
     // What a running write still holds is freed when that write ends, but it no longer
     // counts against the budget: closing others would not free it sooner.
     m_manager.countOutput(-static_cast<long long>(dropped), -static_cast<long long>(dropped + writing));
-    // Nothing of it waits any more for its causes.
-    for (CausedBytes& entry : m_caused)
-        settled.sent.push_back(std::move(entry));
-    for (CausedBytes& entry : m_heldCaused)
-        settled.sent.push_back(std::move(entry));
-    m_caused.clear();
-    m_heldCaused.clear();
+    // Nothing of it waits any more for its makers.
+    m_unsent.close(settled);
     m_closing = true;
     m_ended = true;
-    updateWaterLocked(settled);
+}
+
+void ConsoleConnection::logClosed(std::string_view reason) const
+{
+    std::cout << "Console server: closed the connection from " + m_peer + ": " + std::string(reason) + "\n"
+              << std::flush;
 }
 
 // ---- ending ----
 
-void ConsoleConnection::abort()
+void ConsoleConnection::abort(std::string_view reason)
 {
-    Settled settled;
+    UnsentOutput::Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closing)
             return;
         closeLocked(settled);
     }
-    settle(settled);
+    settled.run();
+    if (!reason.empty())
+        logClosed(reason);
     closeSocket();
     m_manager.markReady(shared_from_this());
 }
 
 void ConsoleConnection::finish()
 {
+    UnsentOutput::Settled settled;
+    bool write = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closing || m_finishing)
@@ -509,12 +508,15 @@ void ConsoleConnection::finish()
         // Texts held behind a block read go out all the same.
         m_holding = false;
         releaseHeldLocked();
-        if (m_writeRunning || m_writeWanted)
-            return;
-        m_writeWanted = true;
+        // Nothing more joins the output: nobody needs room in it or waits for it.
+        m_unsent.close(settled);
+        write = !m_writeRunning && !m_writeWanted;
+        m_writeWanted = m_writeWanted || write;
     }
+    settled.run();
     // Writes what is left, then closes.
-    boost::asio::post(m_socket.get_executor(), onIo([this] { writeQueued(); }));
+    if (write)
+        boost::asio::post(m_socket.get_executor(), onIo([this] { writeQueued(); }));
 }
 
 bool ConsoleConnection::hasEnded() const

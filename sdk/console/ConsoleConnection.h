@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/UnsentOutput.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -7,7 +9,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,8 +91,8 @@ public:
     Queued release();
     void setFraming(Framing framing);
     // Drops the unsent output and closes the socket (on the I/O thread); the console
-    // is given its turn to end.
-    void abort();
+    // is given its turn to end. A reason is logged with the peer's address.
+    void abort(std::string_view reason = {});
     // Reads nothing more; closes the socket once what is queued has been sent. Later
     // texts are dropped.
     void finish();
@@ -104,17 +105,12 @@ public:
     // connections', that is still unsent; once it falls below what it was asked to
     // wait for, the console is given its turn.
     OutputCause& cause() const { return *m_cause; }
-    // How full its output is: 0, 1 over ConsoleManager::HighWaterBytes (replies meant for
-    // every subscriber wait until it falls), 2 over LineWaterBytes (so do other
-    // connections' lines).
-    int waterLevel() const { return m_waterLevel.load(); }
-    // Its unsent output holds some that another connection made and that connection (or
-    // the command queue for it) waits to be sent.
-    bool holdsAwaitedOutput() const;
-    // How long output has waited with no write ending; zero while none waits.
-    Clock::duration stalledFor(Clock::time_point now) const;
-    // Guarded by the manager's room mutex: listed as waiting for room.
-    bool waitingForRoom = false;
+    // How full its output is for the marks of the server's OutputRoom (Low while it
+    // does not move).
+    OutputRoom::Level outputLevel() const { return m_unsent.level(); }
+    // On the sweep (I/O thread): output that neither the socket nor the peer took any
+    // of for the stall time is no longer waited for.
+    void checkOutputMoving(Clock::time_point now, Clock::duration stallTime);
 
     // ---- dispatching thread ----
     // Appends what arrived since the last call; true once the peer's input has ended.
@@ -131,34 +127,22 @@ public:
     bool queuedReady = false;
 
 private:
-    // Bytes of the output that a cause made, up to an offset of the output's stream.
-    struct CausedBytes
-    {
-        std::uint64_t end;
-        std::size_t bytes;
-        std::shared_ptr<OutputCause> cause;
-    };
-    // What a change under the mutex leaves to do once it is released.
-    struct Settled
-    {
-        std::vector<CausedBytes> sent;
-        // The water level before and after, when it changed.
-        int fromLevel = 0;
-        int toLevel = 0;
-    };
-
     template <typename Handler>
     auto onIo(Handler handler);
     void read(const boost::system::error_code& error, std::size_t bytes);
-    void written(const boost::system::error_code& error);
+    // Writes what the socket takes of the batch being written, as often as it takes
+    // some; true once the whole batch went.
+    bool writeSome();
+    // The socket took bytes of the batch being written; whole: the rest of it.
+    void progress(std::size_t bytes, bool whole);
+    // Writing failed: the connection closes.
+    void failWrite();
+    // The batch being written is done with.
+    void clearWriting();
     // With the mutex held: drops the unsent output, counts it off and closes.
-    void closeLocked(Settled& settled);
+    void closeLocked(UnsentOutput::Settled& settled);
     void releaseHeldLocked();
-    // With the mutex held: the causes of what was sent up to the stream's offset.
-    void takeSentLocked(Settled& settled);
-    void updateWaterLocked(Settled& settled);
-    // Without the mutex: tells the causes and the manager.
-    void settle(Settled& settled);
+    void logClosed(std::string_view reason) const;
     // Closes the socket on the I/O thread, at once when called there.
     void closeSocket();
 
@@ -172,7 +156,14 @@ private:
     std::vector<char> m_readBuffer;
     std::vector<std::string> m_writing;
     std::size_t m_writingTexts = 0;
-    std::size_t m_writingBytes = 0;
+    // Where the unsent rest of m_writing begins: its piece and the offset in it.
+    std::size_t m_writingAt = 0;
+    std::size_t m_writingOffset = 0;
+    // Bytes the socket took in all, and of those the peer's side has taken.
+    std::uint64_t m_written = 0;
+    std::uint64_t m_peerTook = 0;
+    // The peer's address, for the log.
+    std::string m_peer;
 
     mutable std::mutex m_mutex;
     std::string m_input;
@@ -195,21 +186,11 @@ private:
     bool m_ended = false;
     Framing m_framing = Framing::None;
     std::size_t m_wakeBelow = 0;
-    // Offsets in the output's stream: after the last byte queued, sent; the held texts'.
-    std::uint64_t m_queuedEnd = 0;
-    std::uint64_t m_sentEnd = 0;
-    std::uint64_t m_heldEnd = 0;
-    // Queued output that a cause made, oldest first; of held texts, by offset in m_held.
-    std::deque<CausedBytes> m_caused;
-    std::vector<CausedBytes> m_heldCaused;
+    // What others wait for in the output.
+    UnsentOutput m_unsent;
 
     std::atomic<std::size_t> m_pendingBytes{0};
     std::shared_ptr<OutputCause> m_cause;
-    std::atomic<std::size_t> m_othersBytes{0};
-    // Changed under the mutex.
-    std::atomic<int> m_waterLevel{0};
-    // Since when output has waited with no write ending.
-    std::atomic<Clock::rep> m_progressAt{0};
     const Clock::time_point m_accepted;
     std::atomic<bool> m_loggedIn{false};
     std::atomic<bool> m_awaitingLogin{false};

@@ -69,6 +69,9 @@ bool isDelayLine(const std::string& line, std::vector<ConsoleToken>& tokens)
     return !tokens.empty() && tokens[0] == "delay";
 }
 
+// A flood of output at least this large gives the heap's free pages back once it has gone.
+const std::size_t FloodBytes = 16 * 1024 * 1024;
+
 // Descriptors the process keeps for everything but connections.
 const rlim_t ReservedDescriptors = 64;
 // How often the server looks for connections over their login or input time.
@@ -294,10 +297,7 @@ ConsoleManager::~ConsoleManager()
         m_replyWrites.clear();
         m_noticeWrites.clear();
     }
-    {
-        std::lock_guard<std::mutex> lock(m_roomMutex);
-        m_roomWaiters.clear();
-    }
+    m_outputRoom.clear();
     if (m_ownIo) {
         m_ownWork.reset();
         m_ownIo->stop();
@@ -432,59 +432,16 @@ std::size_t ConsoleManager::getPeakOutputBytes() const
 
 std::size_t ConsoleManager::getWaitingCount() const
 {
-    std::lock_guard<std::mutex> lock(m_roomMutex);
-    return m_paced.load() + m_roomWaiters.size();
+    return m_paced.load() + m_outputRoom.waitingLines();
 }
 
-bool ConsoleManager::hasRoom()
+bool ConsoleManager::mayRunLine(const std::shared_ptr<ConsoleConnection>& connection)
 {
-    if (m_aboveHighWater.load() == 0)
-        return true;
-    m_roomRefusedAt.store(std::max<long long>(1, ConsoleConnection::Clock::now().time_since_epoch().count()));
-    return false;
-}
-
-bool ConsoleManager::roomFor(const std::shared_ptr<ConsoleConnection>& connection)
-{
-    // Its own backlog holds back only its own lines, by the pace of what it made.
-    const auto others = [&connection, this] {
-        return m_aboveLineWater.load() > (connection->waterLevel() == 2 ? 1u : 0u);
-    };
-    if (!others())
-        return true;
-    std::lock_guard<std::mutex> lock(m_roomMutex);
-    if (!others())
-        return true;
-    if (!connection->waitingForRoom) {
-        connection->waitingForRoom = true;
-        m_roomWaiters.push_back(connection);
-    }
-    return false;
-}
-
-void ConsoleManager::waterChanged(int from, int to)
-{
-    if (from < 1 && to >= 1)
-        ++m_aboveHighWater;
-    else if (from >= 1 && to < 1)
-        --m_aboveHighWater;
-    if (from < 2 && to == 2) {
-        ++m_aboveLineWater;
-        return;
-    }
-    if (from != 2 || to == 2)
-        return;
-    std::vector<std::shared_ptr<ConsoleConnection>> waiters;
-    {
-        std::lock_guard<std::mutex> lock(m_roomMutex);
-        --m_aboveLineWater;
-        waiters.swap(m_roomWaiters);
-        for (const std::shared_ptr<ConsoleConnection>& waiter : waiters)
-            waiter->waitingForRoom = false;
-    }
-    // Each looks again: another connection may still be over it.
-    for (const std::shared_ptr<ConsoleConnection>& waiter : waiters)
-        markReady(waiter);
+    return m_outputRoom.lineMayRun(connection->outputLevel(), connection.get(),
+                                   [this, waiter = std::weak_ptr<ConsoleConnection>(connection)] {
+                                       if (const std::shared_ptr<ConsoleConnection> alive = waiter.lock())
+                                           markReady(alive);
+                                   });
 }
 
 bool ConsoleManager::onIoThread() const
@@ -622,13 +579,28 @@ void ConsoleManager::writeWaiting()
 
 bool ConsoleManager::countOutput(long long bytes, long long servedBytes)
 {
-    m_outputBytes.fetch_add(bytes, std::memory_order_relaxed);
+    const long long unsent = m_outputBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    noteFlood(unsent, bytes > 0);
     const long long served = m_servedOutputBytes.fetch_add(servedBytes, std::memory_order_relaxed) + servedBytes;
     if (servedBytes <= 0)
         return false;
     long long peak = m_peakOutputBytes.load(std::memory_order_relaxed);
     while (served > peak && !m_peakOutputBytes.compare_exchange_weak(peak, served, std::memory_order_relaxed)) {}
     return served > static_cast<long long>(m_settings.outputBudget);
+}
+
+void ConsoleManager::noteFlood(long long unsent, bool growing)
+{
+    long long peak = m_floodPeak.load(std::memory_order_relaxed);
+    if (growing) {
+        while (unsent > peak && !m_floodPeak.compare_exchange_weak(peak, unsent, std::memory_order_relaxed)) {}
+        return;
+    }
+    // Once most of a flood has gone (sent, or dropped with its connections), what it
+    // left on the heap goes back, once per flood.
+    if (peak >= static_cast<long long>(FloodBytes) && unsent <= peak / 4
+        && m_floodPeak.compare_exchange_strong(peak, 0, std::memory_order_relaxed))
+        m_freeMemory.returnSoon();
 }
 
 void ConsoleManager::enforceBudget()
@@ -648,7 +620,9 @@ void ConsoleManager::enforceBudget()
         }
         if (!largest)
             return;
-        largest->abort();
+        largest->abort("the unsent output of all connections passed the budget of "
+                       + std::to_string(m_settings.outputBudget) + " bytes and its " + std::to_string(backlog)
+                       + " bytes were the most");
     }
 }
 
@@ -772,7 +746,7 @@ void ConsoleManager::refuse(boost::asio::ip::tcp::socket peer)
 void ConsoleManager::startSweep()
 {
     const auto shortest =
-        std::min({m_settings.loginTimeout, m_settings.partialInputTimeout, m_settings.stalledOutputTimeout});
+        std::min({m_settings.loginTimeout, m_settings.partialInputTimeout, m_settings.outputStallTime});
     const auto period = std::clamp<std::chrono::milliseconds>(shortest / 4, ShortestSweep, LongestSweep);
     m_sweep.expires_after(period);
     m_sweep.async_wait(guarded([this](const boost::system::error_code& error) {
@@ -786,26 +760,14 @@ void ConsoleManager::startSweep()
 void ConsoleManager::sweep()
 {
     const auto now = ConsoleConnection::Clock::now();
-    // Who waits for a connection that does not take its output: connections for what
-    // they made to be sent, lines and replies for room.
-    const bool repliesWait = now.time_since_epoch().count() - m_roomRefusedAt.load()
-                             < std::chrono::duration_cast<ConsoleConnection::Clock::duration>(LongestSweep).count();
-    bool linesWait = false;
-    {
-        std::lock_guard<std::mutex> lock(m_roomMutex);
-        linesWait = !m_roomWaiters.empty();
-    }
     std::vector<ConsoleConnection*> expired;
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_connections) {
         ConsoleConnection& connection = entry.second->getConnection();
-        const int level = connection.waterLevel();
-        const auto waitedFor = [&] {
-            return (repliesWait && level >= 1) || (linesWait && level == 2) || connection.holdsAwaitedOutput();
-        };
-        if (connection.timedOut(now, m_settings)
-            || (connection.stalledFor(now) >= m_settings.stalledOutputTimeout && waitedFor()))
+        if (connection.timedOut(now, m_settings))
             expired.push_back(&connection);
+        else
+            connection.checkOutputMoving(now, m_settings.outputStallTime);
     }
     // Listed until their consoles' turn, so still alive here.
     for (ConsoleConnection* connection : expired)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "console/ConsoleServerSettings.h"
+#include "console/OutputRoom.h"
 #include "net/DispatchHandler.h"
+#include "platform/FreeMemory.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -59,21 +61,24 @@ public:
     // bound the connection is closed.
     static constexpr std::size_t MaxQueuedTexts = 10000;
     static constexpr std::size_t MaxQueuedBytes = 32 * 1024 * 1024;
-    // The room each connection's output keeps for one more notification: a value as
-    // long as the longest reply meant for every subscriber, in the form that carries
-    // it twice (display text and raw text), with its path. While a connection holds
-    // more than the rest (HighWaterBytes), such replies wait for it.
-    static constexpr std::size_t NotificationRoomBytes = 24 * 1024 * 1024 + 64 * 1024;
-    static constexpr std::size_t HighWaterBytes = MaxQueuedBytes - NotificationRoomBytes;
-    // The same for what one line may make a subscription of another connection send: a
-    // value of the longest line, twice. While a connection holds more than the rest
-    // (LineWaterBytes), other connections' lines wait for it.
+    // What a connection is sent that it never asked for, at most, at once: what one line
+    // of another connection makes its subscriptions send (a value of the longest line,
+    // twice), and what a reply into Result sends every subscriber (a value as long as
+    // the longest such reply, in the form that carries it twice, with its path).
     static constexpr std::size_t LineRoomBytes = 2 * MaxLineBytes + 64 * 1024;
-    static constexpr std::size_t LineWaterBytes = MaxQueuedBytes - LineRoomBytes;
-    // A connection whose own lines and requests made this much output that is still
-    // unsent, in its own queue or in its subscribers', runs no further line until it
-    // falls below this again.
-    static constexpr std::size_t PacedBytes = 1024 * 1024;
+    static constexpr std::size_t ResultRoomBytes = 24 * 1024 * 1024 + 64 * 1024;
+    // The marks of the OutputRoom. While a connection whose output moves holds more
+    // unsent output than this, the lines of every other connection wait, so that what
+    // one of them makes for it still fits its bound...
+    static constexpr std::size_t OthersLinesWaitAboveBytes = MaxQueuedBytes - LineRoomBytes;
+    // ...and while it holds more than this, replies into Result wait too: one of them and
+    // then one line still fit.
+    static constexpr std::size_t ResultWaitsAboveBytes = MaxQueuedBytes - LineRoomBytes - ResultRoomBytes;
+    // A connection whose lines and requests made this much output that is still unsent,
+    // in its own output or in its subscribers', runs no further line or request until
+    // less is left. Output that does not move (ConsoleServerSettings::outputStallTime)
+    // does not count.
+    static constexpr std::size_t MakerWaitsAtBytes = 1024 * 1024;
     static constexpr std::size_t MaxDatagramBytes = 2000;
 
     // Serves on the given I/O service. Binds address:port (port 0: a port free for TCP
@@ -129,10 +134,11 @@ public:
     std::size_t getPeakOutputBytes() const;
     // Connections waiting for the output they made to be sent, or for room in another's.
     std::size_t getWaitingCount() const;
-    // Any thread: whether no connection's output is over HighWaterBytes, so that a
-    // notification for every subscriber fits every one. A false answer counts as a wait:
-    // a connection that then holds it up for the stall time is closed.
-    bool hasRoom();
+    // Any thread: whether a reply into Result, which every subscriber hears, may go out
+    // now: no connection whose output moves holds more than ResultWaitsAboveBytes.
+    bool hasRoom() const { return m_outputRoom.resultFits(); }
+    // Heap pages given back after floods of output (and the JSON-RPC queue's requests).
+    const FreeMemory& getFreeMemory() const { return m_freeMemory; }
 
     // Runs the input that arrived, shuts down the connections that ended and flushes.
     void dispatch(DispatcherBase& dispatcher, bool cancelled) override;
@@ -154,11 +160,10 @@ public:
     // Any thread: a connection counted as awaiting its login logged in.
     void loginArrived() { --m_awaitingLoginCount; }
     // Dispatching thread: whether the connection's next line may run: no other
-    // connection's output is over LineWaterBytes. If not, its console is given its turn
-    // once one falls below it.
-    bool roomFor(const std::shared_ptr<ConsoleConnection>& connection);
-    // Any thread: a connection's water level (ConsoleConnection::waterLevel()) changed.
-    void waterChanged(int from, int to);
+    // connection whose output moves holds more than OthersLinesWaitAboveBytes. If not,
+    // its console is given its turn once that changes.
+    bool mayRunLine(const std::shared_ptr<ConsoleConnection>& connection);
+    OutputRoom& outputRoom() { return m_outputRoom; }
     // Dispatching thread: a console starts or stops waiting for what it made to be sent.
     void setPaced(bool paced)
     {
@@ -202,6 +207,8 @@ private:
     // everything waiting.
     void flush();
     void writeWaiting();
+    // All connections' unsent output changed to unsent bytes.
+    void noteFlood(long long unsent, bool growing);
     void startReceive();
     void received(const boost::system::error_code& error, std::size_t bytes);
     // On the I/O thread: goes on with the datagram's lines where it stopped.
@@ -256,20 +263,16 @@ private:
     // Shared with the consoles, which may outlive the server.
     std::shared_ptr<PeerLoginThrottle> m_peerLogins;
 
-    // Connections over HighWaterBytes and over LineWaterBytes, and those whose lines
-    // wait for room.
-    std::atomic<std::size_t> m_aboveHighWater{0};
-    std::atomic<std::size_t> m_aboveLineWater{0};
-    mutable std::mutex m_roomMutex;
-    std::vector<std::shared_ptr<ConsoleConnection>> m_roomWaiters;
-    // When hasRoom() last said no (steady clock ticks), zero if never.
-    std::atomic<long long> m_roomRefusedAt{0};
+    OutputRoom m_outputRoom{OthersLinesWaitAboveBytes, ResultWaitsAboveBytes};
     // Consoles waiting for the output they made to be sent.
     std::atomic<std::size_t> m_paced{0};
 
     std::atomic<long long> m_outputBytes{0};
     std::atomic<long long> m_servedOutputBytes{0};
     std::atomic<long long> m_peakOutputBytes{0};
+    // The most output unsent at once since the heap's pages last went back.
+    std::atomic<long long> m_floodPeak{0};
+    FreeMemory m_freeMemory;
 
     // Used on the I/O thread only.
     std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;

@@ -22,11 +22,11 @@ struct ConsoleServerSettings
     // closed; so is one that holds an unfinished line (or frame, or block piece) this long.
     std::chrono::milliseconds loginTimeout{60000};
     std::chrono::milliseconds partialInputTimeout{30000};
-    // A connection whose unsent output has not moved for this long while others wait for
-    // it is closed: while it holds output another connection made and that connection
-    // waits for it to be sent, or while its output is over its high water and lines or
-    // replies wait for room.
-    std::chrono::milliseconds stalledOutputTimeout{10000};
+    // A connection whose unsent output the socket has not taken a byte of for this long
+    // is no longer waited for: what other connections made there no longer paces them,
+    // and lines and replies no longer wait for room in it. It is closed once its output
+    // reaches its bound, and waited for again as soon as its output moves.
+    std::chrono::milliseconds outputStallTime{1000};
 };
 
 } // namespace Kst

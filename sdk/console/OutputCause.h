@@ -10,7 +10,8 @@ namespace Kst {
 // Who made a piece of connection output: a connection, whose lines and requests make
 // replies and notifications in its own queue and in its subscribers' queues. Counts
 // what it made that still waits there, unsent, so that it can be paced; a queue holds
-// its cause until it has sent (or dropped) what it counted. Counting runs on any thread.
+// its cause until it has sent (or dropped) what it counted, or until its output stops
+// moving (UnsentOutput). Counting runs on any thread.
 class OutputCause : public std::enable_shared_from_this<OutputCause>
 {
 public:

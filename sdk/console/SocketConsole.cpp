@@ -157,11 +157,11 @@ SocketConsole::Turn SocketConsole::processInput()
 
 bool SocketConsole::mustWait()
 {
-    if (!m_connection->cause().wakeBelow(ConsoleManager::PacedBytes)) {
+    if (!m_connection->cause().wakeBelow(ConsoleManager::MakerWaitsAtBytes)) {
         setPaced(true);
         return true;
     }
-    return !m_manager.roomFor(m_connection);
+    return !m_manager.mayRunLine(m_connection);
 }
 
 void SocketConsole::setPaced(bool paced)

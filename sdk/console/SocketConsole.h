@@ -20,8 +20,9 @@ class ConsoleManager;
 // they happen, so a notification a line causes leaves before that line's reply. A login
 // delay, a block read being pumped and "exit" hold the connection's later input, and so
 // does output that its lines and requests made while it still waits to be sent, here or
-// in other connections (ConsoleManager::PacedBytes); other connections never wait for it
-// unless its own output is over its high water.
+// in other connections (ConsoleManager::MakerWaitsAtBytes), and room another connection
+// keeps for what lines make (ConsoleManager::OthersLinesWaitAboveBytes): both only while
+// that output moves.
 class SocketConsole : public Console
 {
 public:

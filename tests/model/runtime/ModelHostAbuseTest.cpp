@@ -204,6 +204,56 @@ TEST_F(ModelHostAbuseTest, SubscribersThatNeverReadAndLeaveAllAtOnceHoldUpNoOne)
     EXPECT_EQ(0u, bumper->readLine().rfind("bumpr", 0));
 }
 
+// A client subscribed to what JSON-RPC requests write and answer, the configuration's
+// Command and Result, stops reading, as a laptop gone to sleep. Another client writes
+// texts of a megabyte into Command, each followed by a request: each is answered within
+// seconds, and so is a third client's request line, although the sleeper is waited for
+// about a second once; the sleeper is closed once its output reaches its bound.
+TEST_F(ModelHostAbuseTest, ASleepingSubscriberOfCommandAndResultHoldsNoRequestAndIsClosedAtItsBound)
+{
+    // The output stall time is a second; this leaves room for a loaded machine.
+    constexpr auto Prompt = std::chrono::seconds(5);
+    const std::string command = R"(\\Node\Config\SV\Command)";
+    const std::string result = R"(\\Node\Config\SV\Result)";
+    start();
+    auto sleeper = std::make_unique<LoopbackPeer>(host->port(), true, 4096);
+    ASSERT_EQ("", KstTest::logInConsole(*sleeper, User, DesignPassword));
+    // Command in more forms than one (that of all texts carries each value twice), so
+    // that its output grows four times as fast as the writer writes.
+    for (const std::string& path : {command + "\\*", command, command + "\\r", result})
+        ASSERT_EQ(0u, ask(*sleeper, "sub " + path).rfind("subr", 0)) << path;
+    auto writer = login();
+    auto prober = login();
+    ask(*writer, "sub " + result);
+    // The writer's texts and answers, in either order.
+    const auto written = [&writer, &command](const std::string& text) {
+        writer->send("set \"" + command + "\" '" + text + "'\r\n");
+        std::vector<std::string> heard = {writer->readLine(), writer->readLine()};
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(0u, heard[1].rfind("setr", 0)) << text.substr(0, 64);
+        return heard[0];
+    };
+    // Past the sleeper's bound, which the texts pass as they are written.
+    constexpr int Rounds = 10;
+    const std::string large(1024 * 1024 - 256, 'p');
+    std::chrono::steady_clock::duration slowestWrite{};
+    std::chrono::steady_clock::duration slowestRequest{};
+    for (int i = 0; i < Rounds; ++i) {
+        const std::string id = "w" + std::to_string(i);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(notice(result, "{`error`:`request is not valid JSON`,`id`:null,`result`:null}"), written(large));
+        EXPECT_EQ(notice(result, "{`error`:null,`id`:`" + id + "`,`result`:`TEST`}"),
+                  written(R"({"method":"Test","params":[],"id":")" + id + "\"}"));
+        slowestWrite = std::max(slowestWrite, std::chrono::steady_clock::now() - start);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ("TEST", request(*prober, R"({"method":"Test","params":[],"id":"p"})")["result"].asString());
+        slowestRequest = std::max(slowestRequest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(slowestWrite, Prompt);
+    EXPECT_LT(slowestRequest, Prompt);
+    EXPECT_TRUE(sleeper->closedByServer());
+}
+
 // Connections that send nothing, or a byte now and then, do not keep a client out.
 TEST_F(ModelHostAbuseTest, IdleConnectionsDoNotKeepANewClientFromLoggingIn)
 {

@@ -773,7 +773,7 @@ TEST_F(MoravexCommandTest, AConnectionWhoseOutputWaitsStartsNothingNewAndOthersG
     registry().process(paced, whose("p1"));
     registry().process(nullptr, Kst::ConsoleAddress(paced), whose("p2"));
     registry().process(console, whose("c"));
-    pacedChannel->output.add(Kst::ConsoleManager::PacedBytes);
+    pacedChannel->output.add(Kst::ConsoleManager::MakerWaitsAtBytes);
     for (int tick = 0; tick < 4; ++tick)
         registry().tick(50);
     EXPECT_EQ(2u, registry().pendingCount());

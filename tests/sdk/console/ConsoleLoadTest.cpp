@@ -114,27 +114,27 @@ bool sendAndRead(LoopbackPeer& peer, const std::vector<std::string>& lines, std:
 
 // A thousand connections: 900 subscribe to one SV and hear every one of its changes in
 // order while another connection sets it; one more subscribes to another SV and never
-// reads: the connection that sets that one waits for it, and it is closed once it has
-// held that connection up for the stall time, while the others are served. Connections
-// cost no threads.
-TEST_P(ConsoleLoadTest, AThousandConnectionsAreServedAndANonReaderIsClosedOnceItHoldsUpAnother)
+// reads: the connection that sets that one waits for it only until its output has not
+// moved for the stall time, and it is closed once its output reaches its bound, while
+// the others are served. Connections cost no threads.
+TEST_P(ConsoleLoadTest, AThousandConnectionsAreServedAndANonReaderIsClosedAtItsBound)
 {
     constexpr int Connections = 1000;
     constexpr int Subscribers = 900;
     constexpr int Sets = 300;
-    // Long labels fill what the non-reader's kernel takes in fewer sets.
-    constexpr int LabelSets = 1600;
-    const std::string longLabel(15000, 'x');
+    // Long labels, heard in three forms, pass the non-reader's bound in fewer sets.
+    constexpr int LabelSets = 500;
+    const std::string longLabel(30000, 'x');
     const auto limit = KstTest::FileLimit::atLeast(3 * Connections + 256);
     ConsoleServerSettings settings;
-    settings.stalledOutputTimeout = std::chrono::milliseconds(300);
+    settings.outputStallTime = std::chrono::milliseconds(300);
     startServer(true, false, {}, settings);
     const int threadsBefore = threadCount();
 
     auto subscribers = subscribeToCount(Subscribers);
     ASSERT_FALSE(HasFailure());
     auto nonReader = std::make_unique<LoopbackPeer>(manager->getPort(), true, 4096);
-    nonReader->send("sub " + Label + "\r\n");
+    nonReader->send("sub " + Label + "\r\nsub " + Label + "\\$\r\nsub " + Label + "\\r\r\n");
     auto setter = connect();
     auto labeller = connect();
     std::vector<std::unique_ptr<LoopbackPeer>> idle;

@@ -4,7 +4,6 @@
 #include "console/SocketConsole.h"
 #include "support/FileLimit.h"
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -199,69 +198,6 @@ TEST_P(ConsoleServerLimitsTest, ConnectionsThatNeverLogInGiveWayToNewOnes)
             EXPECT_EQ("cd \"\\\\\"\n", peer->readLine());
         }
     }
-}
-
-TEST_P(ConsoleServerLimitsTest, ASubscriberThatReadsNothingIsClosedOnceItHoldsUpAnother)
-{
-    ConsoleServerSettings settings;
-    settings.stalledOutputTimeout = std::chrono::milliseconds(300);
-    startServer(true, false, {}, settings);
-    const std::string label = "\\\\Preset\\Gain1\\SV\\Label";
-    // Both subscribed; one takes little into its kernel and never reads.
-    LoopbackPeer sleeper(manager->getPort(), true, 16 * 1024);
-    ASSERT_EQ(SocketConsole::Greeting, sleeper.read(16));
-    auto reader = connect();
-    auto setter = connect();
-    for (LoopbackPeer* peer : {&sleeper, reader.get()}) {
-        peer->send("sub " + label + "\r\n");
-        ASSERT_EQ(0u, peer->readLine().rfind("subr ", 0));
-    }
-    // Sets, one by one, until the setter waits for the sleeper: then it waits until the
-    // sleeper is closed, and goes on.
-    constexpr int MostSets = 64;
-    const std::string value(256 * 1024, 'v');
-    std::atomic<int> sent{0};
-    std::atomic<int> answered{0};
-    // The reader takes every value, up to the last one, "end".
-    std::vector<std::string> seen;
-    std::thread reading([&] {
-        for (;;) {
-            const std::string line = reader->readLine();
-            if (line.empty() || line.find("\"end\"") != std::string::npos)
-                break;
-            seen.push_back(line.substr(0, label.size() + 9));
-        }
-    });
-    std::vector<std::string> answers;
-    std::thread answering([&] {
-        for (;;) {
-            answers.push_back(setter->readLine().substr(0, 5));
-            ++answered;
-            if (answers.back() != "setr ")
-                break;
-        }
-    });
-    for (int i = 0; i < MostSets && manager->getWaitingCount() == 0; ++i) {
-        setter->send("set " + label + " \"" + std::to_string(i % 10) + value + "\"\r\n");
-        ++sent;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (answered.load() < sent.load() && manager->getWaitingCount() == 0
-               && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_LT(sent.load(), MostSets) << "the setter never waited";
-    setter->send("set " + label + " \"end\"\r\ncd \\\\\r\n");
-    answering.join();
-    reading.join();
-    EXPECT_TRUE(sleeper.closedByServer());
-    std::vector<std::string> expectedSeen;
-    std::vector<std::string> expectedAnswers(sent.load() + 1, "setr ");
-    for (int i = 0; i < sent.load(); ++i)
-        expectedSeen.push_back("set \"" + label + "\" \"" + std::to_string(i % 10));
-    expectedAnswers.push_back("cd \"\\");
-    EXPECT_EQ(expectedSeen, seen);
-    EXPECT_EQ(expectedAnswers, answers);
-    EXPECT_TRUE(waitForConnections(2));
 }
 
 TEST_P(ConsoleServerLimitsTest, TheOutputBudgetClosesTheLargestBacklogFirst)
