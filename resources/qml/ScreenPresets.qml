@@ -61,11 +61,17 @@ Item {
         if (message !== "")
             root.ask("Presets", message, ["OK"], null)
     }
-    // Asks for a name; proceeds with it once no file has it, else offers the free one.
+    // Asks for a name, which it needs; proceeds with it once no file has it, else offers
+    // the free one. A name no file can have is asked for again with the reason.
     function askFileName(title, text, proposal, proceed) {
         root.ask(title, text, ["Cancel", "OK"], function(index, name) {
             if (index !== 1)
                 return
+            var refusal = fileModel.nameRefusal(name)
+            if (refusal !== "") {
+                page.askFileName(title, refusal, name, proceed)
+                return
+            }
             var free = fileModel.availablePresetName(name)
             if (free === name) {
                 proceed(name)
@@ -73,7 +79,7 @@ Item {
             }
             page.remember("presetExists")
             page.askFileName(title, "A file named \"" + name + "\" exists already.", free, proceed)
-        }, { text: proposal, password: false, placeholder: "Name" })
+        }, { text: proposal, password: false, placeholder: "Name", required: true, lineText: true })
     }
 
     // The name offered is the loaded preset's, under which a store without a name keeps the settings.

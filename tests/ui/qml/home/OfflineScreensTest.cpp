@@ -16,6 +16,7 @@
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
 #include "offline/ModelThreadObject.h"
+#include "presets/FileSystemModel.h"
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -404,6 +405,62 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
 
     // The shipped password again for whatever runs after this.
     setPassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+}
+
+// Save as file, Rename file and Copy file need a name; a name no file can have keeps the
+// dialog, which says why, with the name as typed.
+TEST_F(OfflineScreensTest, AFileNameIsRequiredAndARefusedOneIsAskedForAgainWithTheReason)
+{
+    ASSERT_TRUE(offlineHome());
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(driver->waitForItem("presets.slot.1.name", 20000));
+    ASSERT_TRUE(selectSlot(1));
+    // A file to rename and copy.
+    ASSERT_TRUE(driver->clickWhenReady("presets.save"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral("Required"), true));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(driver->waitForItemState("presets.files", [](const QQuickItem& files) {
+        return files.property("count").toInt() > 0;
+    }));
+    QString file;
+    ASSERT_TRUE(waitUntil([&file] {
+        for (const QString& name : driver->objectNames("presets.file.")) {
+            if (name.endsWith(".name") && driver->property(name, "text").toString() == QLatin1String("Required"))
+                file = name.chopped(5);
+        }
+        return !file.isEmpty();
+    }));
+    ASSERT_TRUE(driver->clickWhenReady(file));
+
+    for (const char* button : {"presets.save", "presets.file.rename", "presets.file.copy"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(driver->clickWhenReady(button));
+        ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+        const QString text = driver->property("dialog.text", "text").toString();
+        // Emptied, or only blanks: OK is off and Enter keeps the dialog.
+        ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral(" "), true));
+        EXPECT_FALSE(driver->property("dialog.button.1", "enabled").toBool());
+        driver->pressKey(Qt::Key_Return);
+        EXPECT_TRUE(driver->property("dialog.overlay", "visible").toBool());
+        driver->screenshot(QString::fromLatin1(button).mid(8) + "-blank-name");
+        ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral(".hidden"), true));
+        ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+        EXPECT_TRUE(driver->waitForItemState("dialog.text", [](const QQuickItem& reason) {
+            return reason.property("text").toString().startsWith(FileSystemModel::RefusedNameMessage);
+        })) << driver->property("dialog.text", "text").toString().toStdString();
+        EXPECT_TRUE(driver->property("dialog.overlay", "visible").toBool());
+        EXPECT_EQ(driver->property("dialog.field.input", "text").toString(), QStringLiteral(".hidden"));
+        EXPECT_NE(text, driver->property("dialog.text", "text").toString());
+        driver->screenshot(QString::fromLatin1(button).mid(8) + "-refused-name");
+        ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
+        ASSERT_TRUE(driver->waitForVisible("dialog.overlay", false));
+    }
+    EXPECT_FALSE(QFile::exists(sandbox->applicationDataFolder() + "/LocalPresets/.hidden"));
+    ASSERT_TRUE(driver->clickWhenReady("presets.file.delete"));
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(waitUntil([] { return !QFile::exists(sandbox->applicationDataFolder() + "/LocalPresets/Required"); }));
 }
 
 // Another program on this computer sends wrong passwords on 24 connections, each as soon
