@@ -20,6 +20,7 @@ DevicePresetModel::DevicePresetModel(std::unique_ptr<PresetProvider> provider, Q
     connect(m_provider.get(), &PresetProvider::refreshRequestSent, this, &DevicePresetModel::refreshModel);
     connect(m_provider.get(), &PresetProvider::presetAvailable, this, &DevicePresetModel::presetAvailable);
     connect(m_provider.get(), &PresetProvider::busy, this, &DevicePresetModel::busy);
+    connect(m_provider.get(), &PresetProvider::presetNamesEnded, this, &DevicePresetModel::endPresetNames);
 }
 
 DevicePresetModel::~DevicePresetModel() = default;
@@ -80,17 +81,40 @@ void DevicePresetModel::deletePreset(QString id, QString name)
 void DevicePresetModel::refreshModel()
 {
     qDebug() << "Refreshing device preset model";
-    beginResetModel();
-    m_presets.clear();
-    endResetModel();
-    emit presetsChanged();
+    if (m_pendingRefills++ == 0)
+        m_nextRow = 0;
 }
 
 void DevicePresetModel::addPreset(const PresetInfo& preset)
 {
-    beginInsertRows(QModelIndex(), m_presets.size(), m_presets.size());
-    m_presets.append(preset);
-    endInsertRows();
+    const int row = m_nextRow++;
+    if (row < m_presets.size()) {
+        const PresetInfo& shown = m_presets.at(row);
+        if (shown.name == preset.name && shown.id == preset.id)
+            return;
+        m_presets[row] = preset;
+        emit dataChanged(index(row), index(row));
+    } else {
+        beginInsertRows(QModelIndex(), m_presets.size(), m_presets.size());
+        m_presets.append(preset);
+        endInsertRows();
+    }
+    emit presetsChanged();
+}
+
+void DevicePresetModel::endPresetNames()
+{
+    if (m_pendingRefills == 0)
+        return;
+    const int end = m_nextRow;
+    // A later refresh's reply starts at the top again.
+    if (--m_pendingRefills > 0)
+        m_nextRow = 0;
+    if (end >= m_presets.size())
+        return;
+    beginRemoveRows(QModelIndex(), end, m_presets.size() - 1);
+    m_presets.erase(m_presets.begin() + end, m_presets.end());
+    endRemoveRows();
     emit presetsChanged();
 }
 

@@ -291,6 +291,7 @@ void PresetProvider::onReply(const QString& tag, const QJsonValue& result)
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& row : rows)
             emit presetInfoAvailable(PresetInfo{row.second, row.first});
+        emit presetNamesEnded();
         emit busy(false, QString());
         return;
     }

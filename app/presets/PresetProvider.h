@@ -64,6 +64,8 @@ signals:
     void busy(bool state, QString msg);
     void presetAvailable(QString presetData);
     void presetInfoAvailable(const PresetInfo& preset);
+    // Every slot of a names reply has been reported.
+    void presetNamesEnded();
 
 public slots:
     void onReadyRead();

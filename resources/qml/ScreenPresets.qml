@@ -25,9 +25,6 @@ Item {
                                            ? deviceModel.nameOfPreset(selectedId) : ""
     // A preset is in the selected slot: what only a preset can do is offered.
     readonly property bool slotUsed: selectedRow >= 0 && selectedName !== "" && selectedName !== "Empty"
-    // Where the slots' list stood before a request after which the processor's list is read
-    // anew (which starts the list at its top); -1 when none is under way.
-    property real keptListY: -1
     property string selectedFile: ""
     property var deviceModel: null
 
@@ -40,17 +37,6 @@ Item {
     }
     function remember(action) {
         settings.setValue("Data/buttonClicked", action)
-    }
-    function keepListPlace() {
-        keptListY = slots.contentY
-    }
-    // Once the list is read again: where it stood, with the selected slot in view.
-    function showSelected() {
-        if (keptListY >= 0)
-            slots.contentY = keptListY
-        keptListY = -1
-        if (selectedRow >= 0)
-            slots.positionViewAtIndex(selectedRow, ListView.Contain)
     }
     function showBusy(state, message) {
         if (state) {
@@ -92,7 +78,6 @@ Item {
                      if (index !== 1 || name.trim() === "")
                          return
                      page.remember("store")
-                     page.keepListPlace()
                      page.deviceModel.store(String(page.selectedId), name)
                  }, { text: loaded, password: false, placeholder: "Name", required: true, lineText: true })
     }
@@ -102,7 +87,6 @@ Item {
                      if (index !== 1)
                          return
                      page.remember("recall")
-                     page.keepListPlace()
                      page.deviceModel.recall(String(page.selectedId), page.selectedName)
                  })
     }
@@ -183,12 +167,7 @@ Item {
         id: deviceModelComponent
         DevicePresetModel {
             onPresetsChanged: page.slotsRevision++
-            onBusy: {
-                page.showBusy(state, msg)
-                // A names reply ends every reading of the list.
-                if (!state)
-                    page.showSelected()
-            }
+            onBusy: page.showBusy(state, msg)
             onPresetAvailable: {
                 var name = page.selectedName
                 page.askFileName("Save as file", "Preset " + page.selectedId + " is saved on this computer.",
@@ -204,7 +183,6 @@ Item {
         onPresetAvailable: {
             if (!page.deviceModel)
                 return
-            page.keepListPlace()
             page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
         }
         onPresetDeleted: if (page.selectedFile === deleteFile) page.selectedFile = ""

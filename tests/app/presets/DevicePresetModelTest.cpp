@@ -17,6 +17,7 @@
 #include "settings/Zq8Settings.h"
 #include "users/UserTable.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +59,9 @@ struct OpenModel
         , busy(model.get(), &DevicePresetModel::busy)
         , resets(model.get(), &QAbstractItemModel::modelReset)
         , presets(model.get(), &DevicePresetModel::presetAvailable)
+        , inserted(model.get(), &QAbstractItemModel::rowsInserted)
+        , removed(model.get(), &QAbstractItemModel::rowsRemoved)
+        , changed(model.get(), &QAbstractItemModel::dataChanged)
     {
     }
     // Waits for the next busy(false, ...) after the ones seen so far.
@@ -83,6 +87,9 @@ struct OpenModel
     QSignalSpy busy;
     QSignalSpy resets;
     QSignalSpy presets;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
 };
 
 class DevicePresetHostTest : public KstTest::ClientTest
@@ -136,15 +143,21 @@ TEST_F(DevicePresetHostTest, StoreRecallAndTransferAreAcknowledgedAndRefillTheLi
     ASSERT_TRUE(open);
     // A name with quotes the processor keeps (single and back quotes) comes back whole.
     const QString names[] = {QStringLiteral("Band"), QStringLiteral("Say 'hi' `now`")};
+    const int inserted = open->inserted.size();
     for (const QString& name : names) {
         const int seen = open->busy.size();
-        const int resets = open->resets.size();
+        open->changed.clear();
         open->model->store(QStringLiteral("3"), name);
         ASSERT_TRUE(refilled(*open, seen)) << name.toStdString();
         EXPECT_EQ(open->busyTexts().mid(seen), QStringList({"1:Storing Preset: " + name, "0:"}));
-        EXPECT_EQ(open->resets.size(), resets + 1);
         EXPECT_EQ(nameAt(*open->model, 2), name);
+        // Read again in place: the stored slot's row changed, and nothing else.
+        ASSERT_EQ(open->changed.size(), 1);
+        EXPECT_EQ(open->changed.first().at(0).toModelIndex().row(), 2);
     }
+    EXPECT_TRUE(open->resets.isEmpty());
+    EXPECT_TRUE(open->removed.isEmpty());
+    EXPECT_EQ(open->inserted.size(), inserted);
     int seen = open->busy.size();
     open->model->recall(QStringLiteral("3"), QStringLiteral("Band"));
     ASSERT_TRUE(refilled(*open, seen));
@@ -410,6 +423,43 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         ASSERT_EQ(open.busy.size(), 1);
         EXPECT_FALSE(open.busy.first().at(1).toString().isEmpty());
     }
+}
+
+// Read again after an acknowledgement, the list changes in place: rows keep
+// their places, a changed slot is one data change, rows no longer listed go,
+// and two readings asked for at once each start at the top.
+TEST_F(DevicePresetScriptedTest, AReadingAfterAnAcknowledgementTakesTheListInPlace)
+{
+    OpenModel open;
+    QAbstractItemModelTester tester(open.model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_TRUE(logIn());
+    console.send(reply(ours("fwID_getNames"), R"({"1":"Band","2":"Live","3":"Empty"})") + "\n");
+    ASSERT_TRUE(open.settled(0));
+    ASSERT_EQ(ids(*open.model), QList<int>({1, 2, 3}));
+    const int inserted = open.inserted.size();
+    open.changed.clear();
+
+    console.send(reply(ours("store1 and rename"), "true") + "\n");
+    ASSERT_TRUE(console.waitForLine(request));
+    console.send(reply(ours("fwID_getNames"), R"({"1":"Band","2":"Show"})") + "\n");
+    ASSERT_TRUE(open.settled(1));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2}));
+    EXPECT_EQ(nameAt(*open.model, 1), "Show");
+    ASSERT_EQ(open.changed.size(), 1);
+    EXPECT_EQ(open.changed.first().at(0).toModelIndex().row(), 1);
+    ASSERT_EQ(open.removed.size(), 1);
+    EXPECT_EQ(open.removed.first().at(1).toInt(), 2);
+    EXPECT_EQ(open.inserted.size(), inserted);
+    EXPECT_TRUE(open.resets.isEmpty());
+
+    console.send(reply(ours("load1"), "true") + "\n" + reply(ours("someIDset"), "true") + "\n");
+    ASSERT_TRUE(console.waitForLine(request));
+    ASSERT_TRUE(console.waitForLine(request));
+    for (int i = 0; i < 2; ++i)
+        console.send(reply(ours("fwID_getNames"), R"({"1":"Band","2":"Show","3":"New"})") + "\n");
+    ASSERT_TRUE(waitUntil([&open] { return open.busyTexts().count("0:") == 4; }));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2, 3}));
+    EXPECT_EQ(nameAt(*open.model, 2), "New");
 }
 
 } // namespace

@@ -121,16 +121,13 @@ protected:
         driver->showRow("presets.slots", id - 1);
         return driver->waitForText("presets.slot." + QString::number(id) + ".name", text, 20000);
     }
-    // The slot's row reads the text where the list shows it now (not scrolled to it), once
-    // the list is read again: the name notice can come first, and the list's place is
-    // put back when the reading ends.
+    // The slot's row reads the text where the list shows it now (not scrolled to it): the
+    // list is read again in place, whether the name notice or the reading comes first.
     static bool slotShownReading(int id, const QString& text)
     {
         const QString name = "presets.slot." + QString::number(id);
         return waitUntil(
             [&] {
-                if (driver->property("page.Presets", "keptListY").toReal() >= 0)
-                    return false;
                 const QQuickItem* list = driver->item("presets.slots");
                 const QQuickItem* row = driver->item(name);
                 if (!list || !row || !row->isVisible()
