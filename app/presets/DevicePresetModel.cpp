@@ -21,6 +21,7 @@ DevicePresetModel::DevicePresetModel(std::unique_ptr<PresetProvider> provider, Q
     connect(m_provider.get(), &PresetProvider::presetAvailable, this, &DevicePresetModel::presetAvailable);
     connect(m_provider.get(), &PresetProvider::busy, this, &DevicePresetModel::busy);
     connect(m_provider.get(), &PresetProvider::presetNamesEnded, this, &DevicePresetModel::endPresetNames);
+    connect(m_provider.get(), &PresetProvider::passwordRequired, this, &DevicePresetModel::passwordRequired);
 }
 
 DevicePresetModel::~DevicePresetModel() = default;
@@ -76,6 +77,16 @@ void DevicePresetModel::transfer(QString id, QString presetName, QString presetC
 void DevicePresetModel::deletePreset(QString id, QString name)
 {
     m_provider->deletePreset(id, name);
+}
+
+void DevicePresetModel::enterPassword(QString password)
+{
+    m_provider->enterPassword(password);
+}
+
+void DevicePresetModel::cancelLogin()
+{
+    m_provider->cancelLogin();
 }
 
 void DevicePresetModel::refreshModel()

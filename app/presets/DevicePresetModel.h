@@ -18,7 +18,8 @@ class PresetProvider;
 // changed slot is a data change, rows it no longer lists go), so the rows a
 // view shows, its place and a touch on a row outlive the reading. A rename
 // or delete reaches the list through updatePresetName (the processor names a
-// deleted slot "Empty").
+// deleted slot "Empty"). A password the device refuses is asked for
+// (passwordRequired; enterPassword or cancelLogin).
 class DevicePresetModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
     Q_INVOKABLE void deletePreset(QString id, QString name);
     // A value of the node Settings' "PresetNameChange": {`name`:...,`presetID`:...}.
     Q_INVOKABLE void updatePresetName(QString presetNameChange);
+    // After passwordRequired: log in with the user's password, or give up.
+    Q_INVOKABLE void enterPassword(QString password);
+    Q_INVOKABLE void cancelLogin();
 
     // The row of the preset number; -1 when none.
     Q_INVOKABLE int rowOfPreset(int id) const;
@@ -59,6 +63,7 @@ signals:
     void busy(bool state, QString msg);
     // The rows or a name changed (the views read a slot's state afresh).
     void presetsChanged();
+    void passwordRequired();
 
 public slots:
     // The next slots reported replace the rows from the top.

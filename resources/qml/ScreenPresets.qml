@@ -5,11 +5,13 @@ import Zq8Settings 1.0
 import Zq8TextSV 1.0
 import "."
 import "components"
+import "components/PasswordPrompt.js" as PasswordPrompt
 
 // The presets: the processor's 100 slots (store, recall, rename, delete,
 // save as a file) and the preset files on this computer (transfer into a
 // slot, rename, copy, delete). The processor's model is made anew with every
-// visit (its own connection and login) while the link is logged in.
+// visit (its own connection and login) while the link is logged in; a
+// password the processor refuses there is asked for as the link asks for it.
 Item {
     id: page
     objectName: "page.Presets"
@@ -25,6 +27,8 @@ Item {
                                            ? deviceModel.nameOfPreset(selectedId) : ""
     // A preset is in the selected slot: what only a preset can do is offered.
     readonly property bool slotUsed: selectedRow >= 0 && selectedName !== "" && selectedName !== "Empty"
+    // The user gave up the login of the slots' connection.
+    property bool loginGivenUp: false
     property string selectedFile: ""
     property var deviceModel: null
 
@@ -46,6 +50,22 @@ Item {
         root.hideBusy()
         if (message !== "")
             root.ask("Presets", message, ["OK"], null)
+    }
+    // The processor refused the password of the slots' connection: asked for, as the link does.
+    function askPassword(model) {
+        var offline = viewLoader.offlineMode
+        var address = offline ? "127.0.0.1" : settings.value("Data/CurrentDeviceAddress", "")
+        root.ask("Password", PasswordPrompt.refusedText(offline, address), ["Cancel", "Connect"],
+                 function(index, password) {
+                     if (model !== page.deviceModel)
+                         return
+                     if (index === 1) {
+                         model.enterPassword(password)
+                         return
+                     }
+                     model.cancelLogin()
+                     page.loginGivenUp = true
+                 }, PasswordPrompt.field())
     }
     // Asks for a name, which it needs; proceeds with it once no file has it, else offers
     // the free one. A name no file can have is asked for again with the reason.
@@ -166,8 +186,10 @@ Item {
     Component {
         id: deviceModelComponent
         DevicePresetModel {
+            id: presetModel
             onPresetsChanged: page.slotsRevision++
             onBusy: page.showBusy(state, msg)
+            onPasswordRequired: page.askPassword(presetModel)
             onPresetAvailable: {
                 var name = page.selectedName
                 page.askFileName("Save as file", "Preset " + page.selectedId + " is saved on this computer.",
@@ -275,6 +297,19 @@ Item {
                 }
                 ScrollBar {
                     flickable: slots
+                }
+                Text {
+                    objectName: "presets.slots.loggedOut"
+                    anchors.centerIn: parent
+                    width: parent.width - 2 * Theme.margin
+                    visible: page.loginGivenUp
+                    text: "Not logged in to the processor's presets. Open Presets again to enter its password."
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
                 }
             }
             Flow {

@@ -12,6 +12,8 @@
 #include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
 #include "common/MoravexCommand.h"
+#include "console/Console.h"
+#include "link/LinkLimits.h"
 #include "presets/PresetProvider.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -59,6 +61,7 @@ struct OpenModel
         , busy(model.get(), &DevicePresetModel::busy)
         , resets(model.get(), &QAbstractItemModel::modelReset)
         , presets(model.get(), &DevicePresetModel::presetAvailable)
+        , asked(model.get(), &DevicePresetModel::passwordRequired)
         , inserted(model.get(), &QAbstractItemModel::rowsInserted)
         , removed(model.get(), &QAbstractItemModel::rowsRemoved)
         , changed(model.get(), &QAbstractItemModel::dataChanged)
@@ -87,6 +90,7 @@ struct OpenModel
     QSignalSpy busy;
     QSignalSpy resets;
     QSignalSpy presets;
+    QSignalSpy asked;
     QSignalSpy inserted;
     QSignalSpy removed;
     QSignalSpy changed;
@@ -225,16 +229,26 @@ TEST_F(DevicePresetHostTest, ARenameOnAnotherConsoleReachesTheRowOnceThroughItsN
     EXPECT_EQ(changed.size(), 1);
 }
 
-TEST_F(DevicePresetHostTest, AWrongStoredPasswordEndsTheAttemptAsRefused)
+// A console has set a password of its own: the screen asks for it, as the
+// link does, and the list opens with it; the settings keep it.
+TEST_F(DevicePresetHostTest, AWrongStoredPasswordIsAskedForAndTheOneGivenOpensTheList)
 {
     pointAt(SharedModelHost::get().port(), QStringLiteral("not the password"));
     OpenModel open;
-    ASSERT_TRUE(open.settled(0));
-    EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
+    ASSERT_TRUE(waitUntil([&open] { return open.asked.size() == 1; }));
+    EXPECT_TRUE(open.busy.isEmpty());
     EXPECT_EQ(open.model->rowCount(), 0);
-    // Nothing goes out on a connection that was refused.
+    // Nothing goes out before the login.
     open.model->store(QStringLiteral("3"), QStringLiteral("Band"));
-    EXPECT_EQ(open.busyTexts().last(), "0:" + PresetProvider::NotConnectedMessage);
+    EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::NotConnectedMessage});
+
+    const QString password = QString::fromStdString(SharedModelHost::user());
+    open.model->enterPassword(password);
+    ASSERT_TRUE(open.settled(1));
+    EXPECT_EQ(open.busyTexts().last(), "0:");
+    EXPECT_EQ(open.model->rowCount(), 100);
+    EXPECT_EQ(open.asked.size(), 1);
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentDevicePassword).toString(), password);
 }
 
 // Against a console that says what the test tells it.
@@ -386,7 +400,7 @@ TEST_F(DevicePresetScriptedTest, AReplyOverTheBoundEndsTheConnectionAsFailed)
     }
 }
 
-TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
+TEST_F(DevicePresetScriptedTest, ARefusalOtherThanOfThePasswordOrSilenceEndsTheAttempt)
 {
     {
         OpenModel open;
@@ -394,9 +408,10 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         console.greet();
         QByteArray login;
         ASSERT_TRUE(console.waitForLine(login));
-        console.send("error could not connect as " + user + "\n");
+        console.send("error no logins now\n");
         ASSERT_TRUE(open.settled(0));
         EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
+        EXPECT_TRUE(open.asked.isEmpty());
         EXPECT_TRUE(console.waitForClose());
     }
     for (const bool greeted : {false, true}) {
@@ -422,6 +437,76 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         ASSERT_TRUE(open.settled(0));
         ASSERT_EQ(open.busy.size(), 1);
         EXPECT_FALSE(open.busy.first().at(1).toString().isEmpty());
+    }
+}
+
+// A refused password waits for the user's, however long: the one given goes
+// on the same connection, a login the console did not try goes again by
+// itself, and a password that cannot be sent is asked for again.
+TEST_F(DevicePresetScriptedTest, ARefusedPasswordIsAskedForAndTheOneGivenGoesOnTheSameConnection)
+{
+    OpenModel open(std::make_unique<PresetProvider>(nullptr, 300, LinkLimits().maxReplyLineBytes, 50));
+    ASSERT_TRUE(console.waitForConnections());
+    console.greet();
+    QByteArray login;
+    ASSERT_TRUE(console.waitForLine(login));
+    EXPECT_EQ(login, "connect " + user + " \"Quiet Harbour\"");
+    console.send("error could not connect as " + user + "\n");
+    ASSERT_TRUE(waitUntil([&open] { return open.asked.size() == 1; }));
+    // Longer than the login may take: the connection waits for the user.
+    KstTest::runEvents(600);
+    EXPECT_TRUE(open.busy.isEmpty());
+    EXPECT_FALSE(console.isClosed());
+
+    open.model->enterPassword(QStringLiteral("Say \"hi\""));
+    ASSERT_TRUE(waitUntil([&open] { return open.asked.size() == 2; }));
+    EXPECT_TRUE(console.pending().isEmpty());
+
+    open.model->enterPassword(QStringLiteral("Green Room"));
+    ASSERT_TRUE(console.waitForLine(login));
+    EXPECT_EQ(login, "connect " + user + " \"Green Room\"");
+    console.send("error could not connect as " + user
+                 + QByteArray(Kst::Console::LoginNotTried.data(), static_cast<int>(Kst::Console::LoginNotTried.size()))
+                 + "\n");
+    ASSERT_TRUE(console.waitForLine(login));
+    EXPECT_EQ(login, "connect " + user + " \"Green Room\"");
+    console.send("connect logged in as " + user + "\n");
+    ASSERT_TRUE(console.waitForLine(request));
+    EXPECT_EQ(request + "\n", PresetProvider::makeRequest("Get", "fwID_getNames", {"1", "100", "presetName"}));
+    EXPECT_EQ(open.asked.size(), 2);
+    EXPECT_TRUE(open.busy.isEmpty());
+    EXPECT_EQ(console.connectionCount(), 1);
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("Green Room"));
+}
+
+TEST_F(DevicePresetScriptedTest, APasswordGivenAfterTheConsoleClosedGoesOnANewConnectionAndCancelEndsIt)
+{
+    const auto refuse = [this](OpenModel& open, int connections) {
+        QByteArray login;
+        return console.waitForConnections(connections) && (console.greet(), console.waitForLine(login))
+               && (console.send("error could not connect as " + user + "\n"),
+                   waitUntil([&open] { return open.asked.size() == 1; }));
+    };
+    {
+        OpenModel open;
+        ASSERT_TRUE(refuse(open, 1));
+        // The console ends a connection that does not log in in time.
+        console.close();
+        KstTest::runEvents(100);
+        EXPECT_TRUE(open.busy.isEmpty());
+        open.model->enterPassword(QStringLiteral("Green Room"));
+        ASSERT_TRUE(console.waitForConnections(2));
+        ASSERT_TRUE(console.answerLogin("connect " + user + " \"Green Room\"", user));
+        ASSERT_TRUE(console.waitForLine(request));
+        EXPECT_TRUE(open.busy.isEmpty());
+    }
+    {
+        OpenModel open;
+        ASSERT_TRUE(refuse(open, 3));
+        open.model->cancelLogin();
+        EXPECT_TRUE(console.waitForClose());
+        KstTest::runEvents(100);
+        EXPECT_TRUE(open.busy.isEmpty());
     }
 }
 

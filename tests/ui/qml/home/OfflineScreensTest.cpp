@@ -34,6 +34,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,14 @@ protected:
                 return place.top() >= 0 && place.bottom() <= list->height() + 0.5;
             },
             20000);
+    }
+    // Sets the offline processor's password as another console would.
+    static void setOfflinePassword(const std::string& current, const std::string& next)
+    {
+        KstTest::LoopbackPeer console(offlinePort);
+        EXPECT_EQ("", KstTest::logInConsole(console, NetworkSettings::consoleUser().toStdString(), current));
+        console.send("set \"\\\\Node\\SV\\Password\\\" \"" + next + "\"\r\n");
+        console.readLine();
     }
     // Answers the dialog's field and confirms it.
     static bool answer(const QString& text)
@@ -374,15 +383,8 @@ TEST_F(OfflineScreensTest, APresetNamedWithMarkupReadsLiterallyEverywhereAndNoth
 TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProcessorStartsAgain)
 {
     ASSERT_TRUE(offlineHome());
-    const std::string user = NetworkSettings::consoleUser().toStdString();
     const std::string changed = "green-room-3";
-    const auto setPassword = [&](const std::string& current, const std::string& next) {
-        KstTest::LoopbackPeer console(offlinePort);
-        EXPECT_EQ("", KstTest::logInConsole(console, user, current));
-        console.send("set \"\\\\Node\\SV\\Password\\\" \"" + next + "\"\r\n");
-        console.readLine();
-    };
-    setPassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
+    setOfflinePassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
 
     // Started again, the offline processor keeps the password and refuses the default one.
     driver->sendGuiSignal("DisconnectDevice");
@@ -401,7 +403,60 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
     EXPECT_TRUE(TCPAdaptor::instance()->isReady());
 
     // The shipped password again for whatever runs after this.
-    setPassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+    setOfflinePassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+}
+
+// A console sets a password while the application is logged in: the presets page's own
+// connection is refused, asks for the password as the link does (given up, the slots'
+// list says so), asks again for a wrong one and opens the list with the right one.
+TEST_F(OfflineScreensTest, APasswordSetFromAConsoleWhileLoggedInIsAskedForByThePresets)
+{
+    ASSERT_TRUE(offlineHome());
+    const std::string changed = "stage-door-7";
+    setOfflinePassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
+    const auto restore = qScopeGuard([&] {
+        setOfflinePassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+        Zq8Settings().setValue(SettingsKeys::CurrentDevicePassword, NetworkSettings::defaultDevicePassword());
+    });
+    const auto askedAgain = [] {
+        return waitUntil([] {
+            return driver->property("dialog.overlay", "visible").toBool()
+                   && driver->property("dialog.title", "text").toString() == QLatin1String("Password")
+                   && driver->property("dialog.field.input", "text").toString().isEmpty();
+        });
+    };
+
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(askedAgain());
+    EXPECT_TRUE(driver->property("dialog.text", "text")
+                    .toString()
+                    .startsWith(QStringLiteral("The offline processor refused the password")))
+        << driver->property("dialog.text", "text").toString().toStdString();
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
+    EXPECT_TRUE(driver->waitForVisible("presets.slots.loggedOut"));
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    driver->screenshot("presets-login-given-up");
+
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(askedAgain());
+    driver->screenshot("presets-password");
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral("not-it")));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(askedAgain());
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(changed)));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(driver->waitForItemState(
+        "presets.slot.1.name",
+        [](const QQuickItem& name) { return name.property("text").toString().startsWith(QLatin1String("1 - ")); },
+        20000));
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    EXPECT_FALSE(driver->property("presets.slots.loggedOut", "visible").toBool());
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentDevicePassword).toString(), QString::fromStdString(changed));
+    driver->screenshot("presets-after-password");
 }
 
 // Save as file, Rename file and Copy file need a name; a name no file can have keeps the
