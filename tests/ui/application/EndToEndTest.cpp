@@ -393,15 +393,22 @@ TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
     QStringList visited;
     QString state;
     // A state the wizard passes through by itself moves on within a few ticks:
-    // a page is answered once it has stood for a while.
+    // a page is answered once it has stood for a while. The wait asks once more
+    // when it has found one, by which time such a state may have passed: the
+    // page found stands.
+    bool settled = false;
     const auto settledOnNewPage = [&] {
+        if (settled)
+            return true;
         state = console.get(R"(\\Node\Wizard\SV\WizardState)");
         if (state.isEmpty() || wizardPage().second != state || (!visited.isEmpty() && visited.last() == state))
             return false;
         KstTest::runEvents(300);
-        return console.get(R"(\\Node\Wizard\SV\WizardState)") == state && wizardPage().second == state;
+        settled = console.get(R"(\\Node\Wizard\SV\WizardState)") == state && wizardPage().second == state;
+        return settled;
     };
     for (int step = 0; step < 40; ++step) {
+        settled = false;
         ASSERT_TRUE(waitUntil(settledOnNewPage, 30000))
             << "stuck after " << visited.join(" > ").toStdString() << " in " << state.toStdString() << ", the page "
             << wizardPage().first.toStdString() << " showing " << wizardPage().second.toStdString() << ", the status "
