@@ -20,6 +20,8 @@ DevicePresetModel::DevicePresetModel(std::unique_ptr<PresetProvider> provider, Q
     connect(m_provider.get(), &PresetProvider::refreshRequestSent, this, &DevicePresetModel::refreshModel);
     connect(m_provider.get(), &PresetProvider::presetAvailable, this, &DevicePresetModel::presetAvailable);
     connect(m_provider.get(), &PresetProvider::busy, this, &DevicePresetModel::busy);
+    connect(m_provider.get(), &PresetProvider::presetNamesEnded, this, &DevicePresetModel::endPresetNames);
+    connect(m_provider.get(), &PresetProvider::passwordRequired, this, &DevicePresetModel::passwordRequired);
 }
 
 DevicePresetModel::~DevicePresetModel() = default;
@@ -77,20 +79,53 @@ void DevicePresetModel::deletePreset(QString id, QString name)
     m_provider->deletePreset(id, name);
 }
 
+void DevicePresetModel::enterPassword(QString password)
+{
+    m_provider->enterPassword(password);
+}
+
+void DevicePresetModel::cancelLogin()
+{
+    m_provider->cancelLogin();
+}
+
 void DevicePresetModel::refreshModel()
 {
     qDebug() << "Refreshing device preset model";
-    beginResetModel();
-    m_presets.clear();
-    endResetModel();
-    emit presetsChanged();
+    if (m_pendingRefills++ == 0)
+        m_nextRow = 0;
 }
 
 void DevicePresetModel::addPreset(const PresetInfo& preset)
 {
-    beginInsertRows(QModelIndex(), m_presets.size(), m_presets.size());
-    m_presets.append(preset);
-    endInsertRows();
+    const int row = m_nextRow++;
+    if (row < m_presets.size()) {
+        const PresetInfo& shown = m_presets.at(row);
+        if (shown.name == preset.name && shown.id == preset.id)
+            return;
+        m_presets[row] = preset;
+        emit dataChanged(index(row), index(row));
+    } else {
+        beginInsertRows(QModelIndex(), m_presets.size(), m_presets.size());
+        m_presets.append(preset);
+        endInsertRows();
+    }
+    emit presetsChanged();
+}
+
+void DevicePresetModel::endPresetNames()
+{
+    if (m_pendingRefills == 0)
+        return;
+    const int end = m_nextRow;
+    // A later refresh's reply starts at the top again.
+    if (--m_pendingRefills > 0)
+        m_nextRow = 0;
+    if (end >= m_presets.size())
+        return;
+    beginRemoveRows(QModelIndex(), end, m_presets.size() - 1);
+    m_presets.erase(m_presets.begin() + end, m_presets.end());
+    endRemoveRows();
     emit presetsChanged();
 }
 

@@ -13,9 +13,13 @@ class PresetProvider;
 // The presets screen's list of the device's preset slots, one row per slot
 // in the order the device reports them, filled over a presets connection of
 // its own (PresetProvider) that opens with the model. The operations go to
-// the device; a store, recall or transfer it acknowledged empties the list
-// and fills it anew, a rename or delete reaches it through updatePresetName
-// (the processor names a deleted slot "Empty").
+// the device; after a store, recall or transfer it acknowledged, the next
+// names reply is taken into the rows in place, row by row from the top (a
+// changed slot is a data change, rows it no longer lists go), so the rows a
+// view shows, its place and a touch on a row outlive the reading. A rename
+// or delete reaches the list through updatePresetName (the processor names a
+// deleted slot "Empty"). A password the device refuses is asked for
+// (passwordRequired; enterPassword or cancelLogin).
 class DevicePresetModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -45,6 +49,9 @@ public:
     Q_INVOKABLE void deletePreset(QString id, QString name);
     // A value of the node Settings' "PresetNameChange": {`name`:...,`presetID`:...}.
     Q_INVOKABLE void updatePresetName(QString presetNameChange);
+    // After passwordRequired: log in with the user's password, or give up.
+    Q_INVOKABLE void enterPassword(QString password);
+    Q_INVOKABLE void cancelLogin();
 
     // The row of the preset number; -1 when none.
     Q_INVOKABLE int rowOfPreset(int id) const;
@@ -56,12 +63,22 @@ signals:
     void busy(bool state, QString msg);
     // The rows or a name changed (the views read a slot's state afresh).
     void presetsChanged();
+    void passwordRequired();
 
 public slots:
+    // The next slots reported replace the rows from the top.
     void refreshModel();
+    // The next row: in place of the row there, or after the last.
     void addPreset(const PresetInfo& preset);
+    // A names reply ended: rows it did not reach after a refresh go.
+    void endPresetNames();
 
 private:
     std::unique_ptr<PresetProvider> m_provider;
     QList<PresetInfo> m_presets;
+    // Where addPreset puts the next slot.
+    int m_nextRow = 0;
+    // Names replies asked for by refreshes and not ended yet; each one
+    // replaces the rows from the top.
+    int m_pendingRefills = 0;
 };

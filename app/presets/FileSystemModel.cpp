@@ -98,13 +98,21 @@ FileSystemModel::FileSystemModel(const QString& folder, QObject* parent)
 
 bool FileSystemModel::acceptableName(const QString& name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("..")))
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("..")))
         return false;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     }
     return true;
+}
+
+QString FileSystemModel::nameRefusal(const QString& name) const
+{
+    if (acceptableName(name))
+        return QString();
+    return RefusedNameMessage
+           + QStringLiteral(" A preset file's name does not begin with a dot and holds no \"..\", \"/\" or \"\\\".");
 }
 
 bool FileSystemModel::refuse(const QString& name)

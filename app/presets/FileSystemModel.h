@@ -26,9 +26,11 @@ public:
     explicit FileSystemModel(const QString& folder, QObject* parent = nullptr);
 
     QString folder() const { return m_folder; }
-    // A bare, visible file name: no separators, "..", NUL or control
-    // characters, no leading ".".
+    // A bare, visible file name: not blank, no separators, "..", NUL or
+    // control characters, no leading ".".
     static bool acceptableName(const QString& name);
+    // Why no file can have the name, for the user; empty for an acceptable one.
+    Q_INVOKABLE QString nameRefusal(const QString& name) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

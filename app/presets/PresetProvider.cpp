@@ -27,8 +27,6 @@ const QString PresetProvider::ReplyTooLongMessage = QStringLiteral("The device s
 
 namespace {
 
-const QString Greeting = QStringLiteral("Oxanet Console");
-
 const QString NamesTag = QStringLiteral("fwID_getNames");
 const QString FetchTag = QStringLiteral("someIDget");
 const QString StoreTag = QStringLiteral("store1 and rename");
@@ -54,28 +52,54 @@ QByteArray requestLine(const QString& tag, const QString& method, const Json::Va
 
 } // namespace
 
-PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs, int maxReplyBytes)
+PresetProvider::PresetProvider(QObject* parent, int greetingTimeoutMs, int maxReplyBytes, int loginRetryMs)
     : QObject(parent)
     , m_socket(new QTcpSocket)
+    , m_greetingTimeoutMs(greetingTimeoutMs)
+    , m_loginReplies(NetworkSettings::consoleUser())
     , m_reply(maxReplyBytes)
 {
     // Room for the longest line and its line end, no more.
     m_socket->setReadBufferSize(m_reply.maxBytes() + 2);
-    connect(m_socket, &QTcpSocket::readyRead, this, &PresetProvider::onReadyRead);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { fail(m_socket->errorString()); });
-    connect(m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState)
-            m_ownEndpoint.release();
-    });
     m_greetingTimer.setSingleShot(true);
     connect(&m_greetingTimer, &QTimer::timeout, this, [this] { fail(NoGreetingMessage); });
+    m_loginRetry.setSingleShot(true);
+    m_loginRetry.setInterval(loginRetryMs);
+    connect(&m_loginRetry, &QTimer::timeout, this, &PresetProvider::sendLogin);
+    connectToDevice();
+}
 
+void PresetProvider::connectToDevice()
+{
     const QString address = Zq8Settings().value(SettingsKeys::CurrentDeviceAddress, QString()).toString();
     if (address.isEmpty())
         return;
-    m_greetingTimer.start(greetingTimeoutMs);
+    connect(m_socket, &QTcpSocket::readyRead, this, &PresetProvider::onReadyRead, Qt::UniqueConnection);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &PresetProvider::onSocketError, Qt::UniqueConnection);
+    connect(m_socket, &QAbstractSocket::stateChanged, this, &PresetProvider::onSocketStateChanged,
+            Qt::UniqueConnection);
+    m_loginReplies.reset();
+    m_greetingTimer.start(m_greetingTimeoutMs);
     m_ownEndpoint.bindAndRegister(*m_socket, address);
     m_socket->connectToHost(address, NetworkSettings::consolePort(), QIODevice::ReadWrite);
+}
+
+void PresetProvider::onSocketStateChanged(QAbstractSocket::SocketState state)
+{
+    if (state == QAbstractSocket::UnconnectedState)
+        m_ownEndpoint.release();
+}
+
+void PresetProvider::onSocketError()
+{
+    // The device closes a connection that waits too long for its login: the
+    // password the user gives then goes on a new one.
+    if (m_awaitingPassword) {
+        qInfo().noquote() << "Presets connection, waiting for a password:" << m_socket->errorString();
+        m_socket->abort();
+        return;
+    }
+    fail(m_socket->errorString());
 }
 
 PresetProvider::~PresetProvider()
@@ -103,6 +127,8 @@ QByteArray PresetProvider::makeRequest(const QString& method, const QString& tag
 void PresetProvider::fail(const QString& message)
 {
     m_greetingTimer.stop();
+    m_loginRetry.stop();
+    m_awaitingPassword = false;
     m_loggedIn = false;
     m_reply.clear();
     m_socket->disconnect(this);
@@ -177,6 +203,85 @@ void PresetProvider::requestPresetNames()
                                                        QStringLiteral("presetName")}));
 }
 
+void PresetProvider::enterPassword(const QString& password)
+{
+    if (m_loggedIn)
+        return;
+    m_password = password;
+    m_passwordEntered = true;
+    m_awaitingPassword = false;
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+        sendLogin();
+        return;
+    }
+    m_socket->abort();
+    connectToDevice();
+}
+
+void PresetProvider::cancelLogin()
+{
+    if (m_loggedIn)
+        return;
+    qInfo() << "Presets connection: the login was given up";
+    m_greetingTimer.stop();
+    m_loginRetry.stop();
+    m_awaitingPassword = false;
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void PresetProvider::sendLogin()
+{
+    if (!m_passwordEntered)
+        m_password = Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString();
+    QByteArray login;
+    if (!RequestLine::login(NetworkSettings::consoleUser(), m_password, login)) {
+        // No device holds a password that cannot be sent: another one is asked for.
+        m_greetingTimer.stop();
+        m_awaitingPassword = true;
+        emit passwordRequired();
+        return;
+    }
+    // The login's answer is bounded like the greeting.
+    m_greetingTimer.start(m_greetingTimeoutMs);
+    m_socket->write(login);
+}
+
+bool PresetProvider::takeLoginLine(const QString& line)
+{
+    switch (m_loginReplies.parse(line).kind) {
+    case ReplyParser::Reply::Greeting:
+        sendLogin();
+        return true;
+    case ReplyParser::Reply::LoggedIn:
+        m_greetingTimer.stop();
+        m_loggedIn = true;
+        if (m_passwordEntered)
+            Zq8Settings().setValue(SettingsKeys::CurrentDevicePassword, m_password);
+        requestPresetNames();
+        return true;
+    case ReplyParser::Reply::IncorrectPassword:
+        qInfo() << "Presets connection: the device refused the password";
+        m_greetingTimer.stop();
+        m_awaitingPassword = true;
+        emit passwordRequired();
+        return true;
+    case ReplyParser::Reply::LoginNotTried:
+        // Others' failed logins hold the device's turn: the same password again.
+        m_greetingTimer.stop();
+        m_loginRetry.start();
+        return true;
+    default:
+        break;
+    }
+    // The console's other refusals.
+    if (line.startsWith(QLatin1String("error"))) {
+        fail(LoginRefusedMessage);
+        return true;
+    }
+    return false;
+}
+
 void PresetProvider::onReadyRead()
 {
     while (m_socket->canReadLine()) {
@@ -184,27 +289,11 @@ void PresetProvider::onReadyRead()
         while (bytes.endsWith('\n') || bytes.endsWith('\r'))
             bytes.chop(1);
         const QString line = QString::fromUtf8(bytes);
-        if (!m_loggedIn && line == Greeting) {
-            QByteArray login;
-            if (!RequestLine::login(NetworkSettings::consoleUser(),
-                                    Zq8Settings().value(SettingsKeys::CurrentDevicePassword, QString()).toString(),
-                                    login)) {
-                fail(LoginRefusedMessage);
+        if (!m_loggedIn && takeLoginLine(line)) {
+            // A failed login closed the connection.
+            if (!m_socket->isOpen())
                 return;
-            }
-            m_socket->write(login);
             continue;
-        }
-        if (!m_loggedIn && line == QStringLiteral("connect logged in as ") + NetworkSettings::consoleUser()) {
-            m_greetingTimer.stop();
-            m_loggedIn = true;
-            requestPresetNames();
-            continue;
-        }
-        // "error could not connect as ..." and the console's other refusals.
-        if (!m_loggedIn && line.startsWith(QLatin1String("error"))) {
-            fail(LoginRefusedMessage);
-            return;
         }
         qDebug() << "===========";
         qDebug().noquote() << line;
@@ -297,6 +386,7 @@ void PresetProvider::onReply(const QString& tag, const QJsonValue& result)
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& row : rows)
             emit presetInfoAvailable(PresetInfo{row.second, row.first});
+        emit presetNamesEnded();
         emit busy(false, QString());
         return;
     }

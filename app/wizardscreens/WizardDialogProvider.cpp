@@ -3,18 +3,6 @@
 #include <QLatin1String>
 
 #include <algorithm>
-#include <iterator>
-
-namespace {
-
-// The states the wizard leaves by itself, after its work or a measurement.
-const char* const WorkingStates[] = {"StartSetupWizard",   "ConfirmStartNew", "ConfirmCurrentSettings",
-                                     "SetupApply",         "StartAutoEQ",     "ExitAutoEQ",
-                                     "RunningLevelAssist", "RunningAutoEQ",   "AutoEQCalculation",
-                                     "SetChirpLevel",      "StartHwl",        "StartWexlinkWizard",
-                                     "WexlinkApply"};
-
-} // namespace
 
 const QString WizardDialogProvider::DescriptionFile = QStringLiteral(":/xml/WizardDialogView.xml");
 
@@ -22,19 +10,14 @@ WizardDialogProvider::WizardDialogProvider(QObject* parent)
     : WizardViewProvider(DescriptionFile, Trace::Quiet, parent)
 {
     connect(this, &WizardViewProvider::wizardStateChanged, this, &WizardDialogProvider::pageKindChanged);
-    connect(this, &WizardViewProvider::headingChanged, this, &WizardDialogProvider::pageKindChanged);
 }
 
 bool WizardDialogProvider::working() const
 {
-    const QString state = wizardState();
-    return std::any_of(std::begin(WorkingStates), std::end(WorkingStates),
-                       [&state](const char* name) { return state == QLatin1String(name); });
-}
-
-bool WizardDialogProvider::headingInternal() const
-{
-    return heading() == wizardState() || wizardState() == QLatin1String("DisplayError");
+    const QVector<WizardViewDescription::Entry>& entries = description().entries();
+    return std::any_of(entries.begin(), entries.end(), [this](const WizardViewDescription::Entry& entry) {
+        return entry.working && entry.id == wizardState();
+    });
 }
 
 void WizardDialogProvider::setImageSrc(const QString& imageSrc)

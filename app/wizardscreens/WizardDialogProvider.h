@@ -7,9 +7,8 @@
 // break for the page) and the word the page's Next button writes into the
 // wizard's WizardEvent (empty: no Next button). svNextPath is the page's own.
 // It also tells the page whether the wizard works on its own in the state
-// until it moves on (the page shows it is busy), and whether the heading is
-// one meant for the description's developer (the page then shows the
-// wizard's title instead).
+// until it moves on (an entry of the state marked working="true"; the page
+// shows it is busy).
 class WizardDialogProvider : public WizardViewProvider
 {
     Q_OBJECT
@@ -18,15 +17,12 @@ class WizardDialogProvider : public WizardViewProvider
     Q_PROPERTY(QString svNextVal READ svNextVal WRITE setSvNextVal NOTIFY svNextValChanged)
     Q_PROPERTY(QString displayText READ displayText WRITE setDisplayText NOTIFY displayTextChanged)
     Q_PROPERTY(bool working READ working NOTIFY pageKindChanged)
-    Q_PROPERTY(bool headingInternal READ headingInternal NOTIFY pageKindChanged)
 public:
     static const QString DescriptionFile;
 
     explicit WizardDialogProvider(QObject* parent = nullptr);
 
     bool working() const;
-    // The state's own name, or the error state's placeholder.
-    bool headingInternal() const;
 
     QString imageSrc() const { return m_imageSrc; }
     void setImageSrc(const QString& imageSrc);

@@ -97,14 +97,20 @@ void WizardListViewProvider::setWizardState(const QString& state)
                     m_templates.append(element);
             }
         } else if (child.name == QLatin1String("heading")) {
-            setHeading(child.text);
+            applyHeading(child.text, child.headingUse);
         }
     }
 }
 
 void WizardListViewProvider::setHeading(const QString& heading)
 {
+    applyHeading(heading, WizardViewDescription::HeadingUse::Own);
+}
+
+void WizardListViewProvider::applyHeading(const QString& heading, WizardViewDescription::HeadingUse use)
+{
     m_heading = heading;
+    m_headingUse = use;
     emit headingChanged(heading);
 }
 

@@ -20,11 +20,17 @@ class Zq8TextSV;
 // Writing svValue writes the operator's choice into the state variable.
 // Three subwoofer questions draw their rows from the PA output format and
 // main speaker mode chosen earlier: their rows come only once those are known.
+// titleFirst and headingPlaceholder tell the page how the heading stands
+// beside the wizard's title (the heading's "use" in the description).
 class WizardListViewProvider : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(QString wizardState READ wizardState WRITE setWizardState NOTIFY wizardStateChanged)
     Q_PROPERTY(QString heading READ heading WRITE setHeading NOTIFY headingChanged)
+    // The wizard's title, when it gives one, heads the page in place of the heading.
+    Q_PROPERTY(bool titleFirst READ titleFirst NOTIFY headingChanged)
+    // The heading is never shown, only the wizard's title.
+    Q_PROPERTY(bool headingPlaceholder READ headingPlaceholder NOTIFY headingChanged)
     // Read: the value the state variable last reported; write: a choice.
     Q_PROPERTY(QString svValue READ svValue WRITE setSvValue NOTIFY svValueChanged)
 public:
@@ -48,7 +54,10 @@ public:
     QString wizardState() const { return m_wizardState; }
     void setWizardState(const QString& state);
     QString heading() const { return m_heading; }
+    // The page's own heading.
     void setHeading(const QString& heading);
+    bool titleFirst() const { return m_headingUse != WizardViewDescription::HeadingUse::Own; }
+    bool headingPlaceholder() const { return m_headingUse == WizardViewDescription::HeadingUse::Placeholder; }
     QString svValue() const { return m_svValue; }
     // Handed to the choice control, which sends it unless the processor
     // reported it; svValue follows when the control reports the change.
@@ -71,6 +80,7 @@ public slots:
     void onSvEnumsChanged();
 
 private:
+    void applyHeading(const QString& heading, WizardViewDescription::HeadingUse use);
     void setRows(const QVector<ListViewElement>& rows);
     void appendRow(const ListViewElement& row);
     // Binds the output-format (and with the speaker mode, also that) control
@@ -87,6 +97,7 @@ private:
     QVector<ListViewElement> m_rows;
     QString m_wizardState;
     QString m_heading;
+    WizardViewDescription::HeadingUse m_headingUse = WizardViewDescription::HeadingUse::Own;
     QString m_svValue;
     QString m_outputFormatValue;
     QString m_speakerModeValue;

@@ -14,11 +14,24 @@ ListViewElement listViewElement(const QDomElement& element)
                            element.firstChildElement(QStringLiteral("Value")).text());
 }
 
+WizardViewDescription::HeadingUse headingUse(const QDomElement& element)
+{
+    const QString use = element.attribute(QStringLiteral("use"));
+    if (use == QLatin1String("fallback"))
+        return WizardViewDescription::HeadingUse::Fallback;
+    if (use == QLatin1String("placeholder"))
+        return WizardViewDescription::HeadingUse::Placeholder;
+    if (!use.isEmpty())
+        qWarning().noquote() << "A wizard page heading has an unknown use, taken as its own:" << use;
+    return WizardViewDescription::HeadingUse::Own;
+}
+
 WizardViewDescription::Child child(const QDomElement& element)
 {
     WizardViewDescription::Child read;
     read.name = element.tagName();
     read.text = element.text();
+    read.headingUse = headingUse(element);
     if (read.name == QLatin1String("lvElements")) {
         for (QDomElement item = element.firstChildElement(QStringLiteral("lvElement")); !item.isNull();
              item = item.nextSiblingElement(QStringLiteral("lvElement")))
@@ -39,6 +52,7 @@ WizardViewDescription::WizardViewDescription(const QString& text)
         const QDomElement state = states.item(i).toElement();
         Entry entry;
         entry.id = state.attribute(QStringLiteral("id"));
+        entry.working = state.attribute(QStringLiteral("working")) == QLatin1String("true");
         for (QDomElement element = state.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
             entry.children.append(child(element));
         m_entries.append(entry);

@@ -24,7 +24,7 @@ void WizardViewProvider::setWizardState(const QString& state)
             continue;
         for (const WizardViewDescription::Child& child : entry.children) {
             if (child.name == QLatin1String("heading"))
-                setHeading(child.text);
+                applyHeading(child.text, child.headingUse);
             else if (!child.text.isEmpty())
                 applyChild(child.name, child.text);
         }
@@ -39,7 +39,13 @@ void WizardViewProvider::applyChild(const QString& name, const QString& text)
 
 void WizardViewProvider::setHeading(const QString& heading)
 {
+    applyHeading(heading, WizardViewDescription::HeadingUse::Own);
+}
+
+void WizardViewProvider::applyHeading(const QString& heading, WizardViewDescription::HeadingUse use)
+{
     m_heading = heading;
+    m_headingUse = use;
     emit headingChanged(heading);
 }
 

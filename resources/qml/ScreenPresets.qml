@@ -5,11 +5,13 @@ import Zq8Settings 1.0
 import Zq8TextSV 1.0
 import "."
 import "components"
+import "components/PasswordPrompt.js" as PasswordPrompt
 
 // The presets: the processor's 100 slots (store, recall, rename, delete,
 // save as a file) and the preset files on this computer (transfer into a
 // slot, rename, copy, delete). The processor's model is made anew with every
-// visit (its own connection and login) while the link is logged in.
+// visit (its own connection and login) while the link is logged in; a
+// password the processor refuses there is asked for as the link asks for it.
 Item {
     id: page
     objectName: "page.Presets"
@@ -25,9 +27,8 @@ Item {
                                            ? deviceModel.nameOfPreset(selectedId) : ""
     // A preset is in the selected slot: what only a preset can do is offered.
     readonly property bool slotUsed: selectedRow >= 0 && selectedName !== "" && selectedName !== "Empty"
-    // Where the slots' list stood before a request after which the processor's list is read
-    // anew (which starts the list at its top); -1 when none is under way.
-    property real keptListY: -1
+    // The user gave up the login of the slots' connection.
+    property bool loginGivenUp: false
     property string selectedFile: ""
     property var deviceModel: null
 
@@ -41,17 +42,6 @@ Item {
     function remember(action) {
         settings.setValue("Data/buttonClicked", action)
     }
-    function keepListPlace() {
-        keptListY = slots.contentY
-    }
-    // Once the list is read again: where it stood, with the selected slot in view.
-    function showSelected() {
-        if (keptListY >= 0)
-            slots.contentY = keptListY
-        keptListY = -1
-        if (selectedRow >= 0)
-            slots.positionViewAtIndex(selectedRow, ListView.Contain)
-    }
     function showBusy(state, message) {
         if (state) {
             root.showBusy(message)
@@ -61,11 +51,33 @@ Item {
         if (message !== "")
             root.ask("Presets", message, ["OK"], null)
     }
-    // Asks for a name; proceeds with it once no file has it, else offers the free one.
+    // The processor refused the password of the slots' connection: asked for, as the link does.
+    function askPassword(model) {
+        var offline = viewLoader.offlineMode
+        var address = offline ? "127.0.0.1" : settings.value("Data/CurrentDeviceAddress", "")
+        root.ask("Password", PasswordPrompt.refusedText(offline, address), ["Cancel", "Connect"],
+                 function(index, password) {
+                     if (model !== page.deviceModel)
+                         return
+                     if (index === 1) {
+                         model.enterPassword(password)
+                         return
+                     }
+                     model.cancelLogin()
+                     page.loginGivenUp = true
+                 }, PasswordPrompt.field())
+    }
+    // Asks for a name, which it needs; proceeds with it once no file has it, else offers
+    // the free one. A name no file can have is asked for again with the reason.
     function askFileName(title, text, proposal, proceed) {
         root.ask(title, text, ["Cancel", "OK"], function(index, name) {
             if (index !== 1)
                 return
+            var refusal = fileModel.nameRefusal(name)
+            if (refusal !== "") {
+                page.askFileName(title, refusal, name, proceed)
+                return
+            }
             var free = fileModel.availablePresetName(name)
             if (free === name) {
                 proceed(name)
@@ -73,7 +85,7 @@ Item {
             }
             page.remember("presetExists")
             page.askFileName(title, "A file named \"" + name + "\" exists already.", free, proceed)
-        }, { text: proposal, password: false, placeholder: "Name" })
+        }, { text: proposal, password: false, placeholder: "Name", required: true, lineText: true })
     }
 
     // The name offered is the loaded preset's, under which a store without a name keeps the settings.
@@ -86,7 +98,6 @@ Item {
                      if (index !== 1 || name.trim() === "")
                          return
                      page.remember("store")
-                     page.keepListPlace()
                      page.deviceModel.store(String(page.selectedId), name)
                  }, { text: loaded, password: false, placeholder: "Name", required: true, lineText: true })
     }
@@ -96,7 +107,6 @@ Item {
                      if (index !== 1)
                          return
                      page.remember("recall")
-                     page.keepListPlace()
                      page.deviceModel.recall(String(page.selectedId), page.selectedName)
                  })
     }
@@ -176,13 +186,10 @@ Item {
     Component {
         id: deviceModelComponent
         DevicePresetModel {
+            id: presetModel
             onPresetsChanged: page.slotsRevision++
-            onBusy: {
-                page.showBusy(state, msg)
-                // A names reply ends every reading of the list.
-                if (!state)
-                    page.showSelected()
-            }
+            onBusy: page.showBusy(state, msg)
+            onPasswordRequired: page.askPassword(presetModel)
             onPresetAvailable: {
                 var name = page.selectedName
                 page.askFileName("Save as file", "Preset " + page.selectedId + " is saved on this computer.",
@@ -198,7 +205,6 @@ Item {
         onPresetAvailable: {
             if (!page.deviceModel)
                 return
-            page.keepListPlace()
             page.deviceModel.transfer(String(page.selectedId), page.selectedFile, configData)
         }
         onPresetDeleted: if (page.selectedFile === deleteFile) page.selectedFile = ""
@@ -291,6 +297,19 @@ Item {
                 }
                 ScrollBar {
                     flickable: slots
+                }
+                Text {
+                    objectName: "presets.slots.loggedOut"
+                    anchors.centerIn: parent
+                    width: parent.width - 2 * Theme.margin
+                    visible: page.loginGivenUp
+                    text: "Not logged in to the processor's presets. Open Presets again to enter its password."
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
                 }
             }
             Flow {

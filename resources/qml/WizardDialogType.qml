@@ -8,9 +8,10 @@ import "components"
 WizardPageFrame {
     id: page
     objectName: "wizard.dialog"
-    // Where the description heads a state with a name meant for its
-    // developer, the wizard's title says what the page is about.
-    heading: provider.headingInternal ? "" : provider.heading
+    // A placeholder of the description never shows; the wizard's title says
+    // what the page is about.
+    heading: provider.headingPlaceholder ? "" : provider.heading
+    titleFirst: provider.titleFirst
     showNext: provider.svNextVal !== ""
     nextText: provider.svNextVal
     nextEvent: provider.svNextVal

@@ -12,7 +12,8 @@ import "components"
 WizardPageFrame {
     id: page
     objectName: "wizard.list"
-    heading: provider.heading
+    heading: provider.headingPlaceholder ? "" : provider.heading
+    titleFirst: provider.titleFirst
     readonly property bool isMenu: wizardState === "Inactive = 0"
     property int chosen: -1
     showNext: !isMenu

@@ -3,6 +3,7 @@ import DiscoveredDevicesModel 1.0
 import Zq8Settings 1.0
 import "."
 import "components"
+import "components/PasswordPrompt.js" as PasswordPrompt
 
 // The processors on the network, a typed address checked before connecting,
 // and the offline processor. Unless the setting "Startup/Processor" reads
@@ -47,10 +48,7 @@ Item {
         // The offline processor's password is its own once a console has set one.
         var offline = viewLoader.offlineMode
         var address = offline ? "127.0.0.1" : pendingAddress
-        var text = offline
-                ? "The offline processor refused the password: a console has set a password of its own on it. Enter that password."
-                : "The processor at " + address + " refused the password. Enter its password."
-        root.ask("Password", text, ["Cancel", "Connect"], function(index, password) {
+        root.ask("Password", PasswordPrompt.refusedText(offline, address), ["Cancel", "Connect"], function(index, password) {
                      if (index === 1) {
                          root.guiSignal("EnterPassword", address + ":" + password)
                      } else {
@@ -58,7 +56,7 @@ Item {
                          root.guiSignal("DisconnectDevice", "")
                          devices.startScanning()
                      }
-                 }, { text: "", password: true, placeholder: "Password" })
+                 }, PasswordPrompt.field())
     }
 
     Zq8Settings {

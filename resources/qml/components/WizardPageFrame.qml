@@ -5,7 +5,8 @@ import Zq8TextSV 1.0
 import ".."
 
 // The frame of every wizard page: the heading (the page's own, else the
-// wizard's title), the page's content, the wizard's status in the error
+// wizard's title; with titleFirst the title whenever the wizard gives one,
+// else the page's heading), the page's content, the wizard's status in the error
 // colour when it says something, and the footer with Exit on the left and
 // Next on the right, Back beside it where the state can go back. Next, Back
 // ("Previous") and Exit are written to the wizard's event. The wizard writes
@@ -14,6 +15,8 @@ Item {
     id: wizardPage
 
     property string heading: ""
+    // The page's heading is a generic one: the wizard's title says more.
+    property bool titleFirst: false
     property bool showNext: true
     property bool nextEnabled: true
     property string nextText: "Next"
@@ -70,7 +73,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        text: wizardPage.lines(wizardPage.heading !== "" ? wizardPage.heading : wizardPage.title)
+        text: wizardPage.lines(wizardPage.titleFirst && wizardPage.title.trim() !== "" ? wizardPage.title
+                               : wizardPage.heading !== "" ? wizardPage.heading : wizardPage.title)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.text

@@ -12,12 +12,15 @@
 #include "appsupport/ScriptedConsoleServer.h"
 #include "appsupport/SharedModelHost.h"
 #include "common/MoravexCommand.h"
+#include "console/Console.h"
 #include "console/InProcessClients.h"
+#include "link/LinkLimits.h"
 #include "presets/PresetProvider.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "users/UserTable.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +62,10 @@ struct OpenModel
         , busy(model.get(), &DevicePresetModel::busy)
         , resets(model.get(), &QAbstractItemModel::modelReset)
         , presets(model.get(), &DevicePresetModel::presetAvailable)
+        , asked(model.get(), &DevicePresetModel::passwordRequired)
+        , inserted(model.get(), &QAbstractItemModel::rowsInserted)
+        , removed(model.get(), &QAbstractItemModel::rowsRemoved)
+        , changed(model.get(), &QAbstractItemModel::dataChanged)
     {
     }
     // Waits for the next busy(false, ...) after the ones seen so far.
@@ -84,6 +91,10 @@ struct OpenModel
     QSignalSpy busy;
     QSignalSpy resets;
     QSignalSpy presets;
+    QSignalSpy asked;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
 };
 
 class DevicePresetHostTest : public KstTest::ClientTest
@@ -137,15 +148,21 @@ TEST_F(DevicePresetHostTest, StoreRecallAndTransferAreAcknowledgedAndRefillTheLi
     ASSERT_TRUE(open);
     // A name with quotes the processor keeps (single and back quotes) comes back whole.
     const QString names[] = {QStringLiteral("Band"), QStringLiteral("Say 'hi' `now`")};
+    const int inserted = open->inserted.size();
     for (const QString& name : names) {
         const int seen = open->busy.size();
-        const int resets = open->resets.size();
+        open->changed.clear();
         open->model->store(QStringLiteral("3"), name);
         ASSERT_TRUE(refilled(*open, seen)) << name.toStdString();
         EXPECT_EQ(open->busyTexts().mid(seen), QStringList({"1:Storing Preset: " + name, "0:"}));
-        EXPECT_EQ(open->resets.size(), resets + 1);
         EXPECT_EQ(nameAt(*open->model, 2), name);
+        // Read again in place: the stored slot's row changed, and nothing else.
+        ASSERT_EQ(open->changed.size(), 1);
+        EXPECT_EQ(open->changed.first().at(0).toModelIndex().row(), 2);
     }
+    EXPECT_TRUE(open->resets.isEmpty());
+    EXPECT_TRUE(open->removed.isEmpty());
+    EXPECT_EQ(open->inserted.size(), inserted);
     int seen = open->busy.size();
     open->model->recall(QStringLiteral("3"), QStringLiteral("Band"));
     ASSERT_TRUE(refilled(*open, seen));
@@ -213,16 +230,26 @@ TEST_F(DevicePresetHostTest, ARenameOnAnotherConsoleReachesTheRowOnceThroughItsN
     EXPECT_EQ(changed.size(), 1);
 }
 
-TEST_F(DevicePresetHostTest, AWrongStoredPasswordEndsTheAttemptAsRefused)
+// A console has set a password of its own: the screen asks for it, as the
+// link does, and the list opens with it; the settings keep it.
+TEST_F(DevicePresetHostTest, AWrongStoredPasswordIsAskedForAndTheOneGivenOpensTheList)
 {
     pointAt(SharedModelHost::get().port(), QStringLiteral("not the password"));
     OpenModel open;
-    ASSERT_TRUE(open.settled(0));
-    EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
+    ASSERT_TRUE(waitUntil([&open] { return open.asked.size() == 1; }));
+    EXPECT_TRUE(open.busy.isEmpty());
     EXPECT_EQ(open.model->rowCount(), 0);
-    // Nothing goes out on a connection that was refused.
+    // Nothing goes out before the login.
     open.model->store(QStringLiteral("3"), QStringLiteral("Band"));
-    EXPECT_EQ(open.busyTexts().last(), "0:" + PresetProvider::NotConnectedMessage);
+    EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::NotConnectedMessage});
+
+    const QString password = QString::fromStdString(SharedModelHost::user());
+    open.model->enterPassword(password);
+    ASSERT_TRUE(open.settled(1));
+    EXPECT_EQ(open.busyTexts().last(), "0:");
+    EXPECT_EQ(open.model->rowCount(), 100);
+    EXPECT_EQ(open.asked.size(), 1);
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentDevicePassword).toString(), password);
 }
 
 // Against a console that says what the test tells it.
@@ -376,7 +403,7 @@ TEST_F(DevicePresetScriptedTest, AReplyOverTheBoundEndsTheConnectionAsFailed)
     }
 }
 
-TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
+TEST_F(DevicePresetScriptedTest, ARefusalOtherThanOfThePasswordOrSilenceEndsTheAttempt)
 {
     {
         OpenModel open;
@@ -384,9 +411,10 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         console.greet();
         QByteArray login;
         ASSERT_TRUE(console.waitForLine(login));
-        console.send("error could not connect as " + user + "\n");
+        console.send("error no logins now\n");
         ASSERT_TRUE(open.settled(0));
         EXPECT_EQ(open.busyTexts(), QStringList{"0:" + PresetProvider::LoginRefusedMessage});
+        EXPECT_TRUE(open.asked.isEmpty());
         EXPECT_TRUE(console.waitForClose());
         EXPECT_EQ(0u, Kst::InProcessClients::instance().size());
     }
@@ -414,6 +442,113 @@ TEST_F(DevicePresetScriptedTest, ARefusalOrSilenceEndsTheAttempt)
         ASSERT_EQ(open.busy.size(), 1);
         EXPECT_FALSE(open.busy.first().at(1).toString().isEmpty());
     }
+}
+
+// A refused password waits for the user's, however long: the one given goes
+// on the same connection, a login the console did not try goes again by
+// itself, and a password that cannot be sent is asked for again.
+TEST_F(DevicePresetScriptedTest, ARefusedPasswordIsAskedForAndTheOneGivenGoesOnTheSameConnection)
+{
+    OpenModel open(std::make_unique<PresetProvider>(nullptr, 300, LinkLimits().maxReplyLineBytes, 50));
+    ASSERT_TRUE(console.waitForConnections());
+    console.greet();
+    QByteArray login;
+    ASSERT_TRUE(console.waitForLine(login));
+    EXPECT_EQ(login, "connect " + user + " \"Quiet Harbour\"");
+    console.send("error could not connect as " + user + "\n");
+    ASSERT_TRUE(waitUntil([&open] { return open.asked.size() == 1; }));
+    // Longer than the login may take: the connection waits for the user.
+    KstTest::runEvents(600);
+    EXPECT_TRUE(open.busy.isEmpty());
+    EXPECT_FALSE(console.isClosed());
+
+    open.model->enterPassword(QStringLiteral("Say \"hi\""));
+    ASSERT_TRUE(waitUntil([&open] { return open.asked.size() == 2; }));
+    EXPECT_TRUE(console.pending().isEmpty());
+
+    open.model->enterPassword(QStringLiteral("Green Room"));
+    ASSERT_TRUE(console.waitForLine(login));
+    EXPECT_EQ(login, "connect " + user + " \"Green Room\"");
+    console.send("error could not connect as " + user
+                 + QByteArray(Kst::Console::LoginNotTried.data(), static_cast<int>(Kst::Console::LoginNotTried.size()))
+                 + "\n");
+    ASSERT_TRUE(console.waitForLine(login));
+    EXPECT_EQ(login, "connect " + user + " \"Green Room\"");
+    console.send("connect logged in as " + user + "\n");
+    ASSERT_TRUE(console.waitForLine(request));
+    EXPECT_EQ(request + "\n", PresetProvider::makeRequest("Get", "fwID_getNames", {"1", "100", "presetName"}));
+    EXPECT_EQ(open.asked.size(), 2);
+    EXPECT_TRUE(open.busy.isEmpty());
+    EXPECT_EQ(console.connectionCount(), 1);
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentDevicePassword).toString(), QStringLiteral("Green Room"));
+}
+
+TEST_F(DevicePresetScriptedTest, APasswordGivenAfterTheConsoleClosedGoesOnANewConnectionAndCancelEndsIt)
+{
+    const auto refuse = [this](OpenModel& open, int connections) {
+        QByteArray login;
+        return console.waitForConnections(connections) && (console.greet(), console.waitForLine(login))
+               && (console.send("error could not connect as " + user + "\n"),
+                   waitUntil([&open] { return open.asked.size() == 1; }));
+    };
+    {
+        OpenModel open;
+        ASSERT_TRUE(refuse(open, 1));
+        // The console ends a connection that does not log in in time.
+        console.close();
+        KstTest::runEvents(100);
+        EXPECT_TRUE(open.busy.isEmpty());
+        open.model->enterPassword(QStringLiteral("Green Room"));
+        ASSERT_TRUE(console.waitForConnections(2));
+        ASSERT_TRUE(console.answerLogin("connect " + user + " \"Green Room\"", user));
+        ASSERT_TRUE(console.waitForLine(request));
+        EXPECT_TRUE(open.busy.isEmpty());
+    }
+    {
+        OpenModel open;
+        ASSERT_TRUE(refuse(open, 3));
+        open.model->cancelLogin();
+        EXPECT_TRUE(console.waitForClose());
+        KstTest::runEvents(100);
+        EXPECT_TRUE(open.busy.isEmpty());
+    }
+}
+
+// Read again after an acknowledgement, the list changes in place: rows keep
+// their places, a changed slot is one data change, rows no longer listed go,
+// and two readings asked for at once each start at the top.
+TEST_F(DevicePresetScriptedTest, AReadingAfterAnAcknowledgementTakesTheListInPlace)
+{
+    OpenModel open;
+    QAbstractItemModelTester tester(open.model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_TRUE(logIn());
+    console.send(reply(ours("fwID_getNames"), R"({"1":"Band","2":"Live","3":"Empty"})") + "\n");
+    ASSERT_TRUE(open.settled(0));
+    ASSERT_EQ(ids(*open.model), QList<int>({1, 2, 3}));
+    const int inserted = open.inserted.size();
+    open.changed.clear();
+
+    console.send(reply(ours("store1 and rename"), "true") + "\n");
+    ASSERT_TRUE(console.waitForLine(request));
+    console.send(reply(ours("fwID_getNames"), R"({"1":"Band","2":"Show"})") + "\n");
+    ASSERT_TRUE(open.settled(1));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2}));
+    EXPECT_EQ(nameAt(*open.model, 1), "Show");
+    ASSERT_EQ(open.changed.size(), 1);
+    EXPECT_EQ(open.changed.first().at(0).toModelIndex().row(), 1);
+    ASSERT_EQ(open.removed.size(), 1);
+    EXPECT_EQ(open.removed.first().at(1).toInt(), 2);
+    EXPECT_EQ(open.inserted.size(), inserted);
+    EXPECT_TRUE(open.resets.isEmpty());
+
+    console.send(reply(ours("load1"), "true") + "\n" + reply(ours("someIDset"), "true") + "\n");
+    ASSERT_TRUE(console.waitForLine(request));
+    ASSERT_TRUE(console.waitForLine(request));
+    for (int i = 0; i < 2; ++i)
+        console.send(reply(ours("fwID_getNames"), R"({"1":"Band","2":"Show","3":"New"})") + "\n");
+    ASSERT_TRUE(waitUntil([&open] { return open.busyTexts().count("0:") == 4; }));
+    EXPECT_EQ(ids(*open.model), QList<int>({1, 2, 3}));
+    EXPECT_EQ(nameAt(*open.model, 2), "New");
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(FileSystemModelTest, DeleteAndTransferReportWhatTheyFound)
     EXPECT_EQ(available.first().at(0).toString(), "{}");
 }
 
-TEST_F(FileSystemModelTest, NamesThatLeaveTheFolderAreRefused)
+TEST_F(FileSystemModelTest, NamesThatLeaveTheFolderOrAreBlankAreRefusedWithTheReason)
 {
     write("A", R"({"PresetName":"A"})");
     const QString outside = sandbox.root() + "/app/x";
@@ -196,7 +196,10 @@ TEST_F(FileSystemModelTest, NamesThatLeaveTheFolderAreRefused)
     QSignalSpy busy(model.get(), &FileSystemModel::busy);
     QSignalSpy available(model.get(), &FileSystemModel::presetAvailable);
     for (const QString& name : {QString("../x"), QString("a/b"), QString("a\\b"), QString(".hidden"), QString(),
-                                QString("line\nend"), QString(QChar(0)) + "x", QString("..")}) {
+                                QString("  "), QString("line\nend"), QString(QChar(0)) + "x", QString("..")}) {
+        // The dialog that asks for the name says why before anything is tried.
+        EXPECT_TRUE(model->nameRefusal(name).startsWith(FileSystemModel::RefusedNameMessage + " "))
+            << name.toStdString();
         busy.clear();
         model->addPresetToFileSystem(name, "{}");
         model->copy("A", name);
@@ -206,6 +209,8 @@ TEST_F(FileSystemModelTest, NamesThatLeaveTheFolderAreRefused)
         EXPECT_EQ(texts(busy).last(), "0:" + FileSystemModel::RefusedNameMessage) << name.toStdString();
     }
     EXPECT_TRUE(available.isEmpty());
+    for (const char* usable : {"A", "Show 2", " Padded ", "x.json"})
+        EXPECT_EQ(model->nameRefusal(usable), QString()) << usable;
     EXPECT_EQ(read(outside), "outside");
     EXPECT_EQ(read("A"), R"({"PresetName":"A"})");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"A"});

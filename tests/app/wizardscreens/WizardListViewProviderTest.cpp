@@ -155,6 +155,33 @@ TEST_F(WizardListViewProviderTest, TheAmplifierAndInputPagesLeaveTheirHeadingToT
     EXPECT_EQ(provider.heading(), QStringLiteral("Choose the aux fed sub input"));
 }
 
+// The questions' headings are generic ones of the description: the wizard's
+// title, where it gives one, asks the question itself. The menu's is its own.
+TEST_F(WizardListViewProviderTest, AQuestionsGenericHeadingGivesWayToTheWizardsTitle)
+{
+    const struct
+    {
+        const char* state;
+        const char* heading;
+        bool titleFirst;
+    } cases[] = {
+        {"PromptDefaultFilters", "Choose whether to keep the default fixed filters", true},
+        {"SelectItemsToSetup", "Choose what to set up", true},
+        {"SelectAuxFedSubInput", "Choose the aux fed sub input", true},
+        {"Inactive = 0", "Choose a wizard", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        WizardListViewProvider page;
+        QSignalSpy heading(&page, &WizardListViewProvider::headingChanged);
+        page.setWizardState(c.state);
+        EXPECT_EQ(heading.size(), 1);
+        EXPECT_EQ(page.heading(), QString::fromUtf8(c.heading));
+        EXPECT_EQ(page.titleFirst(), c.titleFirst);
+        EXPECT_FALSE(page.headingPlaceholder());
+    }
+}
+
 TEST_F(WizardListViewProviderTest, TheSubPromptWaitsForTheOutputFormatAndSpeakerMode)
 {
     const QByteArray usingSubs = "Node\\SetupWizardCurrentChoices\\SV\\UsingSubSpeaker";

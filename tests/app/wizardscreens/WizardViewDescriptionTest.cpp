@@ -63,6 +63,37 @@ TEST(WizardViewDescriptionTest, ListElementsReadTheirThreeChildrenAndSkipOthers)
     EXPECT_EQ(entry->children[2].name, QStringLiteral("button"));
 }
 
+TEST(WizardViewDescriptionTest, AHeadingsUseAndAStatesWorkingAreReadFromTheirAttributes)
+{
+    KstTest::MessageRecorder messages;
+    const WizardViewDescription description(
+        "<W><WizardState id='A' working='true'><heading use='placeholder'>A</heading></WizardState>"
+        "<WizardState id='B' working='yes'><heading use='fallback'>Choose</heading></WizardState>"
+        "<WizardState id='C'><heading>Mine</heading><heading use='other'>Odd</heading></WizardState></W>");
+    const struct
+    {
+        const char* id;
+        bool working;
+        QVector<WizardViewDescription::HeadingUse> uses;
+    } cases[] = {
+        {"A", true, {WizardViewDescription::HeadingUse::Placeholder}},
+        {"B", false, {WizardViewDescription::HeadingUse::Fallback}},
+        // An unknown use is the page's own heading, and said so.
+        {"C", false, {WizardViewDescription::HeadingUse::Own, WizardViewDescription::HeadingUse::Own}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const WizardViewDescription::Entry* entry = description.first(c.id);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->working, c.working);
+        QVector<WizardViewDescription::HeadingUse> uses;
+        for (const WizardViewDescription::Child& child : entry->children)
+            uses << child.headingUse;
+        EXPECT_TRUE(uses == c.uses);
+    }
+    EXPECT_TRUE(messages.contains("unknown use, taken as its own: other"));
+}
+
 TEST(WizardViewDescriptionTest, AMissingFileReadsEmptyAndSaysSo)
 {
     QTemporaryDir folder;
@@ -76,7 +107,8 @@ TEST(WizardViewDescriptionTest, TheShippedFilesHoldTheirEntries)
     const WizardViewDescription list = shipped(":/xml/WizardListView.xml");
     EXPECT_EQ(list.entries().size(), 77);
     const WizardViewDescription dialog = shipped(WizardDialogProvider::DescriptionFile);
-    EXPECT_EQ(dialog.entries().size(), 37);
+    // Besides its 37 entries with texts, two states the wizard works in alone.
+    EXPECT_EQ(dialog.entries().size(), 39);
     EXPECT_EQ(ids(dialog).count("ExitAutoEQ"), 2);
     EXPECT_EQ(ids(shipped(WizardDialProvider::DescriptionFile)),
               QStringList({"SelectPaAmplifierLevel", "SetFilters", "SelectMonitorAmplifierLevel",

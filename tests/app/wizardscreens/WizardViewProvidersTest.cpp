@@ -107,30 +107,38 @@ TEST(WizardDialogProviderTest, TheNextPathIsThePagesOwn)
 }
 
 // The page shows a spinner where the wizard moves on by itself, and the
-// wizard's title where the description's heading is the developer's.
-TEST(WizardDialogProviderTest, TheStateTellsWhetherTheWizardWorksAndWhetherTheHeadingIsInternal)
+// wizard's title in place of a placeholder or a generic heading, as the
+// description marks them.
+TEST(WizardDialogProviderTest, TheDescriptionTellsWhetherTheWizardWorksAndHowTheHeadingStandsBesideTheTitle)
 {
     struct Case
     {
         const char* state;
         bool working;
-        bool headingInternal;
+        bool titleFirst;
+        bool headingPlaceholder;
     };
     const Case cases[] = {
-        {"StartSetupWizard", true, false},
-        {"SetupApply", true, false},
+        {"StartSetupWizard", true, false, false},
+        {"SetupApply", true, false, false},
         // Headed by the wizard's title ("Setting test tone level...").
-        {"SetChirpLevel", true, false},
-        {"RunningAutoEQ", true, false},
-        {"WexlinkApply", true, false},
+        {"SetChirpLevel", true, false, false},
+        {"RunningAutoEQ", true, false, false},
+        // Described only as working: the title heads the page.
+        {"StartWexlinkWizard", true, false, false},
+        {"WexlinkApply", true, false, false},
+        // "Please Wait...": the wizard's title says what it waits for.
+        {"AutoEQCalculation", true, true, false},
+        {"ExitAutoEQ", true, true, false},
         // Left by the user's Next or by a timer after a message.
-        {"GainDown", false, false},
-        {"SetupComplete", false, false},
-        {"AutoEQComplete", false, false},
-        // Headed in the description by the state's own name or a placeholder.
-        {"StartWexlinkWizardWarning", false, true},
-        {"WexlinkInputNames", false, true},
-        {"DisplayError", false, true},
+        {"GainDown", false, false, false},
+        {"SetupComplete", false, false, false},
+        {"AutoEQComplete", false, false, false},
+        // Headed in the description by the state's own name or a stand-in for an error.
+        {"StartWexlinkWizardWarning", false, true, true},
+        {"WexlinkInputNames", false, true, true},
+        {"DisplayError", false, true, true},
+        {"JackFormatNeedsToChange", false, true, true},
     };
     WizardDialogProvider dialog;
     QSignalSpy kind(&dialog, &WizardDialogProvider::pageKindChanged);
@@ -140,8 +148,30 @@ TEST(WizardDialogProviderTest, TheStateTellsWhetherTheWizardWorksAndWhetherTheHe
         dialog.setWizardState(c.state);
         EXPECT_FALSE(kind.isEmpty());
         EXPECT_EQ(dialog.working(), c.working);
-        EXPECT_EQ(dialog.headingInternal(), c.headingInternal) << dialog.heading().toStdString();
+        EXPECT_EQ(dialog.titleFirst(), c.titleFirst) << dialog.heading().toStdString();
+        EXPECT_EQ(dialog.headingPlaceholder(), c.headingPlaceholder) << dialog.heading().toStdString();
     }
+    // A heading the page itself sets is its own.
+    dialog.setHeading("Mine");
+    EXPECT_FALSE(dialog.titleFirst());
+    EXPECT_FALSE(dialog.headingPlaceholder());
+}
+
+// A heading that only names the state means nothing to the user.
+TEST(WizardDialogProviderTest, EveryHeadingThatNamesItsStateIsAPlaceholder)
+{
+    const WizardViewDescription description(
+        WizardViewDescription::readFile(WizardDialogProvider::DescriptionFile, false));
+    int named = 0;
+    for (const WizardViewDescription::Entry& entry : description.entries()) {
+        for (const WizardViewDescription::Child& child : entry.children) {
+            if (child.name != QLatin1String("heading") || child.text != entry.id)
+                continue;
+            ++named;
+            EXPECT_EQ(child.headingUse, WizardViewDescription::HeadingUse::Placeholder) << entry.id.toStdString();
+        }
+    }
+    EXPECT_EQ(named, 6);
 }
 
 TEST(WizardDialProviderTest, TheDialPageShowsADialOrASlider)

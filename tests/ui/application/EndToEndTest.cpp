@@ -30,6 +30,7 @@
 #include "users/UserTable.h"
 #include "view/ViewLoader.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,13 +70,29 @@ public:
         : m_peer(KstTest::builtInUserConsole(port))
     {
     }
-    // A state variable's text form.
+    // A state variable's text form; empty when the processor gives none in time. A
+    // busy processor may answer a read after the peer's wait for it has ended: that
+    // late reply, or a part of a line, is never taken for the answer to a later read.
     QString get(const std::string& path)
     {
         m_peer->send("get \"" + path + "\"\r\n");
-        const QString line = QString::fromStdString(m_peer->readLine()).trimmed();
-        const int value = line.indexOf(QStringLiteral("\" \""));
-        return value < 0 ? QString() : line.mid(value + 3, line.size() - value - 4);
+        const std::string head = "get \"" + path + "\" \"";
+        const QDeadlineTimer deadline(ApplyMs);
+        std::string line;
+        while (!deadline.hasExpired()) {
+            const std::string part = m_peer->readLine();
+            if (part.empty() && m_peer->closedByServer())
+                break;
+            line += part;
+            if (line.empty() || line.back() != '\n')
+                continue;
+            if (line.compare(0, head.size(), head) == 0) {
+                const QString reply = QString::fromStdString(line).trimmed();
+                return reply.mid(static_cast<int>(head.size()), reply.size() - static_cast<int>(head.size()) - 1);
+            }
+            line.clear();
+        }
+        return QString();
     }
     // The configuration document the processor publishes.
     QJsonObject configuration()
@@ -376,17 +393,26 @@ TEST_F(EndToEndTest, AnOperatorsWalkFromStartToAFinishedSetupAndAClose)
     QStringList visited;
     QString state;
     // A state the wizard passes through by itself moves on within a few ticks:
-    // a page is answered once it has stood for a while.
+    // a page is answered once it has stood for a while. The wait asks once more
+    // when it has found one, by which time such a state may have passed: the
+    // page found stands.
+    bool settled = false;
     const auto settledOnNewPage = [&] {
+        if (settled)
+            return true;
         state = console.get(R"(\\Node\Wizard\SV\WizardState)");
         if (state.isEmpty() || wizardPage().second != state || (!visited.isEmpty() && visited.last() == state))
             return false;
         KstTest::runEvents(300);
-        return console.get(R"(\\Node\Wizard\SV\WizardState)") == state && wizardPage().second == state;
+        settled = console.get(R"(\\Node\Wizard\SV\WizardState)") == state && wizardPage().second == state;
+        return settled;
     };
     for (int step = 0; step < 40; ++step) {
+        settled = false;
         ASSERT_TRUE(waitUntil(settledOnNewPage, 30000))
-            << "stuck after " << visited.join(" > ").toStdString() << " in " << state.toStdString();
+            << "stuck after " << visited.join(" > ").toStdString() << " in " << state.toStdString() << ", the page "
+            << wizardPage().first.toStdString() << " showing " << wizardPage().second.toStdString() << ", the status "
+            << console.get(R"(\\Node\Wizard\SV\WizardStatus)").toStdString();
         visited << state;
         screenshot(QStringLiteral("wizard-%1-%2").arg(step, 2, 10, QLatin1Char('0')).arg(state));
         if (state == QLatin1String("SetupComplete"))

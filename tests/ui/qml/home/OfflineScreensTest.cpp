@@ -16,6 +16,7 @@
 #include "appsupport/SharedModelHost.h"
 #include "link/TCPAdaptor.h"
 #include "offline/ModelThreadObject.h"
+#include "presets/FileSystemModel.h"
 #include "settings/NetworkSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
@@ -33,6 +34,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -121,16 +123,13 @@ protected:
         driver->showRow("presets.slots", id - 1);
         return driver->waitForText("presets.slot." + QString::number(id) + ".name", text, 20000);
     }
-    // The slot's row reads the text where the list shows it now (not scrolled to it), once
-    // the list is read again: the name notice can come first, and the list's place is
-    // put back when the reading ends.
+    // The slot's row reads the text where the list shows it now (not scrolled to it): the
+    // list is read again in place, whether the name notice or the reading comes first.
     static bool slotShownReading(int id, const QString& text)
     {
         const QString name = "presets.slot." + QString::number(id);
         return waitUntil(
             [&] {
-                if (driver->property("page.Presets", "keptListY").toReal() >= 0)
-                    return false;
                 const QQuickItem* list = driver->item("presets.slots");
                 const QQuickItem* row = driver->item(name);
                 if (!list || !row || !row->isVisible()
@@ -140,6 +139,14 @@ protected:
                 return place.top() >= 0 && place.bottom() <= list->height() + 0.5;
             },
             20000);
+    }
+    // Sets the offline processor's password as another console would.
+    static void setOfflinePassword(const std::string& current, const std::string& next)
+    {
+        KstTest::LoopbackPeer console(offlinePort);
+        EXPECT_EQ("", KstTest::logInConsole(console, NetworkSettings::consoleUser().toStdString(), current));
+        console.send("set \"\\\\Node\\SV\\Password\\\" \"" + next + "\"\r\n");
+        console.readLine();
     }
     // Answers the dialog's field and confirms it.
     static bool answer(const QString& text)
@@ -377,15 +384,8 @@ TEST_F(OfflineScreensTest, APresetNamedWithMarkupReadsLiterallyEverywhereAndNoth
 TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProcessorStartsAgain)
 {
     ASSERT_TRUE(offlineHome());
-    const std::string user = NetworkSettings::consoleUser().toStdString();
     const std::string changed = "green-room-3";
-    const auto setPassword = [&](const std::string& current, const std::string& next) {
-        KstTest::LoopbackPeer console(offlinePort);
-        EXPECT_EQ("", KstTest::logInConsole(console, user, current));
-        console.send("set \"\\\\Node\\SV\\Password\\\" \"" + next + "\"\r\n");
-        console.readLine();
-    };
-    setPassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
+    setOfflinePassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
 
     // Started again, the offline processor keeps the password and refuses the default one.
     driver->sendGuiSignal("DisconnectDevice");
@@ -404,7 +404,116 @@ TEST_F(OfflineScreensTest, APasswordSetFromAConsoleIsAskedForWhenTheOfflineProce
     EXPECT_TRUE(TCPAdaptor::instance()->isReady());
 
     // The shipped password again for whatever runs after this.
-    setPassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+    setOfflinePassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+}
+
+// A console sets a password while the application is logged in: the presets page's own
+// connection is refused, asks for the password as the link does (given up, the slots'
+// list says so), asks again for a wrong one and opens the list with the right one.
+TEST_F(OfflineScreensTest, APasswordSetFromAConsoleWhileLoggedInIsAskedForByThePresets)
+{
+    ASSERT_TRUE(offlineHome());
+    const std::string changed = "stage-door-7";
+    setOfflinePassword(NetworkSettings::defaultDevicePassword().toStdString(), changed);
+    const auto restore = qScopeGuard([&] {
+        setOfflinePassword(changed, NetworkSettings::defaultDevicePassword().toStdString());
+        Zq8Settings().setValue(SettingsKeys::CurrentDevicePassword, NetworkSettings::defaultDevicePassword());
+    });
+    const auto askedAgain = [] {
+        return waitUntil([] {
+            return driver->property("dialog.overlay", "visible").toBool()
+                   && driver->property("dialog.title", "text").toString() == QLatin1String("Password")
+                   && driver->property("dialog.field.input", "text").toString().isEmpty();
+        });
+    };
+
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(askedAgain());
+    EXPECT_TRUE(driver->property("dialog.text", "text")
+                    .toString()
+                    .startsWith(QStringLiteral("The offline processor refused the password")))
+        << driver->property("dialog.text", "text").toString().toStdString();
+    ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
+    EXPECT_TRUE(driver->waitForVisible("presets.slots.loggedOut"));
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    driver->screenshot("presets-login-given-up");
+
+    driver->sendGuiSignal("HomeButtonPressed");
+    ASSERT_TRUE(driver->waitForPage("Zq8HomeScreen.qml"));
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(askedAgain());
+    driver->screenshot("presets-password");
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral("not-it")));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(askedAgain());
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QString::fromStdString(changed)));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(driver->waitForItemState(
+        "presets.slot.1.name",
+        [](const QQuickItem& name) { return name.property("text").toString().startsWith(QLatin1String("1 - ")); },
+        20000));
+    EXPECT_FALSE(driver->property("dialog.overlay", "visible").toBool());
+    EXPECT_FALSE(driver->property("presets.slots.loggedOut", "visible").toBool());
+    EXPECT_EQ(Zq8Settings().value(SettingsKeys::CurrentDevicePassword).toString(), QString::fromStdString(changed));
+    driver->screenshot("presets-after-password");
+}
+
+// Save as file, Rename file and Copy file need a name; a name no file can have keeps the
+// dialog, which says why, with the name as typed.
+TEST_F(OfflineScreensTest, AFileNameIsRequiredAndARefusedOneIsAskedForAgainWithTheReason)
+{
+    ASSERT_TRUE(offlineHome());
+    driver->sendGuiSignal("Presets");
+    ASSERT_TRUE(driver->waitForPage("ScreenPresets.qml"));
+    ASSERT_TRUE(driver->waitForItem("presets.slot.1.name", 20000));
+    ASSERT_TRUE(selectSlot(1));
+    // A file to rename and copy.
+    ASSERT_TRUE(driver->clickWhenReady("presets.save"));
+    ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+    ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral("Required"), true));
+    driver->pressKey(Qt::Key_Return);
+    ASSERT_TRUE(driver->waitForItemState("presets.files", [](const QQuickItem& files) {
+        return files.property("count").toInt() > 0;
+    }));
+    QString file;
+    ASSERT_TRUE(waitUntil([&file] {
+        for (const QString& name : driver->objectNames("presets.file.")) {
+            if (name.endsWith(".name") && driver->property(name, "text").toString() == QLatin1String("Required"))
+                file = name.chopped(5);
+        }
+        return !file.isEmpty();
+    }));
+    ASSERT_TRUE(driver->clickWhenReady(file));
+
+    for (const char* button : {"presets.save", "presets.file.rename", "presets.file.copy"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(driver->clickWhenReady(button));
+        ASSERT_TRUE(driver->waitForVisible("dialog.overlay"));
+        const QString text = driver->property("dialog.text", "text").toString();
+        // Emptied, or only blanks: OK is off and Enter keeps the dialog.
+        ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral(" "), true));
+        EXPECT_FALSE(driver->property("dialog.button.1", "enabled").toBool());
+        driver->pressKey(Qt::Key_Return);
+        EXPECT_TRUE(driver->property("dialog.overlay", "visible").toBool());
+        driver->screenshot(QString::fromLatin1(button).mid(8) + "-blank-name");
+        ASSERT_TRUE(driver->typeText("dialog.field.input", QStringLiteral(".hidden"), true));
+        ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
+        EXPECT_TRUE(driver->waitForItemState("dialog.text", [](const QQuickItem& reason) {
+            return reason.property("text").toString().startsWith(FileSystemModel::RefusedNameMessage);
+        })) << driver->property("dialog.text", "text").toString().toStdString();
+        EXPECT_TRUE(driver->property("dialog.overlay", "visible").toBool());
+        EXPECT_EQ(driver->property("dialog.field.input", "text").toString(), QStringLiteral(".hidden"));
+        EXPECT_NE(text, driver->property("dialog.text", "text").toString());
+        driver->screenshot(QString::fromLatin1(button).mid(8) + "-refused-name");
+        ASSERT_TRUE(driver->clickWhenReady("dialog.button.0"));
+        ASSERT_TRUE(driver->waitForVisible("dialog.overlay", false));
+    }
+    EXPECT_FALSE(QFile::exists(sandbox->applicationDataFolder() + "/LocalPresets/.hidden"));
+    ASSERT_TRUE(driver->clickWhenReady("presets.file.delete"));
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(waitUntil([] { return !QFile::exists(sandbox->applicationDataFolder() + "/LocalPresets/Required"); }));
 }
 
 // Another program on this computer sends wrong passwords on 24 connections, each as soon

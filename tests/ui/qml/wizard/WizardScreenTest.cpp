@@ -320,6 +320,12 @@ TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptio
          "Completing Wex link Wizard will overwrite your Wex link Utility settings.", "", false},
         {"DisplayError", "wizard.dialog", "Running Hwl Wizard...", "No configuration.\\nRun System Setup Wizard.",
          "Running Hwl Wizard...", "No configuration.\nRun System Setup Wizard.", false},
+        // The description stands in "Error..." for the processor's message.
+        {"JackFormatNeedsToChange", "wizard.dialog",
+         "Clock Source will be changed\\nto Dante upon completion\\nof Setup Wizard.", "",
+         "Clock Source will be changed\nto Dante upon completion\nof Setup Wizard.", "", false},
+        // The processor's own question rather than the description's generic heading.
+        {"PromptDefaultFilters", "wizard.list", nullptr, "", "Use default number of 6 FIXED filters?", "", false},
         // A heading meant for the user stays.
         {"StartSetupWizardWarning", "wizard.dialog", "Not this page's heading", "",
          "Completing setup wizard will overwrite your current configuration", "", false},
@@ -347,7 +353,8 @@ TEST_F(WizardScreenTest, TheFrameShowsTheWizardsTitleAndStatusWhereTheDescriptio
         EXPECT_TRUE(driver->waitForText("wizard.heading", QString::fromUtf8(c.heading)))
             << driver->property("wizard.heading", "text").toString().toStdString();
         if (QString::fromUtf8(c.heading).contains('\n')) {
-            EXPECT_EQ(driver->property("wizard.heading", "lineCount").toInt(), 2);
+            EXPECT_EQ(driver->property("wizard.heading", "lineCount").toInt(),
+                      QString::fromUtf8(c.heading).count('\n') + 1);
         }
         if (*c.shownStatus == '\0') {
             EXPECT_TRUE(driver->waitForVisible("wizard.status", false));
