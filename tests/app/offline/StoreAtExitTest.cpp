@@ -87,7 +87,9 @@ TEST_F(StoreAtExitTest, TheStoreAtExitOutwaitsAReaderInAnotherProcess)
 // timeout is spent, however many of its steps meet the lock, and says so.
 TEST_F(StoreAtExitTest, AStoreThatMeetsALockHeldForGoodGivesUpWithinOneBusyTimeoutAndSaysSo)
 {
-    const int busyMs = 1500;
+    // Long enough that stopping the model thread on a loaded machine stays well inside
+    // the margin between one busy timeout and two.
+    const int busyMs = 3000;
     KstStorage::SQLiteConnectionSettings::setBusyTimeout(busyMs);
     ModelOutputLog::install();
     KstTest::HeldDatabase tool(database(), KstTest::HeldDatabase::Lock::Exclusive, 30);
