@@ -4,6 +4,7 @@
 // break, and a field the user has not edited shows the processor's value,
 // focused or not, and writes nothing when it is left.
 
+#include "appsupport/AppliedConfiguration.h"
 #include "appsupport/EventWait.h"
 #include "appsupport/HomeCells.h"
 #include "appsupport/HostConfiguration.h"
@@ -273,9 +274,10 @@ TEST_F(TextEntryTest, EveryKindOfEntryTakesAllButQuotesAndLineBreaks)
         EXPECT_EQ(entryText("config.outputName.input"), QLatin1String(heldNames[output]));
     }
     driver->screenshot("configuration-output-name");
+    const KstTest::AppliedConfiguration applied(*driver);
     ASSERT_TRUE(driver->clickWhenReady("config.apply"));
     ASSERT_TRUE(driver->clickWhenReady("dialog.button.1"));
-    ASSERT_TRUE(waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000));
+    ASSERT_TRUE(applied.taken());
     for (int output = 0; output < 3; ++output) {
         EXPECT_EQ(outputName(output + 1), QLatin1String(heldNames[output])) << output;
         EXPECT_TRUE(driver->waitForText(QStringLiteral("home.outName.%1").arg(output), heldNames[output]));
@@ -406,7 +408,9 @@ TEST_F(TextEntryTest, AnEditIsTakenOnceHoweverTheFieldIsLeft)
     const auto onSecondInputName =
         inWizardState("WexlinkInputNames", "wizard.form.field.1", Choices + "Channel_2_WexlinkInputName");
     const auto onOptionCardName = inWizardState("OptionCardConnections", "wizard.form.field.0", CardPath);
-    const auto onOutputInConfigurationMode = [] {
+    std::unique_ptr<KstTest::AppliedConfiguration> applying;
+    const auto onOutputInConfigurationMode = [&applying] {
+        applying = std::make_unique<KstTest::AppliedConfiguration>(*driver);
         return driver->clickWhenReady("home.configure") && driver->waitForItem("config.overlay")
                && driver->clickWhenReady("home.cell.out.7.1.button")
                && driver->waitForVisible("config.outputName.input");
@@ -470,9 +474,8 @@ TEST_F(TextEntryTest, AnEditIsTakenOnceHoweverTheFieldIsLeft)
          [] { return waitUntil([] { return read(CardPath) == "Rack Two"; }); }, nullptr},
         {"OutputNameByApply", onOutputInConfigurationMode, "config.outputName.input", "Side Fill",
          click("config.apply"), QByteArray(),
-         [] {
-             return driver->clickWhenReady("dialog.button.1")
-                    && waitUntil([] { return driver->find("config.overlay") == nullptr; }, 30000)
+         [&applying] {
+             return driver->clickWhenReady("dialog.button.1") && applying->taken()
                     && waitUntil([] { return outputName(2) == "Side Fill"; });
          },
          nullptr},
