@@ -687,6 +687,7 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
                     console->setUserTable(m_users);
                 console->setPeerLogins(m_peerLogins,
                                        own ? PeerLoginThrottle::OwnProcess : PeerLoginThrottle::peerOf(remote.address()));
+                console->setOwnProcess(own);
                 console->setStorage(m_storage);
                 for (OxaInterface* device : m_devices)
                     console->addDevice(*device);
