@@ -417,7 +417,7 @@ void MoravexCommand::submit(Kst::Console* console, const Kst::GlobalAddress& req
         enqueue(command, text);
         return;
     }
-    m_waiting.startedAtOnce(turnOf(*command));
+    m_waiting.startedAtOnce(turnOf(*command), isOwnTurn(*command));
     try {
         run(command);
     } catch (...) {
@@ -455,7 +455,8 @@ void MoravexCommand::enqueue(const CommandPtr& command, const std::string* text)
         command->text = *text;
     else
         writeJsonText(command->request, command->text, false);
-    const WaitingRequests::Admission admission = m_waiting.add(command, turnOf(*command), command->text.size());
+    const WaitingRequests::Admission admission =
+        m_waiting.add(command, turnOf(*command), command->text.size(), isOwnTurn(*command));
     // It waits as text: the parsed request may take many times its bytes.
     if (admission.waits)
         command->request = Json::Value();
@@ -483,6 +484,11 @@ const void* MoravexCommand::turnOf(const Command& command)
         return WaitingRequests::modelTurn();
     // Connections without one (datagrams) share one turn.
     return command.origin ? command.origin->connection() : WaitingRequests::datagramTurn();
+}
+
+bool MoravexCommand::isOwnTurn(const Command& command)
+{
+    return !command.fromPeer || (command.origin && command.origin->isOwnProcess());
 }
 
 MoravexCommand::CommandPtr MoravexCommand::takeNextPending()

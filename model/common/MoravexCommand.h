@@ -62,6 +62,10 @@ public:
         // Stands for the connection in the queue's count: the same for every channel
         // of one connection and, while this channel lives, that of no other connection.
         virtual const void* connection() = 0;
+        // One of the process's own clients (the application's link or presets connection
+        // to its offline processor): its waiting requests take turns with all the peers'
+        // (WaitingRequests), so they are answered within seconds whatever peers queued.
+        virtual bool isOwnProcess() { return false; }
         // What the connection's lines and requests made that its subscribers (or it)
         // have not been sent yet; none for a console without a connection. The output
         // of the connection's commands counts there, and while it is over
@@ -79,7 +83,8 @@ public:
     // the current command within WaitingRequests' bounds; one refused, or pushed out to
     // make room, is answered with an error that names the bound. Consoles no server
     // holds (datagrams') share one connection's turn and bounds. The model's own
-    // requests always wait, in a turn of their own. A waiting request of a connection is
+    // requests always wait, in a turn of their own, which takes turns with the peers' as
+    // the process's own connections do. A waiting request of a connection is
     // held as the text it came as, so what it takes is what the bytes count.
     // The longest countdown of "Ticking", in ticks: 10 s at the node's 50 ms tick, so
     // the requests behind it wait no longer. It also ends when its connection does.
@@ -211,8 +216,9 @@ private:
     // Queues the command behind the current one, or answers it with the bound it breaks;
     // answers those it pushed out too.
     void enqueue(const CommandPtr& command, const std::string* text);
-    // The turn the command waits in.
+    // The turn the command waits in, and whether that is of the process's own tier.
     static const void* turnOf(const Command& command);
+    static bool isOwnTurn(const Command& command);
     // The next waiting command by turns, passing over paced connections, or none.
     CommandPtr takeNextPending();
     void clearPending();

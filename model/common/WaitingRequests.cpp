@@ -32,7 +32,8 @@ void WaitingRequests::setByteBounds(std::size_t perConnection, std::size_t inAll
     m_maxBytes = inAll;
 }
 
-WaitingRequests::Admission WaitingRequests::add(const EntryPtr& entry, const void* turn, std::size_t bytes)
+WaitingRequests::Admission WaitingRequests::add(const EntryPtr& entry, const void* turn, std::size_t bytes,
+                                                bool ownProcess)
 {
     Admission admission;
     const auto found = m_turns.find(turn);
@@ -49,7 +50,7 @@ WaitingRequests::Admission WaitingRequests::add(const EntryPtr& entry, const voi
         admission.refused.push_back(Refusal{entry, refusal});
         return admission;
     }
-    push(entry, turn, bytes);
+    push(entry, turn, bytes, ownProcess);
     m_count += 1;
     m_bytes += bytes;
     admission.waits = true;
@@ -58,22 +59,34 @@ WaitingRequests::Admission WaitingRequests::add(const EntryPtr& entry, const voi
 
 void WaitingRequests::addOwn(const EntryPtr& entry)
 {
-    push(entry, modelTurn(), 0);
+    push(entry, modelTurn(), 0, true);
     m_ownCount += 1;
 }
 
-void WaitingRequests::startedAtOnce(const void* turn)
+void WaitingRequests::startedAtOnce(const void* turn, bool ownProcess)
 {
     m_serving = turn;
+    m_servedOwn = ownProcess;
 }
 
 WaitingRequests::EntryPtr WaitingRequests::takeNext(const std::function<bool(const Entry&)>& heldBack)
 {
     // The command of the turn served last has ended: that turn waits behind the others now.
-    if (m_serving && m_turns.count(m_serving) != 0)
-        m_order.push_back(m_serving);
+    const auto served = m_serving ? m_turns.find(m_serving) : m_turns.end();
+    if (served != m_turns.end())
+        orderOf(served->second.own).push_back(m_serving);
     m_serving = nullptr;
-    for (auto place = m_order.begin(); place != m_order.end(); ++place) {
+    // The tiers take turns whenever both have a request that may start.
+    const bool ownFirst = !m_servedOwn;
+    if (EntryPtr entry = takeFrom(ownFirst, heldBack))
+        return entry;
+    return takeFrom(!ownFirst, heldBack);
+}
+
+WaitingRequests::EntryPtr WaitingRequests::takeFrom(bool own, const std::function<bool(const Entry&)>& heldBack)
+{
+    std::deque<const void*>& order = orderOf(own);
+    for (auto place = order.begin(); place != order.end(); ++place) {
         const void* const turn = *place;
         Turn& waiting = m_turns.at(turn);
         if (heldBack(*waiting.waiting.front()))
@@ -81,7 +94,7 @@ WaitingRequests::EntryPtr WaitingRequests::takeNext(const std::function<bool(con
         EntryPtr entry = std::move(waiting.waiting.front());
         waiting.waiting.pop_front();
         waiting.bytes -= entry->bytes;
-        m_order.erase(place);
+        order.erase(place);
         if (waiting.waiting.empty())
             m_turns.erase(turn);
         if (turn == modelTurn()) {
@@ -91,6 +104,7 @@ WaitingRequests::EntryPtr WaitingRequests::takeNext(const std::function<bool(con
             m_bytes -= entry->bytes;
         }
         m_serving = turn;
+        m_servedOwn = own;
         return entry;
     }
     return nullptr;
@@ -120,9 +134,10 @@ std::size_t WaitingRequests::dropIf(const std::function<bool(const Entry&)>& dro
         else
             ++turn;
     }
-    m_order.erase(
-        std::remove_if(m_order.begin(), m_order.end(), [this](const void* turn) { return m_turns.count(turn) == 0; }),
-        m_order.end());
+    for (std::deque<const void*>* order : {&m_ownOrder, &m_peerOrder})
+        order->erase(std::remove_if(order->begin(), order->end(),
+                                    [this](const void* turn) { return m_turns.count(turn) == 0; }),
+                     order->end());
     return freed;
 }
 
@@ -130,8 +145,10 @@ std::size_t WaitingRequests::clear()
 {
     const std::size_t freed = m_bytes;
     m_turns.clear();
-    m_order.clear();
+    m_ownOrder.clear();
+    m_peerOrder.clear();
     m_serving = nullptr;
+    m_servedOwn = false;
     m_count = 0;
     m_bytes = 0;
     m_ownCount = 0;
@@ -203,8 +220,10 @@ const void* WaitingRequests::largestOther(const void* turn, bool byCount, std::s
         }
     };
     // In turn order, so that of equal holders the one served soonest gives way.
-    for (const void* other : m_order)
-        consider(other);
+    for (const std::deque<const void*>* order : {&m_peerOrder, &m_ownOrder}) {
+        for (const void* other : *order)
+            consider(other);
+    }
     if (m_serving && m_turns.count(m_serving) != 0)
         consider(m_serving);
     return largest;
@@ -222,7 +241,7 @@ void WaitingRequests::pushOut(const void* turn, const std::string& reason, std::
     refused.push_back(Refusal{std::move(newest), reason});
 }
 
-void WaitingRequests::push(const EntryPtr& entry, const void* turn, std::size_t bytes)
+void WaitingRequests::push(const EntryPtr& entry, const void* turn, std::size_t bytes, bool own)
 {
     entry->turn = turn;
     entry->bytes = bytes;
@@ -230,9 +249,10 @@ void WaitingRequests::push(const EntryPtr& entry, const void* turn, std::size_t 
     Turn& held = inserted.first->second;
     held.waiting.push_back(entry);
     held.bytes += bytes;
+    held.own = own;
     // A turn new to the queue waits behind the others; the one served joins them as it ends.
     if (inserted.second && turn != m_serving)
-        m_order.push_back(turn);
+        orderOf(own).push_back(turn);
 }
 
 void WaitingRequests::forgetIfEmpty(const void* turn)
@@ -240,8 +260,9 @@ void WaitingRequests::forgetIfEmpty(const void* turn)
     const auto found = m_turns.find(turn);
     if (found == m_turns.end() || !found->second.waiting.empty())
         return;
+    std::deque<const void*>& order = orderOf(found->second.own);
     m_turns.erase(found);
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), turn), m_order.end());
+    order.erase(std::remove(order.begin(), order.end(), turn), order.end());
 }
 
 std::string WaitingRequests::countText(bool perConnection) const

@@ -11,9 +11,14 @@
 // The JSON-RPC requests that wait while a command runs, served in turns: each
 // connection has a turn of its own, consoles that no server holds (datagrams') share
 // one, and the model's own requests share another. A turn is one command, from its
-// start to its end; the next command comes from the turn that has waited longest, and
-// the turn just served goes behind those that waited meanwhile. So a request waits for
-// one command at most of each other connection, however many that one has waiting.
+// start to its end. The turns come in two tiers: the process's own clients and the
+// model's own requests, and the peers. After a peer's command a waiting turn of the
+// process goes next, after one of the process's a waiting peer's, so neither tier holds
+// up the other for more than one command at a time. Within a tier the next command comes
+// from the turn that has waited longest, and the turn just served goes behind those that
+// waited meanwhile. So a peer's request waits for one command at most of each other
+// connection, however many that one has waiting, and a request of the process's own for
+// the command running and its own tier's turns ahead of it, each with one peer's command.
 // Each turn keeps its requests in their order.
 //
 // The connections' requests are bounded, by count and by bytes, per connection and in
@@ -62,12 +67,13 @@ public:
     // Other byte bounds than BytesPerConnection and BytesInAll.
     void setByteBounds(std::size_t perConnection, std::size_t inAll);
 
-    // A connection's request (turn: the connection, or datagramTurn()) of the given size.
-    Admission add(const EntryPtr& entry, const void* turn, std::size_t bytes);
+    // A connection's request (turn: the connection, or datagramTurn()) of the given size;
+    // ownProcess: the connection is one of the process's own clients.
+    Admission add(const EntryPtr& entry, const void* turn, std::size_t bytes, bool ownProcess = false);
     // One of the model's own requests: it always waits.
     void addOwn(const EntryPtr& entry);
     // A request of this turn started at once, with nothing waiting: that was its turn.
-    void startedAtOnce(const void* turn);
+    void startedAtOnce(const void* turn, bool ownProcess = false);
     // The first request of the turn that has waited longest, passing over turns whose
     // first request is held back (those keep their place); none when nothing may start.
     // Call it only when no command runs: the turn of the last one started ends here.
@@ -88,6 +94,8 @@ private:
     {
         std::deque<EntryPtr> waiting;
         std::size_t bytes = 0;
+        // Of the process's tier.
+        bool own = false;
     };
     // The bound in all that the request breaks, or empty.
     std::string boundInAll(std::size_t bytes) const;
@@ -98,18 +106,25 @@ private:
     // holding more than above; null when none does.
     const void* largestOther(const void* turn, bool byCount, std::size_t above) const;
     void pushOut(const void* turn, const std::string& reason, std::vector<Refusal>& refused);
-    void push(const EntryPtr& entry, const void* turn, std::size_t bytes);
-    // Takes the turn out of m_turns and m_order once it has nothing waiting.
+    void push(const EntryPtr& entry, const void* turn, std::size_t bytes, bool own);
+    // The first request of the tier's turn that has waited longest and is not held back.
+    EntryPtr takeFrom(bool own, const std::function<bool(const Entry&)>& heldBack);
+    std::deque<const void*>& orderOf(bool own) { return own ? m_ownOrder : m_peerOrder; }
+    // Takes the turn out of m_turns and its tier's order once it has nothing waiting.
     void forgetIfEmpty(const void* turn);
     std::string countText(bool perConnection) const;
     std::string bytesText(bool perConnection) const;
 
     // Only turns that have requests waiting.
     std::unordered_map<const void*, Turn> m_turns;
-    // The waiting turns in the order they get their turn, without the one being served.
-    std::deque<const void*> m_order;
+    // Each tier's waiting turns in the order they get their turn, without the one being
+    // served.
+    std::deque<const void*> m_ownOrder;
+    std::deque<const void*> m_peerOrder;
     // The turn of the command started last; it goes behind the others once it ended.
     const void* m_serving = nullptr;
+    // Whether the command started last was of the process's tier.
+    bool m_servedOwn = false;
     std::size_t m_count = 0;
     std::size_t m_bytes = 0;
     std::size_t m_ownCount = 0;

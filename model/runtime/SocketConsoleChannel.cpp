@@ -34,3 +34,8 @@ bool SocketConsoleChannel::isOpen()
 {
     return !m_connection->getConnection().hasEnded();
 }
+
+bool SocketConsoleChannel::isOwnProcess()
+{
+    return m_connection->isOwnProcess();
+}

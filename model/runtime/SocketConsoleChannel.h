@@ -22,6 +22,7 @@ public:
     // The connection's console, which this channel keeps alive.
     const void* connection() override;
     Kst::OutputCause* cause() override;
+    bool isOwnProcess() override;
 
 private:
     std::shared_ptr<Kst::SocketConsole> m_connection;

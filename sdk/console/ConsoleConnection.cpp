@@ -357,7 +357,9 @@ void ConsoleConnection::progress(std::size_t bytes, bool whole)
             m_pendingTexts -= m_writingTexts;
         }
         m_pendingBytes.fetch_sub(bytes, std::memory_order_relaxed);
-        m_unsent.sent(bytes, Clock::now(), settled);
+        const Clock::time_point now = Clock::now();
+        m_unsent.sent(bytes, now, settled);
+        m_drainMovedAt = now;
         // A closing connection's bytes left the live count when it began to close.
         const auto sent = static_cast<long long>(bytes);
         m_manager.countOutput(-sent, m_closing ? 0 : -sent);
@@ -408,10 +410,8 @@ void ConsoleConnection::clearWriting()
     m_writingOffset = 0;
 }
 
-void ConsoleConnection::checkOutputMoving(Clock::time_point now, Clock::duration stallTime)
+bool ConsoleConnection::peerTookMore()
 {
-    if (backlog() == 0)
-        return;
     // A peer that reads slowly lets the socket take more only once it has read a part of
     // what the system holds for it, which may take seconds; what it read shows first as
     // the socket's own queue getting shorter.
@@ -425,6 +425,14 @@ void ConsoleConnection::checkOutputMoving(Clock::time_point now, Clock::duration
         m_peerTook = std::max(m_peerTook, taken);
     }
 #endif
+    return peerTook;
+}
+
+void ConsoleConnection::checkOutputMoving(Clock::time_point now, Clock::duration stallTime)
+{
+    if (backlog() == 0)
+        return;
+    const bool peerTook = peerTookMore();
     UnsentOutput::Settled settled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -433,6 +441,30 @@ void ConsoleConnection::checkOutputMoving(Clock::time_point now, Clock::duration
         m_unsent.checkMoving(now, stallTime, settled);
     }
     settled.run();
+}
+
+bool ConsoleConnection::isDraining() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finishing && !m_closing;
+}
+
+void ConsoleConnection::closeIfDrainStalled(Clock::time_point now, Clock::duration stallTime)
+{
+    const bool peerTook = peerTookMore();
+    std::size_t unsent = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_finishing || m_closing)
+            return;
+        if (peerTook)
+            m_drainMovedAt = now;
+        if (now - m_drainMovedAt < stallTime)
+            return;
+        unsent = m_pendingBytes.load(std::memory_order_relaxed);
+    }
+    abort("it had ended and its unsent output of " + std::to_string(unsent) + " bytes did not move for "
+          + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(stallTime).count()) + " ms");
 }
 
 void ConsoleConnection::wakeBelowBacklog(std::size_t bytes)
@@ -505,6 +537,7 @@ void ConsoleConnection::finish()
             return;
         m_finishing = true;
         m_ended = true;
+        m_drainMovedAt = Clock::now();
         // Texts held behind a block read go out all the same.
         m_holding = false;
         releaseHeldLocked();

@@ -111,6 +111,12 @@ public:
     // On the sweep (I/O thread): output that neither the socket nor the peer took any
     // of for the stall time is no longer waited for.
     void checkOutputMoving(Clock::time_point now, Clock::duration stallTime);
+    // It ended (finish()) and still sends what it queued before; not closed yet.
+    bool isDraining() const;
+    // On the sweep (I/O thread): a draining connection whose output neither the socket
+    // nor the peer took any of for the stall time (counted from its end at the earliest)
+    // is closed, the reason logged.
+    void closeIfDrainStalled(Clock::time_point now, Clock::duration stallTime);
 
     // ---- dispatching thread ----
     // Appends what arrived since the last call; true once the peer's input has ended.
@@ -143,6 +149,8 @@ private:
     void closeLocked(UnsentOutput::Settled& settled);
     void releaseHeldLocked();
     void logClosed(std::string_view reason) const;
+    // I/O thread: whether the peer took bytes the socket held since the last look.
+    bool peerTookMore();
     // Closes the socket on the I/O thread, at once when called there.
     void closeSocket();
 
@@ -182,6 +190,8 @@ private:
     // Someone arranges a write of the queue.
     bool m_writeWanted = false;
     bool m_finishing = false;
+    // When the output of a finishing connection last moved, or when it finished.
+    Clock::time_point m_drainMovedAt;
     bool m_closing = false;
     bool m_ended = false;
     Framing m_framing = Framing::None;

@@ -281,6 +281,7 @@ ConsoleManager::~ConsoleManager()
         std::lock_guard<std::mutex> lock(m_mutex);
         connections.swap(m_connections);
         datagrams.swap(m_datagrams);
+        m_draining.clear();
     }
     for (const auto& entry : connections)
         entry.second->shutdown();
@@ -318,6 +319,8 @@ void ConsoleManager::stopServing()
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_connections)
         entry.second->getConnection().closeNow();
+    for (const std::shared_ptr<ConsoleConnection>& connection : m_draining)
+        connection->closeNow();
 }
 
 void ConsoleManager::open(const boost::asio::ip::address& address, std::uint16_t port, bool datagrams,
@@ -526,8 +529,11 @@ void ConsoleManager::reap(const std::shared_ptr<SocketConsole>& console)
     console->shutdown();
     if (console->getConnection().stopAwaitingLogin())
         --m_awaitingLoginCount;
+    ConsoleConnection& connection = console->getConnection();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_connections.erase(console.get());
+    // What it queued before it ended still goes out: until then it holds its place.
+    if (m_connections.erase(console.get()) != 0 && connection.isDraining())
+        m_draining.push_back(connection.shared_from_this());
 }
 
 bool ConsoleManager::matches(const void* key) const
@@ -610,14 +616,17 @@ void ConsoleManager::enforceBudget()
     while (m_servedOutputBytes.load() > static_cast<long long>(m_settings.outputBudget)) {
         ConsoleConnection* largest = nullptr;
         std::size_t backlog = 0;
-        for (const auto& entry : m_connections) {
-            ConsoleConnection& connection = entry.second->getConnection();
+        const auto consider = [&largest, &backlog](ConsoleConnection& connection, bool open) {
             const std::size_t bytes = connection.backlog();
-            if (bytes > backlog && !connection.hasEnded()) {
+            if (bytes > backlog && open) {
                 largest = &connection;
                 backlog = bytes;
             }
-        }
+        };
+        for (const auto& entry : m_connections)
+            consider(entry.second->getConnection(), !entry.second->getConnection().hasEnded());
+        for (const std::shared_ptr<ConsoleConnection>& connection : m_draining)
+            consider(*connection, connection->isDraining());
         if (!largest)
             return;
         largest->abort("the unsent output of all connections passed the budget of "
@@ -660,8 +669,11 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
         const bool madeRoom =
             needsLogin && m_awaitingLoginCount.load() >= getMaxAwaitingLogin() && closeOldestAwaitingLogin();
         // A connection closed here leaves the list only on its console's turn; its
-        // descriptor is free already.
-        const bool full = m_connections.size() >= m_maxConnections && !madeRoom && !closeOldestAwaitingLogin();
+        // descriptor is free already. Draining connections hold their places.
+        if (m_connections.size() + m_draining.size() >= m_maxConnections)
+            forgetDrained();
+        const bool full =
+            m_connections.size() + m_draining.size() >= m_maxConnections && !madeRoom && !closeOldestAwaitingLogin();
         if (full) {
             refuse(std::move(peer));
         } else {
@@ -675,6 +687,7 @@ void ConsoleManager::accepted(const boost::system::error_code& error, boost::asi
                     console->setUserTable(m_users);
                 console->setPeerLogins(m_peerLogins,
                                        own ? PeerLoginThrottle::OwnProcess : PeerLoginThrottle::peerOf(remote.address()));
+                console->setOwnProcess(own);
                 console->setStorage(m_storage);
                 for (OxaInterface* device : m_devices)
                     console->addDevice(*device);
@@ -729,6 +742,15 @@ void ConsoleManager::compactAwaitingLogin()
     m_awaitingLogin.swap(waiting);
 }
 
+void ConsoleManager::forgetDrained()
+{
+    m_draining.erase(std::remove_if(m_draining.begin(), m_draining.end(),
+                                    [](const std::shared_ptr<ConsoleConnection>& connection) {
+                                        return !connection->isDraining();
+                                    }),
+                     m_draining.end());
+}
+
 void ConsoleManager::refuse(boost::asio::ip::tcp::socket peer)
 {
     auto socket = std::make_shared<boost::asio::ip::tcp::socket>(std::move(peer));
@@ -772,6 +794,9 @@ void ConsoleManager::sweep()
     // Listed until their consoles' turn, so still alive here.
     for (ConsoleConnection* connection : expired)
         connection->abort();
+    for (const std::shared_ptr<ConsoleConnection>& connection : m_draining)
+        connection->closeIfDrainStalled(now, m_settings.outputStallTime);
+    forgetDrained();
 }
 
 // ---- datagrams ----

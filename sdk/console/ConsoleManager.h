@@ -127,6 +127,7 @@ public:
     // The listed connection of that console, or none; the owner keeps it alive after
     // it is reaped.
     std::shared_ptr<SocketConsole> findConsole(const Console* console) const;
+    // Connections listed and served; not those that ended and still send what they queued.
     std::size_t getConnectionCount() const;
     // Output not yet sent: of every connection (a closing one's until its last write
     // ends), and the most the connections being served ever held, which the budget bounds.
@@ -196,6 +197,8 @@ private:
     bool closeOldestAwaitingLogin();
     // With the mutex held: drops the entries of connections that logged in or ended.
     void compactAwaitingLogin();
+    // With the mutex held: forgets the draining connections that have closed.
+    void forgetDrained();
     void startSweep();
     void sweep();
     // On the I/O thread: the acceptor, the datagram socket and every connection close,
@@ -237,6 +240,10 @@ private:
     // Guards the connection list, the device list and the settings for new consoles.
     mutable std::mutex m_mutex;
     std::unordered_map<const Console*, std::shared_ptr<SocketConsole>> m_connections;
+    // Connections that ended and were reaped while what they queued is still being sent:
+    // until they close they count toward the cap and the budget, and one whose output
+    // stops moving is closed.
+    std::vector<std::shared_ptr<ConsoleConnection>> m_draining;
     std::vector<OxaInterface*> m_devices;
     bool m_multiDevice = false;
     UserTable* m_users = nullptr;

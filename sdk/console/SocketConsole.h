@@ -55,6 +55,9 @@ public:
     // transfer in progress is dropped and the socket closes (after what is queued was
     // sent when the connection was finishing, at once otherwise).
     void shutdown();
+    // A connection of one of the process's own clients (InProcessClients); set before start().
+    void setOwnProcess(bool own) { m_ownProcess = own; }
+    bool isOwnProcess() const { return m_ownProcess; }
     ConsoleManager& getManager() const { return m_manager; }
     ConsoleConnection& getConnection() const { return *m_connection; }
 
@@ -112,6 +115,7 @@ private:
     ConsoleManager& m_manager;
     std::shared_ptr<ConsoleConnection> m_connection;
     const bool m_textMode;
+    bool m_ownProcess = false;
 
     // Everything below on the dispatching thread only.
     // Taken input; the bytes before m_used have run.

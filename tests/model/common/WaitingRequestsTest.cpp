@@ -1,7 +1,8 @@
 // Waiting requests are served in turns: the turn that has waited longest goes next,
 // the one just served goes behind the others, a held-back turn keeps its place, and a
-// turn's requests keep their order. The bounds in all make room for a turn that holds
-// little by pushing out the newest requests of the turn that holds most.
+// turn's requests keep their order. The process's own turns and the peers' take turns
+// with each other. The bounds in all make room for a turn that holds little by pushing
+// out the newest requests of the turn that holds most.
 
 #include "common/WaitingRequests.h"
 
@@ -34,9 +35,11 @@ class WaitingRequestsTest : public ::testing::Test
 {
 protected:
     // Waits or is refused; the names of the requests sent away, the reason after each.
-    std::vector<std::string> add(const char& turn, const std::string& name, std::size_t bytes = 1)
+    std::vector<std::string> add(const char& turn, const std::string& name, std::size_t bytes = 1,
+                                 bool ownProcess = false)
     {
-        const WaitingRequests::Admission admission = queue.add(std::make_shared<NamedRequest>(name), &turn, bytes);
+        const WaitingRequests::Admission admission =
+            queue.add(std::make_shared<NamedRequest>(name), &turn, bytes, ownProcess);
         std::vector<std::string> refused;
         for (const WaitingRequests::Refusal& refusal : admission.refused) {
             refused.push_back(static_cast<const NamedRequest&>(*refusal.entry).name);
@@ -65,17 +68,15 @@ TEST_F(WaitingRequestsTest, TurnsComeInTheOrderTheyCameAndAHeldBackTurnKeepsItsP
     add(connectionA, "a2");
     add(connectionB, "b1");
     add(connectionB, "b2");
-    queue.addOwn(std::make_shared<NamedRequest>("m1"));
     add(connectionC, "c1");
-    EXPECT_EQ(6u, queue.count());
+    EXPECT_EQ(5u, queue.count());
     EXPECT_EQ("a1", take());
     // While a1 runs, more of its connection's arrive: they wait behind the others.
     add(connectionA, "a3");
     heldBack = {"b"};
-    EXPECT_EQ("m1", take());
+    EXPECT_EQ("c1", take());
     heldBack.clear();
     EXPECT_EQ("b1", take());
-    EXPECT_EQ("c1", take());
     EXPECT_EQ("a2", take());
     EXPECT_EQ("b2", take());
     EXPECT_EQ("a3", take());
@@ -96,6 +97,67 @@ TEST_F(WaitingRequestsTest, TurnsComeInTheOrderTheyCameAndAHeldBackTurnKeepsItsP
     add(connectionB, "b4");
     EXPECT_EQ("b4", take());
     EXPECT_EQ("a4", take());
+}
+
+TEST_F(WaitingRequestsTest, TheProcesssTurnsAndThePeersTakeTurnsWhileBothWait)
+{
+    // Requests of peers' connections ("a1", "b1"), of the process's own connections
+    // ("p1", "q1") and of the model ("m1"), sent while a command of the first turn runs.
+    struct Case
+    {
+        const char* what;
+        const char& running;
+        bool runningOwn;
+        std::vector<std::string> sent;
+        std::vector<std::string> taken;
+    };
+    const std::vector<Case> cases = {
+        {"after a peer's command the process's request goes next, however many peers wait",
+         connectionA,
+         false,
+         {"a1", "a2", "a3", "b1", "b2", "p1"},
+         {"p1", "b1", "a1", "b2", "a2", "a3"}},
+        {"while both wait they alternate", connectionA, false, {"p1", "p2", "p3", "b1", "b2"}, {"p1", "b1", "p2", "b2", "p3"}},
+        {"after the process's command a peer's goes next", connectionC, true, {"p1", "b1", "b2"}, {"b1", "p1", "b2"}},
+        {"the model's turn and the process's connections take turns among themselves",
+         connectionA,
+         false,
+         {"m1", "m2", "p1", "q1", "b1"},
+         {"m1", "b1", "p1", "q1", "m2"}},
+    };
+    for (const Case& test : cases) {
+        queue.clear();
+        queue.startedAtOnce(&test.running, test.runningOwn);
+        for (const std::string& name : test.sent) {
+            switch (name[0]) {
+            case 'm':
+                queue.addOwn(std::make_shared<NamedRequest>(name));
+                break;
+            case 'p':
+                add(connectionC, name, 1, true);
+                break;
+            case 'q':
+                add(connectionD, name, 1, true);
+                break;
+            default:
+                add(name[0] == 'a' ? connectionA : connectionB, name);
+            }
+        }
+        std::vector<std::string> taken;
+        for (std::string next = take(); !next.empty(); next = take())
+            taken.push_back(next);
+        EXPECT_EQ(taken, test.taken) << test.what;
+    }
+    // A turn of the process that is held back lets the peers go, and keeps its place.
+    queue.startedAtOnce(&connectionA, false);
+    add(connectionC, "p1", 1, true);
+    add(connectionB, "b1");
+    add(connectionB, "b2");
+    heldBack = {"p"};
+    EXPECT_EQ("b1", take());
+    heldBack.clear();
+    EXPECT_EQ("p1", take());
+    EXPECT_EQ("b2", take());
 }
 
 TEST_F(WaitingRequestsTest, TheBytesInAllMakeRoomFromTheTurnThatHoldsMost)
@@ -135,6 +197,12 @@ TEST_F(WaitingRequestsTest, EachBoundIsNamedWhenItRefuses)
         add(connectionA, "a");
     EXPECT_EQ(add(connectionA, "a"),
               (std::vector<std::string>{"a", "busy: at most 64 requests of one connection may wait"}));
+    queue.clear();
+    // The process's own connections have the same bounds.
+    for (std::size_t i = 0; i < WaitingRequests::CountPerConnection; ++i)
+        add(connectionB, "p", 1, true);
+    EXPECT_EQ(add(connectionB, "p", 1, true),
+              (std::vector<std::string>{"p", "busy: at most 64 requests of one connection may wait"}));
     queue.clear();
     // A full queue of connections that hold one each has no room for one more.
     for (std::size_t c = 0; c < WaitingRequests::CountInAll; ++c)

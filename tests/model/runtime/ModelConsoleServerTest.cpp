@@ -5,11 +5,14 @@
 #include "runtime/ModelRuntime.h"
 #include "support/IoThread.h"
 #include "support/LoopbackPeer.h"
+#include "support/OwnProcessPeer.h"
 #include "support/RunningModel.h"
 #include "support/ServerArrangement.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <filesystem>
@@ -62,7 +65,10 @@ protected:
     // receiveBuffer other than 0: a peer that takes little into its kernel.
     std::unique_ptr<LoopbackPeer> login(int receiveBuffer = 0)
     {
-        auto peer = std::make_unique<LoopbackPeer>(modelConsolePort(), true, receiveBuffer);
+        return logIn(std::make_unique<LoopbackPeer>(modelConsolePort(), true, receiveBuffer));
+    }
+    static std::unique_ptr<LoopbackPeer> logIn(std::unique_ptr<LoopbackPeer> peer)
+    {
         EXPECT_EQ("Oxanet Console\r\n", peer->read(16));
         peer->send("connect " + ServedUser + " " + ServedUser + "\r\n");
         EXPECT_EQ("connect logged in as " + ServedUser + "\n", peer->readLine());
@@ -131,6 +137,45 @@ TEST_P(ModelConsoleServerTest, ALongTickingKeepsNoRequestOfAConnectionThatLeft)
     EXPECT_EQ(R"({"done":false,"error":null,"id":"t","result":)" + std::to_string(MoravexCommand::MaxTickingCount)
                   + "}\n",
               ticker->readLine());
+}
+
+// The process's own connection (the application's link to its offline processor) is
+// answered once the countdown running has ended, while a peer on many connections has
+// queued as many countdowns as may wait in each.
+TEST_P(ModelConsoleServerTest, TheProcesssOwnConnectionIsAnsweredAfterTheCountdownRunningWhateverPeersQueued)
+{
+    settle();
+    constexpr int Connections = 17;
+    constexpr int CountdownTicks = 20;
+    std::string countdowns;
+    for (std::size_t i = 0; i < WaitingRequests::CountPerConnection; ++i)
+        countdowns += R"({"method":"Ticking","params":[)" + std::to_string(CountdownTicks) + R"(],"id":"t"})"
+                      "\r\n";
+    std::vector<std::unique_ptr<LoopbackPeer>> peers;
+    for (int c = 0; c < Connections; ++c) {
+        peers.push_back(login());
+        peers.back()->send(countdowns);
+    }
+    // One runs, the others fill the queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pending() < WaitingRequests::CountInAll && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(WaitingRequests::CountInAll, pending());
+
+    auto own = logIn(KstTest::ownProcessPeer(modelConsolePort()));
+    own->send(R"({"method":"Test","params":[],"id":"own"})"
+              "\r\n");
+    // The countdown running, the next start and the request's own run, with a few ticks
+    // for the request to arrive; behind one countdown of each connection it would take
+    // Connections times as long.
+    const int mostTicks = CountdownTicks + 5;
+    int ticks = 0;
+    for (pollfd answer{own->fd(), POLLIN, 0}; ticks <= mostTicks && ::poll(&answer, 1, 20) == 0; ++ticks)
+        KstTest::onDispatcher(*dispatcher, [] { MoravexCommand::instance().tick(50); });
+    EXPECT_LE(ticks, mostTicks);
+    EXPECT_EQ(R"({"error":null,"id":"own","result":"TEST"})"
+              "\n",
+              own->readLine());
 }
 
 TEST_P(ModelConsoleServerTest, WritesIntoCommandShareTheirConnectionsBoundAndLeaveWithIt)

@@ -405,7 +405,8 @@ TEST_F(MoravexCommandTest, WaitingRequestsAreServedInTurnsByConnection)
     // What each token sends while a countdown of connection a runs: a line of connection
     // a, b or c ("a1"), a write into Command by b's console ("B1"), a line of one of two
     // consoles no server holds ("d1", "e1", as datagrams), a request of the model's own
-    // ("m1"), or "." for one tick. Each request is a Mark that notes when it starts.
+    // ("m1"), a line of the process's own connection ("o1") or its console's write into
+    // Command ("O1"), or "." for one tick. Each request is a Mark that notes when it starts.
     struct Case
     {
         const char* what;
@@ -421,9 +422,19 @@ TEST_F(MoravexCommandTest, WaitingRequestsAreServedInTurnsByConnection)
          {"b1", "c1", "a1", "b2", "a2"}},
         {"a connection's writes into Command wait in its turn", {"b1", "B2", "c1"}, {"b1", "c1", "B2"}},
         {"consoles no server holds share one turn", {"d1", "e1", "b1", "b2"}, {"d1", "b1", "e1", "b2"}},
-        {"the model's own requests take a turn of their own",
+        {"the model's own requests go next after a peer's command, and take turns with the peers'",
          {"a1", "a2", "m1", "m2", "b1"},
-         {"m1", "b1", "a1", "m2", "a2"}},
+         {"m1", "b1", "m2", "a1", "a2"}},
+        {"the process's own connection goes next after a peer's command, however many wait",
+         {"a1", "a2", "b1", "c1", "o1"},
+         {"o1", "b1", "c1", "a1", "a2"}},
+        {"the process's own requests and the peers' alternate while both wait",
+         {"o1", "o2", "o3", "b1", "c1"},
+         {"o1", "b1", "o2", "c1", "o3"}},
+        {"the process's own console's writes into Command wait in its turn", {"b1", "O1", "o2"}, {"O1", "b1", "o2"}},
+        {"the model's turn and the process's connection take turns among themselves",
+         {"m1", "m2", "o1", "b1"},
+         {"m1", "b1", "o1", "m2"}},
         {"a request sent between ticks takes its turn behind those that wait", {"b1", ".", ".", "a1"}, {"b1", "a1"}},
     };
     std::vector<std::string> started;
@@ -435,8 +446,10 @@ TEST_F(MoravexCommandTest, WaitingRequestsAreServedInTurnsByConnection)
     const Peer a = connect();
     const Peer b = connect();
     const Peer c = connect();
-    const std::map<char, Kst::Console*> consoles = {
-        {'a', a.console}, {'b', b.console}, {'c', c.console}, {'d', unheld()}, {'e', unheld()}};
+    const Peer own = connect();
+    own.channel->ownProcess = true;
+    const std::map<char, Kst::Console*> consoles = {{'a', a.console}, {'b', b.console}, {'c', c.console},
+                                                    {'d', unheld()},  {'e', unheld()},  {'o', own.console}};
     const auto submit = [&](const std::string& token) {
         const std::string line = R"({"method":"Mark","params":[")" + token + R"("],"id":")" + token + "\"}";
         switch (token[0]) {
@@ -451,6 +464,9 @@ TEST_F(MoravexCommandTest, WaitingRequestsAreServedInTurnsByConnection)
         }
         case 'B':
             registry().process(nullptr, Kst::ConsoleAddress(b.console), line);
+            break;
+        case 'O':
+            registry().process(nullptr, Kst::ConsoleAddress(own.console), line);
             break;
         default:
             send(consoles.at(token[0]), line);
@@ -477,7 +493,7 @@ TEST_F(MoravexCommandTest, CountdownsQueuedByOneConnectionDelayAnothersRequestsB
     EXPECT_EQ(WaitingRequests::CountPerConnection, registry().pendingCount());
     // Another connection asks again and again, and so does the model. Each request waits
     // for one countdown at most, the one running or the one whose turn comes first (its
-    // start and its counts), and the model's is answered right after.
+    // start and its counts), and the model's goes first.
     const int mostTicks = MoravexCommand::MaxTickingCount + 2;
     for (int round = 0; round < 3; ++round) {
         const std::string id = std::to_string(round);
@@ -496,8 +512,71 @@ TEST_F(MoravexCommandTest, CountdownsQueuedByOneConnectionDelayAnothersRequestsB
         registry().tick(50);
         EXPECT_EQ(sv(106), "{`error`:null,`id`:`own" + id + "`,`result`:`TEST`}") << round;
     }
-    // Meanwhile the countdowns went on, one after another, between those requests.
-    EXPECT_EQ(WaitingRequests::CountPerConnection - 2, registry().pendingCount());
+    // Meanwhile the countdowns went on, one after another, between those requests: one
+    // started in the tick after each round.
+    EXPECT_EQ(WaitingRequests::CountPerConnection - 3, registry().pendingCount());
+}
+
+TEST_F(MoravexCommandTest, TheProcesssOwnRequestsWaitForOneCountdownWhateverPeersQueued)
+{
+    // A peer on many connections, each with as many countdowns as may wait: minutes of
+    // them in every connection's turn.
+    constexpr std::size_t PeerConnections = 17;
+    const Peer own = connect();
+    own.channel->ownProcess = true;
+    const Kst::ConsoleAddress ownWriter(own.console);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& request)> submit;
+        // The reply, once there is one.
+        std::function<std::string()> reply;
+    };
+    const std::vector<Case> cases = {
+        {"a line of the process's own connection",
+         [&](const std::string& request) { send(own.console, request); },
+         [&] { return own.channel->lines.empty() ? std::string() : own.channel->lines.back(); }},
+        {"a write into Command by the process's own console",
+         [&](const std::string& request) { registry().process(nullptr, ownWriter, request); },
+         [&] { return sv(106); }},
+        {"a request of the model's own",
+         [&](const std::string& request) {
+             Json::Value parsed;
+             ASSERT_TRUE(parseJsonText(request, parsed, false));
+             registry().execute(nullptr, parsed);
+         },
+         [&] { return sv(106); }},
+    };
+    // One countdown running, and the start of the next with the request's own run.
+    const int mostTicks = MoravexCommand::MaxTickingCount + 2;
+    for (const Case& test : cases) {
+        std::vector<Peer> peers;
+        for (std::size_t c = 0; c < PeerConnections; ++c) {
+            peers.push_back(connect());
+            for (std::size_t i = 0; i <= WaitingRequests::CountPerConnection; ++i)
+                send(peers.back().console, longTicking());
+        }
+        ASSERT_EQ(WaitingRequests::CountInAll, registry().pendingCount()) << test.what;
+        // Three in a row: each waits for the countdown running, and between them one
+        // peer's countdown runs.
+        for (int round = 0; round < 3; ++round) {
+            const std::string id = "own" + std::to_string(round);
+            test.submit(R"({"method":"Test","params":[],"id":")" + id + "\"}");
+            int ticks = 0;
+            while (test.reply().find(id) == std::string::npos && ticks <= mostTicks) {
+                registry().tick(50);
+                ++ticks;
+            }
+            EXPECT_NE(std::string::npos, test.reply().find(id)) << test.what << " " << round;
+            EXPECT_LE(ticks, mostTicks) << test.what << " " << round;
+        }
+        // The peer's connections end: what they queued goes with them.
+        for (const Peer& peer : peers)
+            peer.channel->open = false;
+        for (int tick = 0; tick < 3 && !registry().isIdle(); ++tick)
+            registry().tick(50);
+        EXPECT_TRUE(registry().isIdle()) << test.what;
+    }
 }
 
 TEST_F(MoravexCommandTest, AFullQueueMakesRoomForAConnectionWithLittleWaiting)
@@ -553,14 +632,15 @@ TEST_F(MoravexCommandTest, AFullQueueMakesRoomForAConnectionWithLittleWaiting)
     EXPECT_EQ(WaitingRequests::CountInAll + 1, registry().pendingCount());
     EXPECT_EQ(sv(104), "Ticking:InProgress");
 
-    // After the countdown, the newcomer's turn comes behind one request of each flooder.
+    // After the countdown, the newcomer's turn comes behind the model's request and one
+    // request of each flooder.
     newcomer.channel->lines.clear();
     int ticks = 0;
     while (newcomer.channel->lines.empty() && ticks < 2 * MoravexCommand::MaxTickingCount) {
         registry().tick(50);
         ++ticks;
     }
-    EXPECT_EQ(MoravexCommand::MaxTickingCount + static_cast<int>(floods) + 1, ticks);
+    EXPECT_EQ(MoravexCommand::MaxTickingCount + static_cast<int>(floods) + 2, ticks);
     EXPECT_EQ(newcomer.channel->lines, std::vector<std::string>{"{\"error\":null,\"id\":\"f\",\"result\":\"TEST\"}\n"});
 }
 

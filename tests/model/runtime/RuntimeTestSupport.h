@@ -35,10 +35,13 @@ public:
     // The server hands out one channel per connection.
     const void* connection() override { return this; }
     Kst::OutputCause* cause() override { return &output; }
+    bool isOwnProcess() override { return ownProcess; }
 
     std::vector<std::string> lines;
     // False: the connection has ended.
     bool open = true;
+    // One of the process's own clients.
+    bool ownProcess = false;
     // What the connection made that is unsent: a test adds to it.
     Kst::OutputCause output;
 

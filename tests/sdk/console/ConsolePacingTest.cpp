@@ -23,6 +23,7 @@ using PacingClock = std::chrono::steady_clock;
 
 const std::string PacedLabel = "\\\\Preset\\Gain1\\SV\\Label";
 const std::string BoundReason = "its unsent output reached the bound";
+const std::string DrainStalledReason = "it had ended and its unsent output";
 
 class ConsolePacingTest : public KstTest::ServerFixture
 {
@@ -239,6 +240,63 @@ TEST_P(ConsolePacingTest, AClientThatWritesALongBatchBeforeReadingIsAnsweredOrCl
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(!c.answered, log.find(BoundReason) != std::string::npos) << c.replyBytes << ": " << log;
     }
+}
+
+// Connections that end while output they never read waits for them, by "exit" or by the
+// end of their input: while that output drains they still hold their places under the
+// connection cap, and once it has not moved for the stall time they are closed, their
+// bytes counted out and the reason logged.
+TEST_P(ConsolePacingTest, AConnectionThatEndedWithoutReadingHoldsItsPlaceUntilItsOutputStallsAndIsClosed)
+{
+    if (inOneArrangementOnly())
+        GTEST_SKIP() << "run in the offline processor's arrangement";
+    ConsoleServerSettings settings;
+    // Long enough for a loaded machine to try a newcomer while both still drain.
+    settings.outputStallTime = std::chrono::milliseconds(2000);
+    settings.maxConnections = 3;
+    startServer(true, false, {}, settings);
+    auto byExit = subscriber(16 * 1024, {"", "\\$", "\\r"});
+    auto byEnd = subscriber(16 * 1024, {"", "\\$", "\\r"});
+    auto setter = connect();
+    // Each hears every value three times: megabytes each, far below its bound.
+    constexpr int Sets = 16;
+    constexpr std::size_t ValueBytes = 256 * 1024;
+    const std::string value(ValueBytes, 'v');
+    std::string batch;
+    for (int i = 0; i < Sets; ++i)
+        batch += setLabel(std::to_string(i % 10) + value);
+    setter->send(batch);
+    for (int i = 0; i < Sets; ++i)
+        EXPECT_EQ(0u, setter->readLine().rfind("setr ", 0)) << i;
+
+    testing::internal::CaptureStdout();
+    byExit->send("exit\r\n");
+    ::shutdown(byEnd->fd(), SHUT_WR);
+    EXPECT_TRUE(waitForConnections(1));
+    // Past what the kernels took of it.
+    constexpr std::size_t Draining = 8 * 1024 * 1024;
+    EXPECT_GT(manager->getOutputBytes(), Draining);
+    {
+        LoopbackPeer newcomer(manager->getPort());
+        newcomer.setTimeout(1000);
+        EXPECT_TRUE(newcomer.closedByServer()) << "a newcomer got a place the draining connections hold";
+    }
+    const auto deadline = PacingClock::now() + std::chrono::seconds(15);
+    while (manager->getOutputBytes() > 0 && PacingClock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0u, manager->getOutputBytes());
+    std::size_t closes = 0;
+    for (std::size_t at = log.find(DrainStalledReason); at != std::string::npos;
+         at = log.find(DrainStalledReason, at + 1))
+        ++closes;
+    EXPECT_EQ(2u, closes) << log;
+    // Their places are free again.
+    auto newcomer = connect();
+    newcomer->send("cd \\\\\r\n");
+    EXPECT_EQ("cd \"\\\\\"\n", newcomer->readLine());
+    setter->send("cd \\\\\r\n");
+    EXPECT_EQ("cd \"\\\\\"\n", setter->readLine());
 }
 
 // Output that floods the server, whether it is read or dropped with its connections,

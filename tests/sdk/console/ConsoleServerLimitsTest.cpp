@@ -4,6 +4,8 @@
 #include "console/SocketConsole.h"
 #include "support/FileLimit.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -200,34 +202,53 @@ TEST_P(ConsoleServerLimitsTest, ConnectionsThatNeverLogInGiveWayToNewOnes)
     }
 }
 
+// The largest backlog goes first, also when its connection has ended and only drains.
 TEST_P(ConsoleServerLimitsTest, TheOutputBudgetClosesTheLargestBacklogFirst)
 {
-    // A peer that reads nothing still takes a few megabytes into its kernel.
-    constexpr std::size_t Budget = 8 * 1024 * 1024;
-    constexpr std::size_t LargerFlood = 10 * 1024 * 1024;
-    constexpr std::size_t SmallerFlood = 7 * 1024 * 1024;
+    // A peer that reads nothing takes up to a few megabytes into its kernel, at any time:
+    // each flood fits the budget on its own, and with what the larger one still holds the
+    // smaller one passes it, while the larger one still holds more.
+    constexpr std::size_t Budget = 32 * 1024 * 1024;
+    constexpr std::size_t LargerFlood = 28 * 1024 * 1024;
+    constexpr std::size_t SmallerFlood = 20 * 1024 * 1024;
     ConsoleServerSettings settings;
     settings.outputBudget = Budget;
-    startServer(true, false, floodingLine(), settings);
-    LoopbackPeer larger(manager->getPort());
-    LoopbackPeer smaller(manager->getPort());
-    auto reader = connect();
-    larger.read(16);
-    smaller.read(16);
-    larger.send("flood " + std::to_string(LargerFlood) + "\n");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (manager->getOutputBytes() < LargerFlood / 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    smaller.send("flood " + std::to_string(SmallerFlood) + "\n");
-    // The larger backlog goes; the smaller one fits the budget once it went.
-    EXPECT_TRUE(larger.closedByServer());
-    EXPECT_TRUE(waitForConnections(2));
-    reader->send("still\n");
-    EXPECT_EQ("ok\n", reader->readLine());
-    EXPECT_EQ(SmallerFlood + 3, smaller.read(SmallerFlood + 3).size());
-    EXPECT_LE(manager->getPeakOutputBytes(), Budget + 64 * 1024);
-    smaller.send("more\n");
-    EXPECT_EQ("ok\n", smaller.readLine());
+    // Nothing is closed for not moving meanwhile.
+    settings.outputStallTime = std::chrono::seconds(60);
+    for (const bool largerEnded : {false, true}) {
+        // A server of its own, whose peak is that of this round.
+        stopServer();
+        startServer(true, false, floodingLine(), settings);
+        LoopbackPeer larger(manager->getPort());
+        LoopbackPeer smaller(manager->getPort());
+        auto reader = connect();
+        larger.read(16);
+        smaller.read(16);
+        larger.send("flood " + std::to_string(LargerFlood) + "\n");
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (manager->getOutputBytes() < LargerFlood / 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (largerEnded) {
+            ::shutdown(larger.fd(), SHUT_WR);
+            ASSERT_TRUE(waitForConnections(2)) << manager->getConnectionCount() << " " << manager->getOutputBytes();
+        }
+        smaller.send("flood " + std::to_string(SmallerFlood) + "\n");
+        // Nothing is read until the budget was passed: reading the larger one would let
+        // it drain below the budget.
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (manager->getPeakOutputBytes() <= Budget && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The larger backlog went; the smaller one fit the budget once it went.
+        EXPECT_LT(larger.read(LargerFlood + 3).size(), LargerFlood + 3) << largerEnded;
+        EXPECT_TRUE(larger.closedByServer()) << largerEnded;
+        EXPECT_TRUE(waitForConnections(2)) << largerEnded;
+        reader->send("still\n");
+        EXPECT_EQ("ok\n", reader->readLine()) << largerEnded;
+        EXPECT_EQ(SmallerFlood + 3, smaller.read(SmallerFlood + 3).size()) << largerEnded;
+        EXPECT_LE(manager->getPeakOutputBytes(), Budget + 64 * 1024) << largerEnded;
+        smaller.send("more\n");
+        EXPECT_EQ("ok\n", smaller.readLine()) << largerEnded;
+    }
 }
 
 } // namespace

@@ -6,43 +6,23 @@
 #include "console/PeerLoginThrottle.h"
 #include "console/SocketConsole.h"
 #include "support/LoginFloodPeer.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "support/OwnProcessPeer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace Kst;
 using KstTest::LoopbackPeer;
+using KstTest::ownProcessPeer;
 
 namespace {
 
 const std::string Refusal = "error could not connect as operator\n";
 const std::string LoggedIn = "connect logged in as operator\n";
-
-// A connection as the process makes to its own server: from a loopback port bound
-// without sharing, registered before it connects.
-std::unique_ptr<LoopbackPeer> ownConnection(std::uint16_t port)
-{
-    return std::make_unique<LoopbackPeer>(port, true, 0, [](int fd) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof local;
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-            throw std::runtime_error("bind");
-        if (!InProcessClients::instance().add({boost::asio::ip::address_v4::loopback(), ntohs(local.sin_port)}))
-            throw std::runtime_error("register");
-    });
-}
 
 class OwnConnectionLoginTest : public KstTest::ServerFixture
 {
@@ -73,13 +53,13 @@ TEST_P(OwnConnectionLoginTest, TheProcesssOwnConnectionsAreTriedAtOnceWhileAnoth
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_GT(flood.notTried(), 0) << "the guesser never held every turn";
 
-    auto own = ownConnection(manager->getPort());
+    auto own = ownProcessPeer(manager->getPort());
     ASSERT_EQ(SocketConsole::Greeting, own->read(16));
     EXPECT_EQ(0u, InProcessClients::instance().size());
     EXPECT_EQ(Refusal, login(*own, "wrong"));
     EXPECT_EQ(1u, failures(PeerLoginThrottle::OwnProcess));
     EXPECT_EQ(LoggedIn, login(*own, "op"));
-    auto again = ownConnection(manager->getPort());
+    auto again = ownProcessPeer(manager->getPort());
     ASSERT_EQ(SocketConsole::Greeting, again->read(16));
     EXPECT_EQ(LoggedIn, login(*again, "op"));
     flood.stop();
@@ -109,7 +89,7 @@ TEST_P(OwnConnectionLoginTest, TheProcesssOwnConnectionIsNotClosedForConnections
     ConsoleServerSettings settings;
     settings.maxAwaitingLogin = 2;
     startWithUsers(settings);
-    auto own = ownConnection(manager->getPort());
+    auto own = ownProcessPeer(manager->getPort());
     ASSERT_EQ(SocketConsole::Greeting, own->read(16));
     std::vector<std::unique_ptr<LoopbackPeer>> idle;
     for (int i = 0; i < 4; ++i)
