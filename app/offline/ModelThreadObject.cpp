@@ -161,17 +161,13 @@ void ModelThreadObject::onStartOfflineModel()
     emit offlineModelFailed(startFailureText(QString::fromStdString(modelStartFailure())));
 }
 
-bool ModelThreadObject::diskIsFull(const QString& folder)
-{
-    return Kst::diskIsFull(QFile::encodeName(folder).toStdString());
-}
-
 QString ModelThreadObject::startFailureText(const QString& cause)
 {
-    const QString folder = QFile::decodeName(getModelPaths().dataFolder.c_str());
+    const std::string folder = getModelPaths().dataFolder;
     // Nothing fits on a disk this full, the copied-out files least of all.
-    if (diskIsFull(folder))
-        return tr("The offline processor could not start: the disk holding %1 is full.").arg(folder);
+    if (Kst::diskIsFull(folder))
+        return tr("The offline processor could not start: the disk holding %1 is full.")
+            .arg(QFile::decodeName(folder.c_str()));
     if (cause.isEmpty())
         return tr("The offline processor could not start on port %1.").arg(NetworkSettings::consolePort());
     return tr("The offline processor could not start: %1.").arg(cause);

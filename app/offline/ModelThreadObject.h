@@ -51,8 +51,6 @@ public:
     // and a link sent to it would lose it again.
     void noteModelRequest() { ++m_requestsPending; }
 
-    // The data folder's disk counts as full by the measure the model uses too.
-    static bool diskIsFull(const QString& folder);
     // What a failed start tells the user: a full disk first, else the cause
     // the model gave (its design or definitions, the port).
     static QString startFailureText(const QString& cause);

@@ -3,6 +3,7 @@
 #include "common/ModelPaths.h"
 #include "common/SetAsideFile.h"
 #include "offline/ModelThreadObject.h"
+#include "platform/FullDisk.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Zq8Settings.h"
 #include "startup/CopyRecursively.h"
@@ -168,7 +169,7 @@ void ClientStartup::copyEmbeddedFiles(const QString& applicationDataFolder, bool
     failed += copyRecursively(QStringLiteral(":/AutoEq"), a + "/AutoEq", existing);
     if (failed == 0)
         return;
-    if (ModelThreadObject::diskIsFull(a))
+    if (Kst::diskIsFull(QFile::encodeName(a).toStdString()))
         qWarning().noquote() << QStringLiteral("The disk holding %1 is full: %2 of the application's files could not "
                                                "be copied out")
                                     .arg(a)
@@ -280,7 +281,7 @@ bool ClientStartup::prepareApplicationData(Zq8Settings& settings, const QString&
 
 QString ClientStartup::fullDiskNotice(const QString& applicationDataFolder)
 {
-    if (!ModelThreadObject::diskIsFull(applicationDataFolder))
+    if (!Kst::diskIsFull(QFile::encodeName(applicationDataFolder).toStdString()))
         return QString();
     return QCoreApplication::translate("ClientStartup", "The disk holding %1 is full: the application's files and the "
                                                         "offline processor's presets cannot be written there.")

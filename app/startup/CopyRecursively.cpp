@@ -1,6 +1,6 @@
 #include "startup/CopyRecursively.h"
 
-#include "offline/ModelThreadObject.h"
+#include "platform/FullDisk.h"
 #include "startup/CopiedFileCheck.h"
 
 #include <QDebug>
@@ -43,7 +43,7 @@ int copyRecursively(const QString& source, const QString& destination, ExistingC
             }
         }
         // Once the disk counts as full what is left of it stays for the log, the settings and the presets.
-        if (ModelThreadObject::diskIsFull(destination) || !copyOutFile(original, target))
+        if (Kst::diskIsFull(QFile::encodeName(destination).toStdString()) || !copyOutFile(original, target))
             ++failed;
     }
     for (const QString& name : folders)

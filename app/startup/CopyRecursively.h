@@ -13,7 +13,7 @@ enum class ExistingCopy
 // Copies a folder tree (in practice a resource tree such as ":/xml") to disk.
 // A missing file is always copied; an existing one as existing says. A failed
 // copy is logged with its reason and the walk goes on; once the disk counts as
-// full (ModelThreadObject::diskIsFull) nothing more is copied, so what is left
+// full (Kst::diskIsFull) nothing more is copied, so what is left
 // of it stays for the log, the settings and the presets. The number of files
 // not copied.
 int copyRecursively(const QString& source, const QString& destination, ExistingCopy existing);
