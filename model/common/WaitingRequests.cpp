@@ -44,7 +44,7 @@ WaitingRequests::Admission WaitingRequests::add(const EntryPtr& entry, const voi
         refusal = countText(true);
     else if (heldBytes + bytes > m_maxBytesPerConnection)
         refusal = bytesText(true);
-    else if (!makeRoom(turn, bytes, admission.refused))
+    else if (!makeRoom(turn, heldCount, heldBytes, bytes, admission.refused))
         refusal = boundInAll(bytes);
     if (!refusal.empty()) {
         admission.refused.push_back(Refusal{entry, refusal});
@@ -97,12 +97,7 @@ WaitingRequests::EntryPtr WaitingRequests::takeFrom(bool own, const std::functio
         order.erase(place);
         if (waiting.waiting.empty())
             m_turns.erase(turn);
-        if (turn == modelTurn()) {
-            m_ownCount -= 1;
-        } else {
-            m_count -= 1;
-            m_bytes -= entry->bytes;
-        }
+        countOut(turn, entry->bytes);
         m_serving = turn;
         m_servedOwn = own;
         return entry;
@@ -121,12 +116,7 @@ std::size_t WaitingRequests::dropIf(const std::function<bool(const Entry&)>& dro
             const std::size_t bytes = (*dropped)->bytes;
             turn->second.bytes -= bytes;
             freed += bytes;
-            if (turn->first == modelTurn()) {
-                m_ownCount -= 1;
-            } else {
-                m_count -= 1;
-                m_bytes -= bytes;
-            }
+            countOut(turn->first, bytes);
         }
         waiting.erase(kept, waiting.end());
         if (waiting.empty())
@@ -164,13 +154,11 @@ std::string WaitingRequests::boundInAll(std::size_t bytes) const
     return std::string();
 }
 
-bool WaitingRequests::makeRoom(const void* turn, std::size_t bytes, std::vector<Refusal>& refused)
+bool WaitingRequests::makeRoom(const void* turn, std::size_t heldCount, std::size_t heldBytes, std::size_t bytes,
+                               std::vector<Refusal>& refused)
 {
     if (boundInAll(bytes).empty())
         return true;
-    const auto found = m_turns.find(turn);
-    const std::size_t heldCount = found == m_turns.end() ? 0 : found->second.waiting.size();
-    const std::size_t heldBytes = found == m_turns.end() ? 0 : found->second.bytes;
     // Room by count: one request of a turn that holds more than this one would.
     const bool needsCount = m_count >= CountInAll;
     const void* const byCount = needsCount ? largestOther(turn, true, heldCount + 1) : nullptr;
@@ -235,10 +223,20 @@ void WaitingRequests::pushOut(const void* turn, const std::string& reason, std::
     EntryPtr newest = std::move(held.waiting.back());
     held.waiting.pop_back();
     held.bytes -= newest->bytes;
-    m_count -= 1;
-    m_bytes -= newest->bytes;
+    countOut(turn, newest->bytes);
     forgetIfEmpty(turn);
     refused.push_back(Refusal{std::move(newest), reason});
+}
+
+void WaitingRequests::countOut(const void* turn, std::size_t bytes)
+{
+    // The model's own requests count apart and hold no bytes.
+    if (turn == modelTurn()) {
+        m_ownCount -= 1;
+        return;
+    }
+    m_count -= 1;
+    m_bytes -= bytes;
 }
 
 void WaitingRequests::push(const EntryPtr& entry, const void* turn, std::size_t bytes, bool own)

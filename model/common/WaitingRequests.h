@@ -99,13 +99,17 @@ private:
     };
     // The bound in all that the request breaks, or empty.
     std::string boundInAll(std::size_t bytes) const;
-    // Pushes out requests of turns that hold more than the newcomer's would, until it
-    // fits in all; false, with nothing pushed out, when it cannot.
-    bool makeRoom(const void* turn, std::size_t bytes, std::vector<Refusal>& refused);
+    // Pushes out requests of turns that hold more than the newcomer's would (its turn
+    // holds heldCount requests of heldBytes), until it fits in all; false, with nothing
+    // pushed out, when it cannot.
+    bool makeRoom(const void* turn, std::size_t heldCount, std::size_t heldBytes, std::size_t bytes,
+                  std::vector<Refusal>& refused);
     // The turn, other than the newcomer's, holding most by count (byCount) or bytes, and
     // holding more than above; null when none does.
     const void* largestOther(const void* turn, bool byCount, std::size_t above) const;
     void pushOut(const void* turn, const std::string& reason, std::vector<Refusal>& refused);
+    // A request of the turn left the queue: it no longer counts in the totals.
+    void countOut(const void* turn, std::size_t bytes);
     void push(const EntryPtr& entry, const void* turn, std::size_t bytes, bool own);
     // The first request of the tier's turn that has waited longest and is not held back.
     EntryPtr takeFrom(bool own, const std::function<bool(const Entry&)>& heldBack);
