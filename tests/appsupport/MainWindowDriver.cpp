@@ -230,13 +230,22 @@ bool MainWindowDriver::clickItemWithText(const QString& prefix, const QString& t
 
 bool MainWindowDriver::typeText(const QString& objectName, const QString& text, bool replace)
 {
-    if (!clickWhenReady(objectName))
-        return false;
-    const bool focused = waitUntil([this, &objectName] {
+    const auto focused = [this, &objectName] {
         const QQuickItem* target = item(objectName);
         return target && target->hasActiveFocus();
-    });
-    if (!focused)
+    };
+    // An item has the focus only in the active window, and a client process that
+    // another test starts on the same display may have taken that: the window is
+    // activated again and the entry clicked again.
+    bool typing = false;
+    for (int attempt = 0; attempt < 2 && !typing; ++attempt) {
+        if (!window()->isActive())
+            waitForActiveWindow();
+        if (!clickWhenReady(objectName))
+            return false;
+        typing = waitUntil(focused, EventWaitMs / 2);
+    }
+    if (!typing)
         return false;
     if (replace)
         QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
@@ -248,6 +257,9 @@ bool MainWindowDriver::typeText(const QString& objectName, const QString& text, 
 
 void MainWindowDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    // Keys reach the focused item of the active window only.
+    if (!window()->isActive())
+        waitForActiveWindow();
     QTest::keyClick(window(), key, modifiers);
 }
 
