@@ -14,6 +14,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORAVEX_SANITIZE=
   -DMORAVEX_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
-# Windowless tests first, then the ones that drive real windows (label "ui") on a virtual display.
+# Windowless tests first, then the ones that drive real windows (label "ui"), each
+# program on a virtual display of its own (xvfb-run).
 ctest --output-on-failure -j "$JOBS" -LE ui
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$JOBS" -L ui --no-tests=ignore
+ctest --output-on-failure -j "$JOBS" -L ui --no-tests=ignore

@@ -8,7 +8,7 @@
 #include <iostream>
 
 // Client tests need an application object: windowless folders run on the
-// offscreen platform, the "ui" folders on the X display xvfb-run gives them.
+// offscreen platform, the "ui" folders each on the X display xvfb-run gives it.
 // Qt Quick draws in software unless a test asks otherwise: the offscreen
 // platform has no GL, and software pixels are the same on every machine.
 int main(int argc, char** argv)

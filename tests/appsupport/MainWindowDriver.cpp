@@ -234,25 +234,26 @@ bool MainWindowDriver::typeText(const QString& objectName, const QString& text, 
         const QQuickItem* target = item(objectName);
         return target && target->hasActiveFocus();
     };
-    // An item has the focus only in the active window, and a client process that
-    // another test starts on the same display may have taken that: the window is
-    // activated again and the entry clicked again.
-    bool typing = false;
-    for (int attempt = 0; attempt < 2 && !typing; ++attempt) {
+    // An item has the focus only in the active window, and a client process a
+    // test started may take that, before the typing or amid it, when keys go
+    // nowhere: the window is activated again and the entry typed into again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
         if (!window()->isActive())
             waitForActiveWindow();
         if (!clickWhenReady(objectName))
             return false;
-        typing = waitUntil(focused, EventWaitMs / 2);
+        if (!waitUntil(focused, EventWaitMs / 2))
+            continue;
+        if (replace)
+            QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        // Qt 5 types strings into widgets only: one key at a time into the window.
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+        // Typed again only where the new keys replace the ones that got through.
+        if (focused() || !replace)
+            return focused();
     }
-    if (!typing)
-        return false;
-    if (replace)
-        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
-    // Qt 5 types strings into widgets only: one key at a time into the window.
-    for (const QChar c : text)
-        QTest::keyClick(window(), c.toLatin1());
-    return true;
+    return false;
 }
 
 void MainWindowDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -75,7 +75,7 @@ public:
     bool clickWhenReady(const QString& objectName, int timeoutMs = EventWaitMs);
     // Clicks the named item (a text field) to focus it, waits for its focus, selects what it
     // holds (Ctrl+A) when replace is true and types the text as key presses; false when the
-    // item is not there or does not take the focus.
+    // item is not there, does not take the focus or lost it while the keys went in.
     bool typeText(const QString& objectName, const QString& text, bool replace = true);
     // One key press and release on the window (to the item with the focus).
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
