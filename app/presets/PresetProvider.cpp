@@ -126,16 +126,22 @@ QByteArray PresetProvider::makeRequest(const QString& method, const QString& tag
 
 void PresetProvider::fail(const QString& message)
 {
+    closeConnection();
+    qWarning().noquote() << "Presets connection:" << message;
+    emit busy(false, message);
+}
+
+void PresetProvider::closeConnection()
+{
     m_greetingTimer.stop();
     m_loginRetry.stop();
     m_awaitingPassword = false;
     m_loggedIn = false;
     m_reply.clear();
     m_socket->disconnect(this);
+    // Its state changes are no longer heard: the registration ends here.
     m_ownEndpoint.release();
     m_socket->abort();
-    qWarning().noquote() << "Presets connection:" << message;
-    emit busy(false, message);
 }
 
 void PresetProvider::send(const QByteArray& line)
@@ -223,11 +229,7 @@ void PresetProvider::cancelLogin()
     if (m_loggedIn)
         return;
     qInfo() << "Presets connection: the login was given up";
-    m_greetingTimer.stop();
-    m_loginRetry.stop();
-    m_awaitingPassword = false;
-    m_socket->disconnect(this);
-    m_socket->abort();
+    closeConnection();
 }
 
 void PresetProvider::sendLogin()
@@ -237,14 +239,20 @@ void PresetProvider::sendLogin()
     QByteArray login;
     if (!RequestLine::login(NetworkSettings::consoleUser(), m_password, login)) {
         // No device holds a password that cannot be sent: another one is asked for.
-        m_greetingTimer.stop();
-        m_awaitingPassword = true;
-        emit passwordRequired();
+        askPassword();
         return;
     }
     // The login's answer is bounded like the greeting.
     m_greetingTimer.start(m_greetingTimeoutMs);
     m_socket->write(login);
+}
+
+void PresetProvider::askPassword()
+{
+    // The connection waits for the user without a time-out.
+    m_greetingTimer.stop();
+    m_awaitingPassword = true;
+    emit passwordRequired();
 }
 
 bool PresetProvider::takeLoginLine(const QString& line)
@@ -262,9 +270,7 @@ bool PresetProvider::takeLoginLine(const QString& line)
         return true;
     case ReplyParser::Reply::IncorrectPassword:
         qInfo() << "Presets connection: the device refused the password";
-        m_greetingTimer.stop();
-        m_awaitingPassword = true;
-        emit passwordRequired();
+        askPassword();
         return true;
     case ReplyParser::Reply::LoginNotTried:
         // Others' failed logins hold the device's turn: the same password again.

@@ -92,8 +92,12 @@ private:
     // Before the login: whether the line was the console's part of it.
     bool takeLoginLine(const QString& line);
     void sendLogin();
+    // The login waits for the user's password (passwordRequired).
+    void askPassword();
     void send(const QByteArray& line);
     void fail(const QString& message);
+    // Stops the timers, forgets the login and closes the socket, unheard.
+    void closeConnection();
     void onReply(const QString& tag, const QJsonValue& result);
 
     QTcpSocket* m_socket;

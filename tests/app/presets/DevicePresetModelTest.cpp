@@ -507,10 +507,13 @@ TEST_F(DevicePresetScriptedTest, APasswordGivenAfterTheConsoleClosedGoesOnANewCo
     {
         OpenModel open;
         ASSERT_TRUE(refuse(open, 3));
+        EXPECT_EQ(1u, Kst::InProcessClients::instance().size());
         open.model->cancelLogin();
         EXPECT_TRUE(console.waitForClose());
         KstTest::runEvents(100);
         EXPECT_TRUE(open.busy.isEmpty());
+        // The closed connection's port is no longer the process's own.
+        EXPECT_EQ(0u, Kst::InProcessClients::instance().size());
     }
 }
 
