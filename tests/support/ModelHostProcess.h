@@ -2,6 +2,7 @@
 
 #include "support/ConsoleLogin.h"
 #include "support/LoopbackPeer.h"
+#include "support/PollUntil.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -119,14 +120,9 @@ public:
             return -1;
         ::kill(m_pid, signal);
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!pollUntil([this, &status] { return ::waitpid(m_pid, &status, WNOHANG) != 0; }, std::chrono::seconds(10))) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
         }
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -6,6 +6,7 @@
 #include "support/IoThread.h"
 #include "support/LoopbackPeer.h"
 #include "support/OwnProcessPeer.h"
+#include "support/PollUntil.h"
 #include "support/RunningModel.h"
 #include "support/ServerArrangement.h"
 #include "support/TempFolder.h"
@@ -157,9 +158,8 @@ TEST_P(ModelConsoleServerTest, TheProcesssOwnConnectionIsAnsweredAfterTheCountdo
         peers.back()->send(countdowns);
     }
     // One runs, the others fill the queue.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (pending() < WaitingRequests::CountInAll && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    KstTest::pollUntil([&] { return pending() >= WaitingRequests::CountInAll; }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(10));
     ASSERT_EQ(WaitingRequests::CountInAll, pending());
 
     auto own = logIn(KstTest::ownProcessPeer(modelConsolePort()));
@@ -269,11 +269,12 @@ TEST_P(ModelConsoleServerTest, ABurstOfLargeRepliesCutsNoSubscriberOffAndIsAnswe
         // Nothing is read until the burst waits for its replies to go out, or a
         // subscriber has been cut off.
         const std::size_t connections = subscribers.size() + 1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (modelConsoleServer()->getWaitingCount() == 0
-               && modelConsoleServer()->getConnectionCount() == connections
-               && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        KstTest::pollUntil(
+            [&] {
+                return modelConsoleServer()->getWaitingCount() != 0
+                       || modelConsoleServer()->getConnectionCount() != connections;
+            },
+            std::chrono::seconds(10));
         std::vector<std::vector<std::string>> ids(subscribers.size());
         std::vector<std::thread> readers;
         for (std::size_t s = 0; s < subscribers.size(); ++s) {

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleServerSettings.h"
 #include "console/SocketConsole.h"
+#include "support/PollUntil.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -281,9 +282,8 @@ TEST_P(ConsolePacingTest, AConnectionThatEndedWithoutReadingHoldsItsPlaceUntilIt
         newcomer.setTimeout(1000);
         EXPECT_TRUE(newcomer.closedByServer()) << "a newcomer got a place the draining connections hold";
     }
-    const auto deadline = PacingClock::now() + std::chrono::seconds(15);
-    while (manager->getOutputBytes() > 0 && PacingClock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    KstTest::pollUntil([this] { return manager->getOutputBytes() == 0; }, std::chrono::seconds(15),
+                       std::chrono::milliseconds(10));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(0u, manager->getOutputBytes());
     std::size_t closes = 0;
@@ -325,16 +325,14 @@ TEST_P(ConsolePacingTest, TheHeapGoesBackOnceAFloodOfOutputHasGone)
             peers.back()->send("flood\n");
         }
         const auto deadline = PacingClock::now() + std::chrono::seconds(10);
-        while (manager->getOutputBytes() < FloodPerPeer * Peers / 2 && PacingClock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        KstTest::pollUntil([this] { return manager->getOutputBytes() >= FloodPerPeer * Peers / 2; }, deadline);
         if (read) {
             for (auto& peer : peers)
                 EXPECT_EQ(FloodPerPeer + 3, peer->read(FloodPerPeer + 3).size());
         }
         peers.clear();
         ASSERT_TRUE(waitForConnections(0)) << read;
-        while (manager->getFreeMemory().returned() == returned && PacingClock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        KstTest::pollUntil([this, returned] { return manager->getFreeMemory().returned() != returned; }, deadline);
         EXPECT_GT(manager->getFreeMemory().returned(), returned) << read;
     }
 }

@@ -3,6 +3,7 @@
 #include "console/ConsoleServerSettings.h"
 #include "console/SocketConsole.h"
 #include "support/FileLimit.h"
+#include "support/PollUntil.h"
 
 #include <sys/socket.h>
 
@@ -225,9 +226,7 @@ TEST_P(ConsoleServerLimitsTest, TheOutputBudgetClosesTheLargestBacklogFirst)
         larger.read(16);
         smaller.read(16);
         larger.send("flood " + std::to_string(LargerFlood) + "\n");
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (manager->getOutputBytes() < LargerFlood / 2 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        KstTest::pollUntil([this] { return manager->getOutputBytes() >= LargerFlood / 2; }, std::chrono::seconds(10));
         if (largerEnded) {
             ::shutdown(larger.fd(), SHUT_WR);
             ASSERT_TRUE(waitForConnections(2)) << manager->getConnectionCount() << " " << manager->getOutputBytes();
@@ -235,9 +234,7 @@ TEST_P(ConsoleServerLimitsTest, TheOutputBudgetClosesTheLargestBacklogFirst)
         smaller.send("flood " + std::to_string(SmallerFlood) + "\n");
         // Nothing is read until the budget was passed: reading the larger one would let
         // it drain below the budget.
-        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (manager->getPeakOutputBytes() <= Budget && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        KstTest::pollUntil([this] { return manager->getPeakOutputBytes() > Budget; }, std::chrono::seconds(30));
         // The larger backlog went; the smaller one fit the budget once it went.
         EXPECT_LT(larger.read(LargerFlood + 3).size(), LargerFlood + 3) << largerEnded;
         EXPECT_TRUE(larger.closedByServer()) << largerEnded;

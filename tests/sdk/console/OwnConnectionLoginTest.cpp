@@ -7,6 +7,7 @@
 #include "console/SocketConsole.h"
 #include "support/LoginFloodPeer.h"
 #include "support/OwnProcessPeer.h"
+#include "support/PollUntil.h"
 
 #include <chrono>
 #include <cstdint>
@@ -48,9 +49,8 @@ TEST_P(OwnConnectionLoginTest, TheProcesssOwnConnectionsAreTriedAtOnceWhileAnoth
 {
     startWithUsers();
     KstTest::LoginFloodPeer flood(manager->getPort(), "operator", 8, true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (flood.notTried() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    KstTest::pollUntil([&flood] { return flood.notTried() != 0; }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(10));
     ASSERT_GT(flood.notTried(), 0) << "the guesser never held every turn";
 
     auto own = ownProcessPeer(manager->getPort());

@@ -10,6 +10,7 @@
 #include "console/ConsoleServerSettings.h"
 #include "support/ConsoleTestNode.h"
 #include "support/LoopbackPeer.h"
+#include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,9 @@ protected:
   // Polls until the server lists that many connections; false after ten
   // seconds.
   bool waitForConnections(std::size_t count) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (manager->getConnectionCount() != count) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return pollUntil(
+        [this, count] { return manager->getConnectionCount() == count; },
+        std::chrono::seconds(10));
   }
 
   ConsoleTestNode node;

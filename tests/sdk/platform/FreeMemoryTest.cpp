@@ -1,4 +1,5 @@
 #include "platform/FreeMemory.h"
+#include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,10 @@ namespace {
 
 using Kst::FreeMemory;
 
-// Polls until the object has given the pages back that many times; false after 10 s.
+// Until the object has given the pages back that many times; false after 10 s.
 bool returnedAtLeast(const FreeMemory& memory, std::size_t times)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (memory.returned() < times) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return KstTest::pollUntil([&memory, times] { return memory.returned() >= times; }, std::chrono::seconds(10));
 }
 
 // A burst of requests, from anywhere in the process, is served by one turn on the
