@@ -804,6 +804,17 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ms.push_back(seconds(took) * 1000);
     }
+    // Sends the line and reads the first line of its answer, whose time is added; false
+    // when the connection ended instead.
+    bool exchange(LoopbackPeer& peer, const std::string& line)
+    {
+        const auto start = Clock::now();
+        peer.send(line);
+        if (peer.readLine().empty())
+            return false;
+        add(Clock::now() - start);
+        return true;
+    }
     void report(benchmark::State& state, const std::string& name)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -877,11 +888,8 @@ void setsBehindASleeper(Waits& sets)
     auto setter = server.connect();
     setter->setTimeout(60000);
     for (int i = 0; i < Sets; ++i) {
-        const auto start = Clock::now();
-        setter->send(setTextLine(HostName, std::string(1, static_cast<char>('a' + i % 26)) + value));
-        if (setter->readLine().empty())
+        if (!sets.exchange(*setter, setTextLine(HostName, std::string(1, static_cast<char>('a' + i % 26)) + value)))
             throw std::runtime_error("no answer to a set");
-        sets.add(Clock::now() - start);
     }
 }
 
@@ -916,12 +924,8 @@ void writeCommands(const HostServer& server, int writer, const std::atomic<bool>
     peer->setTimeout(60000);
     const std::string line = setTextLine(HostCommand, R"({"method":"Test","params":[],"id":"w)" + std::to_string(writer)
                                                           + R"(","pad":")" + std::string(256 * 1024, 'p') + "\"}");
-    while (running.load()) {
-        const auto start = Clock::now();
-        peer->send(line);
-        if (peer->readLine().empty())
-            return;
-        writes.add(Clock::now() - start);
+    // Until the run ends or the connection does.
+    while (running.load() && writes.exchange(*peer, line)) {
     }
 }
 
@@ -929,20 +933,10 @@ void probeHost(const HostServer& server, const std::atomic<bool>& running, Waits
 {
     auto probe = server.connect();
     probe->setTimeout(60000);
-    while (running.load()) {
-        auto start = Clock::now();
-        probe->send(server.getLine);
-        if (probe->readLine().empty())
-            return;
-        gets.add(Clock::now() - start);
-        start = Clock::now();
-        probe->send(R"({"method":"Test","params":[],"id":"probe"})"
-                    "\r\n");
-        if (probe->readLine().empty())
-            return;
-        requests.add(Clock::now() - start);
+    while (running.load() && gets.exchange(*probe, server.getLine)
+           && requests.exchange(*probe, R"({"method":"Test","params":[],"id":"probe"})"
+                                        "\r\n"))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 }
 
 void clientsBehindRenewedSleepers(RenewedSleepers& figures)
@@ -1017,11 +1011,9 @@ void floodSleepers(const HostServer& server, Waits& sets)
     auto setter = server.connect();
     setter->setTimeout(60000);
     for (int i = 0; i < Writes; ++i) {
-        const auto start = Clock::now();
-        setter->send(setTextLine(HostName, std::string(1024 * 1024 - 512, static_cast<char>('a' + i % 26))));
-        if (setter->readLine().empty())
+        const std::string value(1024 * 1024 - 512, static_cast<char>('a' + i % 26));
+        if (!sets.exchange(*setter, setTextLine(HostName, value)))
             throw std::runtime_error("no answer to a set");
-        sets.add(Clock::now() - start);
     }
 }
 
