@@ -15,9 +15,9 @@
 //
 //   JsonQueueTurnsBench
 #include "common/ModelPaths.h"
-#include "net/DispatchTimer.h"
 #include "net/ThreadedDispatcher.h"
 #include "objects/Device.h"
+#include "runtime/DeviceTimer.h"
 #include "runtime/ModelRuntime.h"
 #include "support/ConsoleLogin.h"
 #include "support/IoThread.h"
@@ -82,23 +82,6 @@ private:
     std::thread m_reader;
 };
 
-// Ticks the device on the dispatching thread, as the offline processor's timer does.
-class DeviceTicker : public Kst::DispatchTimer
-{
-public:
-    DeviceTicker(boost::asio::io_context& io, Kst::DispatcherBase& dispatcher, Kst::Device& device)
-        : DispatchTimer(io, dispatcher, 50)
-        , m_device(device)
-    {
-    }
-
-protected:
-    void onTimer() override { m_device.tick(static_cast<Kst::ULong>(periodMs)); }
-
-private:
-    Kst::Device& m_device;
-};
-
 // The model with its console server on 127.0.0.1 in this process, on a dispatching
 // thread of its own beside an I/O thread.
 class InProcessModel
@@ -111,7 +94,7 @@ public:
                                                   (folder / "Presets.db").string()));
             onModelThreadStarted();
             if (Kst::Device* device = startupModel(m_dispatcher, m_io.io, 0))
-                m_ticker = std::make_unique<DeviceTicker>(m_io.io, m_dispatcher, *device);
+                m_ticker = std::make_unique<DeviceTimer>(m_io.io, m_dispatcher, *device);
         });
     }
     ~InProcessModel()
@@ -130,7 +113,7 @@ public:
 private:
     IoThread m_io;
     Kst::ThreadedDispatcher m_dispatcher;
-    std::unique_ptr<DeviceTicker> m_ticker;
+    std::unique_ptr<DeviceTimer> m_ticker;
 };
 
 // One run: the flooders send their countdowns, then the probe its Get; what it waited.

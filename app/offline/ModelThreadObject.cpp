@@ -2,11 +2,11 @@
 
 #include "common/ModelPaths.h"
 #include "common/SQLiteKeyedTable.h"
-#include "offline/DeviceTimer.h"
 #include "offline/OfflineModelConsole.h"
 #include "offline/OfflineModelConsoleHandler.h"
 #include "offline/OfflineModelDispatcher.h"
 #include "objects/Device.h"
+#include "runtime/DeviceTimer.h"
 #include "runtime/ModelExitGuard.h"
 #include "runtime/ModelRuntime.h"
 #include "offline/PresetsDatabaseTransfer.h"

@@ -23,13 +23,13 @@
 #include "host/FactoryPresetsCopy.h"
 #include "host/SensorReports.h"
 #include "net/DispatchHandler.h"
-#include "net/DispatchTimer.h"
 #include "net/DispatcherBase.h"
 #include "net/IoServiceDispatcher.h"
 #include "objects/Device.h"
 #include "objects/Node.h"
 #include "objects/VD.h"
 #include "platform/ThreadsAtExit.h"
+#include "runtime/DeviceTimer.h"
 #include "runtime/ModelRuntime.h"
 #include "support/DspDouble.h"
 #include "wizard/zelMoravexWizard.h"
@@ -52,14 +52,13 @@
 
 namespace {
 
-// Ticks the device on the model thread.
-class DeviceTimer : public Kst::DispatchTimer
+// Ticks the device on the model thread, the DSP stand-in first when there is one.
+class HostDeviceTimer : public DeviceTimer
 {
 public:
-    DeviceTimer(boost::asio::io_context& io, Kst::DispatcherBase& dispatcher, Kst::Device& device,
-                KstTest::DspDouble* dsp)
-        : DispatchTimer(io, dispatcher, 50)
-        , m_device(device)
+    HostDeviceTimer(boost::asio::io_context& io, Kst::DispatcherBase& dispatcher, Kst::Device& device,
+                    KstTest::DspDouble* dsp)
+        : DeviceTimer(io, dispatcher, device)
         , m_dsp(dsp)
     {
     }
@@ -69,11 +68,10 @@ protected:
     {
         if (m_dsp)
             m_dsp->advance(static_cast<unsigned>(periodMs));
-        m_device.tick(static_cast<Kst::ULong>(periodMs));
+        DeviceTimer::onTimer();
     }
 
 private:
-    Kst::Device& m_device;
     KstTest::DspDouble* m_dsp;
 };
 
@@ -182,7 +180,7 @@ int main(int argc, char** argv)
     if (Kst::Device* device = startupModel(dispatcher, io, port, consoleOptions)) {
         std::cout << "Console port " << modelConsolePort() << std::endl;
         std::unique_ptr<KstTest::DspDouble> dsp = scriptedDsp(*device);
-        auto timer = std::make_unique<DeviceTimer>(io, dispatcher, *device, dsp.get());
+        auto timer = std::make_unique<HostDeviceTimer>(io, dispatcher, *device, dsp.get());
         std::unique_ptr<SensorReports> reports;
         if (sensorReports)
             reports = std::make_unique<SensorReports>(dispatcher);

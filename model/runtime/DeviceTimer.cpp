@@ -1,4 +1,4 @@
-#include "offline/DeviceTimer.h"
+#include "runtime/DeviceTimer.h"
 
 #include "objects/Device.h"
 

@@ -6,7 +6,7 @@ namespace Kst {
 class Device;
 } // namespace Kst
 
-// Ticks the offline model's device on the model thread, with the nominal period.
+// Ticks the model's device on the model thread, with the nominal period.
 class DeviceTimer : public Kst::DispatchTimer
 {
 public:
