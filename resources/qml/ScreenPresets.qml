@@ -53,9 +53,8 @@ Item {
     }
     // The processor refused the password of the slots' connection: asked for, as the link does.
     function askPassword(model) {
-        var offline = viewLoader.offlineMode
-        var address = offline ? "127.0.0.1" : settings.value("Data/CurrentDeviceAddress", "")
-        root.ask("Password", PasswordPrompt.refusedText(offline, address), ["Cancel", "Connect"],
+        var text = PasswordPrompt.refusedText(viewLoader.offlineMode, settings.value("Data/CurrentDeviceAddress", ""))
+        root.ask("Password", text, ["Cancel", "Connect"],
                  function(index, password) {
                      if (model !== page.deviceModel)
                          return
